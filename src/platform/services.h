@@ -1,0 +1,136 @@
+#pragma once
+
+// What the core needs from the device, behind small interfaces. The program installs the desktop
+// implementations at start-up; tests install the in-memory fakes of fakeservices.h. Every service
+// has a default that works without any set-up, so core code never meets a missing service.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform
+{
+
+// The user's number and date conventions. An empty optional means the query failed; callers
+// apply their own fall-backs.
+class ILocale
+{
+public:
+    virtual ~ILocale() = default;
+    virtual std::optional<std::u16string> DecimalSeparator() const = 0;
+    virtual std::optional<std::u16string> ThousandSeparator() const = 0;
+    // Short date pattern in the letters d, M and y (for example "dd.MM.yyyy").
+    virtual std::optional<std::u16string> ShortDatePattern() const = 0;
+};
+
+// A broken-down clock reading.
+struct ClockTime
+{
+    int year = 1970;
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+};
+
+class IClock
+{
+public:
+    virtual ~IClock() = default;
+    virtual ClockTime UtcNow() const = 0;
+    virtual ClockTime LocalNow() const = 0;
+};
+
+// Integer and string values by section and name under the application's key.
+class IProfile
+{
+public:
+    virtual ~IProfile() = default;
+    virtual int GetInt(std::u16string_view section, std::u16string_view entry, int defaultValue) const = 0;
+    virtual bool WriteInt(std::u16string_view section, std::u16string_view entry, int value) = 0;
+    virtual std::u16string GetString(std::u16string_view section, std::u16string_view entry,
+                                     std::u16string_view defaultValue) const = 0;
+    virtual bool WriteString(std::u16string_view section, std::u16string_view entry, std::u16string_view value) = 0;
+};
+
+enum class MessageIcon
+{
+    Error,
+    Information,
+    Question
+};
+
+enum class MessageButtons
+{
+    Ok,
+    YesNo
+};
+
+enum class MessageResult
+{
+    Ok,
+    Yes,
+    No
+};
+
+class IMessageBox
+{
+public:
+    virtual ~IMessageBox() = default;
+    virtual MessageResult Show(std::u16string_view text, MessageIcon icon, MessageButtons buttons) = 0;
+};
+
+class IWaitCursor
+{
+public:
+    virtual ~IWaitCursor() = default;
+    virtual void Begin() = 0;
+    virtual void End() = 0;
+};
+
+// The program's own version data, as a version resource would carry it.
+struct VersionData
+{
+    std::u16string companyName;
+    std::u16string legalCopyright;
+    std::u16string fileVersion;
+    std::u16string productVersion;
+};
+
+class IVersionSource
+{
+public:
+    virtual ~IVersionSource() = default;
+    // False when the program carries no version data.
+    virtual bool Load(VersionData& out) const = 0;
+};
+
+// Access to the installed services. The returned references stay valid until the next Set call.
+ILocale& Locale();
+IClock& Clock();
+IProfile& Profile();
+IMessageBox& MessageBox();
+IWaitCursor& WaitCursor();
+IVersionSource& VersionSource();
+
+// Installs a service (not owned; it must outlive its use). nullptr restores the default.
+void SetLocale(ILocale* service);
+void SetClock(IClock* service);
+void SetProfile(IProfile* service);
+void SetMessageBox(IMessageBox* service);
+void SetWaitCursor(IWaitCursor* service);
+void SetVersionSource(IVersionSource* service);
+
+// Shows the wait cursor for the lifetime of the object.
+class CWaitCursor
+{
+public:
+    CWaitCursor() { WaitCursor().Begin(); }
+    ~CWaitCursor() { WaitCursor().End(); }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+};
+
+} // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+
+// Numbers and durations as file texts (locale-independent) and as display texts (the user's
+// separators and a chosen rounding).
+
+#include <string>
+#include <string_view>
+
+enum RoundMode : int
+{
+    Nearest = 0,
+    Up = 1,
+    Down = 2
+};
+
+char16_t GetDecimalSeparator();
+std::u16string GetThousandSeparator();
+
+std::u16string BoolToText(bool value);
+std::u16string IntToText(int value, bool emitZero);
+std::u16string DoubleToText(double value, bool emitZero);
+
+// Any mode other than Nearest, Up or Down leaves the value unrounded.
+double RoundValue(double value, int mode, int decimals);
+
+// value counts units of 10^-decimals.
+std::u16string FormatFixedInt(int value, unsigned decimals, bool minusAfter);
+std::u16string FormatFixedDouble(double value, int mode, int decimals, bool minusAfter);
+
+std::u16string FormatDuration(int seconds, bool emitZero);
+bool ParseDuration(std::u16string_view text, int& out);
+
+// Index of the first character at or after start that is not in set, or -1.
+int FindFirstNotOf(std::u16string_view text, std::u16string_view set, int start);

@@ -1,0 +1,24 @@
+#pragma once
+
+// Where the writer's bytes go. A sink reports whether every byte arrived and whether the data
+// reached the disk on Close, so that a failed save is never taken for a successful one.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class IXmlSink
+{
+public:
+    virtual ~IXmlSink() = default;
+    // True when every byte was taken.
+    virtual bool Write(const char* data, std::size_t length) = 0;
+    // Flushes, syncs to disk and closes; true when all of it succeeded. Called once.
+    virtual bool Close() = 0;
+};
+
+// Creates (truncating) a plain file at a UTF-8 path; nullptr when it cannot be created.
+std::unique_ptr<IXmlSink> CreatePlainFileSink(const std::string& path);
+// Creates a gzip stream at compression level 9 at a UTF-8 path; nullptr when it cannot be created.
+std::unique_ptr<IXmlSink> CreateGzipFileSink(const std::string& path);
