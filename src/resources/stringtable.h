@@ -7,15 +7,67 @@
 
 namespace strings
 {
-// Named ids of the entries the code refers to; the table in stringtable.cpp holds every entry.
 enum Id : unsigned
 {
-    // (filled in with every entry of the table)
+    // File errors and validation
+    WriteError = 4000,
+    OpenError = 4001,
+    SaveError = 4002,
+    MaxLicenses = 4003,
+    MaxRatings = 4004,
+    MaxAwards = 4005,
+    InvalidValue = 4006,
+    NoHarness = 4007,
+    NoMainCanopy = 4008,
+    ValueBetween = 4009,
+    OpenAboveExit = 4010,
+    NoTime = 4012,
+    InvalidEquipment = 4013,
+    InvalidFile = 4014,
+    UnsupportedVersion = 4015,
+    ParserError = 4016,
+    NoSigner = 4017,
+    NoSignature = 4018,
+    NumberInUse = 4019,
+
+    // Alarms and questions
+    MembershipExpires = 5005,
+    InspectionDue = 5006,
+    DeleteJump = 5007,
+
+    // Captions and labels
+    UserProfile = 6000,
+    Membership = 6001,
+    Licenses = 6002,
+    Ratings = 6003,
+    Awards = 6004,
+    Equipment = 6005,
+    Alarm = 6008,
+    CustomFallrate = 6009,
+    NumberOfJumps = 6010,
+    FreefallTime = 6011,
+    FreefallDistance = 6012,
+    CanopyDistance = 6013,
+    LastJump = 6014,
+    Equipments = 6015,
+    Jump = 6018,
+    Details = 6019,
+    Time = 6020,
+    Fallrate = 6021,
+    FallrateStandard = 6022,
+    FallrateVertical = 6023,
+    FallrateCustom = 6024,
+    FallrateImport = 6025,
+    FallrateManual = 6026,
+    Info = 6027,
+    Note = 6028,
+    Signature = 6029,
 };
 } // namespace strings
 
 // The text of entry id; empty when there is no such entry.
 std::u16string LoadString(unsigned id);
 
-// The text of entry id with every "%1" replaced by first and every "%2" by second.
+// The text of entry id with every "%1" replaced by first and every "%2" by second. The
+// replacements are whole texts: a "%2" inside first is not replaced again.
 std::u16string FormatString(unsigned id, std::u16string_view first, std::u16string_view second = {});
