@@ -1,0 +1,46 @@
+#pragma once
+
+// The device's display choices: imperial or metric units, the unit for speeds and the glide form,
+// kept in the registry section "Preferences". Stored values are always metres, metres per second
+// and seconds; every conversion between stored and shown values lives here.
+
+class CPreferences
+{
+public:
+    enum Units
+    {
+        Imperial = 0,
+        Metric = 1
+    };
+
+    // Reads the three registry values; a value that cannot be read gives 0.
+    CPreferences();
+    virtual ~CPreferences() = default;
+
+    // Writes the three values to the registry; false when any write failed.
+    bool Save() const;
+    // Stores the values without touching the registry; true when any of them changed.
+    bool Set(int units, int speedUnit, int glideDisplay);
+
+    // Non-zero means metric.
+    int IsMetric() const { return m_units; }
+    // 0: m/s or ft/s; any other value: km/h or mph.
+    int GetSpeedUnit() const { return m_speedUnit; }
+    // 0: ratio, 1: pitch.
+    int GetGlideDisplay() const { return m_glideDisplay; }
+
+    double SpeedToDisplay(double metresPerSecond) const;
+    double SpeedFromDisplay(double value) const;
+    double AltitudeToDisplay(double metres) const;
+    double AltitudeFromDisplay(double value) const;
+    // Wind is shown in knots (metric) or mph (imperial), independent of the speed unit.
+    double WindToDisplay(double metresPerSecond) const;
+    double WindFromDisplay(double value) const;
+    // Distance totals: kilometres (metric) or miles (imperial).
+    double DistanceToDisplay(double metres) const;
+
+private:
+    int m_units = Imperial;
+    int m_speedUnit = 0;
+    int m_glideDisplay = 0;
+};
