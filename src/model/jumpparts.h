@@ -25,10 +25,6 @@ bool ParseFallrateKind(std::u16string_view text, FallrateKind& kind);
 // Standard, Vertical and Custom compute the freefall time from the altitudes and a preset speed.
 bool IsPresetKind(FallrateKind kind);
 
-// Two stored doubles count as equal when their magnitudes differ by at most this much; a double
-// within it of zero counts as zero.
-inline constexpr double kDoubleTolerance = 1e-8;
-
 class CJumpFallrate
 {
 public:
