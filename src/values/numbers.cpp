@@ -98,8 +98,9 @@ std::u16string IntToText(int value, bool emitZero)
 
 std::u16string DoubleToText(double value, bool emitZero)
 {
-    if (!(std::fabs(value) > kTolerance) && !emitZero) {
-        return {};
+    // Within the tolerance a value is zero, so it is written as zero rather than as its noise.
+    if (!(std::fabs(value) > kTolerance)) {
+        return emitZero ? u"0.0" : u"";
     }
     std::string text = FormatFixed(value, 14);
     const size_t point = text.find('.');
