@@ -217,12 +217,24 @@ TEST(UtcOffset, ReadingsStraddlingAMinuteKeepTheWholeOffset)
 {
     CTickingClock clock;
     platform::SetClock(&clock);
-    clock.utc = {2008, 10, 5, 12, 0, 59, 999};
-    clock.local = {2008, 10, 5, 14, 1, 0, 0};
-    EXPECT_EQ(GetCurrentUtcOffset(), 120);
-    clock.utc = {2008, 10, 5, 12, 0, 0, 0};
-    clock.local = {2008, 10, 5, 6, 59, 59, 998};
-    EXPECT_EQ(GetCurrentUtcOffset(), -300);
+    struct Case
+    {
+        platform::ClockTime utc;
+        platform::ClockTime local;
+        int offset;
+    };
+    const Case cases[] = {
+        {{2008, 10, 5, 12, 0, 0, 0}, {2008, 10, 5, 13, 59, 59, 999}, 120},
+        {{2008, 10, 5, 12, 0, 59, 999}, {2008, 10, 5, 14, 1, 0, 0}, 120},
+        {{2008, 10, 5, 12, 0, 0, 0}, {2008, 10, 5, 7, 0, 0, 1}, -300},
+        {{2008, 10, 5, 12, 0, 0, 1}, {2008, 10, 5, 6, 59, 59, 999}, -300},
+        {{2008, 12, 31, 23, 59, 59, 999}, {2009, 1, 1, 5, 30, 0, 2}, 330},
+    };
+    for (const Case& c : cases) {
+        clock.utc = c.utc;
+        clock.local = c.local;
+        EXPECT_EQ(GetCurrentUtcOffset(), c.offset);
+    }
     platform::SetClock(nullptr);
 }
 
