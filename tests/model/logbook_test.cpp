@@ -1,0 +1,866 @@
+#include "buildinfo.h"
+#include "generator.h"
+#include "model/logbook.h"
+#include "model/preferences.h"
+#include "platform/fakeservices.h"
+#include "platform/textconv.h"
+#include "values/numbers.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+using platform::Utf16ToUtf8;
+using platform::Utf8ToUtf16;
+
+std::u16string Fixture(const char* name)
+{
+    const char* folder = std::getenv("VENTARI_FIXTURES");
+    return Utf8ToUtf16(std::string(folder != nullptr ? folder : "tests/fixtures") + "/" + name);
+}
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+bool IsGzip(const std::string& bytes)
+{
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0x1f &&
+           static_cast<unsigned char>(bytes[1]) == 0x8b;
+}
+
+std::string Inflate(const std::string& bytes)
+{
+    z_stream stream{};
+    inflateInit2(&stream, 16 + MAX_WBITS);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    std::string out;
+    char buffer[16384];
+    int result = Z_OK;
+    while (result == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        result = inflate(&stream, Z_NO_FLUSH);
+        out.append(buffer, sizeof buffer - stream.avail_out);
+    }
+    inflateEnd(&stream);
+    return result == Z_STREAM_END ? out : std::string("<broken gzip>");
+}
+
+// The document as text, whatever the container; the save time of the root is masked.
+std::string DocumentOf(const fs::path& path)
+{
+    std::string bytes = ReadBytes(path);
+    if (IsGzip(bytes)) {
+        bytes = Inflate(bytes);
+    }
+    static const std::regex rootMod(R"((<vtl [^>]*mod=")[^"]*")");
+    return std::regex_replace(bytes, rootMod, "$1*\"", std::regex_constants::format_first_only);
+}
+
+// Every value of a log book as text, so that two books compare with a readable difference.
+class CDump
+{
+public:
+    std::string Take() { return m_out.str(); }
+
+    CDump& operator()(const char* label, const std::u16string& text)
+    {
+        m_out << label << '=' << Utf16ToUtf8(text) << '\n';
+        return *this;
+    }
+    CDump& operator()(const char* label, double value)
+    {
+        char buffer[40];
+        std::snprintf(buffer, sizeof buffer, "%.17g", value);
+        m_out << label << '=' << buffer << '\n';
+        return *this;
+    }
+    CDump& operator()(const char* label, int value)
+    {
+        m_out << label << '=' << value << '\n';
+        return *this;
+    }
+    CDump& operator()(const char* label, const COleDateTime& value)
+    {
+        (*this)(label, value.GetDays());
+        return (*this)("status", static_cast<int>(value.GetStatus()));
+    }
+
+private:
+    std::ostringstream m_out;
+};
+
+std::string Dump(const CLogbook& book)
+{
+    CDump d;
+    const CLogSettings& s = book.GetSettings();
+    d("previousJumps", s.GetPreviousJumps())("previousDelay", s.GetPreviousDelay());
+    d("expiry", s.GetMembership().GetExpirationDate())("memberAlarm", s.GetMembership().GetAlarmDays());
+    d("licenses", s.GetLicensesText())("ratings", s.GetRatingsText())("awards", s.GetAwardsText());
+    for (int i = 0; i < CLogSettings::FallrateCount; ++i) {
+        d("speed", s.GetFallrateSpeed(i));
+    }
+    for (int i = 0; i < CLogSettings::KeywordCount; ++i) {
+        d("keyword", s.GetKeyword(i));
+    }
+    const CEquipmentList& rigs = s.GetEquipments();
+    d("rigAlarm", rigs.GetAlarmDays())("cycle", rigs.GetInspectionCycle());
+    for (const CEquipment& r : rigs.GetRigs()) {
+        d("rig", r.GetNumber())("active", r.IsActive() ? 1 : 0)("prev", r.GetPreviousJumps());
+        d("harness", r.GetHarness())("hs", r.GetHarnessSerial())("main", r.GetMainCanopy())("ms", r.GetMainSize());
+        d("mser", r.GetMainSerial())("res", r.GetReserveCanopy())("rs", r.GetReserveSize());
+        d("rser", r.GetReserveSerial())("aad", r.GetAad())("aser", r.GetAadSerial());
+        d("inspection", r.GetInspectionDate());
+    }
+    for (const auto& j : book.GetJumps()) {
+        d("jump", j->GetNumber())("date", j->GetDateTime().GetValue())("offset", j->GetDateTime().GetOffset());
+        d("mod", j->GetModified())("dz", j->GetPlace())("ac", j->GetAircraft())("type", j->GetType());
+        const CJumpFallrate& f = j->GetFallrate();
+        d("kind", static_cast<int>(f.GetKind()))("exit", f.GetExit())("open", f.GetOpen());
+        d("ff", f.GetFfTime())("cp", f.GetCpTime())("vMax", f.GetVMax())("vAvg", f.GetVAvg());
+        d("windDir", j->GetWind().GetDirection())("windSpeed", j->GetWind().GetSpeed());
+        d("landing", j->GetLanding())("eqKind", static_cast<int>(j->GetEquipment().GetKind()));
+        d("eqRig", j->GetEquipment().GetRigNumber())("eqText", j->GetEquipment().GetDescription());
+        d("size", j->GetSize())("points", j->GetPoints())("team", j->GetTeam())("malf", j->GetMalfunction());
+        d("image", j->GetImage().GetName())("thumb", j->GetImage().GetThumbnail());
+        d("video", j->GetVideo().GetName())("videoOffset", j->GetVideo().GetOffset())("note", j->GetNote());
+        const CProfile& p = j->GetProfile();
+        d("profile", static_cast<int>(p.GetType()))("qne", p.GetQne())("apply", p.GetApply() ? 1 : 0);
+        for (const CProfilePoint& w : p.GetWaypoints()) {
+            d("a", w.a)("t", w.t);
+        }
+        for (const CGpsProfilePoint& w : p.GetGpsWaypoints()) {
+            d("a", w.a)("t", w.t)("lat", w.lat)("lon", w.lon);
+        }
+        for (const CProfileAnnotation& a : p.GetAnnotations()) {
+            d("a", a.a)("t", a.t)("txt", a.txt);
+        }
+        for (const CProfileWind& w : p.GetWinds()) {
+            d("dir", w.direction)("speed", w.speed)("alt", w.altitude);
+        }
+        d("signer", j->GetSignature().GetName())("signerId", j->GetSignature().GetId());
+        for (const SignatureLine& line : j->GetSignature().GetLines()) {
+            d("line", static_cast<int>(line.size()));
+            for (const CSignaturePoint& pt : line) {
+                d("x", pt.x)("y", pt.y);
+            }
+        }
+    }
+    return d.Take();
+}
+
+std::vector<int> Numbers(const CLogbook& book)
+{
+    std::vector<int> numbers;
+    for (const auto& jump : book.GetJumps()) {
+        numbers.push_back(jump->GetNumber());
+    }
+    return numbers;
+}
+
+std::unique_ptr<CJump> MakeJump(int number, FallrateKind kind = FallrateKind::Standard, int exit = 4000,
+                                int open = 1000)
+{
+    CDateTimeTz date;
+    date.Set(COleDateTime(2008, 6, 1 + number % 28, 10, 0, 0), 120);
+    auto jump = std::make_unique<CJump>(number, date, COleDateTime(2008, 6, 1, 12, 0, 0));
+    jump->GetFallrate().SetKind(kind);
+    jump->GetFallrate().SetExit(exit);
+    jump->GetFallrate().SetOpen(open);
+    return jump;
+}
+
+// A log book with every part of the file in use.
+void FillCompleteLogbook(CLogbook& book)
+{
+    CLogSettings& settings = book.GetSettings();
+    settings.SetPreferences(25.5, 150, 7200);
+    settings.SetProfile(true, COleDateTime(2009, 3, 31, 0, 0, 0), true, 30,
+                        {u"A 1234", u"B-Lizenz \u0141\u00f3d\u017a"}, {u"Tandem"},
+                        {u"Gold Wings", u"100 jumps \u20ac"});
+    CEquipment one(1, true);
+    one.Set(true, 120, u"Javelin", u"J-1", u"Sabre2", 150, u"S2", u"PD", 143, u"PD-9", u"Cypres", u"C-2",
+            COleDateTime(2008, 5, 1, 0, 0, 0));
+    CEquipment two(2, false);
+    two.Set(false, 0, u"Vector", u"", u"Spectre", 0, u"", u"", 0, u"", u"", u"", COleDateTime(2007, 1, 2, 0, 0, 0));
+    settings.GetEquipments().Set(true, 14, 180, {one, two});
+
+    const COleDateTime day(2008, 7, 19, 0, 0, 0);
+    const COleDateTime time(1899, 12, 30, 14, 5, 0);
+    CDateTimeTz date(day, &time);
+    date.Set(date.GetValue(), 120);
+
+    auto signedJump = std::make_unique<CJump>(10, date, COleDateTime(2008, 7, 19, 16, 0, 0));
+    signedJump->Set(10, day, &time, FallrateKind::Custom, 4000, 1000, 0, 0.0, 0.0, 270, 4.5, 1, u"", u"Line twist",
+                    u"Bielsko-Bia\u0142a", u"Cessna 182", u"(Video)", u"Stand-up", 3, 12, u"Z\u0142ote Or\u0142y",
+                    u"Line one & <two>\r\n\r\nLine three \u00e4\u00f6\u00fc", u"Jan Kowalski, PL-4711",
+                    {{{10, 20}, {11, 22}, {12, 25}}, {}, {{100, 50}}});
+    book.UpdateTotals(book.AddJump(std::move(signedJump)), true);
+
+    auto manual = std::make_unique<CJump>(11, date, COleDateTime(2008, 7, 19, 16, 0, 0));
+    manual->Set(11, day, nullptr, FallrateKind::Manual, 3000, 800, 45, 55.5, 48.25, 0, 0.0, 0, u"Borrowed Sabre 170",
+                u"", u"Gliwice", u"", u"", u"", 0, 0, u"", u"", u"", {});
+    book.UpdateTotals(book.AddJump(std::move(manual)), true);
+
+    auto baro = MakeJump(12, FallrateKind::Import, 3950, 1020);
+    baro->GetFallrate().SetFfTime(58);
+    baro->GetFallrate().SetCpTime(240);
+    baro->GetFallrate().SetVMax(63.4);
+    baro->GetFallrate().SetVAvg(51.2);
+    baro->GetImage().Set(u"Pics\\a.jpg", u"Pics\\a_t.jpg");
+    baro->GetVideo().Set(u"Video\\j12.avi", 2.5);
+    baro->SetNote(u"<p style=\"margin: 0\"><b>Exit</b> at 3950 m</p>");
+    CProfile& profile = baro->GetProfile();
+    profile.SetType(u"baro");
+    profile.SetQne(1013.25);
+    profile.AddWaypoint(3950.0, 0.0);
+    profile.AddWaypoint(3900.5, 1.0);
+    profile.AddWaypoint(-12.5, -0.25);
+    profile.AddAnnotation({1020.0, 58.0, u"\u00d6ffnung"});
+    profile.SetApply(true);
+    profile.AddWind({-20, 8.5, 3000});
+    profile.AddWind({90, 0.0, -100});
+    book.UpdateTotals(book.AddJump(std::move(baro)), true);
+
+    auto gps = MakeJump(13, FallrateKind::Import, 4100, 900);
+    gps->GetFallrate().SetFfTime(61);
+    gps->GetImage().Set(u"", u"thumb only.jpg");
+    CProfile& track = gps->GetProfile();
+    track.SetType(u"gps");
+    track.AddWaypoint(4100.0, 0.0, 50.123456, 18.654321);
+    track.AddWaypoint(4000.0, 2.0, 0.0, 0.0);
+    track.AddWaypoint(3000.0, 20.0, -33.5, 0.0);
+    book.UpdateTotals(book.AddJump(std::move(gps)), true);
+
+    book.UpdateTotals(book.AddJump(MakeJump(14, FallrateKind::Vertical)), true);
+    book.UpdateTotals(book.AddJump(MakeJump(15, FallrateKind::Standard, 0, 0)), true);
+}
+
+// A scratch folder per test, removed with everything in it.
+class LogbookFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/ventari-logbook-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(folder, ignored);
+    }
+
+    std::u16string PathOf(const std::string& name) const { return Utf8ToUtf16((folder / name).string()); }
+    std::vector<std::string> Entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    platform::CFakePlatform fake;
+    fs::path folder;
+};
+
+// --- order, queries and totals -------------------------------------------------------------------
+
+TEST(LogbookJumps, AddJumpKeepsNumberOrderAndPutsEqualNumbersLast)
+{
+    platform::CFakePlatform fake;
+    CLogbook book;
+    for (int number : {1, 2, 5, 4, 3}) {
+        book.AddJump(MakeJump(number));
+    }
+    EXPECT_EQ(Numbers(book), (std::vector<int>{1, 2, 3, 4, 5}));
+
+    book.AddJump(MakeJump(0));
+    const CJump* firstFour = book.GetAt(4);
+    const CJump* secondFour = book.AddJump(MakeJump(4));
+    EXPECT_EQ(Numbers(book), (std::vector<int>{0, 1, 2, 3, 4, 4, 5}));
+    EXPECT_EQ(book.GetAt(4), firstFour);
+    EXPECT_EQ(book.GetAt(5), secondFour);
+    EXPECT_EQ(book.GetAt(7), nullptr);
+    EXPECT_EQ(book.GetAt(-1), nullptr);
+    EXPECT_EQ(book.GetLast()->GetNumber(), 5);
+    EXPECT_EQ(book.AddJump(nullptr), nullptr);
+    EXPECT_EQ(book.GetJumps().size(), 7u);
+}
+
+TEST(LogbookJumps, NumberInUseAndUnsignedJumps)
+{
+    platform::CFakePlatform fake;
+    CLogbook book;
+    CJump* one = book.AddJump(MakeJump(1));
+    CJump* two = book.AddJump(MakeJump(2));
+    CJump* three = book.AddJump(MakeJump(3));
+    two->GetSignature().SetName(u"Anna");
+    EXPECT_TRUE(book.IsNumberInUse(2, nullptr));
+    EXPECT_TRUE(book.IsNumberInUse(2, one));
+    EXPECT_FALSE(book.IsNumberInUse(2, two));
+    EXPECT_FALSE(book.IsNumberInUse(9, nullptr));
+
+    EXPECT_TRUE(book.HasUnsigned());
+    EXPECT_EQ(book.CountUnsigned(), 2);
+    EXPECT_EQ(book.GetUnsignedAt(0), one);
+    EXPECT_EQ(book.GetUnsignedAt(1), three);
+    EXPECT_EQ(book.GetUnsignedAt(2), nullptr);
+    EXPECT_EQ(book.GetUnsignedAt(-1), nullptr);
+    one->GetSignature().SetName(u"Anna");
+    three->GetSignature().SetName(u"Anna");
+    EXPECT_FALSE(book.HasUnsigned());
+}
+
+TEST(LogbookTotals, EmptyBookShowsOnlyThePreviousFreefallTime)
+{
+    platform::CFakePlatform fake;
+    CLogbook book;
+    book.GetSettings().SetPreferences(22.3, 10, 600);
+    EXPECT_EQ(book.GetLastNumber(), 0);
+    EXPECT_EQ(book.GetLastDate().GetStatus(), COleDateTime::null);
+    EXPECT_EQ(book.GetTotalFreefallDistance(false), 0.0);
+    EXPECT_EQ(book.GetTotalCanopyDistance(true), 0.0);
+    EXPECT_EQ(book.GetTotalFreefallTime(), 600);
+    EXPECT_EQ(book.GetLast(), nullptr);
+}
+
+TEST(LogbookTotals, FollowAddedAndRemovedJumps)
+{
+    platform::CFakePlatform fake;
+    CLogbook book;
+    // 4000 to 1000 m at the Standard preset takes 61 s, at Vertical 45 s.
+    CJump* standard = book.AddJump(MakeJump(1, FallrateKind::Standard));
+    book.UpdateTotals(standard, true);
+    CJump* vertical = book.AddJump(MakeJump(2, FallrateKind::Vertical, 4000, 1000));
+    book.UpdateTotals(vertical, true);
+    EXPECT_EQ(book.GetTotalFreefallTime(), 106);
+    EXPECT_EQ(book.GetTotalFreefallDistance(false), 6000.0);
+    EXPECT_EQ(book.GetTotalCanopyDistance(false), 2000.0);
+    EXPECT_EQ(book.GetLastDate(), vertical->GetDate());
+
+    EXPECT_TRUE(book.RemoveJump(standard));
+    EXPECT_EQ(standard, nullptr);
+    EXPECT_EQ(book.GetTotalFreefallTime(), 45);
+    EXPECT_EQ(book.GetTotalFreefallDistance(false), 3000.0 * 2); // scaled: last number 2, one jump
+    EXPECT_EQ(book.GetTotalCanopyDistance(false), 1000.0 * 2);
+
+    CLogbook other;
+    CJump* stranger = other.AddJump(MakeJump(7));
+    EXPECT_FALSE(book.RemoveJump(stranger));
+    EXPECT_NE(stranger, nullptr);
+    CJump* none = nullptr;
+    EXPECT_FALSE(book.RemoveJump(none));
+    EXPECT_EQ(book.GetJumps().size(), 1u);
+}
+
+TEST(LogbookTotals, DistancesAreScaledToTheLastJumpNumber)
+{
+    platform::CFakePlatform fake;
+    fake.profile.ints[u"Preferences\\Units"] = 1;
+    const CPreferences metric;
+    CLogbook book(&metric);
+    // 200 jumps of 2000 m freefall each, the last one numbered 1000: 400 km logged.
+    for (int i = 1; i <= 200; ++i) {
+        book.UpdateTotals(book.AddJump(MakeJump(i == 200 ? 1000 : i, FallrateKind::Standard, 3000, 1000)), true);
+    }
+    EXPECT_DOUBLE_EQ(book.GetTotalFreefallDistance(false), 2000000.0);
+    EXPECT_DOUBLE_EQ(book.GetTotalFreefallDistance(true), 2000.0);
+    EXPECT_DOUBLE_EQ(book.GetTotalCanopyDistance(true), 1000.0);
+
+    fake.profile.ints[u"Preferences\\Units"] = 0;
+    const CPreferences imperial;
+    CLogbook miles(&imperial);
+    miles.UpdateTotals(miles.AddJump(MakeJump(1, FallrateKind::Standard, 1609 + 1000, 1000)), true);
+    EXPECT_NEAR(miles.GetTotalFreefallDistance(true), 1.0, 1e-3);
+}
+
+// --- reading ------------------------------------------------------------------------------------
+
+TEST_F(LogbookFiles, ReadsTheTopLevelAndSortsTheJumps)
+{
+    fake.profile.strings[u"General\\LastFile"] = u"previous";
+    CLogbook book;
+    const std::u16string path = Fixture("reading-rules.vtl");
+    ASSERT_TRUE(book.Open(path));
+    EXPECT_TRUE(fake.messages.shown.empty());
+    EXPECT_EQ(book.GetPath(), path);
+    EXPECT_FALSE(book.IsModified());
+    EXPECT_EQ(fake.profile.strings[u"General\\LastFile"], path);
+    EXPECT_EQ(fake.waitCursor.shows, 1);
+    EXPECT_EQ(fake.waitCursor.depth, 0);
+
+    // Written 1, 2, 5, 4, 3, with an attribute-less jump between them that counts for nothing.
+    EXPECT_EQ(Numbers(book), (std::vector<int>{1, 2, 3, 4, 5}));
+    const CLogSettings& settings = book.GetSettings();
+    // Only the Custom preset is taken from a file.
+    EXPECT_EQ(settings.GetFallrateSpeed(0), 52.5);
+    EXPECT_EQ(settings.GetFallrateSpeed(1), 76.0);
+    EXPECT_EQ(settings.GetFallrateSpeed(2), 30.5);
+    EXPECT_EQ(settings.GetLicensesText(), u"A 1234\r\nB 77");
+    EXPECT_EQ(settings.GetKeyword(0), u"Kamera");
+    EXPECT_EQ(settings.GetPreviousJumps(), 100);
+    EXPECT_EQ(settings.GetMembership().GetAlarmDays(), 30);
+
+    const CJump* first = book.GetAt(0);
+    EXPECT_EQ(first->GetPlace(), u"Gliwice");
+    EXPECT_EQ(first->GetDateTime().GetOffset(), 120);
+    // The unknown element inside jump 2 is skipped, and the attribute-less image is ignored.
+    const CJump* second = book.GetAt(1);
+    EXPECT_EQ(second->GetFallrate().GetKind(), FallrateKind::Vertical);
+    EXPECT_EQ(second->GetFallrate().GetOpen(), 1000);
+    EXPECT_TRUE(second->GetImage().GetName().empty());
+    EXPECT_EQ(book.GetAt(4)->GetFallrate().GetVMax(), 61.25);
+
+    // Standard 61 s, Vertical 45 s, Custom at the file's 30.5 m/s, Manual 50 s, Import 40 s, and
+    // the hour before the log book.
+    const int custom = static_cast<int>(RoundValue(FreefallTime(3000.0, 30.5), Nearest, 0));
+    EXPECT_GT(custom, 61);
+    EXPECT_EQ(book.GetAt(2)->GetFreefallTime(settings), custom);
+    EXPECT_EQ(book.GetTotalFreefallTime(), 61 + 45 + custom + 50 + 40 + 3600);
+    EXPECT_EQ(book.GetTotalFreefallDistance(false), 3 * 3000.0 + 2200.0 + 3300.0);
+    EXPECT_EQ(book.GetTotalCanopyDistance(false), 3 * 1000.0 + 800.0 + 900.0);
+}
+
+struct VersionCase
+{
+    const char* fixture;
+    bool accepted;
+};
+
+TEST_F(LogbookFiles, RootVersionsAreComparedAsText)
+{
+    for (const VersionCase& c : {VersionCase{"version-1.1.vtl", true}, VersionCase{"version-1.2.vtl", true},
+                                 VersionCase{"reading-rules.vtl", true}, VersionCase{"version-1.3.vtl", false},
+                                 VersionCase{"version-2.0.vtl", false}, VersionCase{"no-version.vtl", false}}) {
+        SCOPED_TRACE(c.fixture);
+        CLogbook book;
+        EXPECT_EQ(book.Open(Fixture(c.fixture)), c.accepted);
+    }
+}
+
+std::u16string VersionMessage(std::u16string_view version)
+{
+    return u"The file version (" + std::u16string(version) +
+           u") can not be processed. Please install an actual version of Ventari or contact " +
+           buildinfo::kSupportEmail + u".";
+}
+
+struct RefusalCase
+{
+    const char* fixture;
+    std::u16string message; // empty: nothing is shown
+};
+
+TEST_F(LogbookFiles, RefusedFilesLeaveAnEmptyBookAndShowTheReason)
+{
+    const RefusalCase cases[] = {
+        {"version-1.3.vtl", VersionMessage(u"1.3")},
+        {"version-2.0.vtl", VersionMessage(u"2.0")},
+        {"no-version.vtl", VersionMessage(u"")},
+        {"unknown-in-log.vtl", u"The file is no valid ventari file."},
+        {"jump-without-mod.vtl", u"Parser error: Open Tag: jump, n=\"2\" ts=\"2008-06-02T10:00:00+02\""},
+        {"no-such-file.vtz", u""},
+        {"no-such-file.vtl", u""},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        CLogbook book;
+        ASSERT_TRUE(book.Open(Fixture("reading-rules.vtl")));
+        fake.profile.strings[u"General\\LastFile"] = u"previous";
+        fake.messages.shown.clear();
+
+        EXPECT_FALSE(book.Open(Fixture(c.fixture)));
+        EXPECT_TRUE(book.GetJumps().empty());
+        EXPECT_FALSE(book.HasPath());
+        EXPECT_TRUE(book.IsModified());
+        EXPECT_EQ(book.GetSettings().GetPreviousDelay(), 0);
+        EXPECT_EQ(book.GetSettings().GetFallrateSpeed(2), 22.3);
+        EXPECT_EQ(book.GetTotalFreefallTime(), 0);
+        EXPECT_EQ(fake.profile.strings[u"General\\LastFile"], u"previous");
+        if (c.message.empty()) {
+            EXPECT_TRUE(fake.messages.shown.empty());
+        } else {
+            ASSERT_EQ(fake.messages.shown.size(), 1u);
+            EXPECT_EQ(fake.messages.shown[0].text, c.message);
+            EXPECT_EQ(fake.messages.shown[0].icon, platform::MessageIcon::Error);
+            EXPECT_EQ(fake.messages.shown[0].buttons, platform::MessageButtons::Ok);
+        }
+        EXPECT_EQ(fake.waitCursor.depth, 0);
+    }
+}
+
+TEST_F(LogbookFiles, ReadsALatin1Declaration)
+{
+    CLogbook book;
+    ASSERT_TRUE(book.Open(Fixture("latin1.vtl")));
+    ASSERT_EQ(book.GetJumps().size(), 1u);
+    EXPECT_EQ(book.GetAt(0)->GetPlace(), u"M\u00fcnchen-Riem");
+}
+
+TEST_F(LogbookFiles, ReadsAHandheldFileAndKeepsEverythingItCarries)
+{
+    CLogbook book;
+    const std::u16string path = Fixture("handheld.vtz");
+    ASSERT_TRUE(book.Open(path));
+    ASSERT_EQ(book.GetJumps().size(), 1u);
+    const CJump& jump = *book.GetAt(0);
+    EXPECT_EQ(jump.GetPlace(), u"Bielsko-Bia\u0142a");
+    EXPECT_EQ(jump.GetFallrate().GetKind(), FallrateKind::Import);
+    EXPECT_EQ(jump.GetFallrate().GetCpTime(), 240);
+    EXPECT_TRUE(jump.HasFormattedNote());
+    EXPECT_EQ(jump.GetProfile().GetType(), CProfile::Type::Baro);
+    EXPECT_EQ(jump.GetProfile().GetWaypointCount(), 3u);
+    EXPECT_EQ(jump.GetProfile().GetWinds().at(0).direction, -20);
+    EXPECT_EQ(jump.GetSignature().GetSignerText(), u"Jan Kowalski, PL-4711");
+    EXPECT_EQ(book.GetSettings().GetEquipments().GetRigs().at(0).GetMainSize(), 150);
+    EXPECT_EQ(jump.GetEquipmentText(book.GetSettings()), u"[1] Javelin, Sabre2 150, PD 143");
+
+    // Names written on the handheld use '\'; here they become paths beside the log book.
+    const std::u16string folder = path.substr(0, path.rfind(u'/'));
+    EXPECT_EQ(book.ResolveMediaPath(jump.GetImage().GetName()), folder + u"/Pics/a.jpg");
+    EXPECT_EQ(book.ResolveMediaPath(jump.GetVideo().GetName()), folder + u"/Video/j12.avi");
+
+    ASSERT_TRUE(book.SaveAs(PathOf("copy.vtl")));
+    CLogbook copy;
+    ASSERT_TRUE(copy.Open(PathOf("copy.vtl")));
+    EXPECT_EQ(Dump(copy), Dump(book));
+}
+
+// --- saving -------------------------------------------------------------------------------------
+
+TEST_F(LogbookFiles, ResolvesMediaNamesAgainstTheBooksFolder)
+{
+    CLogbook book;
+    EXPECT_EQ(book.ResolveMediaPath(u"Pics\\a.jpg"), u"Pics/a.jpg");
+    fs::create_directory(folder / "My Documents");
+    ASSERT_TRUE(book.SaveAs(PathOf("My Documents/Log.vtz")));
+    const std::u16string base = PathOf("My Documents") + u"/";
+    EXPECT_EQ(book.ResolveMediaPath(u"Pics\\a.jpg"), base + u"Pics/a.jpg");
+    EXPECT_EQ(book.ResolveMediaPath(u"Pics/Sub\\b.avi"), base + u"Pics/Sub/b.avi");
+    EXPECT_EQ(book.ResolveMediaPath(u"a.jpg"), base + u"a.jpg");
+    EXPECT_EQ(book.ResolveMediaPath(u""), u"");
+
+    // A log book opened by a name without a folder keeps its media names relative as well.
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    const bool saved = book.SaveAs(u"Log.vtz");
+    const std::u16string resolved = book.ResolveMediaPath(u"Pics\\a.jpg");
+    fs::current_path(previous);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(resolved, u"Pics/a.jpg");
+    EXPECT_TRUE(fs::exists(folder / "Log.vtz"));
+}
+
+TEST_F(LogbookFiles, CompleteLogbookSurvivesBothContainers)
+{
+    CLogbook book;
+    FillCompleteLogbook(book);
+    const std::string original = Dump(book);
+    for (const std::string name : {"full.vtz", "full.vtl"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(book.SaveAs(PathOf(name)));
+        CLogbook reopened;
+        ASSERT_TRUE(reopened.Open(PathOf(name)));
+        EXPECT_EQ(Dump(reopened), original);
+        EXPECT_EQ(reopened.GetTotalFreefallTime(), book.GetTotalFreefallTime());
+        EXPECT_EQ(reopened.GetTotalFreefallDistance(false), book.GetTotalFreefallDistance(false));
+        EXPECT_EQ(reopened.GetTotalCanopyDistance(false), book.GetTotalCanopyDistance(false));
+
+        // Saving the reopened book again writes the same document; only the save time differs.
+        fake.clock.utc.minute += 7;
+        ASSERT_TRUE(reopened.SaveAs(PathOf("again-" + name)));
+        EXPECT_EQ(DocumentOf(folder / name), DocumentOf(folder / ("again-" + name)));
+        EXPECT_NE(ReadBytes(folder / name), ReadBytes(folder / ("again-" + name)));
+    }
+    EXPECT_EQ(DocumentOf(folder / "full.vtz"), DocumentOf(folder / "full.vtl"));
+
+    const std::string document = ReadBytes(folder / "full.vtl");
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><vtl version=\"1.2\" creator=\"Ventari "
+                             "Companion 1.2.0 - " +
+                             Utf16ToUtf8(buildinfo::kWebAddress) + "\" mod=\"2008-10-05T12:00:00Z\"><settings>";
+    EXPECT_EQ(document.substr(0, head.size()), head);
+    EXPECT_NE(document.find("</settings><log size=\"6\"><jump n=\"10\" "), std::string::npos);
+    EXPECT_EQ(document.substr(document.size() - 12), "</log></vtl>");
+}
+
+TEST_F(LogbookFiles, GeneratedLogbooksSurviveSaveAndLoad)
+{
+    for (const std::uint32_t seed : {1u, 2u, 977u}) {
+        SCOPED_TRACE(seed);
+        GeneratorOptions options;
+        options.jumps = 150;
+        options.seed = seed;
+        options.importPercent = 10;
+        options.profilePoints = 40;
+        CLogbook book;
+        GenerateLogbook(book, options);
+        CLogbook same;
+        GenerateLogbook(same, options);
+        ASSERT_EQ(Dump(same), Dump(book));
+        EXPECT_TRUE(book.HasUnsigned());
+        EXPECT_LT(book.CountUnsigned(), 150);
+
+        ASSERT_TRUE(book.SaveAs(PathOf("generated.vtz")));
+        CLogbook reopened;
+        ASSERT_TRUE(reopened.Open(PathOf("generated.vtz")));
+        EXPECT_EQ(Dump(reopened), Dump(book));
+        EXPECT_EQ(reopened.GetTotalFreefallTime(), book.GetTotalFreefallTime());
+        EXPECT_EQ(reopened.GetTotalFreefallDistance(false), book.GetTotalFreefallDistance(false));
+    }
+}
+
+struct ContainerCase
+{
+    const char* name;
+    bool gzip;
+};
+
+TEST_F(LogbookFiles, TheExtensionChoosesPlainOrGzip)
+{
+    CLogbook book;
+    FillCompleteLogbook(book);
+    for (const ContainerCase& c :
+         {ContainerCase{"log.VTL", false}, ContainerCase{"log.vtl", false}, ContainerCase{"log.vTl", false},
+          ContainerCase{"log.vtz", true}, ContainerCase{"log.xml", true}, ContainerCase{"log", true},
+          ContainerCase{"vtl", true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(book.SaveAs(PathOf(c.name)));
+        EXPECT_EQ(IsGzip(ReadBytes(folder / c.name)), c.gzip);
+        CLogbook reopened;
+        ASSERT_TRUE(reopened.Open(PathOf(c.name)));
+        EXPECT_EQ(reopened.GetJumps().size(), 6u);
+    }
+    // A file named .vtl is read as plain XML, so a gzip stream under that name is refused.
+    fs::copy_file(fs::path(Utf16ToUtf8(Fixture("handheld.vtz"))), folder / "packed.vtl");
+    CLogbook packed;
+    EXPECT_FALSE(packed.Open(PathOf("packed.vtl")));
+}
+
+TEST_F(LogbookFiles, SaveWritesOnlyAModifiedBookWithAPath)
+{
+    fake.profile.strings[u"General\\LastFile"] = u"previous";
+    CLogbook book;
+    EXPECT_FALSE(book.Save());
+    EXPECT_TRUE(Entries().empty());
+
+    // A new file: the empty book is written at once.
+    book.Clear();
+    ASSERT_TRUE(book.SaveAs(PathOf("new.vtz")));
+    EXPECT_FALSE(book.IsModified());
+    EXPECT_EQ(book.GetPath(), PathOf("new.vtz"));
+    EXPECT_EQ(fake.profile.strings[u"General\\LastFile"], PathOf("new.vtz"));
+    CLogbook reopened;
+    ASSERT_TRUE(reopened.Open(PathOf("new.vtz")));
+    EXPECT_TRUE(reopened.GetJumps().empty());
+
+    fs::remove(folder / "new.vtz");
+    EXPECT_FALSE(book.Save());
+    EXPECT_FALSE(fs::exists(folder / "new.vtz"));
+    book.SetModified();
+    EXPECT_TRUE(book.Save());
+    EXPECT_TRUE(fs::exists(folder / "new.vtz"));
+    EXPECT_FALSE(book.IsModified());
+}
+
+TEST_F(LogbookFiles, SavingCopiesTheOldFileToItsBackupName)
+{
+    CLogbook book;
+    FillCompleteLogbook(book);
+    ASSERT_TRUE(book.SaveAs(PathOf("Jumps.vtz")));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Jumps.vtz"}));
+
+    const std::string first = ReadBytes(folder / "Jumps.vtz");
+    WriteBytes(folder / "Jumps.bak", "an older backup");
+    book.GetSettings().SetPreferences(30.0, 1, 2);
+    ASSERT_TRUE(book.SaveAs(PathOf("Jumps.vtz")));
+    EXPECT_EQ(ReadBytes(folder / "Jumps.bak"), first);
+    EXPECT_NE(ReadBytes(folder / "Jumps.vtz"), first);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Jumps.bak", "Jumps.vtz"}));
+}
+
+TEST_F(LogbookFiles, BackupNameNeverLeavesTheFolderOrNamesTheFileItself)
+{
+    CLogbook book;
+    FillCompleteLogbook(book);
+    // "ab" has no three characters of its own to replace: no backup beside the folder.
+    WriteBytes(folder / "ab", "old");
+    ASSERT_TRUE(book.SaveAs(PathOf("ab")));
+    EXPECT_FALSE(fs::exists(folder.string() + "bak"));
+
+    // A log book saved under its own backup name is replaced, not copied onto itself.
+    WriteBytes(folder / "Jumps.bak", "old");
+    ASSERT_TRUE(book.SaveAs(PathOf("Jumps.bak")));
+    CLogbook reopened;
+    ASSERT_TRUE(reopened.Open(PathOf("Jumps.bak")));
+    EXPECT_EQ(Dump(reopened), Dump(book));
+}
+
+// A sink that takes only the first limit bytes, as a full disk would, or fails to close.
+class CFailingSink : public IXmlSink
+{
+public:
+    CFailingSink(std::unique_ptr<IXmlSink> inner, std::size_t limit, bool failClose)
+        : m_inner(std::move(inner)), m_limit(limit), m_failClose(failClose)
+    {}
+    bool Write(const char* data, std::size_t length) override
+    {
+        const std::size_t room = m_limit - std::min(m_limit, m_taken);
+        const std::size_t taken = std::min(room, length);
+        if (taken > 0 && !m_inner->Write(data, taken)) {
+            return false;
+        }
+        m_taken += taken;
+        return taken == length;
+    }
+    bool Close() override { return m_inner->Close() && !m_failClose; }
+
+private:
+    std::unique_ptr<IXmlSink> m_inner;
+    std::size_t m_limit;
+    bool m_failClose;
+    std::size_t m_taken = 0;
+};
+
+class CFailingLogbook : public CLogbook
+{
+public:
+    std::size_t limit = 0;
+    bool failClose = false;
+
+protected:
+    std::unique_ptr<IXmlSink> CreateSink(bool gzip, const std::string& path) override
+    {
+        return std::make_unique<CFailingSink>(CLogbook::CreateSink(gzip, path), limit, failClose);
+    }
+};
+
+struct SinkFailure
+{
+    const char* name;
+    std::size_t limit; // bytes taken; the full document is larger than any limit below
+    bool failClose;
+};
+
+TEST_F(LogbookFiles, AFailedWriteKeepsTheOldFile)
+{
+    CLogbook previous;
+    ASSERT_TRUE(previous.Open(Fixture("handheld.vtz")));
+    for (const char* name : {"Jumps.vtz", "Jumps.vtl"}) {
+        ASSERT_TRUE(previous.SaveAs(PathOf(name)));
+    }
+    const std::string oldGzip = ReadBytes(folder / "Jumps.vtz");
+    const std::string oldPlain = ReadBytes(folder / "Jumps.vtl");
+
+    // The size of the document the failing saves below try to write.
+    std::size_t size = 0;
+    {
+        CLogbook probe;
+        FillCompleteLogbook(probe);
+        ASSERT_TRUE(probe.SaveAs(PathOf("probe.vtl")));
+        size = ReadBytes(folder / "probe.vtl").size();
+        fs::remove(folder / "probe.vtl");
+    }
+    const SinkFailure failures[] = {
+        {"nothing taken", 0, false},       {"in the prolog", 20, false},          {"in the root", 60, false},
+        {"in the jumps", size / 2, false}, {"at the last byte", size - 1, false}, {"on close", size, true},
+    };
+    for (const SinkFailure& f : failures) {
+        for (const char* name : {"Jumps.vtz", "Jumps.vtl"}) {
+            SCOPED_TRACE(std::string(f.name) + " " + name);
+            fake.profile.strings[u"General\\LastFile"] = u"previous";
+            CFailingLogbook book;
+            FillCompleteLogbook(book);
+            book.limit = f.limit;
+            book.failClose = f.failClose;
+            EXPECT_FALSE(book.SaveAs(PathOf(name)));
+            EXPECT_EQ(ReadBytes(folder / name), std::string(name) == "Jumps.vtz" ? oldGzip : oldPlain);
+            EXPECT_EQ(Entries(), (std::vector<std::string>{"Jumps.bak", "Jumps.vtl", "Jumps.vtz"}));
+            EXPECT_FALSE(book.HasPath());
+            EXPECT_TRUE(book.IsModified());
+            EXPECT_EQ(fake.profile.strings[u"General\\LastFile"], u"previous");
+            EXPECT_EQ(fake.waitCursor.depth, 0);
+        }
+    }
+
+    // A sink that takes exactly the whole document saves it, so the limits above did cut it short.
+    CFailingLogbook book;
+    FillCompleteLogbook(book);
+    book.limit = size;
+    EXPECT_TRUE(book.SaveAs(PathOf("Jumps.vtl")));
+    EXPECT_EQ(ReadBytes(folder / "Jumps.vtl").size(), size);
+}
+
+TEST_F(LogbookFiles, AFailedSaveKeepsPathAndModifiedFlag)
+{
+    CFailingLogbook book;
+    FillCompleteLogbook(book);
+    book.limit = std::size_t(-1);
+    ASSERT_TRUE(book.SaveAs(PathOf("Jumps.vtz")));
+    const std::string saved = ReadBytes(folder / "Jumps.vtz");
+    book.SetModified();
+    book.limit = 100;
+    EXPECT_FALSE(book.Save());
+    EXPECT_TRUE(book.IsModified());
+    EXPECT_EQ(book.GetPath(), PathOf("Jumps.vtz"));
+    EXPECT_EQ(ReadBytes(folder / "Jumps.vtz"), saved);
+    // A later save tries again.
+    book.limit = std::size_t(-1);
+    EXPECT_TRUE(book.Save());
+    EXPECT_FALSE(book.IsModified());
+}
+
+TEST_F(LogbookFiles, AnUnwritableTargetFailsTheSave)
+{
+    fake.profile.strings[u"General\\LastFile"] = u"previous";
+    CLogbook book;
+    FillCompleteLogbook(book);
+    WriteBytes(folder / "plain file", "not a folder");
+    for (const char* name : {"missing folder/Jumps.vtz", "plain file/Jumps.vtz", "plain file/Jumps.vtl"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(book.SaveAs(PathOf(name)));
+        EXPECT_FALSE(book.HasPath());
+        EXPECT_TRUE(book.IsModified());
+    }
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"plain file"}));
+    EXPECT_EQ(ReadBytes(folder / "plain file"), "not a folder");
+    EXPECT_EQ(fake.profile.strings[u"General\\LastFile"], u"previous");
+
+    // Permissions stop only a user other than root.
+    if (::geteuid() != 0) {
+        fs::create_directory(folder / "locked");
+        WriteBytes(folder / "locked" / "Jumps.vtz", "old");
+        fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_FALSE(book.SaveAs(PathOf("locked/Jumps.vtz")));
+        fs::permissions(folder / "locked", fs::perms::owner_all);
+        EXPECT_EQ(ReadBytes(folder / "locked" / "Jumps.vtz"), "old");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder / "locked"), fs::directory_iterator()), 1);
+    }
+}
+} // namespace
