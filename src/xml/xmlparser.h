@@ -3,6 +3,7 @@
 // A push parser for the log-book document: bytes are fed in chunks, start and end tags are
 // handed to element handlers, and values stay raw until a handler reads them.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,7 +64,56 @@ private:
     std::u16string m_error;
     CXmlHandler* m_root;
 
-    // (filled in by the implementation)
+    enum State
+    {
+        Content = 0,
+        TagName = 1,
+        EndTagName = 2,
+        EmptyTagEnd = 3,
+        AfterValue = 4,
+        BeforeAttribute = 5,
+        AttributeName = 6,
+        BeforeValue = 7,
+        Value = 8,
+        Text = 9
+    };
+
+    struct AttributeEntry
+    {
+        std::string name;
+        std::string value;
+    };
+
+    struct StackEntry
+    {
+        std::string name;
+        CXmlHandler* handler = nullptr;
+    };
+
+    bool FeedPart(const char* data, std::ptrdiff_t length);
+    void TakeToken(std::string& target, const char* data, std::ptrdiff_t position);
+    std::string& AttributeSlot(const std::string& name);
+    const AttributeEntry* FindAttribute(std::string_view name) const;
+    void ClearAttributes() { m_attributeCount = 0; }
+    CXmlHandler* ResponsibleHandler() const;
+    bool OnStartTag();
+    bool OnEndTag();
+
+    int m_encoding = Utf8;
+    int m_state = Content;
+    bool m_firstTag = true;
+    bool m_stopped = false;
+    std::string m_tagName;
+    std::string m_attributeName;
+    // Sorted by name; entries past m_attributeCount are kept for their storage.
+    std::vector<AttributeEntry> m_attributes;
+    std::size_t m_attributeCount = 0;
+    std::string m_text;
+    std::string m_carry;
+    // Most recent last; entries past m_depth are kept for their storage.
+    std::vector<StackEntry> m_stack;
+    std::size_t m_depth = 0;
+    std::ptrdiff_t m_tokenStart = -1;
 };
 
 // The typed conversions of raw values, shared with the readers of typed texts.

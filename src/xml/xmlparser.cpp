@@ -1,0 +1,898 @@
+#include "xml/xmlparser.h"
+
+#include "platform/textconv.h"
+#include "resources/stringtable.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace
+{
+
+constexpr int kChunkSize = 2048;
+
+// Byte classes of the state machine; each state scans up to a byte of its stop class.
+enum : unsigned char
+{
+    kSpace = 1,    // TAB, LF, CR, blank
+    kTagStop = 2,  // ends a tag name or the gap after a value: W, '/', '>'
+    kTextStop = 4, // ends a text run: '<', LF, CR
+    kNameStop = 8  // ends an attribute name: '=', '>'
+};
+
+constexpr std::array<unsigned char, 256> kClass = [] {
+    std::array<unsigned char, 256> table{};
+    for (const unsigned char c : {'\t', '\n', '\r', ' '}) {
+        table[c] |= kSpace | kTagStop;
+    }
+    table['/'] |= kTagStop;
+    table['>'] |= kTagStop | kNameStop;
+    table['='] |= kNameStop;
+    table['<'] |= kTextStop;
+    table['\n'] |= kTextStop;
+    table['\r'] |= kTextStop;
+    return table;
+}();
+
+inline bool Is(char c, unsigned char cls)
+{
+    return (kClass[static_cast<unsigned char>(c)] & cls) != 0;
+}
+
+inline std::ptrdiff_t SkipTo(const char* data, std::ptrdiff_t position, std::ptrdiff_t length, unsigned char stop)
+{
+    while (position < length && !Is(data[position], stop)) {
+        ++position;
+    }
+    return position;
+}
+
+inline std::ptrdiff_t FindByte(const char* data, std::ptrdiff_t position, std::ptrdiff_t length, char byte)
+{
+    const void* found = std::memchr(data + position, byte, static_cast<std::size_t>(length - position));
+    return found == nullptr ? length : static_cast<const char*>(found) - data;
+}
+
+// Stands in for a missing handler so that a parse never calls through a null pointer.
+CXmlHandler& AcceptingHandler()
+{
+    static CXmlHandler handler;
+    return handler;
+}
+
+bool EqualsIgnoreCase(std::u16string_view text, std::string_view ascii)
+{
+    if (text.size() != ascii.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char16_t a = text[i];
+        char16_t b = static_cast<unsigned char>(ascii[i]);
+        if (a >= u'a' && a <= u'z') {
+            a = static_cast<char16_t>(a - u'a' + u'A');
+        }
+        if (b >= u'a' && b <= u'z') {
+            b = static_cast<char16_t>(b - u'a' + u'A');
+        }
+        if (a != b) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// -1 unless every byte is a hex digit.
+long HexNumber(std::string_view digits)
+{
+    long value = 0;
+    for (const char c : digits) {
+        const int digit = HexValue(c);
+        if (digit < 0) {
+            return -1;
+        }
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+bool IsScalarValue(std::uint32_t value)
+{
+    return value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
+}
+
+void AppendCodePoint(std::u16string& out, std::uint32_t value)
+{
+    if (value < 0x10000) {
+        out.push_back(static_cast<char16_t>(value));
+    } else {
+        value -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (value >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (value & 0x3FF)));
+    }
+}
+
+// The value of a decimal reference: optional sign, digits up to the first other byte. Large values
+// are capped just above the last code point; they are refused either way.
+long DecimalReference(std::string_view digits)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < digits.size() && (digits[i] == '+' || digits[i] == '-')) {
+        negative = digits[i] == '-';
+        ++i;
+    }
+    long value = 0;
+    for (; i < digits.size() && digits[i] >= '0' && digits[i] <= '9'; ++i) {
+        if (value <= 0x10FFFF) {
+            value = value * 10 + (digits[i] - '0');
+        }
+    }
+    return negative ? -value : value;
+}
+
+// Appends the character of one entity (the bytes between '&' and ';'); false when that character
+// is U+0000, which ends the text.
+bool AppendEntity(std::u16string& out, std::string_view entity)
+{
+    if (entity.size() >= 2 && entity[0] == '#' && entity[1] == 'x') {
+        const std::string_view digits = entity.substr(2);
+        // Four digits are one UTF-16 code unit as written, so a pair of surrogate references
+        // comes back as one character.
+        const long value = digits.size() == 2 || digits.size() == 4 ? HexNumber(digits) : -1;
+        if (value == 0) {
+            return false;
+        }
+        if (value > 0) {
+            out.push_back(static_cast<char16_t>(value));
+        }
+        return true;
+    }
+    if (!entity.empty() && entity[0] == '#') {
+        const long value = DecimalReference(entity.substr(1));
+        if (value == 0) {
+            return false;
+        }
+        if (value < 0 || !IsScalarValue(static_cast<std::uint32_t>(value))) {
+            out.push_back(u'?');
+        } else {
+            AppendCodePoint(out, static_cast<std::uint32_t>(value));
+        }
+        return true;
+    }
+    if (entity == "amp") {
+        out.push_back(u'&');
+    } else if (entity == "lt") {
+        out.push_back(u'<');
+    } else if (entity == "gt") {
+        out.push_back(u'>');
+    } else if (entity == "quot") {
+        out.push_back(u'"');
+    } else if (entity == "apos") {
+        out.push_back(u'\'');
+    }
+    return true;
+}
+
+bool IsTrimmed(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+}
+
+// The digits of a number with its sign taken off: every byte a digit (or the one '.' when
+// allowed), and one '-' first or last when negatives are allowed.
+bool SplitNumber(std::string_view raw, bool allowNegative, bool allowPoint, std::string_view& digits, bool& negative)
+{
+    negative = false;
+    digits = raw;
+    if (allowNegative && !raw.empty()) {
+        if (raw.front() == '-') {
+            negative = true;
+            digits.remove_prefix(1);
+        } else if (raw.back() == '-') {
+            negative = true;
+            digits.remove_suffix(1);
+        }
+    }
+    bool point = false;
+    for (const char c : digits) {
+        if (c >= '0' && c <= '9') {
+            continue;
+        }
+        if (c == '.' && allowPoint && !point) {
+            point = true;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CXmlHandler::OnStartElement(CXmlParser&, std::string_view)
+{
+    return true;
+}
+
+bool CXmlHandler::OnEndElement(CXmlParser&, std::string_view)
+{
+    return true;
+}
+
+CXmlParser::CXmlParser(CXmlHandler* root) : m_root(root)
+{
+    Reset();
+}
+
+void CXmlParser::Reset()
+{
+    m_encoding = Utf8;
+    m_state = Content;
+    m_firstTag = true;
+    m_stopped = false;
+    m_tagName.clear();
+    m_attributeName.clear();
+    ClearAttributes();
+    m_text.clear();
+    m_carry.clear();
+    m_depth = 0;
+    m_tokenStart = -1;
+    m_error.clear();
+}
+
+bool CXmlParser::Feed(const char* data, int length)
+{
+    if (m_stopped || length < 0 || (data == nullptr && length > 0)) {
+        return false;
+    }
+    if (!FeedPart(data, length)) {
+        m_stopped = true;
+        return false;
+    }
+    return true;
+}
+
+bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
+{
+    std::ptrdiff_t position = 0;
+    while (position < length) {
+        const char c = data[position];
+        switch (m_state) {
+        case Content: // between tags: line breaks, blanks, '<' or the first byte of a text
+            if (c == '<') {
+                m_tokenStart = position + 1;
+                m_carry.clear();
+                m_state = TagName;
+            } else if (c == ' ') {
+                if (m_tokenStart < 0) {
+                    m_tokenStart = position;
+                }
+            } else if (c != '\t' && c != '\n' && c != '\r') {
+                if (m_tokenStart < 0) {
+                    m_tokenStart = position;
+                }
+                m_state = Text;
+            }
+            break;
+
+        case Text: // 'text' up to '<' or a raw line break, which ends the run
+            position = SkipTo(data, position, length, kTextStop);
+            if (position == length) {
+                continue;
+            }
+            TakeToken(m_text, data, position);
+            if (data[position] == '<') {
+                m_tokenStart = position + 1;
+                m_state = TagName;
+            } else {
+                m_state = Content;
+            }
+            break;
+
+        case TagName: // '<name' up to a blank, '/' or '>'; '</' opens an end tag
+            position = SkipTo(data, position, length, kTagStop);
+            if (position == length) {
+                continue;
+            }
+            if (data[position] == '/') {
+                // Only a '/' right after '<' opens an end tag; a name carried over from the
+                // last chunk means the '/' closes an empty-element tag.
+                if (m_tokenStart == position && m_carry.empty()) {
+                    m_tokenStart = position + 1;
+                    m_state = EndTagName;
+                } else {
+                    TakeToken(m_tagName, data, position);
+                    m_state = EmptyTagEnd;
+                }
+            } else if (data[position] == '>') {
+                TakeToken(m_tagName, data, position);
+                const bool accepted = OnStartTag();
+                m_tagName.clear();
+                m_state = Content;
+                if (!accepted) {
+                    return false;
+                }
+            } else {
+                TakeToken(m_tagName, data, position);
+                m_state = BeforeAttribute;
+            }
+            break;
+
+        case EndTagName: // '</name' up to '>'
+            position = FindByte(data, position, length, '>');
+            if (position == length) {
+                continue;
+            }
+            {
+                TakeToken(m_tagName, data, position);
+                const bool accepted = OnEndTag();
+                m_tagName.clear();
+                m_text.clear();
+                m_state = Content;
+                if (!accepted) {
+                    return false;
+                }
+            }
+            break;
+
+        case EmptyTagEnd: // '/' inside a tag: only '>' may follow
+            if (c != '>') {
+                return false;
+            }
+            {
+                bool accepted;
+                if (m_attributeCount == 0) {
+                    accepted = OnEndTag();
+                } else {
+                    accepted = OnStartTag();
+                    if (accepted) {
+                        ClearAttributes();
+                        accepted = OnEndTag();
+                    }
+                }
+                m_tagName.clear();
+                m_state = Content;
+                if (!accepted) {
+                    return false;
+                }
+            }
+            break;
+
+        case AfterValue: // after 'a="v"': a blank, '/' or '>'; anything else is skipped
+            position = SkipTo(data, position, length, kTagStop);
+            if (position == length) {
+                continue;
+            }
+            if (data[position] == '/') {
+                m_state = EmptyTagEnd;
+            } else if (data[position] == '>') {
+                const bool accepted = OnStartTag();
+                m_tagName.clear();
+                ClearAttributes();
+                m_state = Content;
+                if (!accepted) {
+                    return false;
+                }
+            } else {
+                m_state = BeforeAttribute;
+            }
+            break;
+
+        case BeforeAttribute: // blanks before an attribute name or '>'
+            if (c == '>') {
+                const bool accepted = OnStartTag();
+                m_tagName.clear();
+                ClearAttributes();
+                m_state = Content;
+                if (!accepted) {
+                    return false;
+                }
+            } else if (!Is(c, kSpace)) {
+                m_tokenStart = position;
+                m_state = AttributeName;
+            }
+            break;
+
+        case AttributeName: // 'name' up to '='; a '>' drops the name
+            position = SkipTo(data, position, length, kNameStop);
+            if (position == length) {
+                continue;
+            }
+            if (data[position] == '=') {
+                TakeToken(m_attributeName, data, position);
+                m_state = BeforeValue;
+            } else {
+                // The carry goes too, or a name split over two chunks would reappear in the next text.
+                m_tokenStart = -1;
+                m_carry.clear();
+                const bool accepted = OnStartTag();
+                m_tagName.clear();
+                ClearAttributes();
+                m_state = Content;
+                if (!accepted) {
+                    return false;
+                }
+            }
+            break;
+
+        case BeforeValue: // anything up to the opening '"'
+            position = FindByte(data, position, length, '"');
+            if (position == length) {
+                continue;
+            }
+            m_tokenStart = position + 1;
+            m_state = Value;
+            break;
+
+        case Value: // 'value' up to the closing '"'
+            position = FindByte(data, position, length, '"');
+            if (position == length) {
+                continue;
+            }
+            TakeToken(AttributeSlot(m_attributeName), data, position);
+            m_attributeName.clear();
+            m_state = AfterValue;
+            break;
+        }
+        ++position;
+    }
+
+    // A pending token continues at the start of the next chunk.
+    if (m_tokenStart >= 0) {
+        if (m_tokenStart < length) {
+            m_carry.append(data + m_tokenStart, static_cast<std::size_t>(length - m_tokenStart));
+        }
+        m_tokenStart = 0;
+    }
+    return true;
+}
+
+void CXmlParser::TakeToken(std::string& target, const char* data, std::ptrdiff_t position)
+{
+    const std::size_t start = static_cast<std::size_t>(m_tokenStart < 0 ? position : m_tokenStart);
+    const std::size_t count = static_cast<std::size_t>(position) - start;
+    if (m_carry.empty()) {
+        target.assign(data + start, count);
+    } else {
+        target.swap(m_carry);
+        target.append(data + start, count);
+        m_carry.clear();
+    }
+    m_tokenStart = -1;
+}
+
+std::string& CXmlParser::AttributeSlot(const std::string& name)
+{
+    const auto begin = m_attributes.begin();
+    const auto end = begin + static_cast<std::ptrdiff_t>(m_attributeCount);
+    auto found = std::lower_bound(begin, end, name,
+                                  [](const AttributeEntry& entry, const std::string& key) { return entry.name < key; });
+    if (found != end && found->name == name) {
+        return found->value;
+    }
+    const std::ptrdiff_t index = found - begin;
+    if (m_attributeCount == m_attributes.size()) {
+        m_attributes.emplace_back();
+    }
+    // The new entry takes the first unused slot (keeping its storage) and is rotated into place.
+    AttributeEntry& fresh = m_attributes[m_attributeCount];
+    fresh.name.assign(name);
+    fresh.value.clear();
+    ++m_attributeCount;
+    const auto first = m_attributes.begin() + index;
+    const auto last = m_attributes.begin() + static_cast<std::ptrdiff_t>(m_attributeCount);
+    std::rotate(first, last - 1, last);
+    return first->value;
+}
+
+const CXmlParser::AttributeEntry* CXmlParser::FindAttribute(std::string_view name) const
+{
+    const auto begin = m_attributes.begin();
+    const auto end = begin + static_cast<std::ptrdiff_t>(m_attributeCount);
+    const auto found = std::lower_bound(
+        begin, end, name, [](const AttributeEntry& entry, std::string_view key) { return entry.name < key; });
+    return found != end && found->name == name ? &*found : nullptr;
+}
+
+CXmlHandler* CXmlParser::ResponsibleHandler() const
+{
+    CXmlHandler* handler = m_depth > 0 ? m_stack[m_depth - 1].handler : m_root;
+    return handler != nullptr ? handler : &AcceptingHandler();
+}
+
+bool CXmlParser::OnStartTag()
+{
+    if (m_firstTag) {
+        m_firstTag = false;
+        if (m_tagName == "?xml") {
+            std::u16string encoding;
+            if (GetAttribute("encoding", encoding)) {
+                if (EqualsIgnoreCase(encoding, "UTF-8")) {
+                    m_encoding = Utf8;
+                } else if (EqualsIgnoreCase(encoding, "ISO-8859-1")) {
+                    m_encoding = Latin1;
+                }
+            }
+            return true;
+        }
+    }
+
+    CXmlHandler* handler = ResponsibleHandler();
+    if (m_depth == m_stack.size()) {
+        m_stack.emplace_back();
+    }
+    m_stack[m_depth].name.assign(m_tagName);
+    m_stack[m_depth].handler = handler;
+    ++m_depth;
+
+    const bool accepted = handler->OnStartElement(*this, m_tagName);
+    if (!accepted && m_error.empty()) {
+        std::u16string detail = u"Open Tag: " + Decode(m_tagName);
+        if (m_attributeCount > 0) {
+            detail += u',';
+            for (std::size_t i = 0; i < m_attributeCount; ++i) {
+                detail += u' ';
+                detail += Decode(m_attributes[i].name);
+                detail += u"=\"";
+                detail += platform::Utf8ToUtf16(m_attributes[i].value);
+                detail += u'"';
+            }
+        }
+        m_error = FormatString(strings::ParserError, detail);
+    }
+    return accepted;
+}
+
+bool CXmlParser::OnEndTag()
+{
+    CXmlHandler* handler = ResponsibleHandler();
+    const bool accepted = handler->OnEndElement(*this, m_tagName);
+    // A mismatched end tag closes nothing; the element stays open and the parse fails at the end.
+    if (m_depth > 0 && m_stack[m_depth - 1].name == m_tagName) {
+        --m_depth;
+    }
+    if (!accepted && m_error.empty()) {
+        std::u16string detail = u"Close Tag: " + Decode(m_tagName);
+        if (!m_text.empty()) {
+            detail += u", ";
+            detail += Decode(m_text);
+        }
+        m_error = FormatString(strings::ParserError, detail);
+    }
+    return accepted;
+}
+
+bool CXmlParser::ParseFile(std::u16string_view path)
+{
+    Reset();
+    const std::string narrow = platform::Utf16ToUtf8(path);
+    if (narrow.empty()) {
+        return false;
+    }
+    int fd;
+    do {
+        fd = ::open(narrow.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return false;
+    }
+    char chunk[kChunkSize];
+    bool fed = true;
+    for (;;) {
+        const ssize_t count = ::read(fd, chunk, sizeof(chunk));
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fed = false;
+            break;
+        }
+        if (count == 0) {
+            break;
+        }
+        if (!Feed(chunk, static_cast<int>(count))) {
+            fed = false;
+            break;
+        }
+    }
+    ::close(fd);
+    return fed && IsComplete();
+}
+
+bool CXmlParser::ParseGzipFile(std::u16string_view path)
+{
+    Reset();
+    const std::string narrow = platform::Utf16ToUtf8(path);
+    if (narrow.empty()) {
+        return false;
+    }
+    gzFile stream = gzopen(narrow.c_str(), "rb");
+    if (stream == nullptr) {
+        return false;
+    }
+    gzbuffer(stream, 64 * 1024);
+    char chunk[kChunkSize];
+    bool fed = true;
+    while (!gzeof(stream)) {
+        const int count = gzread(stream, chunk, sizeof(chunk));
+        if (count < 0) {
+            fed = false;
+            break;
+        }
+        if (count == 0) {
+            break;
+        }
+        if (!Feed(chunk, count)) {
+            fed = false;
+            break;
+        }
+    }
+    gzclose(stream);
+    return fed && IsComplete();
+}
+
+bool CXmlParser::ParseString(std::u16string_view text)
+{
+    if (text.empty()) {
+        return true;
+    }
+    // UTF-8 carries every character of the wide text through the parse.
+    const std::string bytes = platform::Utf16ToUtf8(text);
+    if (bytes.empty()) {
+        return false;
+    }
+    Reset();
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const std::size_t part = std::min<std::size_t>(bytes.size() - done, INT_MAX);
+        if (!Feed(bytes.data() + done, static_cast<int>(part))) {
+            return false;
+        }
+        done += part;
+    }
+    return IsComplete();
+}
+
+bool CXmlParser::IsComplete() const
+{
+    // Input that ends inside a tag is cut short, even when no element is open.
+    return m_depth == 0 && (m_state == Content || m_state == Text);
+}
+
+std::u16string CXmlParser::Decode(std::string_view raw) const
+{
+    std::u16string out;
+    out.reserve(raw.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
+    const auto* const end = p + raw.size();
+    while (p < end) {
+        const unsigned char lead = *p;
+        if (lead == '&') {
+            const void* semicolon = std::memchr(p + 1, ';', static_cast<std::size_t>(end - p - 1));
+            if (semicolon == nullptr) {
+                break;
+            }
+            const auto* close = static_cast<const unsigned char*>(semicolon);
+            const std::string_view entity(reinterpret_cast<const char*>(p + 1),
+                                          static_cast<std::size_t>(close - p - 1));
+            p = close + 1;
+            if (!AppendEntity(out, entity)) {
+                break;
+            }
+            continue;
+        }
+        if (lead < 0x80 || m_encoding == Latin1) {
+            if (lead == 0) {
+                break;
+            }
+            out.push_back(lead);
+            ++p;
+            continue;
+        }
+
+        // A UTF-8 sequence; its length comes from the lead byte. A stray continuation byte is
+        // read as the lead of a five-byte sequence.
+        int length;
+        std::uint32_t value;
+        std::uint32_t minimum;
+        if (lead < 0xC0) {
+            length = 5;
+            value = lead & 0x3F;
+            minimum = UINT32_MAX;
+        } else if (lead < 0xE0) {
+            length = 2;
+            value = lead & 0x1F;
+            minimum = 0x80;
+        } else if (lead < 0xF0) {
+            length = 3;
+            value = lead & 0x0F;
+            minimum = 0x800;
+        } else if (lead < 0xF8) {
+            length = 4;
+            value = lead & 0x07;
+            minimum = 0x10000;
+        } else if (lead < 0xFC) {
+            length = 5;
+            value = lead & 0x03;
+            minimum = UINT32_MAX;
+        } else {
+            length = 6;
+            value = lead & 0x01;
+            minimum = UINT32_MAX;
+        }
+        ++p;
+        int taken = 1;
+        // The byte that breaks a sequence is not part of it; it starts the next character.
+        while (taken < length && p < end && (*p & 0xC0) == 0x80) {
+            value = (value << 6) | (*p & 0x3F);
+            ++p;
+            ++taken;
+        }
+        const bool wellFormed = taken == length && value >= minimum && IsScalarValue(value);
+        if (value <= 0xFF) {
+            if (value == 0) {
+                break;
+            }
+            out.push_back(static_cast<char16_t>(value));
+        } else if (wellFormed) {
+            AppendCodePoint(out, value);
+        } else {
+            out.push_back(u'?');
+        }
+    }
+
+    std::size_t first = 0;
+    std::size_t last = out.size();
+    while (first < last && IsTrimmed(out[first])) {
+        ++first;
+    }
+    while (last > first && IsTrimmed(out[last - 1])) {
+        --last;
+    }
+    if (first > 0 || last < out.size()) {
+        return out.substr(first, last - first);
+    }
+    return out;
+}
+
+void CXmlParser::SetHandler(CXmlHandler* handler)
+{
+    if (m_depth > 0 && handler != nullptr) {
+        m_stack[m_depth - 1].handler = handler;
+    }
+}
+
+bool CXmlParser::GetAttribute(std::string_view name, std::u16string& out) const
+{
+    const AttributeEntry* entry = FindAttribute(name);
+    if (entry == nullptr) {
+        return false;
+    }
+    out = Decode(entry->value);
+    return true;
+}
+
+bool CXmlParser::GetAttributeBool(std::string_view name, bool& out) const
+{
+    const AttributeEntry* entry = FindAttribute(name);
+    return entry != nullptr && ParseBoolText(entry->value, out);
+}
+
+bool CXmlParser::GetAttributeInt(std::string_view name, int& out, bool allowNegative) const
+{
+    const AttributeEntry* entry = FindAttribute(name);
+    return entry != nullptr && ParseIntText(entry->value, out, allowNegative);
+}
+
+bool CXmlParser::GetAttributeDouble(std::string_view name, double& out, bool allowNegative) const
+{
+    const AttributeEntry* entry = FindAttribute(name);
+    return entry != nullptr && ParseDoubleText(entry->value, out, allowNegative);
+}
+
+std::u16string CXmlParser::GetText() const
+{
+    return Decode(m_text);
+}
+
+bool CXmlParser::GetTextInt(int& out, bool allowNegative) const
+{
+    return ParseIntText(m_text, out, allowNegative);
+}
+
+bool CXmlParser::GetTextDouble(double& out, bool allowNegative) const
+{
+    return ParseDoubleText(m_text, out, allowNegative);
+}
+
+void CXmlParser::SetError(unsigned stringId)
+{
+    m_error = LoadString(stringId);
+}
+
+void CXmlParser::SetError(std::u16string_view text)
+{
+    m_error = text;
+}
+
+bool ParseBoolText(std::string_view raw, bool& out)
+{
+    if (raw.empty() || raw == "false" || raw == "0" || raw == "falsch") {
+        out = false;
+        return true;
+    }
+    if (raw == "true" || raw == "1" || raw == "wahr") {
+        out = true;
+        return true;
+    }
+    return false;
+}
+
+bool ParseIntText(std::string_view raw, int& out, bool allowNegative)
+{
+    std::string_view digits;
+    bool negative;
+    if (!SplitNumber(raw, allowNegative, false, digits, negative)) {
+        return false;
+    }
+    // The magnitude of INT_MIN; anything beyond it cannot be an int either way.
+    constexpr std::int64_t kLimit = static_cast<std::int64_t>(INT_MAX) + 1;
+    std::int64_t value = 0;
+    for (const char c : digits) {
+        value = value * 10 + (c - '0');
+        if (value > kLimit) {
+            return false;
+        }
+    }
+    if (negative) {
+        value = -value;
+    } else if (value == kLimit) {
+        return false;
+    }
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool ParseDoubleText(std::string_view raw, double& out, bool allowNegative)
+{
+    std::string_view digits;
+    bool negative;
+    if (!SplitNumber(raw, allowNegative, true, digits, negative)) {
+        return false;
+    }
+    // A text of only a sign or a point has no digits and counts as zero.
+    if (digits.find_first_of("0123456789") == std::string_view::npos) {
+        out = 0.0;
+        return true;
+    }
+    double value = 0.0;
+    const char* const last = digits.data() + digits.size();
+    const auto [end, error] = std::from_chars(digits.data(), last, value, std::chars_format::fixed);
+    if (error != std::errc() || end != last) {
+        return false;
+    }
+    out = negative ? -value : value;
+    return true;
+}
