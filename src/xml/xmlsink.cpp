@@ -1,10 +1,10 @@
 #include "xml/xmlsink.h"
 
+#include "xml/parallelgzipsink.h"
+
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace
 {
@@ -85,56 +85,6 @@ private:
     int m_fd;
 };
 
-class CGzipFileSink final : public IXmlSink
-{
-public:
-    // The stream owns its descriptor; syncFd is a duplicate kept to sync the file after gzclose
-    // has written the last block and the trailer.
-    CGzipFileSink(gzFile stream, int syncFd) : m_stream(stream), m_syncFd(syncFd) {}
-    ~CGzipFileSink() override
-    {
-        if (m_stream != nullptr) {
-            gzclose(m_stream);
-        }
-        if (m_syncFd >= 0) {
-            ::close(m_syncFd);
-        }
-    }
-
-    bool Write(const char* data, std::size_t length) override
-    {
-        if (m_stream == nullptr) {
-            return false;
-        }
-        while (length > 0) {
-            const unsigned part = length > INT_MAX ? static_cast<unsigned>(INT_MAX) : static_cast<unsigned>(length);
-            if (gzwrite(m_stream, data, part) != static_cast<int>(part)) {
-                return false;
-            }
-            data += part;
-            length -= part;
-        }
-        return true;
-    }
-
-    bool Close() override
-    {
-        if (m_stream == nullptr) {
-            return false;
-        }
-        const bool compressed = gzclose(m_stream) == Z_OK;
-        m_stream = nullptr;
-        const bool synced = SyncFile(m_syncFd);
-        const bool closed = CloseFile(m_syncFd);
-        m_syncFd = -1;
-        return compressed && synced && closed;
-    }
-
-private:
-    gzFile m_stream;
-    int m_syncFd;
-};
-
 } // namespace
 
 std::unique_ptr<IXmlSink> CreatePlainFileSink(const std::string& path)
@@ -148,23 +98,6 @@ std::unique_ptr<IXmlSink> CreatePlainFileSink(const std::string& path)
 
 std::unique_ptr<IXmlSink> CreateGzipFileSink(const std::string& path)
 {
-    const int fd = OpenForWriting(path);
-    if (fd < 0) {
-        return nullptr;
-    }
-    const int syncFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (syncFd < 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    gzFile stream = gzdopen(fd, "wb9");
-    if (stream == nullptr) {
-        // gzdopen leaves the descriptor open when it fails.
-        ::close(fd);
-        ::close(syncFd);
-        return nullptr;
-    }
-    // A larger buffer means fewer, larger writes of compressed data.
-    gzbuffer(stream, 64 * 1024);
-    return std::make_unique<CGzipFileSink>(stream, syncFd);
+    // Level 9 on every core: a single stream would freeze the program for seconds on a large book.
+    return CreateParallelGzipFileSink(path);
 }
