@@ -2,6 +2,7 @@
 
 #include "model/logbook.h"
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
@@ -81,16 +82,18 @@ void AddProfile(CJump& jump, CRandom& random, const GeneratorOptions& options)
     const bool gps = random.Percent(25);
     profile.SetType(gps ? u"gps" : u"baro");
     profile.SetQne(random.Decimal(99000, 103000));
-    double altitude = jump.GetFallrate().GetExit();
-    const double lat0 = random.Between(49000000, 54000000) / 1000000.0;
-    const double lon0 = random.Between(14000000, 24000000) / 1000000.0;
+    // Whole centimetres and micro-degrees, so that every value has a short decimal form.
+    int altitude = jump.GetFallrate().GetExit() * 100;
+    const int step = 2 * altitude / std::max(1, options.profilePoints);
+    const int lat0 = random.Between(49000000, 54000000);
+    const int lon0 = random.Between(14000000, 24000000);
     for (int i = 0; i < options.profilePoints; ++i) {
-        altitude -= random.Between(0, 1500) / 100.0;
+        altitude -= random.Between(0, step);
         const double t = i / 4.0;
         if (gps) {
-            profile.AddWaypoint(altitude, t, lat0 + i / 1000000.0, lon0 - i / 1000000.0);
+            profile.AddWaypoint(altitude / 100.0, t, (lat0 + i) / 1e6, (lon0 - i) / 1e6);
         } else {
-            profile.AddWaypoint(altitude, t);
+            profile.AddWaypoint(altitude / 100.0, t);
         }
     }
     profile.AddAnnotation({static_cast<double>(jump.GetFallrate().GetExit()), 0.0, u"Exit"});

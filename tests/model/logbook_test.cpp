@@ -171,6 +171,27 @@ std::string Dump(const CLogbook& book)
     return d.Take();
 }
 
+// Empty when both dumps are equal; otherwise the first line that differs, with its number, so
+// that a failure stays readable for books of thousands of jumps.
+std::string FirstDifference(const std::string& left, const std::string& right)
+{
+    std::istringstream a(left);
+    std::istringstream b(right);
+    std::string lineA;
+    std::string lineB;
+    for (int number = 1;; ++number) {
+        const bool moreA = static_cast<bool>(std::getline(a, lineA));
+        const bool moreB = static_cast<bool>(std::getline(b, lineB));
+        if (!moreA && !moreB) {
+            return {};
+        }
+        if (moreA != moreB || lineA != lineB) {
+            return "line " + std::to_string(number) + ": " + (moreA ? lineA : "<end>") + " | " +
+                   (moreB ? lineB : "<end>");
+        }
+    }
+}
+
 std::vector<int> Numbers(const CLogbook& book)
 {
     std::vector<int> numbers;
@@ -550,7 +571,7 @@ TEST_F(LogbookFiles, ReadsAHandheldFileAndKeepsEverythingItCarries)
     ASSERT_TRUE(book.SaveAs(PathOf("copy.vtl")));
     CLogbook copy;
     ASSERT_TRUE(copy.Open(PathOf("copy.vtl")));
-    EXPECT_EQ(Dump(copy), Dump(book));
+    EXPECT_EQ(FirstDifference(Dump(copy), Dump(book)), "");
 }
 
 // --- saving -------------------------------------------------------------------------------------
@@ -585,10 +606,11 @@ TEST_F(LogbookFiles, CompleteLogbookSurvivesBothContainers)
     const std::string original = Dump(book);
     for (const std::string name : {"full.vtz", "full.vtl"}) {
         SCOPED_TRACE(name);
+        fake.clock.utc.minute = 0;
         ASSERT_TRUE(book.SaveAs(PathOf(name)));
         CLogbook reopened;
         ASSERT_TRUE(reopened.Open(PathOf(name)));
-        EXPECT_EQ(Dump(reopened), original);
+        EXPECT_EQ(FirstDifference(Dump(reopened), original), "");
         EXPECT_EQ(reopened.GetTotalFreefallTime(), book.GetTotalFreefallTime());
         EXPECT_EQ(reopened.GetTotalFreefallDistance(false), book.GetTotalFreefallDistance(false));
         EXPECT_EQ(reopened.GetTotalCanopyDistance(false), book.GetTotalCanopyDistance(false));
@@ -623,14 +645,14 @@ TEST_F(LogbookFiles, GeneratedLogbooksSurviveSaveAndLoad)
         GenerateLogbook(book, options);
         CLogbook same;
         GenerateLogbook(same, options);
-        ASSERT_EQ(Dump(same), Dump(book));
+        ASSERT_EQ(FirstDifference(Dump(same), Dump(book)), "");
         EXPECT_TRUE(book.HasUnsigned());
         EXPECT_LT(book.CountUnsigned(), 150);
 
         ASSERT_TRUE(book.SaveAs(PathOf("generated.vtz")));
         CLogbook reopened;
         ASSERT_TRUE(reopened.Open(PathOf("generated.vtz")));
-        EXPECT_EQ(Dump(reopened), Dump(book));
+        EXPECT_EQ(FirstDifference(Dump(reopened), Dump(book)), "");
         EXPECT_EQ(reopened.GetTotalFreefallTime(), book.GetTotalFreefallTime());
         EXPECT_EQ(reopened.GetTotalFreefallDistance(false), book.GetTotalFreefallDistance(false));
     }
@@ -719,7 +741,7 @@ TEST_F(LogbookFiles, BackupNameNeverLeavesTheFolderOrNamesTheFileItself)
     ASSERT_TRUE(book.SaveAs(PathOf("Jumps.bak")));
     CLogbook reopened;
     ASSERT_TRUE(reopened.Open(PathOf("Jumps.bak")));
-    EXPECT_EQ(Dump(reopened), Dump(book));
+    EXPECT_EQ(FirstDifference(Dump(reopened), Dump(book)), "");
 }
 
 // A sink that takes only the first limit bytes, as a full disk would, or fails to close.
