@@ -1,8 +1,9 @@
 #pragma once
 
 // In-memory stand-ins for the device services, for tests. CFakePlatform installs one of each for
-// its lifetime and restores the defaults afterwards.
+// its lifetime (with the window-side fakes of fakeuiservices.h) and restores the defaults afterwards.
 
+#include "platform/fakeuiservices.h"
 #include "platform/services.h"
 
 #include <deque>
@@ -40,7 +41,7 @@ public:
 class CFakeProfile final : public IProfile
 {
 public:
-    std::map<std::u16string, int> ints;           // "Section\\Entry" -> value
+    std::map<std::u16string, int> ints; // "Section\\Entry" -> value
     std::map<std::u16string, std::u16string> strings;
 
     int GetInt(std::u16string_view section, std::u16string_view entry, int defaultValue) const override;
@@ -114,6 +115,9 @@ public:
     CFakeMessageBox messages;
     CFakeWaitCursor waitCursor;
     CFakeVersionSource version;
+    CFakeFileDialogs fileDialogs;
+    CFakeShell shell;
+    CFakeInputPanel inputPanel;
 };
 
 } // namespace platform

@@ -1,0 +1,79 @@
+#pragma once
+
+// Dialog templates as data: caption, size and controls with their ids and rectangles in dialog
+// units, by template id. The platform layer turns a template into widgets at pixel positions.
+
+#include <span>
+#include <string_view>
+
+namespace resources
+{
+
+enum class ControlKind
+{
+    StaticText,
+    Edit, // single-line, or multi-line with ControlStyle::Multiline
+    CheckBox,
+    PushButton,
+    OwnerDrawButton, // a push button the window draws itself
+    ListBox,
+    ComboDropDown,     // combo box with an edit part
+    ComboDropDownList, // combo box that only selects
+    UpDown,            // arrows stepping a buddy control
+    DatePicker,
+    ListView, // report layout with columns
+    GroupBox,
+    Custom // a placeholder the window replaces with its own control
+};
+
+namespace ControlStyle
+{
+enum : unsigned
+{
+    None = 0,
+    Hidden = 1u << 0,
+    Disabled = 1u << 1,
+    Multiline = 1u << 2,
+    WantReturn = 1u << 3, // a multi-line edit takes Return as a new line
+    ReadOnly = 1u << 4,
+    Number = 1u << 5, // an edit that takes digits only
+    Border = 1u << 6,
+    TabStop = 1u << 7,
+    Group = 1u << 8,
+    Sort = 1u << 9,
+    VScroll = 1u << 10,
+    AutoBuddy = 1u << 11,   // an up-down steps the control created just before it
+    SetBuddyInt = 1u << 12, // an up-down writes its position into the buddy as text
+};
+} // namespace ControlStyle
+
+inline constexpr int StaticId = -1; // controls nobody addresses
+
+struct ControlTemplate
+{
+    int id;
+    ControlKind kind;
+    std::u16string_view text;
+    int x, y, cx, cy; // dialog units
+    unsigned style;
+    std::span<const std::u16string_view> items = {}; // initial entries of list and combo boxes
+};
+
+struct DialogTemplate
+{
+    int id;
+    std::u16string_view caption;
+    int cx, cy; // dialog units
+    std::span<const ControlTemplate> controls;
+};
+
+// Null when there is no template of that id.
+const DialogTemplate* FindDialogTemplate(int id);
+
+namespace dialogs
+{
+inline constexpr int About = 100;
+inline constexpr int Preferences = 160;
+} // namespace dialogs
+
+} // namespace resources

@@ -1,0 +1,80 @@
+#include "resources/menus.h"
+
+#include <array>
+
+namespace resources
+{
+
+namespace
+{
+
+using enum MenuItemKind;
+
+constexpr MenuItem Item(int command, std::u16string_view text)
+{
+    return {Command, command, text, {}};
+}
+constexpr MenuItem SeparatorItem()
+{
+    return {Separator, 0, {}, {}};
+}
+
+constexpr std::array kFileItems = {
+    Item(commands::FileNew, u"New..."),
+    Item(commands::FileOpen, u"Open..."),
+    Item(commands::FileSave, u"Save"),
+    Item(commands::FileSaveAs, u"Save as..."),
+    SeparatorItem(),
+    Item(commands::AppAbout, u"&About Ventari..."),
+    SeparatorItem(),
+    Item(commands::AppExit, u"E&xit"),
+};
+constexpr std::array kMainBar = {MenuItem{Popup, 0, u"&File", kFileItems}};
+
+constexpr std::array kJumpItems = {
+    Item(commands::ViewJump, u"View..."),
+    Item(commands::ChangeJump, u"Change..."),
+    Item(commands::ShowPicture, u"Show picture..."),
+    SeparatorItem(),
+    Item(commands::DeleteJump, u"Delete"),
+};
+constexpr std::array kJumpBar = {MenuItem{Popup, 0, u"Jump", kJumpItems}};
+
+constexpr std::array kMenus = {
+    Menu{menus::MainFrame, kMainBar},
+    Menu{menus::JumpContext, kJumpBar},
+};
+
+constexpr std::array kMainAccelerators = {
+    Accelerator{u'N', commands::FileNew},
+    Accelerator{u'O', commands::FileOpen},
+    Accelerator{u'S', commands::FileSave},
+};
+
+constexpr std::array kAcceleratorTables = {
+    AcceleratorTable{menus::MainFrame, kMainAccelerators},
+};
+
+} // namespace
+
+const Menu* FindMenu(int id)
+{
+    for (const Menu& menu : kMenus) {
+        if (menu.id == id) {
+            return &menu;
+        }
+    }
+    return nullptr;
+}
+
+const AcceleratorTable* FindAcceleratorTable(int id)
+{
+    for (const AcceleratorTable& table : kAcceleratorTables) {
+        if (table.id == id) {
+            return &table;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace resources
