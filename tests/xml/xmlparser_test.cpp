@@ -1,0 +1,395 @@
+#include "resources/stringtable.h"
+#include "xml/xmlparser.h"
+#include "xml/xmlwriter.h"
+#include "xmltestsupport.h"
+
+#include <gtest/gtest.h>
+
+using xmltest::CRecordingHandler;
+
+namespace
+{
+
+using Trace = std::vector<std::string>;
+
+struct Outcome
+{
+    bool fed = true;
+    bool complete = false;
+    Trace trace;
+    std::u16string error;
+};
+
+struct Document
+{
+    Document(const char* label_, std::string bytes_, Trace trace_, bool fed_ = true, bool complete_ = true,
+             std::u16string error_ = {}, std::string refuseStart_ = {}, std::string refuseEnd_ = {})
+        : label(label_), bytes(std::move(bytes_)), trace(std::move(trace_)), fed(fed_), complete(complete_),
+          error(std::move(error_)), refuseStart(std::move(refuseStart_)), refuseEnd(std::move(refuseEnd_))
+    {}
+
+    const char* label;
+    std::string bytes;
+    Trace trace;
+    bool fed;
+    bool complete;
+    std::u16string error;
+    std::string refuseStart; // the handler refuses the start of this element
+    std::string refuseEnd;   // and the end of this one
+};
+
+// Feeds the document in the pieces between the given cut positions; stops at the first refusal.
+Outcome Parse(const Document& document, const std::vector<std::size_t>& cuts)
+{
+    CRecordingHandler handler;
+    handler.refuseStart = document.refuseStart;
+    handler.refuseEnd = document.refuseEnd;
+    CXmlParser parser(&handler);
+    parser.Reset();
+    Outcome outcome;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= cuts.size() && outcome.fed; ++i) {
+        const std::size_t to = i < cuts.size() ? cuts[i] : document.bytes.size();
+        outcome.fed = parser.Feed(document.bytes.data() + from, static_cast<int>(to - from));
+        from = to;
+    }
+    outcome.complete = parser.IsComplete();
+    outcome.trace = handler.trace;
+    outcome.error = parser.GetError();
+    return outcome;
+}
+
+void ExpectSame(const Outcome& actual, const Outcome& expected)
+{
+    EXPECT_EQ(actual.fed, expected.fed);
+    EXPECT_EQ(actual.complete, expected.complete);
+    EXPECT_EQ(actual.trace, expected.trace);
+    EXPECT_EQ(actual.error, expected.error);
+}
+
+const std::string kProlog = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
+
+const std::vector<Document>& Documents()
+{
+    static const std::vector<Document> documents = {
+        {"as the writer writes it",
+         kProlog + "<vtl version=\"1.2\" mod=\"x\"><rig id=\"1\"/><rig id=\"2\" a=\"true\">Main</rig><log n=\"2\">"
+                   "<jump n=\"1\"><place>Eloy</place></jump></log></vtl>",
+         {"start vtl mod=[x] version=[1.2]", "start rig id=[1]", "end rig []", "start rig a=[true] id=[2]",
+          "end rig [Main]", "start log n=[2]", "start jump n=[1]", "start place", "end place [Eloy]", "end jump []",
+          "end log []", "end vtl []"}},
+        {"indented with line breaks",
+         "<?xml version=\"1.0\"?>\r\n<vtl version=\"1.2\">\r\n\t<a>  text 1 </a>\n  <b n=\"5\" id=\"x y\"/>\n<c/>\n"
+         "</vtl>\n",
+         {"start vtl version=[1.2]", "start a", "end a [text 1]", "start b n=[5] id=[x y]", "end b []", "end c []",
+          "end vtl []"}},
+        {"empty-element tags with and without attributes",
+         "<r><name/><e a=\"1\"/></r>",
+         {"start r", "end name []", "start e a=[1]", "end e []", "end r []"}},
+        {"an attribute name without a value is dropped",
+         "<r><a b>x</a></r>",
+         {"start r", "start a", "end a [x]", "end r []"}},
+        {"text over several lines keeps the last line",
+         "<r><t>one\ntwo\r\nthree</t></r>",
+         {"start r", "start t", "end t [three]", "end r []"}},
+        {"blanks and a line break before the text", "<r>  \n  x  y </r>", {"start r", "end r [x  y]"}},
+        {"text stays after an empty-element tag", "<r>x<e/></r>", {"start r", "end e [x]", "end r [x]"}},
+        {"ISO-8859-1 in lower case",
+         "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><r a=\"\xE9\">\xFC</r>",
+         {"start r a=[\xC3\xA9]", "end r [\xC3\xBC]"}},
+        {"ISO-8859-1 in upper case",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?><r a=\"\xC3\xA9\"/>",
+         {"start r a=[\xC3\x83\xC2\xA9]", "end r []"}},
+        {"UTF-8 of two, three and four bytes",
+         kProlog + "<r a=\"\xC5\x82\">\xE2\x82\xAC\xF0\x9F\x98\x80</r>",
+         {"start r a=[\xC5\x82]", "end r [\xE2\x82\xAC\xF0\x9F\x98\x80]"}},
+        {"a declaration after the first tag is an element",
+         "<r>\xC3\xA9</r><?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>",
+         {"start r", "end r [\xC3\xA9]", "start ?xml encoding=[ISO-8859-1] version=[1.0]"},
+         true,
+         false},
+        {"references",
+         "<r a=\"&amp;&#x41;\">&lt;&#x20AC;&#xD83D;&#xDE00;</r>",
+         {"start r a=[&A]", "end r [<\xE2\x82\xAC\xF0\x9F\x98\x80]"}},
+        {"an attribute given twice keeps the last value", "<r a=\"1\" a=\"2\"/>", {"start r a=[2]", "end r []"}},
+        {"markup inside a value", "<r a=\"x>/=y\" b=\"\"/>", {"start r a=[x>/=y] b=[]", "end r []"}},
+        {"single quotes are not recognised", "<r a='1'>x</r>", {}, true, false},
+        {"a blank before the closing slash leaves the element open",
+         "<r><e a=\"1\" /></r>",
+         {"start r", "start e a=[1]", "end r []"},
+         true,
+         false},
+        {"a comment is never closed", "<r><!-- note --></r>", {"start r", "start !--", "end r []"}, true, false},
+        {"input that ends inside a tag", "<r></r><e a=\"1", {"start r", "end r []"}, true, false},
+        {"a slash in a tag must end it", "<r><a/x></r><b/>", {"start r"}, false, false},
+        {"a refused start tag names the attributes in name order",
+         "<r><ok/><bad n=\"2\" a=\"&amp;\"/><never/></r>",
+         {"start r", "end ok []", "start bad a=[&] n=[2]"},
+         false,
+         false,
+         u"Parser error: Open Tag: bad, a=\"&amp;\" n=\"2\"",
+         "bad"},
+        {"a refused start tag without attributes",
+         "<r><jump>1</jump></r>",
+         {"start r", "start jump"},
+         false,
+         false,
+         u"Parser error: Open Tag: jump",
+         "jump"},
+        {"a refused end tag with its text",
+         "<r><n>12</n><never/></r>",
+         {"start r", "start n", "end n [12]"},
+         false,
+         false,
+         u"Parser error: Close Tag: n, 12",
+         "",
+         "n"},
+        {"a refused end tag without text",
+         "<r><n></n></r>",
+         {"start r", "start n", "end n []"},
+         false,
+         false,
+         u"Parser error: Close Tag: n",
+         "",
+         "n"},
+    };
+    return documents;
+}
+
+} // namespace
+
+TEST(XmlParser, ReadsEachDocumentAsExpected)
+{
+    for (const Document& document : Documents()) {
+        SCOPED_TRACE(document.label);
+        ExpectSame(Parse(document, {}), {document.fed, document.complete, document.trace, document.error});
+    }
+}
+
+TEST(XmlParser, ResultDoesNotDependOnWhereTheInputIsSplit)
+{
+    for (const Document& document : Documents()) {
+        SCOPED_TRACE(document.label);
+        const Outcome whole = Parse(document, {});
+        std::vector<std::size_t> everyByte;
+        for (std::size_t cut = 1; cut < document.bytes.size(); ++cut) {
+            everyByte.push_back(cut);
+        }
+        {
+            SCOPED_TRACE("byte by byte");
+            ExpectSame(Parse(document, everyByte), whole);
+        }
+        for (std::size_t cut = 0; cut <= document.bytes.size(); ++cut) {
+            SCOPED_TRACE(cut);
+            // The empty chunk in the middle must change nothing either.
+            ExpectSame(Parse(document, {cut, cut}), whole);
+        }
+    }
+}
+
+TEST(XmlParser, StopsAtARefusalAndFeedsNothingAfterIt)
+{
+    CRecordingHandler handler;
+    handler.refuseStart = "bad";
+    CXmlParser parser(&handler);
+    parser.Reset();
+    const std::string first = "<r><bad/><bad a=\"1\">";
+    EXPECT_FALSE(parser.Feed(first.data(), static_cast<int>(first.size())));
+    EXPECT_FALSE(parser.Feed("<x/>", 4));
+    EXPECT_EQ(handler.trace, (Trace{"start r", "end bad []", "start bad a=[1]"}));
+
+    parser.Reset();
+    EXPECT_TRUE(parser.GetError().empty());
+    EXPECT_TRUE(parser.Feed("<x/>", 4));
+}
+
+namespace
+{
+
+// Refuses with its own message, set by number or as text.
+class CSelfReportingHandler : public CXmlHandler
+{
+public:
+    bool byNumber = true;
+    bool OnStartElement(CXmlParser& parser, std::string_view name) override
+    {
+        if (name != "vtl") {
+            return true;
+        }
+        if (byNumber) {
+            parser.SetError(strings::InvalidFile);
+        } else {
+            parser.SetError(u"own text");
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(XmlParser, KeepsTheHandlersOwnErrorText)
+{
+    CSelfReportingHandler handler;
+    CXmlParser parser(&handler);
+    EXPECT_FALSE(parser.ParseString(u"<vtl version=\"9\"/>"));
+    EXPECT_EQ(parser.GetError(), LoadString(strings::InvalidFile));
+    handler.byNumber = false;
+    EXPECT_FALSE(parser.ParseString(u"<vtl></vtl>"));
+    EXPECT_EQ(parser.GetError(), u"own text");
+}
+
+namespace
+{
+
+class CChildHandler : public CRecordingHandler
+{
+};
+
+// Hands the content of every 'group' element to the child handler.
+class CDelegatingHandler : public CRecordingHandler
+{
+public:
+    CChildHandler child;
+    bool OnStartElement(CXmlParser& parser, std::string_view name) override
+    {
+        CRecordingHandler::OnStartElement(parser, name);
+        if (name == "group") {
+            parser.SetHandler(&child);
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(XmlParser, AHandlerCanHandTheContentOfAnElementToAnother)
+{
+    CDelegatingHandler root;
+    CXmlParser parser(&root);
+    EXPECT_TRUE(parser.ParseString(u"<r><group><a>1</a><e/></group><b/></r>"));
+    EXPECT_EQ(root.trace, (Trace{"start r", "start group", "end b []", "end r []"}));
+    EXPECT_EQ(root.child.trace, (Trace{"start a", "end a [1]", "end e []", "end group []"}));
+}
+
+TEST(XmlParser, ParseStringKeepsEveryCharacter)
+{
+    CRecordingHandler handler;
+    CXmlParser parser(&handler);
+    EXPECT_TRUE(parser.ParseString(u"<r a=\"\u0142\u00E9\">\u20AC\U0001F600 \u00FC</r>"));
+    EXPECT_EQ(handler.trace, (Trace{"start r a=[\xC5\x82\xC3\xA9]", "end r [\xE2\x82\xAC\xF0\x9F\x98\x80 \xC3\xBC]"}));
+}
+
+TEST(XmlParser, ParseStringOfNothingSucceedsWithoutTouchingTheParser)
+{
+    CRecordingHandler handler;
+    handler.refuseStart = "r";
+    CXmlParser parser(&handler);
+    EXPECT_FALSE(parser.ParseString(u"<r>"));
+    const std::u16string error = parser.GetError();
+    ASSERT_FALSE(error.empty());
+    handler.trace.clear();
+
+    EXPECT_TRUE(parser.ParseString(u""));
+    EXPECT_TRUE(handler.trace.empty());
+    EXPECT_EQ(parser.GetError(), error);
+}
+
+TEST(XmlParser, ParseStringNeedsEveryElementClosed)
+{
+    CRecordingHandler handler;
+    CXmlParser parser(&handler);
+    EXPECT_FALSE(parser.ParseString(u"<r><a></a>"));
+    EXPECT_TRUE(parser.GetError().empty());
+    EXPECT_TRUE(parser.ParseString(u"<r><a></a></r>"));
+    EXPECT_TRUE(parser.IsComplete());
+}
+
+namespace
+{
+
+// A log of many jumps, well over one read chunk, as the writer stores it.
+void WriteLog(CXmlWriter& writer, int jumps)
+{
+    writer.StartElement("vtl", "version", u"1.2");
+    writer.StartElement("log", "n", u"many");
+    for (int i = 1; i <= jumps; ++i) {
+        writer.StartElement("jump", "n", platform::Utf8ToUtf16(std::to_string(i)));
+        writer.WriteElement("place", u"Fl\u00FCgplatz \u0141\u00F3d\u017A \u20AC");
+        writer.EndElement();
+    }
+}
+
+Trace ExpectedLogTrace(int jumps)
+{
+    Trace trace = {"start vtl version=[1.2]", "start log n=[many]"};
+    for (int i = 1; i <= jumps; ++i) {
+        trace.push_back("start jump n=[" + std::to_string(i) + "]");
+        trace.push_back("start place");
+        trace.push_back("end place [Fl\xC3\xBCgplatz \xC5\x81\xC3\xB3\x64\xC5\xBA \xE2\x82\xAC]");
+        trace.push_back("end jump []");
+    }
+    trace.push_back("end log []");
+    trace.push_back("end vtl []");
+    return trace;
+}
+
+} // namespace
+
+TEST(XmlParserFiles, ReadsPlainAndGzipFilesAtNonAsciiPaths)
+{
+    xmltest::CTempFolder folder;
+    ASSERT_TRUE(folder.IsCreated());
+    struct Case
+    {
+        int kind;
+        const char* name;
+    };
+    for (const Case& c : {Case{CXmlWriter::PlainFile, "Spr\xC3\xBCnge \xF0\x9F\x98\x80.vtl"},
+                          Case{CXmlWriter::Gzip, "Spr\xC3\xBCnge \xF0\x9F\x98\x80.vtz"}}) {
+        SCOPED_TRACE(c.name);
+        const std::u16string path = platform::Utf8ToUtf16(folder.File(c.name));
+        CXmlWriter writer(c.kind);
+        ASSERT_TRUE(writer.Open(path));
+        WriteLog(writer, 300);
+        ASSERT_TRUE(writer.Close());
+
+        CRecordingHandler handler;
+        CXmlParser parser(&handler);
+        const bool parsed = c.kind == CXmlWriter::Gzip ? parser.ParseGzipFile(path) : parser.ParseFile(path);
+        EXPECT_TRUE(parsed);
+        EXPECT_EQ(handler.trace, ExpectedLogTrace(300));
+    }
+}
+
+TEST(XmlParserFiles, FailsWithoutMessageOnMissingCutOrDamagedFiles)
+{
+    xmltest::CTempFolder folder;
+    ASSERT_TRUE(folder.IsCreated());
+    const std::string plain = folder.File("log.vtl");
+    const std::string gzip = folder.File("log.vtz");
+    for (const auto& [kind, path] :
+         {std::pair{int{CXmlWriter::PlainFile}, plain}, std::pair{int{CXmlWriter::Gzip}, gzip}}) {
+        CXmlWriter writer(kind);
+        ASSERT_TRUE(writer.Open(platform::Utf8ToUtf16(path)));
+        WriteLog(writer, 100);
+        ASSERT_TRUE(writer.Close());
+    }
+
+    CRecordingHandler handler;
+    CXmlParser parser(&handler);
+    EXPECT_FALSE(parser.ParseFile(platform::Utf8ToUtf16(folder.File("missing.vtl"))));
+    EXPECT_FALSE(parser.ParseGzipFile(platform::Utf8ToUtf16(folder.File("missing.vtz"))));
+    EXPECT_FALSE(parser.ParseFile(u""));
+
+    const std::string bytes = xmltest::ReadFileBytes(plain);
+    xmltest::WriteFileBytes(plain, bytes.substr(0, bytes.size() - 3));
+    EXPECT_FALSE(parser.ParseFile(platform::Utf8ToUtf16(plain)));
+    EXPECT_TRUE(parser.GetError().empty());
+
+    // A changed byte in the middle of the compressed data breaks the stream or its check sum.
+    std::string packed = xmltest::ReadFileBytes(gzip);
+    packed[packed.size() / 2] = static_cast<char>(packed[packed.size() / 2] ^ 0x55);
+    xmltest::WriteFileBytes(gzip, packed);
+    EXPECT_FALSE(parser.ParseGzipFile(platform::Utf8ToUtf16(gzip)));
+    EXPECT_TRUE(parser.GetError().empty());
+}
