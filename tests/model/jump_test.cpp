@@ -110,6 +110,11 @@ struct FreefallCase
     int rounded;
 };
 
+void PrintTo(const FreefallCase& c, std::ostream* os)
+{
+    *os << modeltest::Narrow(GetFallrateKindText(c.kind)) << '_' << c.exit << '_' << c.open;
+}
+
 class FreefallTimeTest : public ::testing::TestWithParam<FreefallCase>
 {
 protected:
@@ -369,10 +374,16 @@ TEST_F(JumpTest, EquipmentTextNamesTheRigOrTheDescription)
 
 struct NoteCase
 {
+    const char* label;
     std::u16string text;
     std::u16string markup;
     std::u16string readBack;
 };
+
+void PrintTo(const NoteCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class NoteTest : public ::testing::TestWithParam<NoteCase>
 {
@@ -399,15 +410,18 @@ TEST_P(NoteTest, PlainTextBecomesParagraphs)
 INSTANTIATE_TEST_SUITE_P(
     Examples, NoteTest,
     ::testing::Values(
-        NoteCase{u"one\r\n\r\nthree",
+        NoteCase{"EmptyMiddleLine", u"one\r\n\r\nthree",
                  u"<p style=\"margin: 0\">one</p><p style=\"margin: 0\"></p><p style=\"margin: 0\">three</p>",
                  u"one\r\n\r\nthree"},
-        NoteCase{u"single\r\n", u"<p style=\"margin: 0\">single</p>", u"single"},
-        NoteCase{u"a < b && c > d", u"<p style=\"margin: 0\">a &lt; b &amp;&amp; c &gt; d</p>", u"a < b && c > d"},
-        NoteCase{u"\u20AC \u0141\u00F3d\u017A", u"<p style=\"margin: 0\">\u20AC \u0141\u00F3d\u017A</p>",
+        NoteCase{"TrailingBreak", u"single\r\n", u"<p style=\"margin: 0\">single</p>", u"single"},
+        NoteCase{"MarkupCharacters", u"a < b && c > d", u"<p style=\"margin: 0\">a &lt; b &amp;&amp; c &gt; d</p>",
+                 u"a < b && c > d"},
+        NoteCase{"NonAscii", u"\u20AC \u0141\u00F3d\u017A", u"<p style=\"margin: 0\">\u20AC \u0141\u00F3d\u017A</p>",
                  u"\u20AC \u0141\u00F3d\u017A"},
-        NoteCase{u"\r\nsecond", u"<p style=\"margin: 0\"></p><p style=\"margin: 0\">second</p>", u"second"},
-        NoteCase{u"tab\there\nand on", u"<p style=\"margin: 0\">tab&#x09;here&#x0A;and on</p>", u"tab\there\nand on"}));
+        NoteCase{"LeadingEmptyLine", u"\r\nsecond", u"<p style=\"margin: 0\"></p><p style=\"margin: 0\">second</p>",
+                 u"second"},
+        NoteCase{"ControlCharacters", u"tab\there\nand on", u"<p style=\"margin: 0\">tab&#x09;here&#x0A;and on</p>",
+                 u"tab\there\nand on"}));
 
 TEST_F(JumpTest, EmptyTextClearsAPlainNote)
 {
@@ -672,5 +686,20 @@ TEST_F(JumpTest, ReadingRefusesBrokenValues)
         SCOPED_TRACE(child);
         CJumpRoot root;
         EXPECT_FALSE(ReadXml(InJump(child), root).ok);
+    }
+}
+
+TEST_F(JumpTest, ReadingDoesNotDependOnWhereTheInputIsSplit)
+{
+    for (std::size_t split = 1; split < kFullJump.size(); ++split) {
+        CJumpRoot root;
+        CXmlParser parser(&root);
+        parser.Reset();
+        const std::string_view first = kFullJump.substr(0, split);
+        const std::string_view second = kFullJump.substr(split);
+        ASSERT_TRUE(parser.Feed(first.data(), static_cast<int>(first.size())) &&
+                    parser.Feed(second.data(), static_cast<int>(second.size())) && parser.IsComplete())
+            << "split at " << split;
+        ASSERT_EQ(WriteXml([&](CXmlWriter& w) { root.jump->Write(w); }), kFullJump) << "split at " << split;
     }
 }

@@ -26,11 +26,17 @@ modeltest::ReadResult ReadSignature(std::string_view xml, CSignature& signature)
 
 struct SignerCase
 {
+    const char* label;
     std::u16string text;
     std::u16string name;
     std::u16string id;
     std::u16string signerText;
 };
+
+void PrintTo(const SignerCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class SignerTextTest : public ::testing::TestWithParam<SignerCase>
 {
@@ -48,12 +54,13 @@ TEST_P(SignerTextTest, SplitsAtTheFirstComma)
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, SignerTextTest,
-    ::testing::Values(SignerCase{u"Jane Doe", u"Jane Doe", u"", u"Jane Doe"},
-                      SignerCase{u"Jane Doe, D-1234", u"Jane Doe", u"D-1234", u"Jane Doe, D-1234"},
-                      SignerCase{u"  Jane Doe \t,  D-1234 ", u"Jane Doe", u"D-1234", u"Jane Doe, D-1234"},
-                      SignerCase{u",D-1234", u",D-1234", u"", u",D-1234"},
-                      SignerCase{u"Doe, Jane, D-1234", u"Doe", u"Jane, D-1234", u"Doe, Jane, D-1234"},
-                      SignerCase{u" Jane ", u" Jane ", u"", u" Jane "}));
+    ::testing::Values(SignerCase{"NameOnly", u"Jane Doe", u"Jane Doe", u"", u"Jane Doe"},
+                      SignerCase{"NameAndId", u"Jane Doe, D-1234", u"Jane Doe", u"D-1234", u"Jane Doe, D-1234"},
+                      SignerCase{"SpacesAroundComma", u"  Jane Doe \t,  D-1234 ", u"Jane Doe", u"D-1234",
+                                 u"Jane Doe, D-1234"},
+                      SignerCase{"LeadingComma", u",D-1234", u",D-1234", u"", u",D-1234"},
+                      SignerCase{"SeveralCommas", u"Doe, Jane, D-1234", u"Doe", u"Jane, D-1234", u"Doe, Jane, D-1234"},
+                      SignerCase{"NoCommaKeepsSpaces", u" Jane ", u" Jane ", u"", u" Jane "}));
 
 TEST(Signature, StoredSignatureIsNeverReplaced)
 {
