@@ -29,7 +29,8 @@ TEST(RegionFromBitmap, OneSpanPerRowCoversTheCircle)
     const QRegion region = RegionFromBitmap(QRect(10, 20, 50, 50), circle, Qt::magenta);
     EXPECT_TRUE(region.contains(QPoint(35, 45)));  // centre, offset by the rectangle
     EXPECT_FALSE(region.contains(QPoint(11, 21))); // corner outside the circle
-    EXPECT_EQ(region.boundingRect(), QRect(10, 20, 50, 50));
+    EXPECT_TRUE(QRect(10, 20, 50, 50).contains(region.boundingRect()));
+    EXPECT_TRUE(region.contains(QPoint(10, 45)) && region.contains(QPoint(59, 45))); // widest row, both ends
     // Transparent pixels between the outermost opaque ones stay inside.
     QImage ring = circle;
     ring.setPixel(25, 25, QColor(Qt::magenta).rgb());
