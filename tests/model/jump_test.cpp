@@ -3,6 +3,7 @@
 #include "modeltest.h"
 #include "platform/fakeservices.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -170,6 +171,9 @@ TEST_F(JumpTest, DistancesComeFromTheAltitudes)
     jump.GetFallrate().SetOpen(1200);
     EXPECT_EQ(jump.GetFreefallDistance(), 2800);
     EXPECT_EQ(jump.GetCanopyDistance(), 1200);
+    jump.GetFallrate().SetExit(INT_MAX);
+    jump.GetFallrate().SetOpen(-10);
+    EXPECT_EQ(jump.GetFreefallDistance(), INT_MAX);
 }
 
 // --- date and time -------------------------------------------------------------------------

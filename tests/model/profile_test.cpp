@@ -101,6 +101,13 @@ TEST(Profile, PositionInABaroProfileIsDropped)
                                      R"(</waypoints></profile>)");
 }
 
+TEST(Profile, PositionBeforeAnyWaypointIsDropped)
+{
+    CProfile profile;
+    ASSERT_TRUE(ReadProfile(R"(<profile type="gps"><lat>48.5</lat><lon>9.0</lon></profile>)", profile).ok);
+    EXPECT_EQ(profile.GetWaypointCount(), 0u);
+}
+
 TEST(Profile, UnknownTypeIsNotWrittenAndRefusesWaypoints)
 {
     CProfile profile;
