@@ -1,0 +1,37 @@
+#pragma once
+
+// The base of the single-page full-screen dialogs: a dialog template with the OK/Cancel toolbar
+// in place of push buttons, and the soft input panel raised for it when asked.
+
+#include "platform/dialogbase.h"
+#include "platform/uiservices.h"
+
+#include <optional>
+
+class CVxDialog : public platform::CDialogBase
+{
+    Q_OBJECT
+
+public:
+    CVxDialog(int templateId, QWidget* parent, bool inputPanel);
+
+    bool HasInputPanelState() const { return m_inputPanelState.has_value(); }
+
+    // The toolbar's OK and Cancel become the dialog's IDOK and IDCANCEL.
+    bool OnCommand(int id) override;
+    void OnActivate(bool active) override;
+    // The input panel moved by itself.
+    void OnSettingChange();
+
+    // True when min <= value <= max. Otherwise shows "Please enter a value between <min> and
+    // <max>." as an error, puts the focus on the control and returns false.
+    bool CheckRange(int controlId, int value, int min, int max);
+
+protected:
+    // Builds the controls, loads them from the members, shows the toolbar and raises the input
+    // panel when asked. Derived dialogs call it first.
+    void OnInitDialog() override;
+
+private:
+    std::optional<platform::InputPanelState> m_inputPanelState;
+};
