@@ -85,7 +85,8 @@ private:
     void UpdateNavigation();
     // readLeaving false: the page left keeps its controls unread (a refusal is being shown).
     bool ActivatePage(int index, bool readLeaving);
-    void ShowRefusal(CVxPropertyPage& page, int index, const std::u16string& message);
+    void ShowRefusal(int index, const std::u16string& message);
+    void FocusPage(CVxPropertyPage& page);
     bool HandleEnter(QWidget& target);
     QRect PageRect() const;
     void LayoutChildren();
@@ -100,5 +101,6 @@ private:
     std::optional<platform::InputPanelState> m_inputPanelState;
     QLabel* m_titleLine = nullptr;
     QTabBar* m_tabStrip = nullptr;
+    bool m_initialised = false;
     bool m_filtering = false;
 };

@@ -1,0 +1,66 @@
+#include "widgets/vxdialog.h"
+
+#include "platform/services.h"
+#include "resources/menus.h"
+#include "resources/stringtable.h"
+#include "resources/toolbars.h"
+#include "values/numbers.h"
+
+CVxDialog::CVxDialog(int templateId, QWidget* parent, bool inputPanel) : platform::CDialogBase(templateId, parent)
+{
+    if (inputPanel) {
+        m_inputPanelState.emplace();
+    }
+}
+
+void CVxDialog::OnInitDialog()
+{
+    platform::CDialogBase::OnInitDialog();
+    SetCommandBar(0, resources::toolbars::Dialog);
+    // A full-screen dialog of the device also confirms from the title line.
+    ShowDoneButton(true);
+    if (m_inputPanelState) {
+        platform::InputPanel().SetInputDialogMode(true);
+        platform::InputPanel().Raise();
+    }
+}
+
+bool CVxDialog::OnCommand(int id)
+{
+    switch (id) {
+    case resources::commands::DialogOk:
+        return platform::CDialogBase::OnCommand(platform::IDOK);
+    case resources::commands::DialogCancel:
+        return platform::CDialogBase::OnCommand(platform::IDCANCEL);
+    default:
+        return platform::CDialogBase::OnCommand(id);
+    }
+}
+
+void CVxDialog::OnActivate(bool active)
+{
+    if (m_inputPanelState) {
+        platform::InputPanel().OnActivate(*m_inputPanelState, active);
+    }
+    platform::CDialogBase::OnActivate(active);
+}
+
+void CVxDialog::OnSettingChange()
+{
+    if (m_inputPanelState) {
+        platform::InputPanel().OnSettingChange(*m_inputPanelState);
+    }
+}
+
+bool CVxDialog::CheckRange(int controlId, int value, int min, int max)
+{
+    if (value >= min && value <= max) {
+        return true;
+    }
+    platform::MessageBox().Show(FormatString(strings::ValueBetween, IntToText(min, true), IntToText(max, true)),
+                                platform::MessageIcon::Error, platform::MessageButtons::Ok);
+    if (QWidget* control = GetDlgItem(controlId)) {
+        control->setFocus(Qt::OtherFocusReason);
+    }
+    return false;
+}
