@@ -30,9 +30,31 @@ constexpr std::array kPreferencesControls = {
     ControlTemplate{1052, ComboDropDownList, u"", 91, 88, 65, 30, Hidden | TabStop | VScroll, kGlideItems},
 };
 
+// Templates of the window tests: pages and a dialog that drive the sheet and dialog bases.
+constexpr std::array kTestPageControls = {
+    ControlTemplate{StaticId, StaticText, u"Number", 4, 6, 60, 8, None},
+    ControlTemplate{1100, Edit, u"", 70, 4, 60, 12, Border | TabStop},
+    ControlTemplate{StaticId, StaticText, u"Text", 4, 22, 60, 8, None},
+    ControlTemplate{1101, Edit, u"", 70, 20, 86, 12, Border | TabStop},
+};
+
+constexpr std::array kTestNotePageControls = {
+    ControlTemplate{1102, Edit, u"", 4, 4, 152, 50, Multiline | WantReturn | VScroll | Border | TabStop},
+    ControlTemplate{1103, Edit, u"", 4, 58, 152, 24, Multiline | Border | TabStop},
+    ControlTemplate{1104, Edit, u"", 4, 86, 152, 12, Border | TabStop},
+};
+
+constexpr std::array kTestDialogControls = {
+    ControlTemplate{StaticId, StaticText, u"Value", 4, 6, 60, 8, None},
+    ControlTemplate{1105, Edit, u"", 70, 4, 60, 12, Border | TabStop},
+};
+
 constexpr std::array kTemplates = {
     DialogTemplate{dialogs::About, u"About Ventari", 125, 55, {}},
     DialogTemplate{dialogs::Preferences, u"Preferences", 160, 105, kPreferencesControls},
+    DialogTemplate{dialogs::TestPage, u"", 160, 105, kTestPageControls},
+    DialogTemplate{dialogs::TestNotePage, u"", 160, 105, kTestNotePageControls},
+    DialogTemplate{dialogs::TestDialog, u"Test Dialog", 160, 105, kTestDialogControls},
 };
 
 } // namespace

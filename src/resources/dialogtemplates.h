@@ -74,6 +74,10 @@ namespace dialogs
 {
 inline constexpr int About = 100;
 inline constexpr int Preferences = 160;
+// Built only for the window tests of the sheet and dialog bases.
+inline constexpr int TestPage = 9900;
+inline constexpr int TestNotePage = 9901;
+inline constexpr int TestDialog = 9902;
 } // namespace dialogs
 
 } // namespace resources
