@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
@@ -204,12 +205,22 @@ void SaveBaseline(benchmark::State& state)
 class CRatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    // Colours only on a terminal, so that redirected figures stay plain text.
+    CRatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                Times& times = m_times[run.run_name.function_name + "/" + run.run_name.args];
+            if (run.error_occurred) {
+                continue;
+            }
+            Times& times = m_times[run.run_name.function_name + "/" + run.run_name.args];
+            // With repetitions the mean is reported as an aggregate, and alone when only
+            // aggregates are shown; it replaces the single runs.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
+                times = Times{run.GetAdjustedRealTime(), 1, true};
+            } else if (run.run_type == Run::RT_Iteration && !times.fromMean) {
                 times.sum += run.GetAdjustedRealTime();
                 ++times.count;
             }
@@ -235,6 +246,7 @@ private:
     {
         double sum = 0.0;
         int count = 0;
+        bool fromMean = false;
         double Mean() const { return sum / count; }
     };
     std::map<std::string, Times> m_times;
