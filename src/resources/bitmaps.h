@@ -14,8 +14,8 @@ namespace resources
 inline constexpr int IDB_TOOLBAR_MAIN = 128;            // toolbar 128: person, gear, tools (16x16 each)
 inline constexpr int IDB_LOGO = 130;                    // product logo, 240x85, on white
 inline constexpr int IDB_SKY_PORTRAIT = 131;            // main view background, 240x268
-inline constexpr int IDB_NEW_FILE = 138;                // start screen "New" tile, 111x75, shaped
-inline constexpr int IDB_OPEN_FILE = 140;               // start screen "Open" tile, 111x75, shaped
+inline constexpr int IDB_NEW_FILE = 138;                // start screen tile: a new log-book page, 111x75, shaped
+inline constexpr int IDB_OPEN_FILE = 140;               // start screen tile: an opening folder, same shape
 inline constexpr int IDB_JUMP = 142;                    // circular buttons, portrait, 50x50
 inline constexpr int IDB_SIGN = 143;                    //
 inline constexpr int IDB_LIST = 144;                    //
@@ -58,7 +58,8 @@ inline constexpr QRgb kMaskColor = qRgb(255, 0, 255);
 
 // An opaque bitmap (the shaped ones with kMaskColor around the shape, the toolbar strips with
 // alpha) of BitmapSize(id) * devicePixelRatio pixels, its device pixel ratio set. Rendered once per
-// (id, ratio). A null pixmap for an unknown id.
+// (id, ratio) and kept; user-interface thread only. A null pixmap for an unknown id or a ratio that
+// is not positive.
 QPixmap LoadBitmap(int id, qreal devicePixelRatio = 1.0);
 
 // Logical size of a bitmap; an invalid size for an unknown id.

@@ -174,7 +174,7 @@ QImage DrawScreen(Screen screen, bool landscape, qreal ratio)
         p.fillRect(list, Qt::white);
         p.setPen(QColor(120, 130, 145));
         p.drawRect(list.adjusted(0, 0, -1, -1));
-        const int widths[] = {55, 60, list.width() - 115 - 2};
+        const int widths[] = {62, 60, list.width() - 122 - 2};
         const QStringList heads = {"Jump", "Date", "Place"};
         p.setFont(Font(11));
         int x = list.left() + 1;
