@@ -479,7 +479,9 @@ TEST_F(LogbookFiles, RootVersionsAreComparedAsText)
 {
     for (const VersionCase& c : {VersionCase{"version-1.1.vtl", true}, VersionCase{"version-1.2.vtl", true},
                                  VersionCase{"reading-rules.vtl", true}, VersionCase{"version-1.3.vtl", false},
-                                 VersionCase{"version-2.0.vtl", false}, VersionCase{"no-version.vtl", false}}) {
+                                 VersionCase{"version-2.0.vtl", false}, VersionCase{"no-version.vtl", false},
+                                 // Without a root there is no version to check.
+                                 VersionCase{"no-root.vtl", true}}) {
         SCOPED_TRACE(c.fixture);
         CLogbook book;
         EXPECT_EQ(book.Open(Fixture(c.fixture)), c.accepted);
