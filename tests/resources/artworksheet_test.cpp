@@ -334,7 +334,9 @@ void DrawArt(Sheet& sheet, qreal ratio)
         sheet.Item(shown, Caption(item), [&](QPainter& p, QPoint at) {
             if (pixmap.hasAlphaChannel())
                 Checker(p, QRect(at, shown));
-            p.drawImage(at, pixmap.toImage());
+            QImage image = pixmap.toImage();
+            image.setDevicePixelRatio(1.0);
+            p.drawImage(at, image);
         });
     }
 }
