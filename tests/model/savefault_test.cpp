@@ -1,0 +1,690 @@
+// A save that fails or is cut short never costs the jumper the log book on disk: the old file stays
+// byte for byte, no temporary file is left behind, and the book stays modified so that the next
+// save tries again.
+
+#include "generator.h"
+#include "model/logbook.h"
+#include "platform/fakeservices.h"
+#include "platform/textconv.h"
+#include "xml/parallelgzipsink.h"
+#include "xml/xmlsink.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <random>
+#include <sched.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+using platform::Utf8ToUtf16;
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Takes the first limit bytes and refuses everything after them, as a full disk does; counts
+// what it took so that a test can learn the size of a complete save.
+class CCutSink final : public IXmlSink
+{
+public:
+    CCutSink(std::unique_ptr<IXmlSink> inner, std::size_t limit, bool failClose, std::size_t* taken)
+        : m_inner(std::move(inner)), m_limit(limit), m_failClose(failClose), m_taken(taken)
+    {}
+    bool Write(const char* data, std::size_t length) override
+    {
+        const std::size_t room = m_limit - std::min(m_limit, *m_taken);
+        const std::size_t part = std::min(room, length);
+        if (part > 0 && !m_inner->Write(data, part)) {
+            return false;
+        }
+        *m_taken += part;
+        return part == length;
+    }
+    bool Close() override { return m_inner->Close() && !m_failClose; }
+
+private:
+    std::unique_ptr<IXmlSink> m_inner;
+    std::size_t m_limit;
+    bool m_failClose;
+    std::size_t* m_taken;
+};
+
+// Where the cut is made: in the document the writer produces, or in the file bytes under the
+// compressor (the compressed stream of a .vtz file).
+enum class Cut
+{
+    Document,
+    File
+};
+
+class CFaultyLogbook : public CLogbook
+{
+public:
+    Cut level = Cut::Document;
+    std::size_t limit = std::string::npos;
+    bool failClose = false;
+    std::size_t taken = 0;
+
+protected:
+    std::unique_ptr<IXmlSink> CreateSink(bool gzip, const std::string& path) override
+    {
+        taken = 0;
+        if (level == Cut::Document) {
+            std::unique_ptr<IXmlSink> sink = CLogbook::CreateSink(gzip, path);
+            return sink ? std::make_unique<CCutSink>(std::move(sink), limit, failClose, &taken) : nullptr;
+        }
+        std::unique_ptr<IXmlSink> file = CreatePlainFileSink(path);
+        if (!file) {
+            return nullptr;
+        }
+        auto cut = std::make_unique<CCutSink>(std::move(file), limit, failClose, &taken);
+        if (!gzip) {
+            return cut;
+        }
+        return std::make_unique<CParallelGzipSink>(std::move(cut));
+    }
+};
+
+GeneratorOptions SmallBook()
+{
+    GeneratorOptions options;
+    options.jumps = 4;
+    options.importPercent = 25;
+    options.profilePoints = 3;
+    options.signedPercent = 50;
+    options.inkLines = 2;
+    options.inkPoints = 3;
+    return options;
+}
+
+GeneratorOptions LargeBook()
+{
+    GeneratorOptions options;
+    options.jumps = 1000;
+    options.seed = 1980;
+    return options;
+}
+
+// A folder per test; on a memory file system when there is one, because the sweeps below sync
+// thousands of files.
+class SaveFaults : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const fs::path base = fs::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0
+                                  ? fs::path("/dev/shm")
+                                  : fs::temp_directory_path();
+        std::string pattern = (base / "ventari-savefault-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        target = folder / "Jumps.vtz";
+        backup = folder / "Jumps.bak";
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        for (const fs::path& path : fs::recursive_directory_iterator(folder, ignored)) {
+            fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+        }
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(folder, ignored);
+    }
+
+    std::vector<std::string> Entries(const fs::path& in) const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(in)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Writes the old file at the target with a plain book, opens it in book and changes it, as
+    // the jumper would before an automatic save. Returns the old file's bytes.
+    std::string Prepare(CLogbook& book, const GeneratorOptions& options, const fs::path& at)
+    {
+        CLogbook old;
+        GenerateLogbook(old, options);
+        EXPECT_TRUE(old.SaveAs(Utf8ToUtf16(at.string())));
+        EXPECT_TRUE(book.Open(Utf8ToUtf16(at.string())));
+        CJump* first = book.GetAt(0);
+        EXPECT_TRUE(book.RemoveJump(first));
+        book.SetModified();
+        return ReadBytes(at);
+    }
+
+    // The size of a complete save at the cut's level, learnt from a save into another folder;
+    // afterwards the book is back at its file with the same change as Prepare made.
+    std::size_t CompleteSize(CFaultyLogbook& book, Cut level, const fs::path& at)
+    {
+        const fs::path probe = folder / "probe";
+        fs::create_directory(probe);
+        book.level = level;
+        book.limit = std::string::npos;
+        EXPECT_TRUE(book.SaveAs(Utf8ToUtf16((probe / at.filename()).string())));
+        const std::size_t size = book.taken;
+        fs::remove_all(probe);
+        EXPECT_TRUE(book.Open(Utf8ToUtf16(at.string())));
+        CJump* first = book.GetAt(0);
+        EXPECT_TRUE(book.RemoveJump(first));
+        book.SetModified();
+        return size;
+    }
+
+    // The state after a failed save: the old file as it was, at most a complete backup of it
+    // beside it, nothing else in the folder, and the book still modified with its path.
+    ::testing::AssertionResult Untouched(const CLogbook& book, const fs::path& at, const std::string& old) const
+    {
+        const fs::path bak = at.parent_path() / (at.stem().string() + ".bak");
+        if (ReadBytes(at) != old) {
+            return ::testing::AssertionFailure() << at.filename() << " changed";
+        }
+        for (const std::string& name : Entries(at.parent_path())) {
+            if (name != at.filename() && name != bak.filename()) {
+                return ::testing::AssertionFailure() << "left behind: " << name;
+            }
+        }
+        if (fs::exists(bak) && ReadBytes(bak) != old) {
+            return ::testing::AssertionFailure() << "the backup is not a complete copy";
+        }
+        if (!book.IsModified() || book.GetPath() != Utf8ToUtf16(at.string())) {
+            return ::testing::AssertionFailure() << "the book forgot its path or its changes";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    platform::CFakePlatform fake;
+    fs::path folder;
+    fs::path target;
+    fs::path backup;
+};
+
+struct CutCase
+{
+    const char* name;
+    const char* file;
+    Cut level;
+};
+
+const CutCase kCuts[] = {
+    {"gzip document", "Jumps.vtz", Cut::Document},
+    {"gzip stream", "Jumps.vtz", Cut::File},
+    {"plain file", "Jumps.vtl", Cut::File},
+};
+
+// --- cut short ------------------------------------------------------------------------------------
+
+TEST_F(SaveFaults, EveryCutOfASmallBookKeepsTheOldFile)
+{
+    for (const CutCase& c : kCuts) {
+        SCOPED_TRACE(c.name);
+        fs::create_directory(folder / c.name);
+        const fs::path at = folder / c.name / c.file;
+        CFaultyLogbook book;
+        const std::string old = Prepare(book, SmallBook(), at);
+        const std::size_t size = CompleteSize(book, c.level, at);
+        ASSERT_GT(size, 500u);
+
+        for (std::size_t limit = 0; limit < size; ++limit) {
+            book.limit = limit;
+            ASSERT_FALSE(book.Save()) << "cut after " << limit << " of " << size;
+            ASSERT_TRUE(Untouched(book, at, old)) << "cut after " << limit << " of " << size;
+        }
+        // Every byte arrived but the file did not close (a failed sync).
+        book.limit = size;
+        book.failClose = true;
+        ASSERT_FALSE(book.Save());
+        ASSERT_TRUE(Untouched(book, at, old));
+
+        // The sizes above were real cuts: with room for all of it the same save succeeds.
+        book.failClose = false;
+        ASSERT_TRUE(book.Save());
+        EXPECT_FALSE(book.IsModified());
+        CLogbook reopened;
+        ASSERT_TRUE(reopened.Open(Utf8ToUtf16(at.string())));
+        EXPECT_EQ(reopened.GetJumps().size(), book.GetJumps().size());
+        EXPECT_EQ(ReadBytes(at.parent_path() / "Jumps.bak"), old);
+    }
+}
+
+TEST_F(SaveFaults, SampledCutsOfALargeBookKeepTheOldFile)
+{
+    for (const CutCase& c : kCuts) {
+        SCOPED_TRACE(c.name);
+        fs::create_directory(folder / c.name);
+        const fs::path at = folder / c.name / c.file;
+        CFaultyLogbook book;
+        const std::string old = Prepare(book, LargeBook(), at);
+        const std::size_t size = CompleteSize(book, c.level, at);
+        ASSERT_GT(size, 4 * CParallelGzipSink::kBlockSize);
+
+        // The edges of the stream and of the compressor's blocks, and random places between.
+        std::vector<std::size_t> limits = {0, 1, 10, size - 9, size - 1};
+        for (const std::size_t block : {CParallelGzipSink::kBlockSize, 3 * CParallelGzipSink::kBlockSize}) {
+            limits.insert(limits.end(), {block - 1, block, block + 1});
+        }
+        std::mt19937 random(42);
+        for (int i = 0; i < 6; ++i) {
+            limits.push_back(random() % size);
+        }
+        for (const std::size_t limit : limits) {
+            book.limit = limit;
+            ASSERT_FALSE(book.Save()) << "cut after " << limit << " of " << size;
+            ASSERT_TRUE(Untouched(book, at, old)) << "cut after " << limit << " of " << size;
+        }
+        book.limit = size;
+        ASSERT_TRUE(book.Save());
+        EXPECT_NE(ReadBytes(at), old);
+        EXPECT_EQ(ReadBytes(at.parent_path() / "Jumps.bak"), old);
+    }
+}
+
+// --- places that cannot be written ------------------------------------------------------------------
+
+// Runs body in a child process (a mount or a user of its own stays there) and returns what it
+// reports. The test process has no threads at this point: the sinks join theirs on every save.
+std::string InChild(const std::function<std::string()>& body)
+{
+    int report[2];
+    if (::pipe(report) != 0) {
+        return "no pipe";
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        return "no fork";
+    }
+    if (child == 0) {
+        ::close(report[0]);
+        const std::string out = body();
+        (void)!::write(report[1], out.data(), out.size());
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string lines;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno != EINTR) {
+            break;
+        }
+        lines.append(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    }
+    ::close(report[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? lines : lines + " [child failed]";
+}
+
+// Permissions do not stop root. As root the save runs as the unprivileged user "nobody", who is
+// given the folder first; as anyone else it runs as that user.
+std::string SaveAsOrdinaryUser(CLogbook& book, const fs::path& folder)
+{
+    if (::geteuid() != 0) {
+        return book.Save() ? "saved" : "refused";
+    }
+    return InChild([&book, &folder] {
+        constexpr uid_t kNobody = 65534;
+        std::error_code ignored;
+        for (const fs::path& path : fs::recursive_directory_iterator(folder, ignored)) {
+            (void)!::chown(path.c_str(), kNobody, kNobody);
+        }
+        if (::chown(folder.c_str(), kNobody, kNobody) != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
+            ::setuid(kNobody) != 0) {
+            return std::string("skip: cannot become an ordinary user");
+        }
+        return std::string(book.Save() ? "saved" : "refused");
+    });
+}
+
+TEST_F(SaveFaults, AReadOnlyFolderKeepsTheOldFile)
+{
+    const fs::path locked = folder / "locked";
+    fs::create_directory(locked);
+    const fs::path at = locked / "Jumps.vtz";
+    CLogbook book;
+    const std::string old = Prepare(book, SmallBook(), at);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string outcome = SaveAsOrdinaryUser(book, folder);
+    if (outcome.rfind("skip", 0) == 0) {
+        GTEST_SKIP() << outcome << "; the failing sinks cover the same path";
+    }
+    EXPECT_EQ(outcome, "refused");
+    fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_TRUE(Untouched(book, at, old));
+    EXPECT_FALSE(fs::exists(locked / "Jumps.bak"));
+}
+
+TEST_F(SaveFaults, AReadOnlyFileIsNotReplaced)
+{
+    CLogbook book;
+    const std::string old = Prepare(book, SmallBook(), target);
+    fs::permissions(target, fs::perms::owner_read);
+    const std::string outcome = SaveAsOrdinaryUser(book, folder);
+    if (outcome.rfind("skip", 0) == 0) {
+        GTEST_SKIP() << outcome;
+    }
+    EXPECT_EQ(outcome, "refused");
+    EXPECT_TRUE(Untouched(book, target, old));
+}
+
+TEST_F(SaveFaults, AFolderInPlaceOfTheFileStaysAsItWas)
+{
+    CLogbook book;
+    GenerateLogbook(book, SmallBook());
+    for (const char* name : {"Jumps.vtz", "Jumps.vtl"}) {
+        SCOPED_TRACE(name);
+        const fs::path at = folder / name;
+        fs::create_directory(at);
+        WriteBytes(at / "inside", "kept");
+        EXPECT_FALSE(book.SaveAs(Utf8ToUtf16(at.string())));
+        EXPECT_TRUE(fs::is_directory(at));
+        EXPECT_EQ(ReadBytes(at / "inside"), "kept");
+        EXPECT_EQ(Entries(at), std::vector<std::string>{"inside"});
+        EXPECT_EQ(Entries(folder), std::vector<std::string>{name});
+        EXPECT_FALSE(book.HasPath());
+        EXPECT_TRUE(book.IsModified());
+        fs::remove_all(at);
+    }
+}
+
+// --- a full disk -------------------------------------------------------------------------------------
+
+// Mounts a small memory file system over mountPoint, visible to this process only.
+bool MountSmallFileSystem(const fs::path& mountPoint, std::string& reason)
+{
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(CLONE_NEWNS) != 0) {
+        // An ordinary user may still own a user namespace of its own.
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+            reason = "no mount namespace: " + std::string(std::strerror(errno));
+            return false;
+        }
+        WriteBytes("/proc/self/setgroups", "deny");
+        WriteBytes("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+        WriteBytes("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("ventari", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        reason = "no tmpfs mount: " + std::string(std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// Fills the file system but for about free bytes.
+void FillAllBut(const fs::path& filler, std::size_t free)
+{
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string page(4096, 'f');
+    std::size_t written = 0;
+    for (ssize_t put; (put = ::write(fd, page.data(), page.size())) > 0;) {
+        written += static_cast<std::size_t>(put);
+    }
+    (void)!::ftruncate(fd, static_cast<off_t>(written - std::min(written, free)));
+    ::close(fd);
+}
+
+TEST_F(SaveFaults, AFullDiskKeepsTheOldFile)
+{
+    const fs::path disk = folder / "disk";
+    fs::create_directory(disk);
+    // The mount exists only in the child: it runs the saves with more and more room left on the
+    // disk and reports each outcome, until one save fits.
+    const std::string lines = InChild([this, &disk] {
+        std::string reason;
+        if (!MountSmallFileSystem(disk, reason)) {
+            return "skip " + reason;
+        }
+        const fs::path at = disk / "Jumps.vtz";
+        GeneratorOptions options = SmallBook();
+        options.jumps = 40;
+        CLogbook book;
+        const std::string old = Prepare(book, options, at);
+        std::string out = "old " + std::to_string(old.size()) + "\n";
+        for (std::size_t free = 0; free <= 64 * 1024; free += 2048) {
+            fs::remove(disk / "Jumps.bak");
+            FillAllBut(disk / "filler", free);
+            const bool saved = book.Save();
+            fs::remove(disk / "filler");
+            if (saved) {
+                CLogbook reopened;
+                const bool whole = reopened.Open(Utf8ToUtf16(at.string())) &&
+                                   reopened.GetJumps().size() == book.GetJumps().size() &&
+                                   ReadBytes(disk / "Jumps.bak") == old;
+                return out + "saved " + std::to_string(free) + (whole ? " whole\n" : " broken\n");
+            }
+            const ::testing::AssertionResult kept = Untouched(book, at, old);
+            out += "failed " + std::to_string(free) + (kept ? " kept" : std::string(" ") + kept.message()) + "\n";
+        }
+        return out;
+    });
+    if (lines.rfind("skip ", 0) == 0) {
+        GTEST_SKIP() << lines << "; the failing sinks cover a full disk";
+    }
+
+    std::istringstream in(lines);
+    int failed = 0;
+    std::string saved = "never";
+    for (std::string word, rest; in >> word && std::getline(in, rest);) {
+        if (word == "failed") {
+            ++failed;
+            EXPECT_EQ(rest.substr(rest.find_last_of(' ')), " kept") << word << rest;
+        } else if (word == "saved") {
+            saved = rest.substr(1, rest.find(' ', 1) - 1);
+            EXPECT_EQ(rest.substr(rest.find_last_of(' ')), " whole") << word << rest;
+        }
+    }
+    std::printf("[ full disk] %d saves refused and the old file kept; saved with %s bytes free\n", failed,
+                saved.c_str());
+    // The disk was full for some saves and had room for the last one.
+    EXPECT_GT(failed, 0) << lines;
+    EXPECT_NE(saved, "never") << lines;
+}
+
+// --- killed in the middle -----------------------------------------------------------------------------
+
+// The helper process that reads a book and saves it when told to.
+class CSaveChild
+{
+public:
+    CSaveChild(const fs::path& source, const fs::path& target)
+    {
+        int input[2];
+        int output[2];
+        if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        const std::string program = VENTARI_SAVECHILD;
+        const std::string from = source.string();
+        const std::string to = target.string();
+        char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(from.c_str()),
+                              const_cast<char*>(to.c_str()), nullptr};
+        if (::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) != 0) {
+            m_pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(input[0]);
+        ::close(output[1]);
+        m_go = input[1];
+        m_ready = output[0];
+    }
+    ~CSaveChild()
+    {
+        if (m_pid > 0) {
+            Kill();
+        }
+        ::close(m_go);
+        ::close(m_ready);
+    }
+    CSaveChild(const CSaveChild&) = delete;
+    CSaveChild& operator=(const CSaveChild&) = delete;
+
+    // Waits until the book is read; false when the child did not get that far.
+    bool WaitReady()
+    {
+        char line[6];
+        std::size_t got = 0;
+        while (m_pid > 0 && got < sizeof line) {
+            const ssize_t part = ::read(m_ready, line + got, sizeof line - got);
+            if (part < 0 && errno == EINTR) {
+                continue;
+            }
+            if (part <= 0) {
+                return false;
+            }
+            got += static_cast<std::size_t>(part);
+        }
+        return got == sizeof line && std::string(line, sizeof line) == "ready\n";
+    }
+    bool Go() { return ::write(m_go, "g", 1) == 1; }
+    // The exit status, or -1 when the child was killed.
+    int Wait()
+    {
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    int Kill()
+    {
+        ::kill(m_pid, SIGKILL);
+        return Wait();
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_go = -1;
+    int m_ready = -1;
+};
+
+TEST_F(SaveFaults, AKilledSaveLeavesTheOldFileOrTheNewOne)
+{
+    using Clock = std::chrono::steady_clock;
+    // The new book: read by the child from a file of its own.
+    GeneratorOptions options = LargeBook();
+    options.jumps = 2000;
+    fs::create_directory(folder / "source");
+    const fs::path source = folder / "source" / "new.vtz";
+    {
+        CLogbook book;
+        GenerateLogbook(book, options);
+        ASSERT_TRUE(book.SaveAs(Utf8ToUtf16(source.string())));
+    }
+    // The old book at the target, and the backup an earlier save left.
+    std::string old;
+    {
+        options.seed = 7;
+        CLogbook book;
+        GenerateLogbook(book, options);
+        ASSERT_TRUE(book.SaveAs(Utf8ToUtf16(target.string())));
+        old = ReadBytes(target);
+    }
+    const std::string olderBackup = "an older backup";
+
+    // One complete save gives the new file's bytes and how long a save takes.
+    std::string fresh;
+    double saveSeconds = 0.0;
+    {
+        fs::create_directory(folder / "reference");
+        CSaveChild child(source, folder / "reference" / "Jumps.vtz");
+        ASSERT_TRUE(child.WaitReady());
+        const Clock::time_point start = Clock::now();
+        ASSERT_TRUE(child.Go());
+        ASSERT_EQ(child.Wait(), 0);
+        saveSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        fresh = ReadBytes(folder / "reference" / "Jumps.vtz");
+        ASSERT_NE(fresh, old);
+        fs::remove_all(folder / "reference");
+    }
+
+    // Kills at random moments from the start of the save to a little past its usual end. The
+    // next child reads its book while the current one saves, so every run costs about one save.
+    const int runs = 40;
+    std::mt19937 random(20081005);
+    std::uniform_real_distribution<double> delay(0.0, 1.3 * saveSeconds);
+    int keptOld = 0;
+    int gotNew = 0;
+    int strays = 0;
+    std::unique_ptr<CSaveChild> next = std::make_unique<CSaveChild>(source, target);
+    for (int run = 0; run < runs; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        WriteBytes(target, old);
+        WriteBytes(backup, olderBackup);
+        std::unique_ptr<CSaveChild> child = std::move(next);
+        ASSERT_TRUE(child->WaitReady());
+        if (run + 1 < runs) {
+            next = std::make_unique<CSaveChild>(source, target);
+        }
+        const double wait = delay(random);
+        ASSERT_TRUE(child->Go());
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        const int status = child->Kill();
+        EXPECT_TRUE(status == -1 || status == 0) << status;
+
+        const std::string now = ReadBytes(target);
+        const std::string bak = ReadBytes(backup);
+        ASSERT_TRUE(now == old || now == fresh) << "target of " << now.size() << " bytes after " << wait << " s";
+        ASSERT_TRUE(bak == olderBackup || bak == old) << "backup of " << bak.size() << " bytes after " << wait << " s";
+        // The backup is made before the new file replaces the old one.
+        ASSERT_TRUE(now == old || bak == old);
+        (now == old ? keptOld : gotNew) += 1;
+
+        // A killed process cannot remove its temporary file; the next save does not trip over it.
+        for (const std::string& name : Entries(folder)) {
+            if (name.rfind(".Jumps.", 0) == 0) {
+                ++strays;
+                fs::remove(folder / name);
+            } else {
+                ASSERT_TRUE(name == "Jumps.vtz" || name == "Jumps.bak" || name == "source") << name;
+            }
+        }
+    }
+    std::printf("[ kills    ] %d runs, save %.3f s: old file kept %d, new file complete %d, stray temporary files %d\n",
+                runs, saveSeconds, keptOld, gotNew, strays);
+    // Both outcomes occurred, so the kills did land inside the save.
+    EXPECT_GT(keptOld, 0);
+    EXPECT_GT(gotNew, 0);
+}
+
+} // namespace
