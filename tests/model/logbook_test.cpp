@@ -885,6 +885,12 @@ TEST_F(LogbookFiles, AnUnwritableTargetFailsTheSave)
         fs::permissions(folder / "locked", fs::perms::owner_all);
         EXPECT_EQ(ReadBytes(folder / "locked" / "Jumps.vtz"), "old");
         EXPECT_EQ(std::distance(fs::directory_iterator(folder / "locked"), fs::directory_iterator()), 1);
+
+        // A read-only file in a writable folder could be replaced by rename; it is kept instead.
+        WriteBytes(folder / "readonly.vtz", "old");
+        fs::permissions(folder / "readonly.vtz", fs::perms::owner_read);
+        EXPECT_FALSE(book.SaveAs(PathOf("readonly.vtz")));
+        EXPECT_EQ(ReadBytes(folder / "readonly.vtz"), "old");
     }
 }
 } // namespace
