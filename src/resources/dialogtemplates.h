@@ -74,6 +74,9 @@ namespace dialogs
 {
 inline constexpr int About = 100;
 inline constexpr int Preferences = 160;
+inline constexpr int NumberPad = 162;
+inline constexpr int DurationPad = 163;
+inline constexpr int TimePad = 164;
 // Built only for the window tests of the sheet and dialog bases.
 inline constexpr int TestPage = 9900;
 inline constexpr int TestNotePage = 9901;
