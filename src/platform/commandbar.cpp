@@ -84,6 +84,7 @@ void CCommandBar::Rebuild()
     }
     m_menuButtons.clear();
     m_toolButtons.clear();
+    m_menus.clear();
 
     int x = 1;
     if (const resources::Menu* menu = resources::FindMenu(m_menuId)) {
@@ -95,7 +96,6 @@ void CCommandBar::Rebuild()
             button->setText(ToQString(item.text));
             button->setAutoRaise(true);
             button->setFocusPolicy(Qt::NoFocus);
-            button->setPopupMode(QToolButton::InstantPopup);
             button->setToolButtonStyle(Qt::ToolButtonTextOnly);
             QMenu* popup = CreateMenu(item, button);
             connect(popup, &QMenu::aboutToShow, this, [this, popup] { UpdateMenu(*popup); });
@@ -104,7 +104,10 @@ void CCommandBar::Rebuild()
                     emit CommandChosen(command);
                 }
             });
-            button->setMenu(popup);
+            // The bar sits at the bottom of the screen: its menus open upwards from the button.
+            connect(button, &QToolButton::clicked, popup,
+                    [button, popup] { popup->popup(button->mapToGlobal(QPoint(0, -popup->sizeHint().height()))); });
+            m_menus.push_back(popup);
             const int width = button->fontMetrics().horizontalAdvance(button->text().remove(u'&')) + 12;
             button->setGeometry(x, 1, width, ButtonSize);
             button->show();
@@ -167,15 +170,6 @@ QToolButton* CCommandBar::FindButton(int command) const
         }
     }
     return nullptr;
-}
-
-std::vector<QMenu*> CCommandBar::GetMenus() const
-{
-    std::vector<QMenu*> menus;
-    for (QToolButton* button : m_menuButtons) {
-        menus.push_back(button->menu());
-    }
-    return menus;
 }
 
 } // namespace platform

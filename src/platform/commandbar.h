@@ -43,7 +43,7 @@ public:
 
     QToolButton* FindButton(int command) const;
     // The menus of the popup buttons, in bar order.
-    std::vector<QMenu*> GetMenus() const;
+    const std::vector<QMenu*>& GetMenus() const { return m_menus; }
 
 signals:
     void CommandChosen(int command);
@@ -57,6 +57,7 @@ private:
     int m_toolbarId = 0;
     std::vector<QToolButton*> m_menuButtons;
     std::vector<QToolButton*> m_toolButtons;
+    std::vector<QMenu*> m_menus;
 };
 
 } // namespace platform

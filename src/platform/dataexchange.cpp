@@ -40,6 +40,15 @@ std::string Trimmed(std::u16string_view text)
     return narrow;
 }
 
+// from_chars takes no '+'; a sign after it ("+-1") stays and fails the parse.
+std::string WithoutPlus(std::string text)
+{
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') {
+        text.erase(0, 1);
+    }
+    return text;
+}
+
 } // namespace
 
 QWidget* CDataExchange::PrepareControl(int id)
@@ -70,10 +79,7 @@ void CDataExchange::Fail(int id, std::u16string_view message)
 
 bool ParseIntText(std::u16string_view text, int& value)
 {
-    std::string narrow = Trimmed(text);
-    if (!narrow.empty() && narrow.front() == '+') {
-        narrow.erase(0, 1);
-    }
+    std::string narrow = WithoutPlus(Trimmed(text));
     int parsed = 0;
     const char* end = narrow.data() + narrow.size();
     const auto [last, error] = std::from_chars(narrow.data(), end, parsed);
@@ -86,10 +92,7 @@ bool ParseIntText(std::u16string_view text, int& value)
 
 bool ParseDoubleText(std::u16string_view text, double& value)
 {
-    std::string narrow = Trimmed(text);
-    if (!narrow.empty() && narrow.front() == '+') {
-        narrow.erase(0, 1);
-    }
+    std::string narrow = WithoutPlus(Trimmed(text));
     double parsed = 0;
     const char* end = narrow.data() + narrow.size();
     const auto [last, error] = std::from_chars(narrow.data(), end, parsed);

@@ -70,7 +70,8 @@ protected:
         if (chain.empty()) {
             return true;
         }
-        const auto at = std::find(chain.begin(), chain.end(), QApplication::focusWidget());
+        // Inside the graphics view the application's focus widget is the view; the surface knows its own.
+        const auto at = std::find(chain.begin(), chain.end(), focusWidget());
         size_t index = 0;
         if (at != chain.end()) {
             const size_t current = static_cast<size_t>(at - chain.begin());
@@ -298,8 +299,7 @@ CScreenWindow* CDeviceScreen::GetActiveWindow() const
 
 QWidget* CDeviceScreen::FocusInSurface() const
 {
-    QWidget* focus = QApplication::focusWidget();
-    return focus != nullptr && m_surface->isAncestorOf(focus) ? focus : nullptr;
+    return m_surface->focusWidget();
 }
 
 void CDeviceScreen::PushWindow(CScreenWindow& window)

@@ -17,6 +17,8 @@ constexpr char kCommandProperty[] = "ventariCommand";
 QMenu* CreateMenu(const resources::MenuItem& popup, QWidget* parent)
 {
     auto* menu = new QMenu(QString::fromStdU16String(std::u16string(popup.text)), parent);
+    // A menu is a window of its own; it takes the screen's font all the same.
+    menu->setAttribute(Qt::WA_WindowPropagation);
     for (const resources::MenuItem& item : popup.items) {
         switch (item.kind) {
         case resources::MenuItemKind::Command: {

@@ -30,8 +30,8 @@ QStringList CQtFileDialogs::ToNameFilters(std::u16string_view filter)
         for (QString& pattern : patterns) {
             pattern = pattern.trimmed();
         }
-        if (description.isEmpty() && patterns.isEmpty()) {
-            continue;
+        if (patterns.isEmpty()) {
+            continue; // a description without patterns lists nothing
         }
         const QString list = QStringLiteral("(") + patterns.join(u' ') + QStringLiteral(")");
         // Qt reads the patterns from the last parentheses; a description that shows them already is kept.

@@ -1,0 +1,121 @@
+#include "platform/devicescreen.h"
+#include "platform/modalwindow.h"
+#include "platform/qtmessagebox.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace platform;
+
+namespace
+{
+
+QStringList ButtonTexts(const QWidget& box)
+{
+    QStringList texts;
+    for (const QPushButton* button : box.findChildren<QPushButton*>()) {
+        texts.append(button->text());
+    }
+    return texts;
+}
+
+QPushButton* Button(const QWidget& box, const QString& text)
+{
+    for (QPushButton* button : box.findChildren<QPushButton*>()) {
+        if (button->text() == text) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+class QtMessageBox : public ::testing::Test
+{
+protected:
+    QtMessageBox() : messages(screen)
+    {
+        screen.SetZoom(1);
+        screen.SetCaption(u"Ventari");
+        view.setFocusPolicy(Qt::StrongFocus);
+        screen.SetMainWindow(&view);
+        screen.show();
+        screen.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&screen));
+    }
+    ~QtMessageBox() override { ClearModalSteps(); }
+
+    // Inside the screen's graphics view the application's focus widget is the view itself.
+    QWidget* Focus() const { return screen.GetSurface()->focusWidget(); }
+
+    CDeviceScreen screen;
+    QLineEdit view; // something beneath that could take the focus
+    CQtMessageBox messages;
+};
+
+} // namespace
+
+TEST_F(QtMessageBox, QuestionIsAnsweredWithTheButtonPressed)
+{
+    for (const auto& [button, expected] :
+         {std::pair{QStringLiteral("Yes"), MessageResult::Yes}, std::pair{QStringLiteral("No"), MessageResult::No}}) {
+        QueueModalStep([this, button](QWidget& box) {
+            EXPECT_EQ(ButtonTexts(box), (QStringList{"Yes", "No"}));
+            EXPECT_EQ(box.findChild<QLabel*>("messageText")->text(), "Do you want to delete jump number 7?");
+            EXPECT_EQ(box.findChild<QLabel*>("messageIcon")->property("messageIcon").toInt(),
+                      static_cast<int>(MessageIcon::Question));
+            EXPECT_TRUE(screen.HasOverlay());
+            QTest::mouseClick(Button(box, button), Qt::LeftButton);
+        });
+        EXPECT_EQ(messages.Show(u"Do you want to delete jump number 7?", MessageIcon::Question, MessageButtons::YesNo),
+                  expected);
+    }
+    EXPECT_FALSE(screen.HasOverlay());
+}
+
+TEST_F(QtMessageBox, BoxIsCentredOnTheScreenInBothOrientations)
+{
+    for (const bool landscape : {false, true}) {
+        screen.SetLandscape(landscape);
+        QueueModalStep([this](QWidget& box) {
+            const QRect onScreen(box.mapTo(screen.GetSurface(), QPoint(0, 0)), box.size());
+            const QRect whole(QPoint(0, 0), screen.GetScreenSize());
+            EXPECT_TRUE(whole.contains(onScreen));
+            EXPECT_LE(std::abs(onScreen.center().x() - whole.center().x()), 1);
+            EXPECT_LE(std::abs(onScreen.center().y() - whole.center().y()), 1);
+            EXPECT_EQ(ButtonTexts(box), QStringList{"OK"});
+            QTest::keyClick(Focus(), Qt::Key_Return);
+        });
+        EXPECT_EQ(messages.Show(u"Please enter a value for the open height that is less than the exit height.",
+                                MessageIcon::Error, MessageButtons::Ok),
+                  MessageResult::Ok);
+    }
+}
+
+TEST_F(QtMessageBox, KeyboardStaysInsideTheBoxAndEscapeOnlyClosesAnOkBox)
+{
+    view.setFocus();
+    QueueModalStep([this](QWidget& box) {
+        EXPECT_EQ(Focus(), Button(box, "Yes"));
+        std::vector<QWidget*> visited;
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(Focus(), Qt::Key_Tab);
+            visited.push_back(Focus());
+        }
+        EXPECT_EQ(visited, (std::vector<QWidget*>{Button(box, "No"), Button(box, "Yes"), Button(box, "No")}));
+        QTest::keyClick(Focus(), Qt::Key_Escape); // a question needs an answer
+        EXPECT_TRUE(box.isVisible());
+        QTest::mouseClick(Button(box, "No"), Qt::LeftButton);
+    });
+    EXPECT_EQ(messages.Show(u"Delete?", MessageIcon::Question, MessageButtons::YesNo), MessageResult::No);
+    EXPECT_TRUE(view.hasFocus()); // the focus goes back
+
+    QueueModalStep([this](QWidget&) { QTest::keyClick(Focus(), Qt::Key_Escape); });
+    EXPECT_EQ(
+        messages.Show(u"Your membership/license will expire 10/31/2008.", MessageIcon::Information, MessageButtons::Ok),
+        MessageResult::Ok);
+}

@@ -1,0 +1,199 @@
+#include "platform/devicescreen.h"
+#include "platform/fonts.h"
+#include "platform/modalwindow.h"
+#include "platform/qtservices.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace
+{
+
+// QSettings files of this test in a folder of its own, never the user's.
+class QtProfile : public ::testing::Test
+{
+protected:
+    QtProfile() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path()); }
+
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(QtProfile, KeepsValuesBySectionAndNameUnderTheMakerAndApplication)
+{
+    {
+        CQtProfile profile;
+        EXPECT_TRUE(profile.GetFileName().startsWith(folder.path()));
+        EXPECT_TRUE(profile.GetFileName().contains("Corvane"));
+        EXPECT_TRUE(profile.WriteString(u"General", u"LastFile", u"/home/jumper/Logs, 2008/ventari.vtz"));
+        EXPECT_TRUE(profile.WriteInt(u"Preferences", u"Units", 1));
+        EXPECT_TRUE(profile.WriteInt(u"Preferences", u"DisplaySpeedAs", -3));
+        EXPECT_TRUE(profile.WriteString(u"Jump", u"HasTime", u"yes"));
+    }
+    CQtProfile again; // a later run reads what was written
+    EXPECT_EQ(again.GetString(u"General", u"LastFile", u""), u"/home/jumper/Logs, 2008/ventari.vtz");
+    EXPECT_EQ(again.GetInt(u"Preferences", u"Units", 0), 1);
+    EXPECT_EQ(again.GetInt(u"Preferences", u"DisplaySpeedAs", 0), -3);
+    EXPECT_EQ(again.GetInt(u"Preferences", u"DisplayGlideAs", 7), 7); // missing
+    EXPECT_EQ(again.GetInt(u"Jump", u"HasTime", 5), 5);               // not a number
+    EXPECT_EQ(again.GetString(u"General", u"Missing", u"none"), u"none");
+    EXPECT_EQ(again.GetString(u"Preferences", u"LastFile", u"none"), u"none"); // sections are apart
+
+    QSettings raw(QSettings::NativeFormat, QSettings::UserScope, "Corvane", "Ventari");
+    EXPECT_EQ(raw.value("Preferences/Units").toInt(), 1);
+}
+
+TEST(QtLocale, DatePatternsUseOnlyTheLettersDMAndY)
+{
+    struct Case
+    {
+        const char* qt;
+        std::u16string_view pattern;
+    };
+    const Case cases[] = {
+        {"dd.MM.yy", u"dd.MM.yy"},
+        {"M/d/yy", u"M/d/yy"},
+        {"d/M/yyyy", u"d/M/yyyy"},
+        {"yyyy-MM-dd", u"yyyy-MM-dd"},
+        {"d MMM yyyy", u"d MM yyyy"},                // month names become numbers
+        {"dddd, d. MMMM yyyy", u"d. MM yyyy"},       // the weekday goes with its separator
+        {"d 'de' MMMM 'de' yyyy", u"d e MM e yyyy"}, // literal text keeps no pattern letter
+        {"yy/M/d", u"yy/M/d"},
+        {"dd''MM", u"dd'MM"},
+        {"y-M-d", u"yyyy-M-d"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CQtLocale::ToDatePattern(QString::fromLatin1(c.qt)), c.pattern) << c.qt;
+    }
+
+    const CQtLocale german(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(german.DecimalSeparator(), u",");
+    EXPECT_EQ(german.ThousandSeparator(), u".");
+    EXPECT_EQ(german.ShortDatePattern(), u"dd.MM.yy");
+    const CQtLocale american(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(american.DecimalSeparator(), u".");
+    EXPECT_EQ(american.ThousandSeparator(), u",");
+    EXPECT_EQ(american.ShortDatePattern(), u"M/d/yy");
+}
+
+TEST(QtWaitCursor, NestedUseShowsItOnceAndRestoresTheCursor)
+{
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        CQtWaitCursor cursor;
+        cursor.Begin();
+        cursor.Begin();
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        cursor.End();
+        EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+        cursor.End();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+        QGuiApplication::setOverrideCursor(QCursor(Qt::CrossCursor));
+        cursor.End(); // unbalanced: somebody else's cursor stays
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
+        QGuiApplication::restoreOverrideCursor();
+        cursor.Begin(); // left on: the cursor goes with the service
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(QtFileDialogs, FiltersBecomeQtNameFilters)
+{
+    struct Case
+    {
+        std::u16string_view filter;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {u"Ventari Files (*.vtz)|*.vtz|", {"Ventari Files (*.vtz)"}},
+        {u"Log books|*.vtz;*.vtl|All Files (*.*)|*.*|", {"Log books (*.vtz *.vtl)", "All Files (*.*)"}},
+        {u"Ventari Files (*.vtz)|*.vtz", {"Ventari Files (*.vtz)"}},
+        {u"", {}},
+        {u"Pictures|", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CQtFileDialogs::ToNameFilters(c.filter), c.expected);
+    }
+}
+
+TEST(QtFileDialogs, SaveDialogHonoursTheRequestAndReturnsTheFullPath)
+{
+    QTemporaryDir folder;
+    QWidget parent;
+    CQtFileDialogs dialogs(&parent);
+    const FileDialogRequest request{u"Ventari Files (*.vtz)|*.vtz|", u"vtz", u"*.vtz",
+                                    FileDialogOption::OverwritePrompt | FileDialogOption::HideReadOnly |
+                                        FileDialogOption::PathMustExist};
+    QueueModalStep([&](QWidget& modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(&modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog->defaultSuffix(), "vtz");
+        EXPECT_EQ(dialog->nameFilters(), QStringList{"Ventari Files (*.vtz)"});
+        EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        dialog->setDirectory(folder.path());
+        dialog->selectFile("season");
+        static_cast<QDialog*>(dialog)->accept(); // the slot a click on Save runs
+    });
+    std::u16string path;
+    ASSERT_TRUE(dialogs.GetSaveFileName(request, path));
+    EXPECT_EQ(QString::fromStdU16String(path), QDir(folder.path()).absoluteFilePath("season.vtz"));
+
+    QueueModalStep([](QWidget& modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(&modal);
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        dialog->reject();
+    });
+    path = u"unchanged";
+    EXPECT_FALSE(dialogs.GetOpenFileName({request.filter, u"vtz", u"*.vtz", FileDialogOption::FileMustExist}, path));
+    EXPECT_EQ(path, u"unchanged");
+}
+
+TEST(QtServices, InstallTheDesktopServicesForTheirLifetime)
+{
+    CDeviceScreen screen;
+    {
+        const auto services = InstallQtServices(screen);
+        EXPECT_EQ(&Locale(), &services->locale);
+        EXPECT_EQ(&Profile(), &services->profile);
+        EXPECT_EQ(&MessageBox(), &services->messages);
+        EXPECT_EQ(&WaitCursor(), &services->waitCursor);
+        EXPECT_EQ(&FileDialogs(), &services->fileDialogs);
+        EXPECT_EQ(&Shell(), &services->shell);
+        EXPECT_FALSE(Shell().OpenDocument(u""));
+    }
+    EXPECT_NE(dynamic_cast<CQtProfile*>(&Profile()), &Profile());
+}
+
+TEST(Fonts, TahomaIsDejaVuSansAtTheCharacterHeight)
+{
+    const QFont label = MakeFont(u"Tahoma", 11, false);
+    EXPECT_EQ(label.pixelSize(), 11);
+    EXPECT_EQ(QFontInfo(label).family(), "DejaVu Sans");
+    EXPECT_EQ(QFontInfo(label).pixelSize(), 11);
+    EXPECT_FALSE(label.bold());
+    EXPECT_TRUE(MakeFont(u"tahoma", 16, true).bold());
+
+    // Narrowed to Tahoma's widths: "Number of Jumps" is about 80 pixels in Tahoma at 11 pixels.
+    QFont wide("DejaVu Sans");
+    wide.setPixelSize(11);
+    const int narrow = QFontMetrics(label).horizontalAdvance("Number of Jumps");
+    EXPECT_LT(narrow, QFontMetrics(wide).horizontalAdvance("Number of Jumps"));
+    EXPECT_NEAR(narrow, 80, 8);
+
+    EXPECT_EQ(QFontInfo(MakeFont(u"DejaVu Sans Mono", 12, false)).family(), "DejaVu Sans Mono"); // installed
+}

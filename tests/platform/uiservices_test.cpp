@@ -1,0 +1,69 @@
+#include "platform/fakeservices.h"
+#include "platform/uiservices.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(RecordingInputPanel, EachWindowGetsThePanelBackAsItLeftIt)
+{
+    CRecordingInputPanel panel;
+    InputPanelState sheet;
+    InputPanelState pad;
+
+    panel.OnActivate(sheet, true); // nothing saved yet: the panel stays as it is
+    EXPECT_FALSE(panel.IsUp());
+    panel.Raise();
+    panel.OnActivate(sheet, false);
+    panel.OnActivate(pad, true);
+    panel.Lower();
+    panel.OnActivate(pad, false);
+
+    panel.OnActivate(sheet, true);
+    EXPECT_TRUE(panel.IsUp());
+    panel.OnActivate(sheet, false);
+    panel.OnActivate(pad, true);
+    EXPECT_FALSE(panel.IsUp());
+
+    // A panel raised by the user while the pad is active is remembered for the pad.
+    panel.Raise();
+    panel.OnSettingChange(pad);
+    panel.Lower();
+    panel.OnActivate(pad, true);
+    EXPECT_TRUE(panel.IsUp());
+}
+
+TEST(FakePlatform, AnswersFileDialogsInOrderAndRecordsTheRequests)
+{
+    CFakePlatform fake;
+    fake.fileDialogs.answers = {u"/logs/a.vtz", std::nullopt};
+    FileDialogRequest request{u"Ventari Files (*.vtz)|*.vtz|", u"vtz", u"*.vtz", FileDialogOption::OverwritePrompt};
+
+    std::u16string path = u"unchanged";
+    EXPECT_TRUE(FileDialogs().GetSaveFileName(request, path));
+    EXPECT_EQ(path, u"/logs/a.vtz");
+    path = u"unchanged";
+    EXPECT_FALSE(FileDialogs().GetOpenFileName(request, path));
+    EXPECT_FALSE(FileDialogs().GetOpenFileName(request, path)); // no answers left: cancelled
+    EXPECT_EQ(path, u"unchanged");
+
+    ASSERT_EQ(fake.fileDialogs.calls.size(), 3u);
+    EXPECT_TRUE(fake.fileDialogs.calls[0].save);
+    EXPECT_FALSE(fake.fileDialogs.calls[1].save);
+    EXPECT_EQ(fake.fileDialogs.calls[0].request.defaultExtension, u"vtz");
+
+    fake.shell.succeeds = false;
+    EXPECT_FALSE(Shell().OpenDocument(u"/logs/photo.jpg"));
+    EXPECT_EQ(fake.shell.opened, std::vector<std::u16string>{u"/logs/photo.jpg"});
+}
+
+TEST(UiServices, DefaultsWorkWithoutSetUp)
+{
+    std::u16string path = u"unchanged";
+    EXPECT_FALSE(FileDialogs().GetOpenFileName({}, path));
+    EXPECT_EQ(path, u"unchanged");
+    EXPECT_FALSE(Shell().OpenDocument(u"/logs/photo.jpg"));
+    InputPanel().Raise();
+    EXPECT_TRUE(InputPanel().IsUp());
+    InputPanel().Lower();
+}
