@@ -132,6 +132,13 @@ void CVxPropertySheet::OnInitDialog()
         m_tabStrip->setExpanding(false);
         m_tabStrip->setUsesScrollButtons(true);
         m_tabStrip->setFocusPolicy(Qt::NoFocus);
+        m_tabStrip->setFont(platform::MakeFont(u"Tahoma", 10, false));
+        // Narrow tabs, so that the five pages of the jump sheet fit across the portrait screen.
+        m_tabStrip->setStyleSheet(QStringLiteral(
+            "QTabBar::tab { padding: 0px 6px; height: 19px; margin-right: -1px; border: 1px solid #808080;"
+            " border-top: none; background: #d6d3ce; }"
+            "QTabBar::tab:selected { background: palette(window); margin-top: -1px; }"
+            "QTabBar::tab:!selected { margin-top: 1px; }"));
         for (const CVxPropertyPage* page : m_pages) {
             m_tabStrip->addTab(ToQString(page->m_title));
         }
