@@ -1,0 +1,69 @@
+#include "widgets/vxcombobox.h"
+
+#include "platform/dialogbuilder.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+CVxComboBox::CVxComboBox(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    // The fields complete and check the text by their own rules; the toolkit's completer would
+    // change the text behind their backs.
+    setCompleter(nullptr);
+    // Keys reach the edit part through the combo box, or straight when sent to it.
+    installEventFilter(this);
+    lineEdit()->installEventFilter(this);
+}
+
+bool CVxComboBox::SubclassDlgItem(int id, QWidget& parent)
+{
+    auto* old = qobject_cast<QComboBox*>(platform::FindDlgItem(parent, id));
+    if (old == nullptr || old == this) {
+        return old == this;
+    }
+    clear();
+    for (int i = 0; i < old->count(); ++i) {
+        addItem(old->itemText(i), old->itemData(i));
+    }
+    const QString text = old->currentText();
+    setFont(old->font());
+    setFocusPolicy(old->focusPolicy());
+    setCurrentIndex(-1);
+    setEditText(text);
+    return platform::ReplaceDlgItem(parent, id, this) == this;
+}
+
+int CVxComboBox::GetDlgCtrlID() const
+{
+    return platform::GetDlgCtrlID(*this);
+}
+
+void CVxComboBox::NotifyParent()
+{
+    emit SelectionChanged(GetDlgCtrlID(), SelChange);
+}
+
+bool CVxComboBox::PreTranslateKey(const QKeyEvent&)
+{
+    return false;
+}
+
+void CVxComboBox::focusInEvent(QFocusEvent* event)
+{
+    if (!m_marginsSet) {
+        m_marginsSet = true;
+        lineEdit()->setTextMargins(1, 0, 1, 0);
+    }
+    QComboBox::focusInEvent(event);
+}
+
+bool CVxComboBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == this || watched == lineEdit())) {
+        return PreTranslateKey(*static_cast<QKeyEvent*>(event));
+    }
+    return QComboBox::eventFilter(watched, event);
+}
