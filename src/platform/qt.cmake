@@ -1,7 +1,6 @@
 # The Qt side: the device screen, full-screen and modal windows, template dialogs with data
 # exchange, command routing, and the desktop implementations of the device services.
 add_library(ventari_platform STATIC
-    beep.cpp
     commandbar.cpp
     dataexchange.cpp
     datepicker.cpp
@@ -9,6 +8,7 @@ add_library(ventari_platform STATIC
     dialogbase.cpp
     dialogbuilder.cpp
     fonts.cpp
+    htmlview.cpp
     modalwindow.cpp
     popupmenu.cpp
     qtfiledialogs.cpp
@@ -27,6 +27,7 @@ add_library(ventari_platform STATIC
     commandbar.h
     devicescreen.h
     dialogbase.h
+    htmlview.h
     modalwindow.h
     screenwindow.h
     tapandhold.h

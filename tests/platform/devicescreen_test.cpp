@@ -69,9 +69,16 @@ class CTestFrame : public CDeviceScreen
 public:
     explicit CTestFrame(Log& log) : frame("frame", log) {}
     CRecorder frame;
+    std::vector<std::pair<bool, bool>> activations; // active, own window takes over
 
     bool OnCommand(int id) override { return frame.OnCommand(id); }
     void OnUpdateCommand(CCmdUI& cmdUI) override { frame.OnUpdateCommand(cmdUI); }
+
+protected:
+    void OnActivate(bool active, bool ownWindowTakesOver) override
+    {
+        activations.emplace_back(active, ownWindowTakesOver);
+    }
 };
 
 // A full-screen dialog with the OK/Cancel toolbar, its buttons standing for OK and Cancel.
@@ -350,4 +357,39 @@ TEST_F(DeviceScreen, ContextMenuFromResourceReturnsTheChosenCommand)
     QueueModalStep([](QWidget& popup) { QTest::keyClick(&popup, Qt::Key_Escape); });
     EXPECT_EQ(TrackPopupMenu(*menu, view.mapToGlobal(QPoint(20, 20))), 0);
     delete menu;
+}
+
+TEST_F(DeviceScreen, TurningWhileAModalWindowRunsResizesItAndLaterTheView)
+{
+    CTestDialog dialog(u"Preferences");
+    QueueModalStep([&](QWidget&) {
+        QTest::keyClick(&screen, Qt::Key_R, Qt::ControlModifier);
+        EXPECT_EQ(dialog.size(), QSize(320, 188));
+        dialog.EndModal(IDOK);
+    });
+    dialog.RunModal();
+    EXPECT_EQ(view.size(), QSize(320, 188));
+    EXPECT_EQ(view.resizes.back(), QSize(320, 188));
+}
+
+TEST_F(DeviceScreen, ActivationTellsWhetherAWindowOfTheProgramTakesOver)
+{
+    screen.activations.clear();
+    QWidget fileDialog; // a desktop window of the program, as the file dialogs are
+    fileDialog.show();
+    fileDialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fileDialog));
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    QApplication::setActiveWindow(nullptr); // another program comes to the front
+    EXPECT_EQ(screen.activations, (std::vector<std::pair<bool, bool>>{{false, true}, {true, false}, {false, false}}));
+
+    // A full-screen window of the program is no desktop window: nothing changes.
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    screen.activations.clear();
+    CTestDialog dialog(u"Preferences");
+    QueueModalStep([&](QWidget&) { dialog.EndModal(IDOK); });
+    dialog.RunModal();
+    EXPECT_TRUE(screen.activations.empty());
 }
