@@ -1,6 +1,7 @@
 # The Qt side: the device screen, full-screen and modal windows, template dialogs with data
 # exchange, command routing, and the desktop implementations of the device services.
 add_library(ventari_platform STATIC
+    beep.cpp
     commandbar.cpp
     dataexchange.cpp
     datepicker.cpp
