@@ -31,17 +31,6 @@ public:
     // The row of texts over a group of keys is this much lower than a row of keys.
     static constexpr int LabelRowShrink = 4;
 
-    const QFont& GetDisplayFont() const { return m_displayFont; }
-    // The text of the display line as it is shown.
-    std::u16string GetDisplayText() const;
-    // The pad's own rectangle on the client area: the display and the grid with their margin.
-    // What lies outside it is the window beneath, shown as it was when the pad opened.
-    QRect GetPadRect() const { return m_padRect; }
-
-    // The toolbar's OK and Cancel, like the Done button and Escape, end the pad.
-    bool OnCommand(int id) override;
-
-protected:
     struct Key
     {
         int id;
@@ -56,6 +45,19 @@ protected:
         int columnCount;
     };
 
+    const QFont& GetDisplayFont() const { return m_displayFont; }
+    // The text of the display line as it is shown.
+    std::u16string GetDisplayText() const;
+    // The pad's own rectangle on the client area: the display and the grid with their margin.
+    // What lies outside it is the window beneath, shown as it was when the pad opened.
+    QRect GetPadRect() const { return m_padRect; }
+    // The key with that id once the pad has been initialised; null otherwise.
+    CVxButton* GetKey(int id) const;
+
+    // The toolbar's OK and Cancel, like the Done button and Escape, end the pad.
+    bool OnCommand(int id) override;
+
+protected:
     CDlgKeypad(int templateId, int displayId, std::u16string_view title, int columns, std::vector<Key> keys,
                std::vector<GroupLabel> labels, QWidget* parent);
 
@@ -69,7 +71,6 @@ protected:
     virtual void UpdateKeyStates() {}
 
     void UpdateDisplay();
-    CVxButton* GetKey(int id) const;
     void EnableKey(int id, bool enable);
 
     void paintEvent(QPaintEvent* event) override;
