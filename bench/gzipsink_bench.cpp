@@ -1,0 +1,331 @@
+// Level-9 gzip on all cores against one stream on one core, on the document of a generated log
+// book: the sink alone on bytes in memory, and the whole save (backup, temporary file, fsync,
+// rename) through it and through gzwrite. Ratios and sizes are printed at the end; run it under
+// taskset to see one, two or four cores.
+
+#include "generator.h"
+#include "model/logbook.h"
+#include "platform/textconv.h"
+#include "xml/parallelgzipsink.h"
+#include "xml/xmlsink.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+constexpr std::size_t kPiece = 64 * 1024; // what the writer hands its sink at a time
+
+const fs::path& Folder()
+{
+    static const fs::path folder = [] {
+        char pattern[] = "/tmp/ventari-gzipbench-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        return fs::path(made != nullptr ? made : "/tmp");
+    }();
+    return folder;
+}
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Corpus
+{
+    std::unique_ptr<CLogbook> book;
+    std::string xml;
+};
+
+Corpus& GetCorpus(int jumps)
+{
+    static std::map<int, Corpus> corpora;
+    Corpus& corpus = corpora[jumps];
+    if (!corpus.book) {
+        GeneratorOptions options;
+        options.jumps = jumps;
+        options.seed = 2008;
+        corpus.book = std::make_unique<CLogbook>();
+        GenerateLogbook(*corpus.book, options);
+        const fs::path plain = Folder() / ("doc-" + std::to_string(jumps) + ".vtl");
+        if (!corpus.book->SaveAs(platform::Utf8ToUtf16(plain.string()))) {
+            std::fprintf(stderr, "could not write %s\n", plain.c_str());
+            std::exit(1);
+        }
+        corpus.xml = ReadBytes(plain);
+        fs::remove(plain);
+    }
+    return corpus;
+}
+
+// Counts what it is given; the compressed sizes are printed beside the ratios.
+class CCountingSink final : public IXmlSink
+{
+public:
+    explicit CCountingSink(std::size_t& count) : m_count(count) {}
+    bool Write(const char*, std::size_t length) override
+    {
+        m_count += length;
+        return true;
+    }
+    bool Close() override { return true; }
+
+private:
+    std::size_t& m_count;
+};
+
+std::map<std::string, std::size_t>& Sizes()
+{
+    static std::map<std::string, std::size_t> sizes;
+    return sizes;
+}
+
+void SetCounters(benchmark::State& state, const Corpus& corpus)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(corpus.xml.size()));
+    state.counters["xml_MB"] = static_cast<double>(corpus.xml.size()) / 1e6;
+}
+
+void Compress(benchmark::State& state)
+{
+    Corpus& corpus = GetCorpus(static_cast<int>(state.range(0)));
+    std::size_t size = 0;
+    for (auto _ : state) {
+        size = 0;
+        CParallelGzipSink sink(std::make_unique<CCountingSink>(size));
+        for (std::size_t at = 0; at < corpus.xml.size(); at += kPiece) {
+            sink.Write(corpus.xml.data() + at, std::min(kPiece, corpus.xml.size() - at));
+        }
+        if (!sink.Close()) {
+            state.SkipWithError("Close failed");
+            break;
+        }
+    }
+    Sizes()["Compress/" + std::to_string(state.range(0))] = size;
+    state.counters["threads"] = CParallelGzipSink::DefaultThreadCount();
+    SetCounters(state, corpus);
+}
+
+// One level-9 stream with gzip framing, as gzopen(..., "wb9") sets it up, in memory.
+void CompressBaseline(benchmark::State& state)
+{
+    Corpus& corpus = GetCorpus(static_cast<int>(state.range(0)));
+    std::vector<unsigned char> out(1 << 16);
+    std::size_t size = 0;
+    for (auto _ : state) {
+        z_stream stream{};
+        deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        stream.next_in = reinterpret_cast<Bytef*>(corpus.xml.data());
+        stream.avail_in = static_cast<uInt>(corpus.xml.size());
+        size = 0;
+        int result = Z_OK;
+        while (result == Z_OK) {
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            result = deflate(&stream, Z_FINISH);
+            size += out.size() - stream.avail_out;
+        }
+        deflateEnd(&stream);
+        benchmark::DoNotOptimize(size);
+    }
+    Sizes()["CompressBaseline/" + std::to_string(state.range(0))] = size;
+    SetCounters(state, corpus);
+}
+
+// The gzip sink as it was before the parallel one: gzwrite at level 9, synced after gzclose.
+class CGzwriteSink final : public IXmlSink
+{
+public:
+    explicit CGzwriteSink(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            return;
+        }
+        m_syncFd = ::dup(fd);
+        m_stream = gzdopen(fd, "wb9");
+        if (m_stream == nullptr) {
+            ::close(fd);
+            return;
+        }
+        gzbuffer(m_stream, 64 * 1024);
+    }
+    ~CGzwriteSink() override
+    {
+        if (m_stream != nullptr) {
+            gzclose(m_stream);
+        }
+        if (m_syncFd >= 0) {
+            ::close(m_syncFd);
+        }
+    }
+    bool IsOpen() const { return m_stream != nullptr && m_syncFd >= 0; }
+    bool Write(const char* data, std::size_t length) override
+    {
+        return m_stream != nullptr && length <= INT_MAX &&
+               gzwrite(m_stream, data, static_cast<unsigned>(length)) == static_cast<int>(length);
+    }
+    bool Close() override
+    {
+        const bool compressed = m_stream != nullptr && gzclose(m_stream) == Z_OK;
+        m_stream = nullptr;
+        const bool synced = ::fsync(m_syncFd) == 0;
+        ::close(m_syncFd);
+        m_syncFd = -1;
+        return compressed && synced;
+    }
+
+private:
+    gzFile m_stream = nullptr;
+    int m_syncFd = -1;
+};
+
+class CSingleStreamLogbook : public CLogbook
+{
+protected:
+    std::unique_ptr<IXmlSink> CreateSink(bool gzip, const std::string& path) override
+    {
+        if (!gzip) {
+            return CLogbook::CreateSink(gzip, path);
+        }
+        auto sink = std::make_unique<CGzwriteSink>(path);
+        return sink->IsOpen() ? std::move(sink) : nullptr;
+    }
+};
+
+void SaveWith(benchmark::State& state, CLogbook& book, const char* name)
+{
+    Corpus& corpus = GetCorpus(static_cast<int>(state.range(0)));
+    const fs::path target = Folder() / (std::string(name) + "-" + std::to_string(state.range(0)) + ".vtz");
+    // The same options give the same book, so both writers save the corpus's document.
+    GeneratorOptions options;
+    options.jumps = static_cast<int>(state.range(0));
+    options.seed = 2008;
+    GenerateLogbook(book, options);
+    for (auto _ : state) {
+        if (!book.SaveAs(platform::Utf8ToUtf16(target.string()))) {
+            state.SkipWithError("SaveAs failed");
+            break;
+        }
+    }
+    Sizes()[std::string(name) + "/" + std::to_string(state.range(0))] = fs::file_size(target);
+    SetCounters(state, corpus);
+}
+
+void SaveAsParallel(benchmark::State& state)
+{
+    CLogbook book;
+    SaveWith(state, book, "SaveAsParallel");
+}
+
+void SaveAsSingleStream(benchmark::State& state)
+{
+    CSingleStreamLogbook book;
+    SaveWith(state, book, "SaveAsSingleStream");
+}
+
+// Console output as usual, plus the mean real time of every run by name for the ratios.
+class CRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    CRatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                Times& times = m_times[run.run_name.function_name + "/" + run.run_name.args];
+                times.sum += run.GetAdjustedRealTime();
+                ++times.count;
+            }
+        }
+    }
+
+    void PrintRatio(const char* what, const std::string& name, const std::string& baseline, double goal) const
+    {
+        for (const char* size : {"1000", "10000"}) {
+            const auto measured = m_times.find(name + "/" + size);
+            const auto base = m_times.find(baseline + "/" + size);
+            if (measured == m_times.end() || base == m_times.end()) {
+                continue;
+            }
+            const double ratio = measured->second.Mean() / base->second.Mean();
+            std::printf("%-28s %6s jumps: %9.1f ms, baseline %9.1f ms, ratio %.2fx (goal %.2fx) %s\n", what, size,
+                        measured->second.Mean(), base->second.Mean(), ratio, goal, ratio <= goal ? "met" : "MISSED");
+        }
+    }
+
+private:
+    struct Times
+    {
+        double sum = 0.0;
+        int count = 0;
+        double Mean() const { return sum / count; }
+    };
+    std::map<std::string, Times> m_times;
+};
+
+void PrintSizes(const std::string& name, const std::string& baseline)
+{
+    for (const char* size : {"1000", "10000"}) {
+        const auto measured = Sizes().find(name + "/" + size);
+        const auto base = Sizes().find(baseline + "/" + size);
+        if (measured == Sizes().end() || base == Sizes().end()) {
+            continue;
+        }
+        const double ratio = static_cast<double>(measured->second) / static_cast<double>(base->second);
+        std::printf("%-28s %6s jumps: %9zu bytes, baseline %9zu bytes, ratio %.4f (goal 1.01) %s\n",
+                    ("size " + name).c_str(), size, measured->second, base->second, ratio,
+                    ratio <= 1.01 ? "met" : "MISSED");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (const int jumps : {1000, 10000}) {
+        for (const auto& [name, function] :
+             {std::pair{"Compress", &Compress}, std::pair{"CompressBaseline", &CompressBaseline},
+              std::pair{"SaveAsParallel", &SaveAsParallel}, std::pair{"SaveAsSingleStream", &SaveAsSingleStream}}) {
+            benchmark::RegisterBenchmark(name, function)->Arg(jumps)->Unit(benchmark::kMillisecond)->UseRealTime();
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    const int threads = CParallelGzipSink::DefaultThreadCount();
+    // The goal for the whole machine: a third of one stream's time on four cores, no loss on one.
+    const double goal = threads >= 4 ? 0.35 : 1.1;
+    CRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\ncores available: %d\n", threads);
+    reporter.PrintRatio("compress, sink vs 1 stream", "Compress", "CompressBaseline", goal);
+    reporter.PrintRatio("SaveAs vs 1 stream", "SaveAsParallel", "CompressBaseline", goal);
+    reporter.PrintRatio("SaveAs vs SaveAs by gzwrite", "SaveAsParallel", "SaveAsSingleStream", goal);
+    PrintSizes("Compress", "CompressBaseline");
+    PrintSizes("SaveAsParallel", "CompressBaseline");
+    benchmark::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(Folder(), ignored);
+    return 0;
+}
