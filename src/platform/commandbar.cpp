@@ -76,11 +76,13 @@ void CCommandBar::SetContent(int menuId, int toolbarId)
 
 void CCommandBar::Rebuild()
 {
-    for (QToolButton* button : m_menuButtons) {
-        delete button;
-    }
-    for (QToolButton* button : m_toolButtons) {
-        delete button;
+    // The entry that asked for the change may still be busy with its click: it goes once the
+    // event loop it came from runs again.
+    for (std::vector<QToolButton*>* buttons : {&m_menuButtons, &m_toolButtons}) {
+        for (QToolButton* button : *buttons) {
+            button->hide();
+            button->deleteLater();
+        }
     }
     m_menuButtons.clear();
     m_toolButtons.clear();

@@ -1,10 +1,10 @@
 #include "platform/qtmessagebox.h"
 
+#include "platform/beep.h"
 #include "platform/devicescreen.h"
 #include "platform/fonts.h"
 #include "platform/modalwindow.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -142,7 +142,7 @@ CQtMessageBox::CQtMessageBox(CDeviceScreen& screen) : m_screen(&screen) {}
 
 MessageResult CQtMessageBox::Show(std::u16string_view text, MessageIcon icon, MessageButtons buttons)
 {
-    QApplication::beep();
+    Beep(icon == MessageIcon::Error ? BeepSound::Error : BeepSound::Simple);
     const std::u16string caption = m_screen != nullptr ? m_screen->GetCaption() : std::u16string(u"Ventari");
     CMessageOverlay overlay(caption.empty() ? std::u16string(u"Ventari") : caption, text, icon, buttons);
     if (m_screen != nullptr) {

@@ -393,3 +393,34 @@ TEST_F(DeviceScreen, ActivationTellsWhetherAWindowOfTheProgramTakesOver)
     dialog.RunModal();
     EXPECT_TRUE(screen.activations.empty());
 }
+
+namespace
+{
+// Opens a full-screen dialog from a command, as the frame's toolbar buttons and About do.
+class CDialogOpener : public ICommandTarget
+{
+public:
+    int opened = 0;
+    bool OnCommand(int) override
+    {
+        CTestDialog dialog(u"About Ventari");
+        QueueModalStep([&dialog](QWidget&) { dialog.EndModal(IDOK); });
+        dialog.RunModal();
+        ++opened;
+        return true;
+    }
+    void OnUpdateCommand(CCmdUI&) override {}
+};
+} // namespace
+
+TEST_F(DeviceScreen, BarEntryThatOpensAWindowSurvivesTheBarChangingUnderIt)
+{
+    CDialogOpener opener;
+    screen.SetApplicationTarget(&opener);
+    QTest::mouseClick(ToolButton(commands::Preferences), Qt::LeftButton);
+    FindMenuCommand(*screen.GetCommandBar()->GetMenus().at(0), commands::AppAbout)->trigger();
+    QTest::qWait(10);
+    EXPECT_EQ(opener.opened, 2);
+    ASSERT_NE(ToolButton(commands::Preferences), nullptr);
+    EXPECT_TRUE(ToolButton(commands::Preferences)->isVisible());
+}
