@@ -227,7 +227,7 @@ void CDlgKeypad::Relayout(QSize available)
     }
     for (const GroupLabel& label : m_labels) {
         if (QWidget* widget = GetDlgItem(label.id)) {
-            widget->setGeometry(left + label.firstColumn * (width + KeyGap), rowTop(labelRow),
+            widget->setGeometry(left + label.firstColumn * (width + KeyGap), top + labelRow * (height + KeyGap),
                                 label.columnCount * width + (label.columnCount - 1) * KeyGap, labelHeight);
         }
     }
