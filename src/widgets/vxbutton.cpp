@@ -5,6 +5,15 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
+
+qreal BitmapRatioFor(const QPainter& painter)
+{
+    const QTransform transform = painter.deviceTransform();
+    const qreal scale = std::max(std::hypot(transform.m11(), transform.m12()), 1.0);
+    // Quarter steps keep the number of renderings of one bitmap small.
+    return std::round(scale * 4.0) / 4.0;
+}
 
 QRegion RegionFromBitmap(const QRect& rect, const QImage& bitmap, QColor transparent)
 {
@@ -58,6 +67,8 @@ void CVxButton::SetIcons(int iconId, int disabledIconId, int width, int height)
 {
     m_icon = resources::LoadIcon(iconId);
     m_disabledIcon = disabledIconId > 0 ? resources::LoadIcon(disabledIconId) : QPixmap();
+    m_iconId = m_icon.isNull() ? 0 : iconId;
+    m_disabledIconId = m_disabledIcon.isNull() ? 0 : disabledIconId;
     m_iconWidth = width;
     m_iconHeight = height;
     update();
@@ -74,12 +85,17 @@ void CVxButton::SetBitmaps(int bitmapId, int disabledBitmapId, bool shapeFromBit
         region = RegionFromBitmap(QRect(QPoint(0, 0), size()), image, clear);
     }
     SetBitmaps(bitmap, disabled, region);
+    m_bitmapId = bitmap.isNull() ? 0 : bitmapId;
+    m_disabledBitmapId = disabled.isNull() ? 0 : disabledBitmapId;
 }
 
 void CVxButton::SetBitmaps(int bitmapId, int disabledBitmapId, const QRegion& region)
 {
-    SetBitmaps(resources::LoadBitmap(bitmapId),
-               disabledBitmapId > 0 ? resources::LoadBitmap(disabledBitmapId) : QPixmap(), region);
+    const QPixmap bitmap = resources::LoadBitmap(bitmapId);
+    const QPixmap disabled = disabledBitmapId > 0 ? resources::LoadBitmap(disabledBitmapId) : QPixmap();
+    SetBitmaps(bitmap, disabled, region);
+    m_bitmapId = bitmap.isNull() ? 0 : bitmapId;
+    m_disabledBitmapId = disabled.isNull() ? 0 : disabledBitmapId;
 }
 
 void CVxButton::SetBitmaps(const QPixmap& bitmap, const QPixmap& disabledBitmap, const QRegion& region)
@@ -87,6 +103,8 @@ void CVxButton::SetBitmaps(const QPixmap& bitmap, const QPixmap& disabledBitmap,
     m_look = Bitmap;
     m_bitmap = bitmap;
     m_disabledBitmap = disabledBitmap;
+    m_bitmapId = 0;
+    m_disabledBitmapId = 0;
     SetRegion(region);
     update();
 }
@@ -122,7 +140,7 @@ void CVxButton::paintEvent(QPaintEvent*)
     const bool enabled = isEnabled();
 
     if (m_look == Bitmap) {
-        const QPixmap& image = (!enabled && !m_disabledBitmap.isNull()) ? m_disabledBitmap : m_bitmap;
+        const QPixmap image = CurrentBitmap(painter);
         if (!image.isNull()) {
             painter.drawPixmap(0, 0, image);
         }
@@ -137,7 +155,12 @@ void CVxButton::paintEvent(QPaintEvent*)
         painter.drawRect(r.adjusted(1, 1, -2, -2));
     }
 
-    const QPixmap& icon = (!enabled && !m_disabledIcon.isNull()) ? m_disabledIcon : m_icon;
+    const bool greyed = !enabled && !m_disabledIcon.isNull();
+    QPixmap icon = greyed ? m_disabledIcon : m_icon;
+    if (const qreal ratio = BitmapRatioFor(painter); ratio != 1.0 && !icon.isNull()) {
+        const QPixmap sharp = resources::LoadIcon(greyed ? m_disabledIconId : m_iconId, ratio);
+        icon = sharp.isNull() ? icon : sharp;
+    }
     if (!icon.isNull() && m_iconWidth > 0 && m_iconHeight > 0) {
         QRect place;
         if (text().isEmpty()) {
@@ -149,6 +172,21 @@ void CVxButton::paintEvent(QPaintEvent*)
         painter.drawPixmap(place, icon);
     }
     DrawCaption(painter, r);
+}
+
+QPixmap CVxButton::CurrentBitmap(const QPainter& painter) const
+{
+    const bool disabled = !isEnabled() && !m_disabledBitmap.isNull();
+    const int id = disabled ? m_disabledBitmapId : m_bitmapId;
+    const qreal ratio = BitmapRatioFor(painter);
+    if (id > 0 && ratio != 1.0) {
+        // The shaped bitmaps have the same outline at every ratio, so the region still fits.
+        const QPixmap sharp = resources::LoadBitmap(id, ratio);
+        if (!sharp.isNull()) {
+            return sharp;
+        }
+    }
+    return disabled ? m_disabledBitmap : m_bitmap;
 }
 
 void CVxButton::DrawCaption(QPainter& painter, const QRect& r)

@@ -9,6 +9,12 @@
 #include <QRegion>
 #include <optional>
 
+class QPainter;
+
+// The device pixels per logical pixel of what painter draws on, including any scaling of the
+// painter itself (a zoomed screen): bitmaps drawn at this ratio land 1:1 on the device.
+qreal BitmapRatioFor(const QPainter& painter);
+
 // The span region of every pixel row of bitmap (within rect's size) that differs from transparent,
 // offset by rect's top left. Empty when no pixel differs.
 QRegion RegionFromBitmap(const QRect& rect, const QImage& bitmap, QColor transparent);
@@ -40,6 +46,9 @@ public:
     const QRegion& GetRegion() const { return m_region; }
 
     Look GetLook() const { return m_look; }
+    // The resource ids of the Bitmap look's images; 0 for none or for images given as pixmaps.
+    int GetBitmapId() const { return m_bitmapId; }
+    int GetDisabledBitmapId() const { return m_disabledBitmapId; }
     QColor GetFaceColor() const { return m_faceColor; }
 
     QSize sizeHint() const override;
@@ -50,6 +59,8 @@ protected:
 
 private:
     void DrawCaption(QPainter& painter, const QRect& r);
+    // The image for the state, at the painter's ratio when it comes from the resources.
+    QPixmap CurrentBitmap(const QPainter& painter) const;
 
     QColor m_faceColor;
     QColor m_textColor;
@@ -58,8 +69,12 @@ private:
     QRegion m_region;
     QPixmap m_bitmap;
     QPixmap m_disabledBitmap;
+    int m_bitmapId = 0;
+    int m_disabledBitmapId = 0;
     QPixmap m_icon;
     QPixmap m_disabledIcon;
+    int m_iconId = 0;
+    int m_disabledIconId = 0;
     int m_iconWidth = 0;
     int m_iconHeight = 0;
 };

@@ -1,0 +1,31 @@
+#pragma once
+
+// Where the main window opens the editors. Each runs its sheet or dialog modally on the frame's
+// log book and preferences, stores what the user changed there itself (marking the log book
+// modified), and returns true when it ended with OK. An editor that does not exist yet opens
+// nothing and returns false.
+
+#include <functional>
+
+class CJump;
+class CMainFrame;
+
+// The user profile sheet; navigation leads on to the next page instead of ending on each page.
+bool RunUserProfile(CMainFrame& frame, bool navigation);
+// The equipment sheet.
+bool RunEquipments(CMainFrame& frame);
+// The preferences dialog.
+bool RunPreferences(CMainFrame& frame);
+// The jump editor: jump null for a new jump; signing opens it on the signature page.
+bool RunJumpEditor(CMainFrame& frame, CJump* jump, bool signing);
+
+// What the windows call. It starts out with the functions above; tests put stand-ins in its place.
+struct EditorHooks
+{
+    std::function<bool(CMainFrame&, bool navigation)> userProfile = RunUserProfile;
+    std::function<bool(CMainFrame&)> equipments = RunEquipments;
+    std::function<bool(CMainFrame&)> preferences = RunPreferences;
+    std::function<bool(CMainFrame&, CJump*, bool signing)> jumpEditor = RunJumpEditor;
+};
+
+EditorHooks& Editors();

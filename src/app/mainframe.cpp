@@ -1,0 +1,218 @@
+#include "app/mainframe.h"
+
+#include "app/editorhooks.h"
+#include "app/splashwnd.h"
+#include "platform/commandbar.h"
+#include "platform/services.h"
+#include "platform/uiservices.h"
+#include "resources/bitmaps.h"
+#include "resources/menus.h"
+#include "resources/stringtable.h"
+#include "resources/toolbars.h"
+#include "values/datetime.h"
+#include "values/numbers.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+
+namespace
+{
+constexpr int kSplashBitmap = resources::IDB_LOGO;
+constexpr int kSplashMinimumMs = 500;
+
+void ShowAlarm(const std::u16string& text)
+{
+    platform::MessageBox().Show(text, platform::MessageIcon::Information, platform::MessageButtons::Ok);
+}
+
+// The alarm is raised from the day on which the warning period reaches the date, that day included.
+bool IsDue(const COleDateTime& today, int alarmDays, const COleDateTime& date)
+{
+    return today + COleDateTimeSpan(static_cast<double>(alarmDays)) >= date;
+}
+} // namespace
+
+CMainFrame::CMainFrame() : m_logbook(&m_preferences), m_view(*this)
+{
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &CMainFrame::OnApplicationStateChanged);
+}
+
+CMainFrame::~CMainFrame()
+{
+    CSplashWnd::HideSplashScreen(true);
+    SetMainWindow(nullptr);
+}
+
+bool CMainFrame::LoadFrame()
+{
+    SetCaption(u"Ventari");
+    CSplashWnd::ShowSplashScreen(kSplashBitmap, kSplashMinimumMs, false, this);
+
+    if (!m_view.Create(GetClientArea())) {
+        return false;
+    }
+    SetMainWindow(&m_view);
+
+    platform::SetToolbarBitmapLoader([](int toolbarId) { return resources::LoadToolbarBitmap(toolbarId); });
+    SetCommandBar(resources::menus::MainFrame, resources::toolbars::MainFrame);
+    SetAccelerators(resources::menus::MainFrame);
+    if (GetCommandBar()->FindButton(resources::commands::UserProfile) == nullptr) {
+        return false;
+    }
+    // The splash stays above the windows made after it.
+    if (CSplashWnd* splash = CSplashWnd::Current()) {
+        splash->raise();
+    }
+    return true;
+}
+
+void CMainFrame::RefreshView()
+{
+    m_view.Refresh();
+}
+
+void CMainFrame::SuppressAutoSave()
+{
+    m_saveOnDeactivate = false;
+}
+
+void CMainFrame::CheckAlarms()
+{
+    if (!m_logbook.HasPath()) {
+        return;
+    }
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    const COleDateTime today(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
+
+    const CMembership& membership = m_logbook.GetSettings().GetMembership();
+    if (membership.IsAlarmOn() && IsDue(today, membership.GetAlarmDays(), membership.GetExpirationDate())) {
+        ShowAlarm(FormatString(strings::MembershipExpires, FormatDate(membership.GetExpirationDate())));
+    }
+
+    const CEquipmentList& equipments = m_logbook.GetSettings().GetEquipments();
+    if (!equipments.AreAlarmsOn()) {
+        return;
+    }
+    const COleDateTimeSpan cycle(static_cast<double>(equipments.GetInspectionCycle()));
+    for (const CEquipment& rig : equipments.GetRigs()) {
+        if (!rig.IsActive() || !rig.GetInspectionDate().IsValid()) {
+            continue;
+        }
+        const COleDateTime due = rig.GetInspectionDate() + cycle;
+        if (IsDue(today, equipments.GetAlarmDays(), due)) {
+            ShowAlarm(FormatString(strings::InspectionDue, IntToText(rig.GetNumber(), true), FormatDate(due)));
+        }
+    }
+}
+
+bool CMainFrame::SaveBeforeLeaving()
+{
+    if (!m_logbook.HasPath() || !m_logbook.IsModified()) {
+        return true;
+    }
+    if (m_logbook.Save()) {
+        m_saveFailureShown = false;
+        return true;
+    }
+    if (m_saveFailureShown) {
+        // The user knows the file could not be written and asked again: let them go.
+        m_saveFailureShown = false;
+        return true;
+    }
+    m_saveFailureShown = true;
+    platform::MessageBox().Show(LoadString(strings::SaveError), platform::MessageIcon::Error,
+                                platform::MessageButtons::Ok);
+    return false;
+}
+
+bool CMainFrame::RunToolbarEditor(int id)
+{
+    if (!m_logbook.HasPath()) {
+        return true;
+    }
+    switch (id) {
+    case resources::commands::UserProfile:
+        Editors().userProfile(*this, false);
+        break;
+    case resources::commands::Equipment:
+        Editors().equipments(*this);
+        break;
+    case resources::commands::Preferences:
+        Editors().preferences(*this);
+        break;
+    default:
+        return false;
+    }
+    // Units, previous jumps and freefall time may have changed under the statistics.
+    m_view.UpdateButtons();
+    m_view.update();
+    return true;
+}
+
+bool CMainFrame::OnCommand(int id)
+{
+    switch (id) {
+    case resources::commands::UserProfile:
+    case resources::commands::Equipment:
+    case resources::commands::Preferences:
+        return RunToolbarEditor(id);
+    default:
+        return CDeviceScreen::OnCommand(id);
+    }
+}
+
+void CMainFrame::OnUpdateCommand(platform::CCmdUI& cmdUI)
+{
+    switch (cmdUI.GetId()) {
+    case resources::commands::UserProfile:
+    case resources::commands::Equipment:
+    case resources::commands::Preferences:
+        cmdUI.Enable(m_logbook.HasPath());
+        break;
+    default:
+        CDeviceScreen::OnUpdateCommand(cmdUI);
+        break;
+    }
+}
+
+void CMainFrame::AutoSave()
+{
+    if (m_saveOnDeactivate) {
+        // Nobody is there to read a failure; the next save tries again.
+        m_logbook.Save();
+    }
+}
+
+void CMainFrame::OnActivate(bool active, bool ownWindowTakesOver)
+{
+    if (active) {
+        m_saveOnDeactivate = true;
+        platform::InputPanel().Lower();
+    } else if (!ownWindowTakesOver) {
+        AutoSave();
+    }
+}
+
+void CMainFrame::OnApplicationStateChanged(Qt::ApplicationState state)
+{
+    if (state == Qt::ApplicationActive) {
+        m_saveOnDeactivate = true;
+    } else {
+        AutoSave();
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    // A window of the device still open keeps the frame (the platform refuses the close then).
+    if (GetActiveWindow() != nullptr || HasOverlay()) {
+        CDeviceScreen::closeEvent(event);
+        return;
+    }
+    if (!SaveBeforeLeaving()) {
+        event->ignore();
+        return;
+    }
+    CSplashWnd::HideSplashScreen(true);
+    CDeviceScreen::closeEvent(event);
+}

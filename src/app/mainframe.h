@@ -1,0 +1,60 @@
+#pragma once
+
+// The program's one main window: the device screen holding the home screen, the File menu and the
+// toolbar for the profile, the equipment and the preferences. It owns the display preferences, the
+// open log book and the view for the whole run, saves the log book when another program comes to
+// the front, and raises the membership and inspection alarms.
+
+#include "app/mainview.h"
+#include "model/logbook.h"
+#include "model/preferences.h"
+#include "platform/devicescreen.h"
+
+class CMainFrame : public platform::CDeviceScreen
+{
+    Q_OBJECT
+
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Creates the splash, the view and the command bar. False when the view could not be made.
+    bool LoadFrame();
+
+    CPreferences& GetPreferences() { return m_preferences; }
+    CLogbook& GetLogbook() { return m_logbook; }
+    CMainView& GetView() { return m_view; }
+
+    void RefreshView();
+    // Until the frame is active again, losing the foreground saves nothing: the program is about
+    // to hand a file to another one, which must not find the log book being written.
+    void SuppressAutoSave();
+    bool IsAutoSaveSuppressed() const { return !m_saveOnDeactivate; }
+    // The membership and inspection warnings for today.
+    void CheckAlarms();
+
+    // Saves a modified log book before it is closed or replaced. When the save fails the user is
+    // told and the caller stops (false), so the user can still save it elsewhere; asked once more
+    // with nothing saved in between, the caller goes ahead.
+    bool SaveBeforeLeaving();
+
+    bool OnCommand(int id) override;
+    void OnUpdateCommand(platform::CCmdUI& cmdUI) override;
+
+    // The program as a whole lost or regained the foreground.
+    void OnApplicationStateChanged(Qt::ApplicationState state);
+
+protected:
+    void OnActivate(bool active, bool ownWindowTakesOver) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void AutoSave();
+    bool RunToolbarEditor(int id);
+
+    CPreferences m_preferences;
+    CLogbook m_logbook;
+    CMainView m_view;
+    bool m_saveOnDeactivate = true;
+    bool m_saveFailureShown = false;
+};

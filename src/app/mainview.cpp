@@ -1,0 +1,826 @@
+#include "app/mainview.h"
+
+#include "app/editorhooks.h"
+#include "app/mainframe.h"
+#include "app/picturefile.h"
+#include "model/logbook.h"
+#include "platform/fonts.h"
+#include "platform/popupmenu.h"
+#include "platform/services.h"
+#include "platform/tapandhold.h"
+#include "platform/uiservices.h"
+#include "resources/bitmaps.h"
+#include "resources/menus.h"
+#include "resources/stringtable.h"
+#include "values/datetime.h"
+#include "values/numbers.h"
+#include "widgets/vxbutton.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTreeWidget>
+#include <algorithm>
+
+namespace
+{
+
+using namespace resources::commands;
+
+// Rectangles as left, top, right, bottom with right and bottom outside, as the layout tables give them.
+struct Box
+{
+    int left, top, right, bottom;
+    QRect ToRect() const { return QRect(left, top, right - left, bottom - top); }
+};
+
+struct ButtonPlace
+{
+    int command;
+    int portraitBitmap;
+    int portraitDisabled;
+    int landscapeBitmap;
+    int landscapeDisabled;
+    Box portrait;
+    Box landscape;
+};
+
+constexpr ButtonPlace kNewFile{
+    FileNew, resources::IDB_NEW_FILE, 0, resources::IDB_NEW_FILE, 0, {64, 30, 175, 105}, {32, 56, 143, 131}};
+constexpr ButtonPlace kOpenFile{
+    FileOpen, resources::IDB_OPEN_FILE, 0, resources::IDB_OPEN_FILE, 0, {64, 135, 175, 210}, {177, 56, 288, 131}};
+constexpr ButtonPlace kBack{
+    Back, resources::IDB_BACK, 0, resources::IDB_BACK_LANDSCAPE, 0, {8, 208, 58, 258}, {275, 8, 315, 48}};
+constexpr ButtonPlace kJump{NewJump,           resources::IDB_JUMP, 0, resources::IDB_JUMP_LANDSCAPE, 0,
+                            {8, 208, 58, 258}, {275, 8, 315, 48}};
+constexpr ButtonPlace kSign{Sign,
+                            resources::IDB_SIGN,
+                            resources::IDB_SIGN_DISABLED,
+                            resources::IDB_SIGN_LANDSCAPE,
+                            resources::IDB_SIGN_DISABLED_LANDSCAPE,
+                            {66, 208, 116, 258},
+                            {275, 53, 315, 93}};
+constexpr ButtonPlace kList{List,
+                            resources::IDB_LIST,
+                            resources::IDB_LIST_DISABLED,
+                            resources::IDB_LIST_LANDSCAPE,
+                            resources::IDB_LIST_DISABLED_LANDSCAPE,
+                            {124, 208, 174, 258},
+                            {275, 98, 315, 138}};
+constexpr ButtonPlace kExit{
+    AppExit, resources::IDB_EXIT, 0, resources::IDB_EXIT_LANDSCAPE, 0, {182, 208, 232, 258}, {275, 143, 315, 183}};
+
+constexpr Box kListPortrait{8, 8, 232, 200};
+constexpr Box kListLandscape{5, 8, 270, 183};
+
+// Row icons in image-list order: none, photograph, seal, photograph and seal.
+constexpr std::array<int, 4> kRowIconIds = {resources::IDI_ROW_EMPTY, resources::IDI_ROW_PICTURE,
+                                            resources::IDI_ROW_SIGNED, resources::IDI_ROW_SIGNED_PICTURE};
+constexpr QSize kRowIconSize(25, 16);
+
+constexpr int kLandscapeWidth = 320;
+
+// The statistics panel's colours.
+constexpr QRgb kFrameDark = qRgb(3, 25, 100);
+constexpr QRgb kFrameLight = qRgb(115, 157, 239);
+constexpr QRgb kPanelText = qRgb(200, 200, 200);
+constexpr QRgb kSeparator = qRgb(150, 150, 150);
+
+const std::u16string kFileFilter = u"Ventari Files (*.vtz)|*.vtz|";
+
+QString ToQString(std::u16string_view text)
+{
+    return QString::fromStdU16String(std::u16string(text));
+}
+
+platform::FileDialogRequest LogbookFileRequest()
+{
+    platform::FileDialogRequest request;
+    request.filter = kFileFilter;
+    request.defaultExtension = u"vtz";
+    request.initialName = u"*.vtz";
+    request.options = platform::FileDialogOption::OverwritePrompt | platform::FileDialogOption::HideReadOnly |
+                      platform::FileDialogOption::PathMustExist;
+    return request;
+}
+
+void ShowError(unsigned id)
+{
+    platform::MessageBox().Show(LoadString(id), platform::MessageIcon::Error, platform::MessageButtons::Ok);
+}
+
+int RowIconIndex(const CJump& jump)
+{
+    if (jump.IsSigned()) {
+        return jump.HasPicture() ? 3 : 2;
+    }
+    return jump.HasPicture() ? 1 : 0;
+}
+
+// A 3-D frame: top and left edges in topLeft, right and bottom edges in bottomRight, which own
+// the corners they meet.
+void Draw3dRect(QPainter& painter, const QRect& r, QColor topLeft, QColor bottomRight)
+{
+    const int x = r.left();
+    const int y = r.top();
+    const int cx = r.width();
+    const int cy = r.height();
+    painter.fillRect(QRect(x, y, cx - 1, 1), topLeft);
+    painter.fillRect(QRect(x, y, 1, cy - 1), topLeft);
+    painter.fillRect(QRect(x + cx - 1, y, 1, cy), bottomRight);
+    painter.fillRect(QRect(x, y + cy - 1, cx, 1), bottomRight);
+}
+
+} // namespace
+
+CMainView::CMainView(CMainFrame& frame)
+    : m_frame(frame), m_labelFont(platform::MakeFont(u"Tahoma", 11, false)),
+      m_valueFont(platform::MakeFont(u"Tahoma", 16, true))
+{
+    setObjectName(QStringLiteral("mainView"));
+    hide();
+}
+
+CMainView::~CMainView() = default;
+
+bool CMainView::Create(QWidget* parent)
+{
+    setParent(parent);
+    setAttribute(Qt::WA_OpaquePaintEvent); // the background covers the whole view
+    LoadBackground();
+    if (m_background.isNull()) {
+        return false;
+    }
+
+    for (std::size_t i = 0; i < kRowIconIds.size(); ++i) {
+        m_rowIcons[i] = resources::LoadIcon(kRowIconIds[i]);
+    }
+
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("jumpList"));
+    m_list->setProperty("controlId", ListId);
+    m_list->hide();
+    m_list->setGeometry((m_landscape ? kListLandscape : kListPortrait).ToRect());
+    m_list->setRootIsDecorated(false);
+    m_list->setItemsExpandable(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setIconSize(kRowIconSize);
+    m_list->setTextElideMode(Qt::ElideRight);
+    m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QHeaderView* header = m_list->header();
+    header->setStretchLastSection(false);
+    header->setSectionsMovable(false);
+    header->setResizeContentsPrecision(-1); // the widest number is in the last rows
+    header->setMinimumSectionSize(10);
+    if (m_list->columnCount() < 3) {
+        m_list->setColumnCount(3);
+        QTreeWidgetItem* headings = m_list->headerItem();
+        headings->setText(0, QStringLiteral("Jump"));
+        headings->setText(1, QStringLiteral("Date"));
+        headings->setText(2, QStringLiteral("Place"));
+        headings->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+        headings->setTextAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
+        headings->setTextAlignment(2, Qt::AlignLeft | Qt::AlignVCenter);
+        header->resizeSection(0, 55);
+        header->resizeSection(1, 60);
+        header->resizeSection(2, 94);
+    }
+    connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { OnListClick(item); });
+    auto* gesture = new platform::CTapAndHold(*m_list->viewport());
+    connect(gesture, &platform::CTapAndHold::Gesture, this, [this](const QPoint& pos) { OnListGesture(pos); });
+    m_list->viewport()->installEventFilter(this);
+
+    m_backButton = MakeButton(Back);
+    m_backButton->hide();
+    m_jumpButton = MakeButton(NewJump);
+    m_signButton = MakeButton(Sign);
+    m_listButton = MakeButton(List);
+    m_exitButton = MakeButton(AppExit);
+    PlaceButtons();
+    UpdateButtons();
+    return true;
+}
+
+CVxButton* CMainView::MakeButton(int command)
+{
+    auto* button = new CVxButton(this);
+    button->setObjectName(QStringLiteral("button%1").arg(command));
+    button->setProperty("command", command);
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QAbstractButton::clicked, this, [this, command] { m_frame.ExecuteCommand(command); });
+    return button;
+}
+
+void CMainView::CreateStartButtons()
+{
+    m_newFileButton = MakeButton(FileNew);
+    m_openFileButton = MakeButton(FileOpen);
+    PlaceButtons();
+    m_newFileButton->show();
+    m_openFileButton->show();
+}
+
+CVxButton* CMainView::GetButton(int command) const
+{
+    for (CVxButton* button :
+         {m_newFileButton, m_openFileButton, m_backButton, m_jumpButton, m_signButton, m_listButton, m_exitButton}) {
+        if (button != nullptr && button->property("command").toInt() == command) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+void CMainView::LoadBackground()
+{
+    m_backgroundId = m_landscape ? resources::IDB_SKY_LANDSCAPE : resources::IDB_SKY_PORTRAIT;
+    m_background = resources::LoadBitmap(m_backgroundId);
+}
+
+// Every button to its rectangle and images for the orientation. Back and New file cut their shape
+// from their own bitmap; the buttons of the same outline share it.
+void CMainView::PlaceButtons()
+{
+    const auto place = [this](CVxButton* button, const ButtonPlace& spec) {
+        button->setGeometry((m_landscape ? spec.landscape : spec.portrait).ToRect());
+    };
+    const auto bitmap = [this](const ButtonPlace& spec) {
+        return m_landscape ? spec.landscapeBitmap : spec.portraitBitmap;
+    };
+    const auto disabled = [this](const ButtonPlace& spec) {
+        return m_landscape ? spec.landscapeDisabled : spec.portraitDisabled;
+    };
+
+    if (m_backButton != nullptr) {
+        place(m_backButton, kBack);
+        m_backButton->SetBitmaps(bitmap(kBack), disabled(kBack), true);
+        const QRegion circle = m_backButton->GetRegion();
+        const std::array<std::pair<CVxButton*, const ButtonPlace*>, 4> circular = {
+            {{m_jumpButton, &kJump}, {m_signButton, &kSign}, {m_listButton, &kList}, {m_exitButton, &kExit}}};
+        for (const auto& [button, spec] : circular) {
+            place(button, *spec);
+            button->SetBitmaps(bitmap(*spec), disabled(*spec), circle);
+        }
+    }
+    if (m_newFileButton != nullptr && m_openFileButton != nullptr) {
+        place(m_newFileButton, kNewFile);
+        m_newFileButton->SetBitmaps(bitmap(kNewFile), 0, true);
+        place(m_openFileButton, kOpenFile);
+        m_openFileButton->SetBitmaps(bitmap(kOpenFile), 0, m_newFileButton->GetRegion());
+    }
+}
+
+void CMainView::Refresh()
+{
+    update();
+    SetMode(m_frame.GetLogbook().HasPath() ? Buttons : Start);
+}
+
+void CMainView::SetMode(ViewMode mode)
+{
+    if (mode == Start && m_newFileButton == nullptr) {
+        CreateStartButtons();
+    }
+    if (mode != m_mode) {
+        const bool listed = mode == JumpList || mode == SignList;
+        if (m_mode == JumpList || m_mode == SignList) {
+            platform::CWaitCursor wait;
+            m_list->clear();
+            m_suppressClick = false;
+        }
+        m_list->setVisible(listed);
+        if (m_newFileButton != nullptr && m_openFileButton != nullptr) {
+            m_newFileButton->setVisible(mode == Start);
+            m_openFileButton->setVisible(mode == Start);
+        }
+        m_backButton->setVisible(listed);
+        m_jumpButton->setVisible(mode == Buttons);
+        m_signButton->setVisible(mode == Buttons);
+        m_listButton->setVisible(mode == Buttons);
+        m_exitButton->setVisible(mode != Start);
+        m_mode = mode;
+        update(); // the statistics come and go with the button screen
+    }
+    UpdateButtons();
+}
+
+void CMainView::UpdateButtons()
+{
+    const CLogbook& logbook = m_frame.GetLogbook();
+    const bool open = logbook.HasPath();
+    if (m_signButton != nullptr) {
+        m_signButton->setEnabled(open && logbook.HasUnsigned());
+    }
+    if (m_listButton != nullptr) {
+        m_listButton->setEnabled(open && !logbook.GetJumps().empty());
+    }
+}
+
+void CMainView::SetOrientation(bool landscape)
+{
+    if (landscape == m_landscape) {
+        return;
+    }
+    m_landscape = landscape;
+    LoadBackground();
+    if (m_list != nullptr) {
+        m_list->setGeometry((m_landscape ? kListLandscape : kListPortrait).ToRect());
+    }
+    PlaceButtons();
+    update();
+}
+
+void CMainView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (width() > 0) {
+        SetOrientation(width() == kLandscapeWidth);
+    }
+}
+
+// ---- painting
+
+CMainView::Statistics CMainView::GetStatistics() const
+{
+    const CLogbook& logbook = m_frame.GetLogbook();
+    const std::u16string unit = m_frame.GetPreferences().IsMetric() ? u" [km]" : u" [mi]";
+    Statistics statistics;
+    statistics.labels = {LoadString(strings::NumberOfJumps), LoadString(strings::FreefallTime),
+                         LoadString(strings::FreefallDistance) + unit, LoadString(strings::CanopyDistance) + unit,
+                         LoadString(strings::LastJump)};
+    statistics.values = {
+        FormatFixedInt(logbook.GetLastNumber(), 0, false),
+        FormatDuration(logbook.GetTotalFreefallTime(), true),
+        FormatFixedDouble(logbook.GetTotalFreefallDistance(true), Nearest, 1, false),
+        FormatFixedDouble(logbook.GetTotalCanopyDistance(true), Nearest, 1, false),
+        logbook.GetJumps().empty() ? std::u16string() : FormatDate(logbook.GetLastDate()),
+    };
+    return statistics;
+}
+
+CMainView::PanelLayout CMainView::LayoutPanel(const Statistics& statistics) const
+{
+    const QFontMetrics labelMetrics(m_labelFont);
+    const QFontMetrics valueMetrics(m_valueFont);
+    PanelLayout layout;
+    for (int k = 0; k < StatisticsRows; ++k) {
+        layout.labelWidth =
+            std::max(layout.labelWidth, labelMetrics.horizontalAdvance(ToQString(statistics.labels[k])));
+        layout.valueWidth =
+            std::max(layout.valueWidth, valueMetrics.horizontalAdvance(ToQString(statistics.values[k])));
+    }
+    layout.lineHeight = valueMetrics.size(Qt::TextSingleLine, QStringLiteral("X")).height() + 6;
+
+    // The area the circular buttons leave free.
+    const int areaWidth = m_landscape ? 270 : 240;
+    const int areaHeight = m_landscape ? 175 : 208;
+    const int content = layout.labelWidth + layout.valueWidth;
+    const int innerLeft = areaWidth / 2 - (content + 12) / 2;
+    const int innerTop = areaHeight / 2 - StatisticsRows * layout.lineHeight / 2;
+    const int right = innerLeft + content + 14;
+    const int bottom = innerTop + StatisticsRows * layout.lineHeight + 2;
+    layout.outer = QRect(innerLeft - 2, innerTop - 2, right - (innerLeft - 2), bottom - (innerTop - 2));
+    return layout;
+}
+
+QRect CMainView::GetStatisticsRect() const
+{
+    return LayoutPanel(GetStatistics()).outer;
+}
+
+void CMainView::PaintStatistics(QPainter& painter)
+{
+    const Statistics statistics = GetStatistics();
+    const PanelLayout layout = LayoutPanel(statistics);
+
+    painter.save();
+    QRect r = layout.outer;
+    Draw3dRect(painter, r, QColor(kFrameDark), QColor(kFrameLight));
+    r.adjust(1, 1, -1, -1);
+    Draw3dRect(painter, r, QColor(kFrameDark), QColor(kFrameLight));
+    r.adjust(1, 1, -1, -1);
+    const int left = r.left();
+    const int top = r.top();
+    const int right = r.left() + r.width(); // the first column outside
+
+    const int lineHeight = layout.lineHeight;
+    for (int k = 1; k < StatisticsRows; ++k) {
+        painter.fillRect(QRect(left + 3, top + k * lineHeight, (right - 3) - (left + 3), 1), QColor(kSeparator));
+    }
+
+    painter.setPen(QColor(kPanelText));
+    painter.setBackgroundMode(Qt::TransparentMode);
+    const int flags = Qt::TextSingleLine | Qt::AlignTop;
+    for (int k = 0; k < StatisticsRows; ++k) {
+        const int y = top + k * lineHeight;
+        painter.setFont(m_labelFont);
+        painter.drawText(QRect(left + 3, y + 1, right - left, lineHeight), flags | Qt::AlignLeft,
+                         ToQString(statistics.labels[k]));
+        painter.setFont(m_valueFont);
+        painter.drawText(QRect(left, y + 3, (right - 3) - left, lineHeight), flags | Qt::AlignRight,
+                         ToQString(statistics.values[k]));
+    }
+    painter.restore();
+}
+
+void CMainView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QPixmap background = resources::LoadBitmap(m_backgroundId, BitmapRatioFor(painter));
+    painter.drawPixmap(0, 0, background.isNull() ? m_background : background);
+    if (m_mode == Buttons && m_frame.GetLogbook().HasPath()) {
+        PaintStatistics(painter);
+    }
+}
+
+// ---- the jump list
+
+void CMainView::WriteRow(QTreeWidgetItem& item, const CJump& jump) const
+{
+    item.setText(0, ToQString(IntToText(jump.GetNumber(), true)));
+    item.setIcon(0, QIcon(m_rowIcons[static_cast<std::size_t>(RowIconIndex(jump))]));
+    item.setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+    item.setText(1, ToQString(FormatDate(jump.GetDate())));
+    item.setText(2, ToQString(jump.GetPlace()));
+}
+
+void CMainView::InsertRows(bool unsignedOnly)
+{
+    platform::CWaitCursor wait;
+    m_list->clear();
+    QList<QTreeWidgetItem*> rows;
+    const CLogbook& logbook = m_frame.GetLogbook();
+    rows.reserve(static_cast<qsizetype>(unsignedOnly ? logbook.CountUnsigned() : logbook.GetJumps().size()));
+    for (const auto& jump : logbook.GetJumps()) {
+        if (unsignedOnly && jump->IsSigned()) {
+            continue;
+        }
+        auto* item = new QTreeWidgetItem;
+        WriteRow(*item, *jump);
+        rows.append(item);
+    }
+    m_list->addTopLevelItems(rows);
+}
+
+void CMainView::SizeColumns()
+{
+    QHeaderView* header = m_list->header();
+    int others = 0;
+    for (int column = 0; column < 2; ++column) {
+        const int width = static_cast<const QAbstractItemView*>(m_list)->sizeHintForColumn(column);
+        if (width > 0) {
+            header->resizeSection(column, width);
+        }
+        others += header->sectionSize(column);
+    }
+    header->resizeSection(2, std::max(header->minimumSectionSize(), m_list->width() - others - 15));
+}
+
+void CMainView::FillList(bool unsignedOnly)
+{
+    platform::CWaitCursor wait;
+    InsertRows(unsignedOnly);
+    SizeColumns();
+    m_list->show();
+    m_list->clearSelection();
+    m_list->setCurrentItem(nullptr);
+    if (m_list->topLevelItemCount() > 0) {
+        m_list->scrollToItem(m_list->topLevelItem(m_list->topLevelItemCount() - 1));
+    }
+}
+
+int CMainView::SelectedRow() const
+{
+    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    return selected.isEmpty() ? -1 : m_list->indexOfTopLevelItem(selected.front());
+}
+
+CJump* CMainView::SelectedJump() const
+{
+    if (m_mode != JumpList) {
+        return nullptr;
+    }
+    const int row = SelectedRow();
+    return row < 0 ? nullptr : m_frame.GetLogbook().GetAt(row);
+}
+
+bool CMainView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_list != nullptr && watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress) {
+        // A new tap begins: whatever ended a context menu is over.
+        m_suppressClick = false;
+        m_tapButton = static_cast<QMouseEvent*>(event)->button();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CMainView::OnListClick(QTreeWidgetItem* item)
+{
+    if (m_suppressClick || m_tapButton != Qt::LeftButton || item == nullptr) {
+        return;
+    }
+    if (m_mode != JumpList && m_mode != SignList) {
+        return;
+    }
+    const int row = m_list->indexOfTopLevelItem(item);
+    if (row < 0 || !item->isSelected()) {
+        return;
+    }
+    CLogbook& logbook = m_frame.GetLogbook();
+    const bool signing = m_mode == SignList;
+    CJump* jump = signing ? logbook.GetUnsignedAt(row) : logbook.GetAt(row);
+    if (jump == nullptr || !Editors().jumpEditor(m_frame, jump, signing)) {
+        return;
+    }
+    if (!signing) {
+        if (m_mode == JumpList) {
+            WriteRow(*item, *jump);
+        }
+        return;
+    }
+    if (m_mode != SignList || !jump->IsSigned()) {
+        return;
+    }
+    if (logbook.CountUnsigned() == 0) {
+        SetMode(Buttons);
+        return;
+    }
+    InsertRows(true);
+    const int rows = m_list->topLevelItemCount();
+    m_list->scrollToItem(m_list->topLevelItem(row < rows ? row : rows - 1));
+}
+
+bool CMainView::CanShowPicture(const CJump& jump) const
+{
+    const std::u16string& thumbnail = jump.GetImage().GetThumbnail();
+    return !thumbnail.empty() && IsViewablePicture(ToQString(m_frame.GetLogbook().ResolveMediaPath(thumbnail)));
+}
+
+void CMainView::OnListGesture(const QPoint& pos)
+{
+    if (m_mode != JumpList) {
+        return;
+    }
+    QMenu* menu = platform::LoadPopupMenu(resources::menus::JumpContext, 0, this);
+    if (menu == nullptr) {
+        return;
+    }
+    QTreeWidgetItem* item = m_list->itemAt(pos);
+    const int row = item != nullptr ? m_list->indexOfTopLevelItem(item) : -1;
+    const CJump* jump = row >= 0 ? m_frame.GetLogbook().GetAt(row) : nullptr;
+    if (jump == nullptr) {
+        platform::RemoveMenuCommand(*menu, ViewJump);
+        platform::EnableMenuCommand(*menu, ChangeJump, false);
+        platform::EnableMenuCommand(*menu, ShowPicture, false);
+        platform::EnableMenuCommand(*menu, DeleteJump, false);
+    } else {
+        // The commands act on the selected row: the one held.
+        m_list->setCurrentItem(item);
+        item->setSelected(true);
+        platform::RemoveMenuCommand(*menu, jump->IsSigned() ? ChangeJump : ViewJump);
+        platform::EnableMenuCommand(*menu, ShowPicture, CanShowPicture(*jump));
+    }
+
+    // The release of the held tap may still reach the list once the menu is gone.
+    m_suppressClick = true;
+    const int command = platform::TrackPopupMenu(*menu, m_list->viewport()->mapToGlobal(pos));
+    delete menu;
+    if (command != 0) {
+        OnCommand(command);
+    }
+}
+
+// ---- commands
+
+bool CMainView::OnCommand(int id)
+{
+    switch (id) {
+    case FileNew:
+        OnFileNew();
+        return true;
+    case FileOpen:
+        OnFileOpen();
+        return true;
+    case FileSave:
+        // A failed save is not reported here; the next deactivation or save tries again.
+        m_frame.GetLogbook().Save();
+        return true;
+    case FileSaveAs:
+        OnFileSaveAs();
+        return true;
+    case AppExit:
+        m_frame.close();
+        return true;
+    case Back:
+        SetMode(Buttons);
+        return true;
+    case NewJump:
+        OnNewJump();
+        return true;
+    case Sign:
+        OnSign();
+        return true;
+    case List:
+        OnList();
+        return true;
+    case ViewJump:
+    case ChangeJump:
+        OnViewJump();
+        return true;
+    case ShowPicture:
+        OnShowPicture();
+        return true;
+    case DeleteJump:
+        OnDeleteJump();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMainView::OnUpdateCommand(platform::CCmdUI& cmdUI)
+{
+    const CLogbook& logbook = m_frame.GetLogbook();
+    switch (cmdUI.GetId()) {
+    case FileSave:
+        cmdUI.Enable(logbook.HasPath() && logbook.IsModified());
+        break;
+    case FileSaveAs:
+        cmdUI.Enable(logbook.HasPath());
+        break;
+    case FileNew:
+    case FileOpen:
+    case AppExit:
+    case Back:
+    case NewJump:
+        cmdUI.Enable(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainView::OnFileNew()
+{
+    std::u16string path;
+    if (!platform::FileDialogs().GetSaveFileName(LogbookFileRequest(), path)) {
+        return;
+    }
+    if (!m_frame.SaveBeforeLeaving()) {
+        return;
+    }
+    const QString file = ToQString(path);
+    // A file the user chose to replace stays when the new one cannot be written.
+    const bool existed = QFileInfo::exists(file);
+    CLogbook& logbook = m_frame.GetLogbook();
+    logbook.Clear();
+    const bool saved = logbook.SaveAs(path);
+    Refresh();
+    if (!saved) {
+        if (!existed) {
+            QFile::remove(file);
+        }
+        ShowError(strings::WriteError);
+        return;
+    }
+    EditorHooks& editors = Editors();
+    if (editors.userProfile(m_frame, true) && editors.equipments(m_frame)) {
+        editors.preferences(m_frame);
+    }
+    UpdateButtons();
+    update();
+}
+
+void CMainView::OnFileOpen()
+{
+    std::u16string path;
+    if (!platform::FileDialogs().GetOpenFileName(LogbookFileRequest(), path)) {
+        return;
+    }
+    if (!m_frame.SaveBeforeLeaving()) {
+        return;
+    }
+    const bool opened = m_frame.GetLogbook().Open(path);
+    Refresh();
+    if (opened) {
+        m_frame.CheckAlarms();
+    } else {
+        ShowError(strings::OpenError);
+    }
+}
+
+void CMainView::OnFileSaveAs()
+{
+    CLogbook& logbook = m_frame.GetLogbook();
+    if (!logbook.HasPath()) {
+        return;
+    }
+    std::u16string path;
+    if (!platform::FileDialogs().GetSaveFileName(LogbookFileRequest(), path)) {
+        return;
+    }
+    if (!logbook.SaveAs(path)) {
+        ShowError(strings::SaveError);
+    }
+}
+
+void CMainView::OnNewJump()
+{
+    if (!m_frame.GetLogbook().HasPath()) {
+        return;
+    }
+    if (Editors().jumpEditor(m_frame, nullptr, false)) {
+        UpdateButtons();
+        update();
+    }
+}
+
+void CMainView::OnSign()
+{
+    CLogbook& logbook = m_frame.GetLogbook();
+    if (!logbook.HasPath()) {
+        return;
+    }
+    const int count = logbook.CountUnsigned();
+    if (count == 1) {
+        if (Editors().jumpEditor(m_frame, logbook.GetUnsignedAt(0), true)) {
+            UpdateButtons();
+            update();
+        }
+    } else if (count > 1) {
+        FillList(true);
+        SetMode(SignList);
+    }
+}
+
+void CMainView::OnList()
+{
+    const CLogbook& logbook = m_frame.GetLogbook();
+    if (!logbook.HasPath()) {
+        return;
+    }
+    if (!logbook.GetJumps().empty()) {
+        FillList(false);
+    }
+    SetMode(JumpList);
+}
+
+void CMainView::OnViewJump()
+{
+    const int row = SelectedRow();
+    CJump* jump = SelectedJump();
+    if (jump == nullptr || !Editors().jumpEditor(m_frame, jump, false)) {
+        return;
+    }
+    if (m_mode == JumpList) {
+        if (QTreeWidgetItem* item = m_list->topLevelItem(row)) {
+            WriteRow(*item, *jump);
+        }
+    }
+}
+
+void CMainView::OnShowPicture()
+{
+    const CJump* jump = SelectedJump();
+    if (jump == nullptr || jump->GetImage().GetThumbnail().empty()) {
+        return;
+    }
+    const QString path = ToQString(m_frame.GetLogbook().ResolveMediaPath(jump->GetImage().GetThumbnail()));
+    // Only a picture goes to the desktop: a log book may name any file, and opening a program or
+    // script would run it.
+    if (!IsViewablePicture(path)) {
+        return;
+    }
+    m_frame.SuppressAutoSave();
+    platform::Shell().OpenDocument(path.toStdU16String());
+}
+
+void CMainView::OnDeleteJump()
+{
+    const int row = SelectedRow();
+    CJump* jump = SelectedJump();
+    if (jump == nullptr) {
+        return;
+    }
+    const std::u16string question = FormatString(strings::DeleteJump, IntToText(jump->GetNumber(), true));
+    if (platform::MessageBox().Show(question, platform::MessageIcon::Question, platform::MessageButtons::YesNo) !=
+        platform::MessageResult::Yes) {
+        return;
+    }
+    CLogbook& logbook = m_frame.GetLogbook();
+    if (!logbook.RemoveJump(jump)) {
+        return;
+    }
+    logbook.SetModified();
+    delete m_list->takeTopLevelItem(row);
+    if (m_list->topLevelItemCount() == 0) {
+        SetMode(Buttons);
+    }
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+// The home screen in the frame's client area. Without a file it offers New and Open; with one it
+// shows the circular Jump, Sign, List and Exit buttons over the sky with the statistics panel, the
+// list of all jumps, or the list of the jumps still to be signed. It carries the File commands.
+
+#include "platform/commandtarget.h"
+
+#include <QFont>
+#include <QPixmap>
+#include <QWidget>
+#include <array>
+#include <string>
+
+class CJump;
+class CMainFrame;
+class CVxButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class CMainView : public QWidget, public platform::ICommandTarget
+{
+    Q_OBJECT
+
+public:
+    enum ViewMode
+    {
+        Start = 0,    // no file open
+        Buttons = 1,  // the circular buttons and the statistics
+        JumpList = 2, // every jump
+        SignList = 3  // the unsigned jumps only
+    };
+
+    static constexpr int ListId = 1188;
+    static constexpr int StatisticsRows = 5;
+
+    explicit CMainView(CMainFrame& frame);
+    ~CMainView() override;
+
+    // Makes the list and the circular buttons as children of the view. False when the view
+    // cannot work (its background is missing).
+    bool Create(QWidget* parent);
+
+    // Back to the button screen when a file is open, to the start screen otherwise.
+    void Refresh();
+    void SetMode(ViewMode mode);
+    ViewMode GetMode() const { return m_mode; }
+    // Sign needs an unsigned jump and List a jump; a disabled button shows its greyed bitmap.
+    void UpdateButtons();
+    void SetOrientation(bool landscape);
+    bool IsLandscape() const { return m_landscape; }
+
+    bool OnCommand(int id) override;
+    void OnUpdateCommand(platform::CCmdUI& cmdUI) override;
+
+    // What the statistics panel shows, row by row, and where its outer frame lies.
+    struct Statistics
+    {
+        std::array<std::u16string, StatisticsRows> labels;
+        std::array<std::u16string, StatisticsRows> values;
+    };
+    Statistics GetStatistics() const;
+    QRect GetStatisticsRect() const;
+
+    QTreeWidget* GetList() const { return m_list; }
+    // The button sending command, null when it does not exist (yet).
+    CVxButton* GetButton(int command) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct PanelLayout
+    {
+        QRect outer;
+        int labelWidth = 0;
+        int valueWidth = 0;
+        int lineHeight = 0;
+    };
+
+    CVxButton* MakeButton(int command);
+    void CreateStartButtons();
+    void PlaceButtons();
+    void LoadBackground();
+    PanelLayout LayoutPanel(const Statistics& statistics) const;
+    void PaintStatistics(QPainter& painter);
+
+    void FillList(bool unsignedOnly);
+    void InsertRows(bool unsignedOnly);
+    void WriteRow(QTreeWidgetItem& item, const CJump& jump) const;
+    void SizeColumns();
+    int SelectedRow() const;
+    CJump* SelectedJump() const;
+
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSaveAs();
+    void OnNewJump();
+    void OnSign();
+    void OnList();
+    void OnViewJump();
+    void OnShowPicture();
+    void OnDeleteJump();
+    void OnListClick(QTreeWidgetItem* item);
+    void OnListGesture(const QPoint& pos);
+    bool CanShowPicture(const CJump& jump) const;
+
+    CMainFrame& m_frame;
+    QFont m_labelFont;
+    QFont m_valueFont;
+    bool m_landscape = false;
+    int m_backgroundId = 0;
+    QPixmap m_background;
+    std::array<QPixmap, 4> m_rowIcons;
+    QTreeWidget* m_list = nullptr;
+    bool m_suppressClick = false;
+    Qt::MouseButton m_tapButton = Qt::NoButton;
+    CVxButton* m_newFileButton = nullptr;
+    CVxButton* m_openFileButton = nullptr;
+    CVxButton* m_backButton = nullptr;
+    CVxButton* m_jumpButton = nullptr;
+    CVxButton* m_signButton = nullptr;
+    CVxButton* m_listButton = nullptr;
+    CVxButton* m_exitButton = nullptr;
+    ViewMode m_mode = Buttons;
+};

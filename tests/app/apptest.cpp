@@ -1,0 +1,119 @@
+#include "apptest.h"
+
+#include "app/splashwnd.h"
+#include "platform/modalwindow.h"
+#include "widgets/vxbutton.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace apptest
+{
+
+std::string LogbookXml(const std::vector<JumpSpec>& jumps, const std::string& settings)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><vtl version=\"1.2\" creator=\"test\" "
+                      "mod=\"2008-10-05T12:00:00Z\"><settings>" +
+                      settings + "</settings><log size=\"" + std::to_string(jumps.size()) + "\">";
+    for (const JumpSpec& jump : jumps) {
+        xml += "<jump n=\"" + std::to_string(jump.number) + "\" ts=\"" + jump.date +
+               "T10:00:00+02\" mod=\"2008-10-01T12:00:00Z\">";
+        if (!jump.place.empty()) {
+            xml += "<dz>" + jump.place + "</dz>";
+        }
+        xml += "<fallrate name=\"Standard\"/><exit>4000</exit><open>1000</open>";
+        if (!jump.thumbnail.empty()) {
+            xml += "<image thumbnail=\"" + jump.thumbnail + "\"/>";
+        }
+        if (jump.isSigned) {
+            xml += "<signature name=\"Instructor\"/>";
+        }
+        xml += "</jump>";
+    }
+    return xml + "</log></vtl>";
+}
+
+QString FixturePath(const QString& name)
+{
+    return QStringLiteral(VENTARI_APP_FIXTURES "/") + name;
+}
+
+void Pump(int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } while (!deadline.hasExpired());
+}
+
+AppTest::AppTest() : m_savedEditors(Editors()) {}
+
+AppTest::~AppTest()
+{
+    app.reset();
+    platform::ClearModalSteps();
+    Editors() = m_savedEditors;
+    Pump();
+}
+
+void AppTest::Start(const QStringList& arguments, bool keepSplash)
+{
+    app = std::make_unique<CLogbookApp>(false);
+    app->InitInstance(arguments);
+    if (!keepSplash) {
+        CSplashWnd::HideSplashScreen(true);
+        Pump();
+    }
+}
+
+std::u16string AppTest::PathOf(const QString& name) const
+{
+    return dir.filePath(name).toStdU16String();
+}
+
+std::u16string AppTest::WriteFile(const QString& name, const std::string& content)
+{
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content.data(), static_cast<qint64>(content.size()));
+    return PathOf(name);
+}
+
+std::u16string AppTest::UseLogbook(const std::vector<JumpSpec>& jumps, const std::string& settings, const QString& name)
+{
+    const std::u16string path = WriteFile(name, LogbookXml(jumps, settings));
+    fake.profile.WriteString(u"General", u"LastFile", path);
+    return path;
+}
+
+void AppTest::Click(int command) const
+{
+    CVxButton* button = Button(command);
+    ASSERT_NE(button, nullptr) << command;
+    ASSERT_TRUE(button->isVisible()) << command;
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+std::vector<std::string> AppTest::Rows() const
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < List().topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = List().topLevelItem(i);
+        rows.push_back((item->text(0) + u'|' + item->text(1) + u'|' + item->text(2)).toStdString());
+    }
+    return rows;
+}
+
+void AppTest::SelectRow(int row) const
+{
+    QTreeWidgetItem* item = List().topLevelItem(row);
+    ASSERT_NE(item, nullptr);
+    List().setCurrentItem(item);
+    item->setSelected(true);
+}
+
+} // namespace apptest

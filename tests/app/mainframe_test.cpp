@@ -1,0 +1,450 @@
+#include "apptest.h"
+#include "platform/commandbar.h"
+#include "resources/menus.h"
+#include "widgets/vxbutton.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+using namespace apptest;
+namespace commands = resources::commands;
+
+namespace
+{
+
+class MainFrame : public AppTest
+{
+protected:
+    QToolButton* ToolButton(int command) const
+    {
+        Frame().UpdateCommandUI();
+        return Frame().GetCommandBar()->FindButton(command);
+    }
+
+    // Simulates another program taking the foreground, and coming back.
+    static void LoseForeground() { emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive); }
+    static void RegainForeground() { emit qGuiApp->applicationStateChanged(Qt::ApplicationActive); }
+
+    // A log book opened at start and then changed, so that it waits to be saved.
+    void StartModified()
+    {
+        UseLogbook({{1, "2008-06-01", "Gliwice"}, {2, "2008-06-02", "Gliwice"}});
+        Start();
+        ASSERT_TRUE(Logbook().HasPath());
+        CJump* first = Logbook().GetAt(0);
+        ASSERT_TRUE(Logbook().RemoveJump(first));
+        Logbook().SetModified();
+    }
+
+    // The number of jumps in the file on disk; -1 when it cannot be read.
+    static int JumpsOnDisk(const std::u16string& path)
+    {
+        CLogbook reader;
+        return reader.Open(path) ? static_cast<int>(reader.GetJumps().size()) : -1;
+    }
+};
+
+TEST_F(MainFrame, FirstStartShowsTheStartScreenWithTheToolbarDisabled)
+{
+    Start();
+    EXPECT_EQ(Frame().GetCaption(), u"Ventari");
+    EXPECT_EQ(View().GetMode(), CMainView::Start);
+    EXPECT_TRUE(Button(commands::FileNew)->isVisible());
+    EXPECT_TRUE(Button(commands::FileOpen)->isVisible());
+    EXPECT_FALSE(Button(commands::AppExit)->isVisible());
+    EXPECT_FALSE(Button(commands::NewJump)->isVisible());
+    for (int command : {commands::UserProfile, commands::Equipment, commands::Preferences}) {
+        ASSERT_NE(ToolButton(command), nullptr) << command;
+        EXPECT_FALSE(ToolButton(command)->isEnabled()) << command;
+    }
+    EXPECT_TRUE(fake.messages.shown.empty());
+    EXPECT_FALSE(Logbook().HasPath());
+}
+
+TEST_F(MainFrame, ToolbarCommandsNeedAFileAndReachTheEditors)
+{
+    std::vector<std::string> opened;
+    Editors().userProfile = [&](CMainFrame&, bool navigation) {
+        opened.push_back(navigation ? "profile+navigation" : "profile");
+        return false;
+    };
+    Editors().equipments = [&](CMainFrame&) {
+        opened.push_back("equipment");
+        return false;
+    };
+    Editors().preferences = [&](CMainFrame&) {
+        opened.push_back("preferences");
+        return false;
+    };
+    Start();
+    for (int command : {commands::UserProfile, commands::Equipment, commands::Preferences}) {
+        EXPECT_TRUE(Frame().ExecuteCommand(command));
+    }
+    EXPECT_TRUE(opened.empty());
+
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    app.reset();
+    Start();
+    for (int command : {commands::UserProfile, commands::Equipment, commands::Preferences}) {
+        ASSERT_TRUE(ToolButton(command)->isEnabled()) << command;
+        QTest::mouseClick(ToolButton(command), Qt::LeftButton);
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"profile", "equipment", "preferences"}));
+}
+
+TEST_F(MainFrame, UnfinishedEditorsShowNothing)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    Start();
+    for (int command : {commands::UserProfile, commands::Equipment, commands::Preferences, commands::NewJump}) {
+        EXPECT_TRUE(Frame().ExecuteCommand(command));
+        EXPECT_EQ(Frame().GetActiveWindow(), nullptr);
+    }
+    EXPECT_TRUE(fake.messages.shown.empty());
+    EXPECT_EQ(View().GetMode(), CMainView::Buttons);
+}
+
+TEST_F(MainFrame, StartsWithTheLastFileAndRemembersIt)
+{
+    const std::u16string path = UseLogbook({{1, "2008-06-01", "Gliwice"}, {2, "2008-06-02", "Eloy"}});
+    Start();
+    EXPECT_EQ(Logbook().GetPath(), path);
+    EXPECT_EQ(View().GetMode(), CMainView::Buttons);
+    EXPECT_TRUE(Frame().isVisible());
+}
+
+TEST_F(MainFrame, MissingOrBrokenLastFileStartsWithoutAFile)
+{
+    fake.profile.WriteString(u"General", u"LastFile", PathOf(QStringLiteral("gone.vtz")));
+    Start();
+    EXPECT_FALSE(Logbook().HasPath());
+    EXPECT_TRUE(fake.messages.shown.empty());
+    app.reset();
+
+    // A broken file shows the reader's message only, and the value stays for the next start.
+    const std::u16string broken =
+        WriteFile(QStringLiteral("broken.vtl"), "<vtl version=\"1.2\"><log><comment>?</comment></log></vtl>");
+    fake.profile.WriteString(u"General", u"LastFile", broken);
+    Start();
+    EXPECT_FALSE(Logbook().HasPath());
+    EXPECT_EQ(View().GetMode(), CMainView::Start);
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_EQ(fake.messages.shown[0].text, u"The file is no valid ventari file.");
+    EXPECT_EQ(fake.profile.GetString(u"General", u"LastFile", u""), broken);
+}
+
+TEST_F(MainFrame, TheOnlyArgumentIsOpenedInsteadOfTheLastFile)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    const std::u16string given = WriteFile(QStringLiteral("given.vtl"), LogbookXml({{7, "2008-07-01", "Eloy"}}));
+    Start({QString::fromStdU16String(given)});
+    EXPECT_EQ(Logbook().GetPath(), given);
+    EXPECT_EQ(Logbook().GetLastNumber(), 7);
+
+    // A name relative to the working folder is made whole, as the desktop may pass one.
+    app.reset();
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    Start({QStringLiteral("given.vtl")});
+    QDir::setCurrent(previous);
+    EXPECT_EQ(Logbook().GetPath(), given);
+}
+
+TEST_F(MainFrame, AnArgumentThatCannotBeOpenedIsReported)
+{
+    Start({QString::fromStdU16String(PathOf(QStringLiteral("missing.vtz")))});
+    EXPECT_FALSE(Logbook().HasPath());
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_EQ(fake.messages.shown[0].text, u"The file could not be opened.");
+    EXPECT_EQ(fake.messages.shown[0].icon, platform::MessageIcon::Error);
+}
+
+// ---- alarms
+
+const std::string kMembershipExpiring =
+    "<membership><expirationDate>2008-10-31T00:00:00Z</expirationDate><alarmDays>30</alarmDays></membership>";
+
+struct AlarmDay
+{
+    int month;
+    int day;
+    bool raised;
+};
+
+TEST_F(MainFrame, MembershipAlarmFromTheDayTheWarningPeriodReachesTheExpiry)
+{
+    // Expiry 2008-10-31 with 30 days' warning: 2008-09-30 + 30 days is 2008-10-30, 2008-10-01 + 30
+    // days is the expiry itself.
+    const AlarmDay days[] = {{9, 30, false}, {10, 1, true}, {10, 2, true}, {10, 31, true}, {11, 15, true}};
+    UseLogbook({{1, "2008-06-01", "Gliwice"}}, kMembershipExpiring);
+    for (const AlarmDay& day : days) {
+        fake.messages.shown.clear();
+        fake.clock.utc = {2008, day.month, day.day, 23, 30, 0, 0};
+        Start();
+        if (day.raised) {
+            ASSERT_EQ(fake.messages.shown.size(), 1u) << day.month << "-" << day.day;
+            EXPECT_EQ(fake.messages.shown[0].text, u"Your membership/license will expire 10/31/2008.");
+            EXPECT_EQ(fake.messages.shown[0].icon, platform::MessageIcon::Information);
+            EXPECT_EQ(fake.messages.shown[0].buttons, platform::MessageButtons::Ok);
+        } else {
+            EXPECT_TRUE(fake.messages.shown.empty()) << day.month << "-" << day.day;
+        }
+        app.reset();
+    }
+}
+
+TEST_F(MainFrame, AlarmDaysUseTheLocalDate)
+{
+    // 23:30 UTC on the 30th is already the 1st of October two hours east.
+    UseLogbook({{1, "2008-06-01", "Gliwice"}}, kMembershipExpiring);
+    fake.clock.utc = {2008, 9, 30, 23, 30, 0, 0};
+    fake.clock.offsetMinutes = 120;
+    Start();
+    EXPECT_EQ(fake.messages.shown.size(), 1u);
+}
+
+TEST_F(MainFrame, MembershipWithoutWarningPeriodWarnsFromTheExpiryDay)
+{
+    UseLogbook(
+        {{1, "2008-06-01", "Gliwice"}},
+        "<membership><expirationDate>2008-10-31T00:00:00Z</expirationDate><alarmDays>0</alarmDays></membership>");
+    const AlarmDay days[] = {{10, 30, false}, {10, 31, true}, {12, 1, true}};
+    for (const AlarmDay& day : days) {
+        fake.messages.shown.clear();
+        fake.clock.utc = {2008, day.month, day.day, 12, 0, 0, 0};
+        Start();
+        EXPECT_EQ(fake.messages.shown.size(), day.raised ? 1u : 0u) << day.month << "-" << day.day;
+        app.reset();
+    }
+}
+
+// Rig 1 active, inspected 2008-01-10 (due 2009-01-09 with a 365-day cycle); rig 2 inactive and
+// overdue; rig 3 active without an inspection date; rig 4 active and long overdue.
+std::string Rigs(int alarmDays)
+{
+    std::string rigs = "<equipments>";
+    if (alarmDays >= 0) {
+        rigs += "<inspectionCycle>365</inspectionCycle><alarmDays>" + std::to_string(alarmDays) + "</alarmDays>";
+    }
+    return rigs + "<equipment n=\"1\" active=\"true\"><previousJumps>0</previousJumps><harness>Javelin</harness>"
+                  "<mainCanopy>Sabre</mainCanopy><mainSize>170</mainSize>"
+                  "<inspectionDate>2008-01-10T00:00:00Z</inspectionDate></equipment>"
+                  "<equipment n=\"2\" active=\"false\"><previousJumps>0</previousJumps><harness>Vector</harness>"
+                  "<mainCanopy>PD</mainCanopy><mainSize>190</mainSize>"
+                  "<inspectionDate>2006-01-10T00:00:00Z</inspectionDate></equipment>"
+                  "<equipment n=\"3\" active=\"true\"><previousJumps>0</previousJumps><harness>Mirage</harness>"
+                  "<mainCanopy>Spectre</mainCanopy><mainSize>150</mainSize></equipment>"
+                  "<equipment n=\"4\" active=\"true\"><previousJumps>0</previousJumps><harness>Talon</harness>"
+                  "<mainCanopy>Safire</mainCanopy><mainSize>169</mainSize>"
+                  "<inspectionDate>2007-02-01T00:00:00Z</inspectionDate></equipment>"
+                  "</equipments>";
+}
+
+TEST_F(MainFrame, RigAlarmsForActiveRigsWithAnInspectionDateInListOrder)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}}, Rigs(30));
+    fake.clock.utc = {2008, 12, 10, 12, 0, 0, 0}; // 30 days before rig 1 is due
+    Start();
+    ASSERT_EQ(fake.messages.shown.size(), 2u);
+    EXPECT_EQ(fake.messages.shown[0].text, u"Equipment 1 needs to be inspected 1/9/2009.");
+    EXPECT_EQ(fake.messages.shown[1].text, u"Equipment 4 needs to be inspected 2/1/2008.");
+    EXPECT_EQ(fake.messages.shown[0].icon, platform::MessageIcon::Information);
+    app.reset();
+
+    fake.messages.shown.clear();
+    fake.clock.utc = {2008, 12, 9, 12, 0, 0, 0};
+    Start();
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_EQ(fake.messages.shown[0].text, u"Equipment 4 needs to be inspected 2/1/2008.");
+}
+
+TEST_F(MainFrame, RigAlarmsOffRaiseNothing)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}}, Rigs(-1));
+    fake.clock.utc = {2009, 6, 1, 12, 0, 0, 0};
+    Start();
+    EXPECT_TRUE(fake.messages.shown.empty());
+}
+
+TEST_F(MainFrame, AlarmsAfterFileOpenButNotAfterFileNew)
+{
+    Start();
+    const std::u16string expiring =
+        WriteFile(QStringLiteral("expiring.vtl"), LogbookXml({{1, "2008-06-01", "Gliwice"}}, kMembershipExpiring));
+    fake.fileDialogs.answers = {expiring};
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileOpen));
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_EQ(fake.messages.shown[0].text, u"Your membership/license will expire 10/31/2008.");
+
+    fake.messages.shown.clear();
+    fake.fileDialogs.answers = {PathOf(QStringLiteral("new.vtz"))};
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileNew));
+    EXPECT_TRUE(fake.messages.shown.empty());
+}
+
+// ---- saving when the program loses the foreground
+
+TEST_F(MainFrame, LosingTheForegroundToAnotherProgramSavesAModifiedLogbook)
+{
+    StartModified();
+    const std::u16string path = Logbook().GetPath();
+    LoseForeground();
+    EXPECT_FALSE(Logbook().IsModified());
+    EXPECT_EQ(JumpsOnDisk(path), 1);
+    EXPECT_TRUE(fake.messages.shown.empty());
+}
+
+TEST_F(MainFrame, ActivationGoingToAnotherProgramSavesButToOwnWindowsDoesNot)
+{
+    StartModified();
+    QApplication::setActiveWindow(&Frame());
+    Pump();
+    ASSERT_TRUE(Frame().isActiveWindow());
+
+    QWidget ownWindow;
+    ownWindow.show();
+    QApplication::setActiveWindow(&ownWindow);
+    Pump();
+    EXPECT_TRUE(Logbook().IsModified()); // a window of the program itself took over
+
+    QApplication::setActiveWindow(&Frame());
+    Pump();
+    QApplication::setActiveWindow(nullptr); // nothing of the program is active any more
+    Pump();
+    EXPECT_FALSE(Logbook().IsModified());
+}
+
+TEST_F(MainFrame, ActivationLowersTheInputPanel)
+{
+    Start();
+    Pump(50); // the desktop's own activation of the new window
+    QApplication::setActiveWindow(nullptr);
+    Pump();
+    platform::InputPanel().Raise();
+    QApplication::setActiveWindow(&Frame());
+    Pump();
+    ASSERT_TRUE(Frame().isActiveWindow());
+    EXPECT_FALSE(platform::InputPanel().IsUp());
+}
+
+TEST_F(MainFrame, SuppressedAutoSaveWaitsUntilTheProgramIsActiveAgain)
+{
+    StartModified();
+    Frame().SuppressAutoSave();
+    LoseForeground();
+    EXPECT_TRUE(Logbook().IsModified());
+    RegainForeground();
+    EXPECT_FALSE(Frame().IsAutoSaveSuppressed());
+    LoseForeground();
+    EXPECT_FALSE(Logbook().IsModified());
+}
+
+TEST_F(MainFrame, AFailingAutoSaveIsNotReported)
+{
+    StartModified();
+    ASSERT_TRUE(QDir(dir.path()).removeRecursively());
+    LoseForeground();
+    EXPECT_TRUE(Logbook().IsModified());
+    EXPECT_TRUE(fake.messages.shown.empty());
+}
+
+// ---- closing and replacing a modified log book saves it first
+
+TEST_F(MainFrame, ExitSavesTheModifiedLogbook)
+{
+    StartModified();
+    const std::u16string path = Logbook().GetPath();
+    Click(commands::AppExit);
+    EXPECT_FALSE(Frame().isVisible());
+    EXPECT_EQ(JumpsOnDisk(path), 1);
+
+    // File Exit and the window's close button take the same way.
+    app.reset();
+    StartModified();
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::AppExit));
+    EXPECT_FALSE(Frame().isVisible());
+    EXPECT_FALSE(Logbook().IsModified());
+
+    app.reset();
+    StartModified();
+    EXPECT_TRUE(Frame().close());
+    EXPECT_FALSE(Logbook().IsModified());
+}
+
+TEST_F(MainFrame, ClosingWhenTheSaveFailsTellsTheUserAndStays)
+{
+    StartModified();
+    ASSERT_TRUE(QDir(dir.path()).removeRecursively());
+    EXPECT_FALSE(Frame().close());
+    EXPECT_TRUE(Frame().isVisible());
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_EQ(fake.messages.shown[0].text, u"The file could not be saved.");
+    EXPECT_EQ(fake.messages.shown[0].icon, platform::MessageIcon::Error);
+
+    // The user stays and saves elsewhere; then the program closes.
+    QTemporaryDir elsewhere;
+    fake.fileDialogs.answers = {elsewhere.filePath(QStringLiteral("saved.vtz")).toStdU16String()};
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSaveAs));
+    EXPECT_FALSE(Logbook().IsModified());
+    EXPECT_TRUE(Frame().close());
+    EXPECT_EQ(fake.messages.shown.size(), 1u);
+}
+
+TEST_F(MainFrame, ClosingAgainAfterTheWarningLeavesTheProgram)
+{
+    StartModified();
+    ASSERT_TRUE(QDir(dir.path()).removeRecursively());
+    EXPECT_FALSE(Frame().close());
+    EXPECT_TRUE(Frame().close());
+    EXPECT_EQ(fake.messages.shown.size(), 1u);
+}
+
+TEST_F(MainFrame, ReplacingAModifiedLogbookSavesItFirst)
+{
+    StartModified();
+    const std::u16string path = Logbook().GetPath();
+    fake.fileDialogs.answers = {PathOf(QStringLiteral("fresh.vtz"))};
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileNew));
+    EXPECT_EQ(JumpsOnDisk(path), 1);
+    EXPECT_EQ(Logbook().GetPath(), PathOf(QStringLiteral("fresh.vtz")));
+
+    // Open takes the same care.
+    app.reset();
+    StartModified();
+    CJump* jump = Logbook().GetAt(0);
+    ASSERT_TRUE(Logbook().RemoveJump(jump));
+    const std::u16string other = WriteFile(QStringLiteral("other.vtl"), LogbookXml({{9, "2008-08-01", "Eloy"}}));
+    fake.fileDialogs.answers = {other};
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileOpen));
+    EXPECT_EQ(JumpsOnDisk(path), 0); // both jumps deleted, and so written
+    EXPECT_EQ(Logbook().GetPath(), other);
+}
+
+TEST_F(MainFrame, ReplacingWhenTheSaveFailsKeepsTheModifiedLogbook)
+{
+    StartModified();
+    const std::u16string path = Logbook().GetPath();
+    const std::u16string other = WriteFile(QStringLiteral("other.vtl"), LogbookXml({{9, "2008-08-01", "Eloy"}}));
+    // The log book's folder goes; the file to open lives on elsewhere.
+    QTemporaryDir elsewhere;
+    const std::u16string moved = elsewhere.filePath(QStringLiteral("other.vtl")).toStdU16String();
+    ASSERT_TRUE(QFile::copy(QString::fromStdU16String(other), QString::fromStdU16String(moved)));
+    ASSERT_TRUE(QDir(dir.path()).removeRecursively());
+
+    fake.fileDialogs.answers = {moved};
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileOpen));
+    EXPECT_EQ(Logbook().GetPath(), path);
+    EXPECT_TRUE(Logbook().IsModified());
+    EXPECT_EQ(Logbook().GetJumps().size(), 1u);
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_EQ(fake.messages.shown[0].text, u"The file could not be saved.");
+}
+
+} // namespace

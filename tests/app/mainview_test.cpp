@@ -1,0 +1,656 @@
+#include "apptest.h"
+#include "platform/modalwindow.h"
+#include "platform/popupmenu.h"
+#include "platform/tapandhold.h"
+#include "resources/bitmaps.h"
+#include "resources/menus.h"
+#include "widgets/vxbutton.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QImage>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace apptest;
+namespace commands = resources::commands;
+
+namespace
+{
+
+// Writes beyond a few bytes fail while this lives, as on a full disk.
+class CFileSizeLimit
+{
+public:
+    explicit CFileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~CFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    CFileSizeLimit(const CFileSizeLimit&) = delete;
+    CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = SIG_DFL;
+};
+
+class MainView : public AppTest
+{
+protected:
+    // Four jumps: 1 signed, 2 with a picture that exists, 3 signed with a picture that does not,
+    // 4 plain.
+    void StartWithJumps()
+    {
+        UseLogbook({{1, "2008-06-01", "Gliwice", true},
+                    {2, "2008-06-02", "Empuriabrava", false, "pictures/jump2.png"},
+                    {3, "2008-06-03", "Eloy", true, "pictures/missing.png"},
+                    {4, "2008-06-04", "Eloy"}});
+        QDir(dir.path()).mkdir(QStringLiteral("pictures"));
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("pictures/jump2.png"))));
+        Start();
+    }
+
+    struct MenuEntry
+    {
+        std::string text;
+        bool enabled;
+        bool operator==(const MenuEntry&) const = default;
+    };
+
+    // Holds the list at pos and returns the context menu's entries; chosen is then picked from it
+    // (0: the menu is closed). Without a menu the result is empty.
+    std::vector<MenuEntry> HoldList(const QPoint& pos, int chosen = 0)
+    {
+        std::vector<MenuEntry> entries;
+        platform::QueueModalStep([&entries, chosen](QWidget& popup) {
+            auto& menu = static_cast<QMenu&>(popup);
+            for (QAction* action : menu.actions()) {
+                if (!action->isSeparator()) {
+                    entries.push_back({action->text().toStdString(), action->isEnabled()});
+                }
+            }
+            if (QAction* action = chosen != 0 ? platform::FindMenuCommand(menu, chosen) : nullptr) {
+                menu.setActiveAction(action);
+                QTest::keyClick(&menu, Qt::Key_Return);
+            } else {
+                QTest::keyClick(&menu, Qt::Key_Escape);
+            }
+        });
+        QTest::mousePress(List().viewport(), Qt::RightButton, {}, pos);
+        QTest::mouseRelease(List().viewport(), Qt::RightButton, {}, pos);
+        platform::ClearModalSteps();
+        return entries;
+    }
+
+    QPoint RowPoint(int row) const { return List().visualItemRect(List().topLevelItem(row)).center(); }
+
+    void OpenList()
+    {
+        Click(commands::List);
+        ASSERT_EQ(View().GetMode(), CMainView::JumpList);
+    }
+
+    QImage Shot() const { return View().grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+TEST_F(MainView, NewWithAChosenFileWritesAnEmptyLogbook)
+{
+    std::vector<std::string> steps;
+    Editors().userProfile = [&](CMainFrame&, bool navigation) {
+        steps.push_back(navigation ? "profile+navigation" : "profile");
+        return true;
+    };
+    Editors().equipments = [&](CMainFrame&) {
+        steps.push_back("equipment");
+        return true;
+    };
+    Editors().preferences = [&](CMainFrame&) {
+        steps.push_back("preferences");
+        return true;
+    };
+    Start();
+    const std::u16string path = PathOf(QStringLiteral("new.vtz"));
+    fake.fileDialogs.answers = {path};
+    Click(commands::FileNew);
+
+    ASSERT_EQ(fake.fileDialogs.calls.size(), 1u);
+    const platform::FileDialogCall& call = fake.fileDialogs.calls[0];
+    EXPECT_TRUE(call.save);
+    EXPECT_EQ(call.request.filter, u"Ventari Files (*.vtz)|*.vtz|");
+    EXPECT_EQ(call.request.defaultExtension, u"vtz");
+    EXPECT_EQ(call.request.initialName, u"*.vtz");
+    EXPECT_EQ(call.request.options, platform::FileDialogOption::OverwritePrompt |
+                                        platform::FileDialogOption::HideReadOnly |
+                                        platform::FileDialogOption::PathMustExist);
+
+    EXPECT_EQ(Logbook().GetPath(), path);
+    EXPECT_EQ(View().GetMode(), CMainView::Buttons);
+    EXPECT_EQ(steps, (std::vector<std::string>{"profile+navigation", "equipment", "preferences"}));
+    CLogbook written;
+    ASSERT_TRUE(written.Open(path));
+    EXPECT_TRUE(written.GetJumps().empty());
+    EXPECT_EQ(fake.profile.GetString(u"General", u"LastFile", u""), path);
+}
+
+TEST_F(MainView, CancellingAnEditorOfNewSkipsTheRest)
+{
+    int later = 0;
+    Editors().userProfile = [](CMainFrame&, bool) { return false; };
+    Editors().equipments = [&](CMainFrame&) { return ++later, true; };
+    Editors().preferences = [&](CMainFrame&) { return ++later, true; };
+    Start();
+    fake.fileDialogs.answers = {PathOf(QStringLiteral("new.vtz"))};
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileNew));
+    EXPECT_EQ(later, 0);
+    EXPECT_TRUE(Logbook().HasPath());
+}
+
+TEST_F(MainView, NewThatCannotBeWrittenStaysOnTheStartScreen)
+{
+    Start();
+    fake.fileDialogs.answers = {PathOf(QStringLiteral("no/such/folder/new.vtz"))};
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileNew));
+    EXPECT_EQ(View().GetMode(), CMainView::Start);
+    EXPECT_FALSE(Logbook().HasPath());
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_EQ(fake.messages.shown[0].text, u"An error occured while writing the ventari file.");
+    EXPECT_EQ(fake.messages.shown[0].icon, platform::MessageIcon::Error);
+}
+
+TEST_F(MainView, CancelledFileDialogsChangeNothing)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    Start();
+    for (int command : {commands::FileNew, commands::FileOpen, commands::FileSaveAs}) {
+        EXPECT_TRUE(Frame().ExecuteCommand(command));
+    }
+    EXPECT_EQ(fake.fileDialogs.calls.size(), 3u);
+    EXPECT_TRUE(Logbook().HasPath());
+    EXPECT_EQ(Logbook().GetJumps().size(), 1u);
+    EXPECT_TRUE(fake.messages.shown.empty());
+}
+
+TEST_F(MainView, OpenShowsTheStatisticsOfTheLogbook)
+{
+    Start();
+    fake.fileDialogs.answers = {FixturePath(QStringLiteral("statistics.vtl")).toStdU16String()};
+    Click(commands::FileOpen);
+    ASSERT_TRUE(Logbook().HasPath());
+    EXPECT_EQ(View().GetMode(), CMainView::Buttons);
+    EXPECT_FALSE(fake.fileDialogs.calls.at(0).save);
+
+    const CMainView::Statistics statistics = View().GetStatistics();
+    EXPECT_EQ(statistics.labels,
+              (std::array<std::u16string, 5>{u"Number of Jumps", u"Freefall Time", u"Freefall Dist. [mi]",
+                                             u"Canopy Dist. [mi]", u"Last Jump"}));
+    // The last jump number (not the three jumps, nor the 200 before the log book); the freefall
+    // time with the hour before the log book; the distances scaled up to 1205 jumps.
+    EXPECT_EQ(statistics.values,
+              (std::array<std::u16string, 5>{u"1,205", u"1:02:45", u"2,046.6", u"698.8", u"9/14/2008"}));
+}
+
+TEST_F(MainView, StatisticsInMetricUnits)
+{
+    fake.profile.WriteInt(u"Preferences", u"Units", 1);
+    fake.profile.WriteString(u"General", u"LastFile", FixturePath(QStringLiteral("statistics.vtl")).toStdU16String());
+    fake.locale.SetGerman();
+    Start();
+    const CMainView::Statistics statistics = View().GetStatistics();
+    EXPECT_EQ(statistics.labels[2], u"Freefall Dist. [km]");
+    EXPECT_EQ(statistics.labels[3], u"Canopy Dist. [km]");
+    EXPECT_EQ(statistics.values,
+              (std::array<std::u16string, 5>{u"1.205", u"1:02:45", u"3.293,7", u"1.124,7", u"14.09.2008"}));
+}
+
+TEST_F(MainView, AnEmptyLogbookHasNoLastJumpDate)
+{
+    UseLogbook({});
+    Start();
+    const CMainView::Statistics statistics = View().GetStatistics();
+    EXPECT_EQ(statistics.values, (std::array<std::u16string, 5>{u"0", u"0:00:00", u"0.0", u"0.0", u""}));
+    EXPECT_FALSE(Button(commands::Sign)->isEnabled());
+    EXPECT_FALSE(Button(commands::List)->isEnabled());
+    EXPECT_EQ(Button(commands::List)->GetDisabledBitmapId(), resources::IDB_LIST_DISABLED);
+}
+
+TEST_F(MainView, StatisticsPanelIsPaintedWithItsFramesAndSeparators)
+{
+    fake.profile.WriteString(u"General", u"LastFile", FixturePath(QStringLiteral("statistics.vtl")).toStdU16String());
+    Start();
+    for (bool landscape : {false, true}) {
+        Frame().SetLandscape(landscape);
+        const QRect outer = View().GetStatisticsRect();
+        const QImage shot = Shot();
+        ASSERT_TRUE(shot.rect().contains(outer)) << landscape;
+        const QRgb dark = qRgb(3, 25, 100);
+        const QRgb light = qRgb(115, 157, 239);
+        // Two frames: dark top and left, light bottom and right, which own the corners they meet.
+        for (int inset : {0, 1}) {
+            const QRect r = outer.adjusted(inset, inset, -inset, -inset);
+            EXPECT_EQ(shot.pixel(r.topLeft()), dark) << inset;
+            EXPECT_EQ(shot.pixel(r.left(), r.center().y()), dark) << inset;
+            EXPECT_EQ(shot.pixel(r.center().x(), r.top()), dark) << inset;
+            EXPECT_EQ(shot.pixel(r.topRight()), light) << inset;
+            EXPECT_EQ(shot.pixel(r.bottomLeft()), light) << inset;
+            EXPECT_EQ(shot.pixel(r.bottomRight()), light) << inset;
+            EXPECT_EQ(shot.pixel(r.right(), r.center().y()), light) << inset;
+        }
+        // Four separators across the panel, three pixels in from either side.
+        const QRect inner = outer.adjusted(2, 2, -2, -2);
+        const int lineHeight = inner.height() / CMainView::StatisticsRows;
+        const QRgb grey = qRgb(150, 150, 150);
+        for (int k = 1; k < CMainView::StatisticsRows; ++k) {
+            const int y = inner.top() + k * lineHeight;
+            EXPECT_EQ(shot.pixel(inner.left() + 3, y), grey) << k;
+            EXPECT_EQ(shot.pixel(inner.right() - 3, y), grey) << k;
+            EXPECT_NE(shot.pixel(inner.left() + 2, y), grey) << k;
+            EXPECT_NE(shot.pixel(inner.right() - 2, y), grey) << k;
+        }
+        EXPECT_EQ(inner.height() % CMainView::StatisticsRows, 0);
+    }
+}
+
+TEST_F(MainView, TheSkyShowsAroundTheCircularButtons)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    Start();
+    const QImage shot = Shot();
+    const QImage sky =
+        resources::LoadBitmap(resources::IDB_SKY_PORTRAIT).toImage().convertToFormat(QImage::Format_RGB32);
+    for (int command : {commands::NewJump, commands::Sign, commands::List, commands::AppExit}) {
+        const QRect place = Button(command)->geometry();
+        EXPECT_EQ(shot.pixel(place.topLeft()), sky.pixel(place.topLeft())) << command;
+        EXPECT_EQ(shot.pixel(place.bottomRight()), sky.pixel(place.bottomRight())) << command;
+        EXPECT_NE(shot.pixel(place.center()), qRgb(255, 0, 255)) << command;
+        // All four share one outline.
+        EXPECT_EQ(Button(command)->GetRegion(), Button(commands::NewJump)->GetRegion()) << command;
+    }
+}
+
+TEST_F(MainView, ATapBesideACircularButtonDoesNotPressIt)
+{
+    int jumps = 0;
+    Editors().jumpEditor = [&](CMainFrame&, CJump*, bool) { return ++jumps, false; };
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    Start();
+    CVxButton* jump = Button(commands::NewJump);
+    QTest::mouseClick(&View(), Qt::LeftButton, {}, jump->geometry().topLeft() + QPoint(1, 1));
+    EXPECT_EQ(jumps, 0);
+    Click(commands::NewJump);
+    EXPECT_EQ(jumps, 1);
+}
+
+TEST_F(MainView, ListShowsEveryJumpWithItsIconAndEndsAtTheLastRow)
+{
+    std::vector<JumpSpec> many;
+    for (int n = 1; n <= 40; ++n) {
+        many.push_back({n, "2008-07-01", n == 40 ? "Last" : "Gliwice", n % 2 == 0});
+    }
+    UseLogbook(many);
+    Start();
+    OpenList();
+    EXPECT_TRUE(List().isVisible());
+    EXPECT_TRUE(Button(commands::Back)->isVisible());
+    EXPECT_TRUE(Button(commands::AppExit)->isVisible());
+    EXPECT_FALSE(Button(commands::NewJump)->isVisible());
+    EXPECT_FALSE(Button(commands::List)->isVisible());
+    EXPECT_EQ(List().geometry(), QRect(8, 8, 224, 192));
+    ASSERT_EQ(List().topLevelItemCount(), 40);
+    EXPECT_EQ(Rows().front(), "1|7/1/2008|Gliwice");
+    EXPECT_EQ(Rows().back(), "40|7/1/2008|Last");
+    EXPECT_TRUE(List().selectedItems().isEmpty());
+    EXPECT_EQ(List().verticalScrollBar()->value(), List().verticalScrollBar()->maximum());
+    EXPECT_GT(List().verticalScrollBar()->maximum(), 0);
+
+    EXPECT_EQ(List().headerItem()->text(0), QStringLiteral("Jump"));
+    EXPECT_EQ(List().headerItem()->text(1), QStringLiteral("Date"));
+    EXPECT_EQ(List().headerItem()->text(2), QStringLiteral("Place"));
+    EXPECT_TRUE(List().topLevelItem(0)->textAlignment(0) & Qt::AlignRight);
+    // The last column takes the rest of the width.
+    const QHeaderView* header = List().header();
+    EXPECT_EQ(header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2), List().width() - 15);
+
+    Click(commands::Back);
+    EXPECT_EQ(View().GetMode(), CMainView::Buttons);
+    EXPECT_EQ(List().topLevelItemCount(), 0);
+    EXPECT_FALSE(List().isVisible());
+}
+
+TEST_F(MainView, RowIconsTellSignatureAndPicture)
+{
+    StartWithJumps();
+    OpenList();
+    const auto icon = [this](int row) { return List().topLevelItem(row)->icon(0).pixmap(25, 16).toImage(); };
+    const auto expected = [](int id) { return QIcon(resources::LoadIcon(id)).pixmap(25, 16).toImage(); };
+    EXPECT_EQ(icon(0), expected(resources::IDI_ROW_SIGNED));
+    EXPECT_EQ(icon(1), expected(resources::IDI_ROW_PICTURE));
+    EXPECT_EQ(icon(2), expected(resources::IDI_ROW_SIGNED_PICTURE)); // its file is missing, the name is there
+    EXPECT_EQ(icon(3), expected(resources::IDI_ROW_EMPTY));
+}
+
+TEST_F(MainView, ContextMenuOffersWhatTheHeldRowAllows)
+{
+    StartWithJumps();
+    OpenList();
+    using Entries = std::vector<MenuEntry>;
+    // Signed: View instead of Change; the picture's file is missing.
+    EXPECT_EQ(HoldList(RowPoint(2)), (Entries{{"View...", true}, {"Show picture...", false}, {"Delete", true}}));
+    // Unsigned with a picture on disk.
+    EXPECT_EQ(HoldList(RowPoint(1)), (Entries{{"Change...", true}, {"Show picture...", true}, {"Delete", true}}));
+    // Unsigned without a picture.
+    EXPECT_EQ(HoldList(RowPoint(3)), (Entries{{"Change...", true}, {"Show picture...", false}, {"Delete", true}}));
+    // Below the last row only the greyed entries remain.
+    EXPECT_EQ(HoldList(QPoint(20, List().viewport()->height() - 3)),
+              (Entries{{"Change...", false}, {"Show picture...", false}, {"Delete", false}}));
+}
+
+TEST_F(MainView, TheTapThatEndsTheMenuOpensNoJump)
+{
+    std::vector<int> opened;
+    Editors().jumpEditor = [&](CMainFrame&, CJump* jump, bool) {
+        opened.push_back(jump->GetNumber());
+        return false;
+    };
+    StartWithJumps();
+    OpenList();
+    HoldList(RowPoint(1));
+    EXPECT_TRUE(opened.empty());
+    // Held with the stylus until the menu shows, and lifted once it is gone.
+    platform::QueueModalStep([](QWidget& menu) { QTest::keyClick(&menu, Qt::Key_Escape); });
+    QTest::mousePress(List().viewport(), Qt::LeftButton, {}, RowPoint(2));
+    Pump(platform::CTapAndHold::DefaultDelay + 200);
+    EXPECT_FALSE(platform::HasModalSteps());
+    QTest::mouseRelease(List().viewport(), Qt::LeftButton, {}, RowPoint(2));
+    EXPECT_TRUE(opened.empty());
+    // The next tap is an ordinary one again.
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, RowPoint(3));
+    EXPECT_EQ(opened, std::vector<int>{4});
+}
+
+TEST_F(MainView, ViewAndChangeOpenTheHeldJump)
+{
+    std::vector<std::pair<int, bool>> opened;
+    Editors().jumpEditor = [&](CMainFrame&, CJump* jump, bool signing) {
+        opened.emplace_back(jump->GetNumber(), signing);
+        return false;
+    };
+    StartWithJumps();
+    OpenList();
+    HoldList(RowPoint(0), commands::ViewJump);
+    HoldList(RowPoint(3), commands::ChangeJump);
+    EXPECT_EQ(opened, (std::vector<std::pair<int, bool>>{{1, false}, {4, false}}));
+}
+
+TEST_F(MainView, AChangedJumpIsWrittenBackIntoItsRow)
+{
+    Editors().jumpEditor = [](CMainFrame&, CJump* jump, bool) {
+        jump->GetImage().Set(u"", u"pictures/new.png");
+        return true;
+    };
+    StartWithJumps();
+    OpenList();
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, RowPoint(3));
+    EXPECT_EQ(List().topLevelItem(3)->icon(0).pixmap(25, 16).toImage(),
+              QIcon(resources::LoadIcon(resources::IDI_ROW_PICTURE)).pixmap(25, 16).toImage());
+}
+
+TEST_F(MainView, DeleteAsksAndRemovesOnlyOnYes)
+{
+    StartWithJumps();
+    OpenList();
+    fake.messages.answers = {platform::MessageResult::No};
+    HoldList(RowPoint(1), commands::DeleteJump);
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_EQ(fake.messages.shown[0].text, u"Do you want to delete jump number 2?");
+    EXPECT_EQ(fake.messages.shown[0].icon, platform::MessageIcon::Question);
+    EXPECT_EQ(fake.messages.shown[0].buttons, platform::MessageButtons::YesNo);
+    EXPECT_EQ(Logbook().GetJumps().size(), 4u);
+    EXPECT_EQ(List().topLevelItemCount(), 4);
+
+    fake.messages.answers = {platform::MessageResult::Yes};
+    HoldList(RowPoint(1), commands::DeleteJump);
+    EXPECT_EQ(Logbook().GetJumps().size(), 3u);
+    EXPECT_TRUE(Logbook().IsModified());
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1|6/1/2008|Gliwice", "3|6/3/2008|Eloy", "4|6/4/2008|Eloy"}));
+    EXPECT_EQ(View().GetMode(), CMainView::JumpList);
+}
+
+TEST_F(MainView, DeletingTheLastRowReturnsToTheButtons)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    Start();
+    OpenList();
+    fake.messages.answers = {platform::MessageResult::Yes};
+    HoldList(RowPoint(0), commands::DeleteJump);
+    EXPECT_TRUE(Logbook().GetJumps().empty());
+    EXPECT_EQ(View().GetMode(), CMainView::Buttons);
+    EXPECT_FALSE(Button(commands::List)->isEnabled());
+    EXPECT_TRUE(Button(commands::NewJump)->isVisible());
+}
+
+TEST_F(MainView, SignWithTwoUnsignedJumpsListsThem)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice", true}, {2, "2008-06-02", "Eloy"}, {3, "2008-06-03", "Gliwice"}});
+    Start();
+    ASSERT_TRUE(Button(commands::Sign)->isEnabled());
+    Click(commands::Sign);
+    EXPECT_EQ(View().GetMode(), CMainView::SignList);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"2|6/2/2008|Eloy", "3|6/3/2008|Gliwice"}));
+    // The tap-and-hold gesture shows nothing here.
+    EXPECT_TRUE(HoldList(RowPoint(0)).empty());
+}
+
+TEST_F(MainView, SigningFromTheSignListUntilNoneIsLeft)
+{
+    std::vector<std::pair<int, bool>> opened;
+    Editors().jumpEditor = [&](CMainFrame&, CJump* jump, bool signing) {
+        opened.emplace_back(jump->GetNumber(), signing);
+        jump->GetSignature().SetName(u"Instructor");
+        return true;
+    };
+    UseLogbook({{1, "2008-06-01", "Gliwice"}, {2, "2008-06-02", "Eloy"}});
+    Start();
+    Click(commands::Sign);
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, RowPoint(1));
+    EXPECT_EQ(View().GetMode(), CMainView::SignList);
+    EXPECT_EQ(Rows(), std::vector<std::string>{"1|6/1/2008|Gliwice"});
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, RowPoint(0));
+    EXPECT_EQ(View().GetMode(), CMainView::Buttons);
+    EXPECT_FALSE(Button(commands::Sign)->isEnabled());
+    EXPECT_EQ(opened, (std::vector<std::pair<int, bool>>{{2, true}, {1, true}}));
+}
+
+TEST_F(MainView, SignWithOneUnsignedJumpOpensItForSigning)
+{
+    std::vector<std::pair<int, bool>> opened;
+    Editors().jumpEditor = [&](CMainFrame&, CJump* jump, bool signing) {
+        opened.emplace_back(jump != nullptr ? jump->GetNumber() : 0, signing);
+        return false;
+    };
+    UseLogbook({{1, "2008-06-01", "Gliwice", true}, {2, "2008-06-02", "Eloy"}});
+    Start();
+    Click(commands::Sign);
+    EXPECT_EQ(View().GetMode(), CMainView::Buttons);
+    EXPECT_EQ(opened, (std::vector<std::pair<int, bool>>{{2, true}}));
+    Click(commands::NewJump);
+    EXPECT_EQ(opened.back(), std::make_pair(0, false));
+}
+
+TEST_F(MainView, RotationMovesTheButtonsAndSwapsTheirBitmaps)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    Start();
+    struct Place
+    {
+        int command;
+        QRect portrait;
+        int portraitBitmap;
+        QRect landscape;
+        int landscapeBitmap;
+    };
+    const Place places[] = {
+        {commands::NewJump, {8, 208, 50, 50}, resources::IDB_JUMP, {275, 8, 40, 40}, resources::IDB_JUMP_LANDSCAPE},
+        {commands::Sign, {66, 208, 50, 50}, resources::IDB_SIGN, {275, 53, 40, 40}, resources::IDB_SIGN_LANDSCAPE},
+        {commands::List, {124, 208, 50, 50}, resources::IDB_LIST, {275, 98, 40, 40}, resources::IDB_LIST_LANDSCAPE},
+        {commands::AppExit, {182, 208, 50, 50}, resources::IDB_EXIT, {275, 143, 40, 40}, resources::IDB_EXIT_LANDSCAPE},
+        {commands::Back, {8, 208, 50, 50}, resources::IDB_BACK, {275, 8, 40, 40}, resources::IDB_BACK_LANDSCAPE},
+    };
+    const auto check = [&](bool landscape) {
+        for (const Place& place : places) {
+            CVxButton* button = Button(place.command);
+            EXPECT_EQ(button->geometry(), landscape ? place.landscape : place.portrait) << place.command;
+            EXPECT_EQ(button->GetBitmapId(), landscape ? place.landscapeBitmap : place.portraitBitmap) << place.command;
+            EXPECT_EQ(button->GetRegion().boundingRect().size(), landscape ? QSize(40, 40) : QSize(50, 50))
+                << place.command;
+        }
+    };
+    check(false);
+    Frame().SetLandscape(true);
+    EXPECT_TRUE(View().IsLandscape());
+    EXPECT_EQ(View().width(), 320);
+    check(true);
+    OpenList();
+    EXPECT_EQ(List().geometry(), QRect(5, 8, 265, 175));
+    Frame().SetLandscape(false);
+    check(false);
+    EXPECT_EQ(List().geometry(), QRect(8, 8, 224, 192));
+}
+
+TEST_F(MainView, RotationMovesTheStartButtons)
+{
+    Start();
+    Frame().SetLandscape(true);
+    EXPECT_EQ(Button(commands::FileNew)->geometry(), QRect(32, 56, 111, 75));
+    EXPECT_EQ(Button(commands::FileOpen)->geometry(), QRect(177, 56, 111, 75));
+    Frame().SetLandscape(false);
+    EXPECT_EQ(Button(commands::FileNew)->geometry(), QRect(64, 30, 111, 75));
+    EXPECT_EQ(Button(commands::FileOpen)->geometry(), QRect(64, 135, 111, 75));
+    EXPECT_EQ(Button(commands::FileOpen)->GetRegion(), Button(commands::FileNew)->GetRegion());
+}
+
+TEST_F(MainView, ShowPictureHandsAnImageToTheDesktopWithoutSaving)
+{
+    StartWithJumps();
+    OpenList();
+    Logbook().SetModified();
+    HoldList(RowPoint(1), commands::ShowPicture);
+    ASSERT_EQ(fake.shell.opened.size(), 1u);
+    EXPECT_EQ(fake.shell.opened[0], PathOf(QStringLiteral("pictures/jump2.png")));
+    EXPECT_TRUE(Frame().IsAutoSaveSuppressed());
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_TRUE(Logbook().IsModified());
+}
+
+TEST_F(MainView, ShowPictureNeverOpensWhatIsNotAPicture)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice", false, "run.png"},
+                {2, "2008-06-02", "Gliwice", false, "picture.sh"},
+                {3, "2008-06-03", "Gliwice", false, "missing.png"}});
+    WriteFile(QStringLiteral("run.png"), "#!/bin/sh\necho hello\n");
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("picture.sh")), "PNG"));
+    Start();
+    OpenList();
+    for (int row = 0; row < 3; ++row) {
+        const std::vector<MenuEntry> entries = HoldList(RowPoint(row));
+        ASSERT_EQ(entries.size(), 3u);
+        EXPECT_EQ(entries[1], (MenuEntry{"Show picture...", false})) << row;
+        // Even when asked directly.
+        SelectRow(row);
+        EXPECT_TRUE(View().OnCommand(commands::ShowPicture));
+    }
+    EXPECT_TRUE(fake.shell.opened.empty());
+    EXPECT_FALSE(Frame().IsAutoSaveSuppressed());
+}
+
+TEST_F(MainView, SaveIsEnabledOnlyForAModifiedFile)
+{
+    const auto enabled = [this](int command) {
+        platform::CCmdUI cmdUI(command);
+        Frame().QueryCommand(cmdUI);
+        return cmdUI.IsEnabled();
+    };
+    Start();
+    EXPECT_FALSE(enabled(commands::FileSave));
+    EXPECT_FALSE(enabled(commands::FileSaveAs));
+    EXPECT_TRUE(enabled(commands::FileNew));
+    EXPECT_TRUE(enabled(commands::AppExit));
+    app.reset();
+
+    const std::u16string path = UseLogbook({{1, "2008-06-01", "Gliwice"}, {2, "2008-06-02", "Eloy"}});
+    Start();
+    EXPECT_FALSE(enabled(commands::FileSave));
+    EXPECT_TRUE(enabled(commands::FileSaveAs));
+    CJump* jump = Logbook().GetAt(0);
+    ASSERT_TRUE(Logbook().RemoveJump(jump));
+    Logbook().SetModified();
+    EXPECT_TRUE(enabled(commands::FileSave));
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
+    EXPECT_FALSE(Logbook().IsModified());
+    CLogbook written;
+    ASSERT_TRUE(written.Open(path));
+    EXPECT_EQ(written.GetJumps().size(), 1u);
+}
+
+TEST_F(MainView, SaveAsThatFailsIsReported)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    Start();
+    fake.fileDialogs.answers = {PathOf(QStringLiteral("missing/folder/copy.vtz"))};
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSaveAs));
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_EQ(fake.messages.shown[0].text, u"The file could not be saved.");
+    EXPECT_EQ(Logbook().GetPath(), PathOf(QStringLiteral("log.vtl")));
+}
+
+TEST_F(MainView, OpenThatFailsReportsAndReturnsToTheStart)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    Start();
+    fake.fileDialogs.answers = {WriteFile(QStringLiteral("future.vtl"), "<vtl version=\"2.0\"></vtl>")};
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileOpen));
+    EXPECT_EQ(View().GetMode(), CMainView::Start);
+    ASSERT_EQ(fake.messages.shown.size(), 2u);
+    EXPECT_EQ(fake.messages.shown[1].text, u"The file could not be opened.");
+    EXPECT_EQ(fake.messages.shown[1].icon, platform::MessageIcon::Error);
+}
+
+TEST_F(MainView, NewThatCannotBeWrittenKeepsTheFileItWasToReplace)
+{
+    Start();
+    const std::u16string existing = WriteFile(QStringLiteral("keep.vtz"), "precious");
+    fake.fileDialogs.answers = {existing, PathOf(QStringLiteral("fresh.vtz"))};
+    {
+        CFileSizeLimit full(32);
+        EXPECT_TRUE(Frame().ExecuteCommand(commands::FileNew));
+        EXPECT_TRUE(Frame().ExecuteCommand(commands::FileNew));
+    }
+    ASSERT_EQ(fake.messages.shown.size(), 2u);
+    EXPECT_EQ(fake.messages.shown[0].text, u"An error occured while writing the ventari file.");
+    QFile kept(QString::fromStdU16String(existing));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("precious"));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdU16String(PathOf(QStringLiteral("fresh.vtz")))));
+    EXPECT_EQ(View().GetMode(), CMainView::Start);
+}
+
+} // namespace
