@@ -30,6 +30,80 @@ constexpr std::array kPreferencesControls = {
     ControlTemplate{1052, ComboDropDownList, u"", 91, 88, 65, 30, Hidden | TabStop | VScroll, kGlideItems},
 };
 
+// The user profile's pages: the membership with its alarm, and one list per page.
+constexpr std::array kUserMembershipControls = {
+    ControlTemplate{1000, CheckBox, u"Expires", 4, 6, 60, 10, TabStop},
+    ControlTemplate{1001, DatePicker, u"", 85, 4, 71, 12, TabStop},
+    ControlTemplate{1039, CheckBox, u"Enable Membership Alarm", 4, 22, 152, 10, TabStop},
+    ControlTemplate{1042, StaticText, u"Days prior do due date", 16, 38, 86, 8, None},
+    ControlTemplate{1040, Edit, u"", 117, 36, 39, 12, Border | TabStop | Number},
+    ControlTemplate{1041, UpDown, u"", 103, 35, 11, 14, AutoBuddy | SetBuddyInt},
+};
+
+constexpr unsigned kListEditStyle = Multiline | WantReturn | VScroll | Border | TabStop;
+
+constexpr std::array kUserLicensesControls = {
+    ControlTemplate{StaticId, StaticText, u"Licenses", 4, 6, 80, 8, None},
+    ControlTemplate{1002, Edit, u"", 4, 16, 152, 40, kListEditStyle},
+};
+
+constexpr std::array kUserRatingsControls = {
+    ControlTemplate{StaticId, StaticText, u"Ratings", 4, 6, 80, 8, None},
+    ControlTemplate{1005, Edit, u"", 4, 16, 152, 40, kListEditStyle},
+};
+
+constexpr std::array kUserAwardsControls = {
+    ControlTemplate{StaticId, StaticText, u"Awards", 4, 6, 80, 8, None},
+    ControlTemplate{1006, Edit, u"", 4, 16, 152, 80, kListEditStyle},
+};
+
+// One rig: its four components with serial numbers, the inspection date, earlier jumps and state.
+constexpr std::array kEquipmentControls = {
+    ControlTemplate{StaticId, StaticText, u"Harness", 3, 6, 28, 8, None},
+    ControlTemplate{1021, Edit, u"", 33, 4, 36, 12, Border | TabStop},
+    ControlTemplate{1034, StaticText, u"SN", 73, 6, 10, 8, None},
+    ControlTemplate{1028, Edit, u"", 85, 4, 71, 12, Border | TabStop},
+    ControlTemplate{StaticId, StaticText, u"Main", 4, 20, 27, 8, None},
+    ControlTemplate{1022, Edit, u"", 33, 18, 36, 12, Border | TabStop},
+    ControlTemplate{1026, Edit, u"", 85, 18, 32, 12, Border | TabStop},
+    ControlTemplate{1032, StaticText, u"ft\u00b2", 120, 20, 10, 8, None},
+    ControlTemplate{1035, StaticText, u"SN", 73, 34, 10, 8, None},
+    ControlTemplate{1029, Edit, u"", 85, 32, 71, 12, Border | TabStop},
+    ControlTemplate{1186, StaticText, u"Reserve", 3, 48, 28, 8, None},
+    ControlTemplate{1023, Edit, u"", 33, 46, 36, 12, Border | TabStop},
+    ControlTemplate{1027, Edit, u"", 85, 46, 32, 12, Border | TabStop},
+    ControlTemplate{1033, StaticText, u"ft\u00b2", 120, 48, 10, 8, None},
+    ControlTemplate{1036, StaticText, u"SN", 73, 62, 10, 8, None},
+    ControlTemplate{1030, Edit, u"", 85, 60, 71, 12, Border | TabStop},
+    ControlTemplate{1187, StaticText, u"AAD", 4, 76, 27, 8, None},
+    ControlTemplate{1024, Edit, u"", 33, 74, 36, 12, Border | TabStop},
+    ControlTemplate{1037, StaticText, u"SN", 73, 76, 10, 8, None},
+    ControlTemplate{1031, Edit, u"", 85, 74, 71, 12, Border | TabStop},
+    ControlTemplate{1038, StaticText, u"Inspection/Repack Date", 4, 90, 79, 8, None},
+    ControlTemplate{1025, DatePicker, u"", 85, 88, 71, 12, TabStop},
+    ControlTemplate{StaticId, StaticText, u"Prev. Jumps", 41, 104, 42, 8, None},
+    ControlTemplate{1245, Edit, u"", 85, 102, 71, 12, Border | TabStop | Number},
+    ControlTemplate{1246, UpDown, u"", 75, 100, 11, 14, AutoBuddy | SetBuddyInt},
+    ControlTemplate{1238, CheckBox, u"Active", 4, 104, 36, 10, TabStop},
+};
+
+// The equipment sheet's pages: the inspection alarm, and the list of rigs.
+constexpr std::array kEquipmentsAlarmControls = {
+    ControlTemplate{1043, CheckBox, u"Enable Rig Alarms", 4, 6, 73, 10, TabStop},
+    ControlTemplate{1046, StaticText, u"Days prior to due date", 16, 20, 79, 8, None},
+    ControlTemplate{1044, Edit, u"", 117, 18, 39, 12, Border | TabStop | Number},
+    ControlTemplate{1045, UpDown, u"", 103, 15, 11, 14, AutoBuddy | SetBuddyInt},
+    ControlTemplate{1047, StaticText, u"Days between inspections", 16, 34, 90, 8, None},
+    ControlTemplate{1048, Edit, u"", 117, 32, 39, 12, Border | TabStop | Number},
+    ControlTemplate{1049, UpDown, u"", 103, 32, 11, 14, AutoBuddy | SetBuddyInt},
+};
+
+constexpr std::array kEquipmentsListControls = {
+    ControlTemplate{StaticId, StaticText, u"Equipments", 4, 6, 38, 8, None},
+    ControlTemplate{1183, ListBox, u"", 4, 16, 152, 69, Border | VScroll | TabStop},
+    ControlTemplate{1184, PushButton, u"New...", 130, 87, 26, 14, TabStop},
+};
+
 // Templates of the window tests: pages and a dialog that drive the sheet and dialog bases.
 constexpr std::array kTestPageControls = {
     ControlTemplate{StaticId, StaticText, u"Number", 4, 6, 60, 8, None},
@@ -156,10 +230,17 @@ constexpr std::array kTimePadControls = {
 
 constexpr std::array kTemplates = {
     DialogTemplate{dialogs::About, u"About Ventari", 125, 55, {}},
+    DialogTemplate{dialogs::UserMembership, u"", 160, 105, kUserMembershipControls},
+    DialogTemplate{dialogs::UserLicenses, u"", 160, 105, kUserLicensesControls},
+    DialogTemplate{dialogs::UserRatings, u"", 160, 105, kUserRatingsControls},
+    DialogTemplate{dialogs::UserAwards, u"", 160, 105, kUserAwardsControls},
+    DialogTemplate{dialogs::Equipment, u"Equipment", 160, 118, kEquipmentControls},
     DialogTemplate{dialogs::Preferences, u"Preferences", 160, 105, kPreferencesControls},
+    DialogTemplate{dialogs::EquipmentsAlarm, u"", 160, 105, kEquipmentsAlarmControls},
     DialogTemplate{dialogs::NumberPad, u"Zahl", 154, 124, kNumberPadControls},
     DialogTemplate{dialogs::DurationPad, u"Flugdauer", 157, 163, kDurationPadControls},
     DialogTemplate{dialogs::TimePad, u"Zeit", 157, 176, kTimePadControls},
+    DialogTemplate{dialogs::EquipmentsList, u"", 160, 105, kEquipmentsListControls},
     DialogTemplate{dialogs::TestPage, u"", 160, 105, kTestPageControls},
     DialogTemplate{dialogs::TestNotePage, u"", 160, 105, kTestNotePageControls},
     DialogTemplate{dialogs::TestDialog, u"Test Dialog", 160, 105, kTestDialogControls},

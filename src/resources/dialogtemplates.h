@@ -73,10 +73,17 @@ const DialogTemplate* FindDialogTemplate(int id);
 namespace dialogs
 {
 inline constexpr int About = 100;
+inline constexpr int UserMembership = 148;
+inline constexpr int UserLicenses = 149;
+inline constexpr int UserRatings = 150;
+inline constexpr int UserAwards = 151;
+inline constexpr int Equipment = 158; // one rig
 inline constexpr int Preferences = 160;
+inline constexpr int EquipmentsAlarm = 161;
 inline constexpr int NumberPad = 162;
 inline constexpr int DurationPad = 163;
 inline constexpr int TimePad = 164;
+inline constexpr int EquipmentsList = 165;
 // Built only for the window tests of the sheet and dialog bases.
 inline constexpr int TestPage = 9900;
 inline constexpr int TestNotePage = 9901;

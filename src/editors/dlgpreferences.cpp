@@ -1,0 +1,209 @@
+#include "editors/dlgpreferences.h"
+
+#include "model/logbook.h"
+#include "model/preferences.h"
+#include "platform/dialogbuilder.h"
+#include "platform/services.h"
+#include "platform/updown.h"
+#include "resources/dialogtemplates.h"
+#include "resources/stringtable.h"
+#include "values/numbers.h"
+
+#include <QComboBox>
+
+namespace
+{
+
+constexpr int kCustomPreset = 2;
+constexpr int kMaxPreviousJumps = 99999;
+constexpr int kSpinMax = 32767;
+constexpr int kMaxFreefallHours = 999;
+
+int RoundToInt(double value)
+{
+    return static_cast<int>(RoundValue(value, Nearest, 0));
+}
+
+// The field holds tenths of the display unit.
+int ToTenths(const CPreferences& preferences, double metresPerSecond)
+{
+    return RoundToInt(preferences.SpeedToDisplay(metresPerSecond) * 10.0);
+}
+
+void ShowInvalidValue()
+{
+    platform::MessageBox().Show(LoadString(strings::InvalidValue), platform::MessageIcon::Error,
+                                platform::MessageButtons::Ok);
+}
+
+} // namespace
+
+CDlgPreferences::CDlgPreferences(QWidget* parent, CPreferences& preferences, CLogbook& logbook)
+    : CVxDialog(resources::dialogs::Preferences, parent, true), m_preferences(preferences), m_logbook(logbook),
+      m_fallrate(strings::CustomFallrate, 1),
+      m_freefallTime(strings::FreefallTime, CVxTimeCombo::Duration, kMaxFreefallHours)
+{}
+
+void CDlgPreferences::DoDataExchange(platform::CDataExchange& dx)
+{
+    platform::DDX_CBIndex(dx, UnitsId, m_units);
+    platform::DDX_CBIndex(dx, SpeedUnitId, m_speedUnit);
+    platform::DDX_CBIndex(dx, GlideId, m_glideDisplay);
+    // The two fields take the place of the template's combo boxes and keep their own values.
+    if (m_fallrate.GetDlgCtrlID() != FallrateId) {
+        m_fallrate.SubclassDlgItem(FallrateId, *this);
+    }
+    if (m_freefallTime.GetDlgCtrlID() != FreefallTimeId) {
+        m_freefallTime.SubclassDlgItem(FreefallTimeId, *this);
+    }
+    platform::DDX_Text(dx, PreviousJumpsId, m_previousJumps);
+}
+
+void CDlgPreferences::OnInitDialog()
+{
+    m_units = m_preferences.IsMetric();
+    m_speedUnit = m_preferences.GetSpeedUnit();
+    m_glideDisplay = m_preferences.GetGlideDisplay();
+    const CLogSettings& settings = m_logbook.GetSettings();
+    m_fallrateTenths = ToTenths(m_preferences, settings.GetFallrateSpeed(kCustomPreset));
+    m_previousJumps = settings.GetPreviousJumps();
+
+    const bool first = !IsCreated();
+    CVxDialog::OnInitDialog();
+
+    m_fallrate.SetValue(m_fallrateTenths);
+    m_freefallTime.SetSeconds(settings.GetPreviousDelay());
+    if (auto* spin = qobject_cast<platform::CUpDown*>(GetDlgItem(PreviousJumpsSpinId))) {
+        spin->SetRange(0, kSpinMax);
+    }
+    FillSpeedUnits();
+    UpdateFallrateLabel();
+
+    if (first) {
+        // Only what the user picks counts; the dialog's own refilling is no change.
+        if (auto* units = qobject_cast<QComboBox*>(GetDlgItem(UnitsId))) {
+            connect(units, &QComboBox::activated, this, &CDlgPreferences::OnUnitsChanged);
+        }
+        if (auto* speed = qobject_cast<QComboBox*>(GetDlgItem(SpeedUnitId))) {
+            connect(speed, &QComboBox::activated, this, &CDlgPreferences::OnSpeedUnitChanged);
+        }
+    }
+}
+
+void CDlgPreferences::FillSpeedUnits()
+{
+    auto* speed = qobject_cast<QComboBox*>(GetDlgItem(SpeedUnitId));
+    if (speed == nullptr) {
+        return;
+    }
+    speed->clear();
+    if (m_units == CPreferences::Metric) {
+        speed->addItem(QStringLiteral("m/s"));
+        speed->addItem(QStringLiteral("km/h"));
+    } else {
+        speed->addItem(QStringLiteral("ft/s"));
+        speed->addItem(QStringLiteral("mph"));
+    }
+    speed->setCurrentIndex(m_speedUnit >= 0 && m_speedUnit < speed->count() ? m_speedUnit : -1);
+}
+
+void CDlgPreferences::UpdateFallrateLabel()
+{
+    std::u16string text = LoadString(strings::CustomFallrate);
+    const bool metric = m_units == CPreferences::Metric;
+    if (m_speedUnit == 0) {
+        text += metric ? u" [m/s]" : u" [ft/s]";
+    } else if (m_speedUnit == 1) {
+        text += metric ? u" [km/h]" : u" [mph]";
+    }
+    if (QWidget* label = GetDlgItem(FallrateLabelId)) {
+        platform::SetControlText(*label, QString::fromStdU16String(text));
+    }
+}
+
+void CDlgPreferences::OnUnitsChanged(int index)
+{
+    // Picking the units already shown converts nothing.
+    if (index < 0 || index == m_units) {
+        return;
+    }
+    m_units = index;
+    FillSpeedUnits();
+    UpdateFallrateLabel();
+    const double value = m_fallrate.GetValue();
+    double converted = 0;
+    if (m_units == CPreferences::Imperial) {
+        converted = m_speedUnit != 0 ? value * 0.6213711922 : value * 3.280839895013123;
+    } else {
+        converted = m_speedUnit != 0 ? value * 1.6093440000966945 : value * 0.3048;
+    }
+    m_fallrate.SetValue(RoundToInt(converted));
+}
+
+void CDlgPreferences::OnSpeedUnitChanged(int index)
+{
+    if (index < 0 || index == m_speedUnit) {
+        return;
+    }
+    m_speedUnit = index;
+    UpdateFallrateLabel();
+    const double value = m_fallrate.GetValue();
+    double converted = 0;
+    if (m_speedUnit != 1) {
+        converted = m_units != 0 ? value * 0.2777777777777778 : value * 1.4666666666842667;
+    } else {
+        converted = m_units != 0 ? value * 3.6 : value * 0.68181818181;
+    }
+    m_fallrate.SetValue(RoundToInt(converted));
+}
+
+double CDlgPreferences::CustomSpeedToStore(double stored) const
+{
+    // The field shows the speed to a tenth of the display unit. When it still shows the stored
+    // speed, that speed stays exactly as it is: confirming the dialog must not move it by the
+    // rounding of the display.
+    const int tenths = m_fallrate.GetValue();
+    if (tenths == ToTenths(m_preferences, stored)) {
+        return stored;
+    }
+    return m_preferences.SpeedFromDisplay(tenths * 0.1);
+}
+
+void CDlgPreferences::OnOK()
+{
+    if (!UpdateData(true)) {
+        return;
+    }
+    if (!m_fallrate.HasValue()) {
+        ShowInvalidValue();
+        m_fallrate.setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!CheckRange(PreviousJumpsId, m_previousJumps, 0, kMaxPreviousJumps)) {
+        return;
+    }
+    if (!m_freefallTime.HasValue()) {
+        ShowInvalidValue();
+        m_freefallTime.setFocus(Qt::OtherFocusReason);
+        return;
+    }
+
+    m_preferences.Set(m_units, m_speedUnit, m_glideDisplay);
+    m_preferences.Save();
+
+    CLogSettings& settings = m_logbook.GetSettings();
+    const double customSpeed = CustomSpeedToStore(settings.GetFallrateSpeed(kCustomPreset));
+    // The freefall time of every Custom jump follows the Custom speed: the totals are taken off
+    // with the old speed and added again with the new one.
+    for (const auto& jump : m_logbook.GetJumps()) {
+        m_logbook.UpdateTotals(jump.get(), false);
+    }
+    const bool changed = settings.SetPreferences(customSpeed, m_previousJumps, m_freefallTime.GetSeconds());
+    for (const auto& jump : m_logbook.GetJumps()) {
+        m_logbook.UpdateTotals(jump.get(), true);
+    }
+    if (changed) {
+        m_logbook.SetModified();
+    }
+    EndModal(platform::IDOK);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// The preferences dialog: the display units and speed unit of this device, and three values of
+// the open log book that are shown in them: the Custom fallrate speed, the jumps and the freefall
+// time made before the log book began. OK writes the preferences to the registry and hands the
+// three values to the log book's settings; Cancel changes nothing.
+
+#include "widgets/vxdialog.h"
+#include "widgets/vxnumbercombo.h"
+#include "widgets/vxtimecombo.h"
+
+class CLogbook;
+class CPreferences;
+
+class CDlgPreferences : public CVxDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int UnitsId = 1050;
+    static constexpr int SpeedUnitId = 1051;
+    static constexpr int GlideId = 1052;
+    static constexpr int FallrateId = 1055;
+    static constexpr int PreviousJumpsId = 1056;
+    static constexpr int PreviousJumpsSpinId = 1057;
+    static constexpr int FreefallTimeId = 1058;
+    static constexpr int FallrateLabelId = 1059;
+
+    CDlgPreferences(QWidget* parent, CPreferences& preferences, CLogbook& logbook);
+
+    CVxNumberCombo& GetFallrateField() { return m_fallrate; }
+    CVxTimeCombo& GetFreefallTimeField() { return m_freefallTime; }
+
+protected:
+    void DoDataExchange(platform::CDataExchange& dx) override;
+    void OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    void FillSpeedUnits();
+    void UpdateFallrateLabel();
+    void OnUnitsChanged(int index);
+    void OnSpeedUnitChanged(int index);
+    // The Custom speed to store for what the field holds; the stored one when the field shows it.
+    double CustomSpeedToStore(double stored) const;
+
+    CPreferences& m_preferences;
+    CLogbook& m_logbook;
+    int m_units = 0;
+    int m_speedUnit = 0;
+    int m_glideDisplay = -1;
+    CVxNumberCombo m_fallrate;
+    int m_previousJumps = 0;
+    CVxTimeCombo m_freefallTime;
+    int m_fallrateTenths = 0;
+};
