@@ -133,7 +133,7 @@ void CDlgKeypad::OnInitDialog()
         display->setFont(m_displayFont);
         display->setWordWrap(false);
         display->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        display->setContentsMargins(4, 0, 4, 0);
+        display->setIndent(4);
         display->setAutoFillBackground(true);
         QPalette colours = display->palette();
         colours.setColor(QPalette::Window, Qt::white);
