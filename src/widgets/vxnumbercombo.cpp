@@ -3,15 +3,16 @@
 #include "platform/beep.h"
 #include "resources/stringtable.h"
 #include "values/numbers.h"
+#include "widgets/dlgnumberpad.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 QString CVxNumberCombo::s_savedText;
@@ -97,7 +98,9 @@ bool CVxNumberCombo::ReadText(const QString& text, int& value) const
     } else {
         std::string number = plain.toStdString();
         number[static_cast<size_t>(point)] = '.';
-        const double d = std::strtod(number.c_str(), nullptr);
+        // Read in the C conventions whatever the process locale; "." alone counts as 0.
+        double d = 0.0;
+        std::from_chars(number.data(), number.data() + number.size(), d);
         // The small addition keeps 4.35 from reading as 434 hundredths.
         const double exact = d * static_cast<double>(PowerOfTen(m_decimals));
         if (!(exact + 1e-8 <= static_cast<double>(INT_MAX))) {
@@ -146,10 +149,12 @@ bool CVxNumberCombo::AcceptsEdit(QChar ch, int key) const
 
 bool CVxNumberCombo::PreTranslateKey(const QKeyEvent& event)
 {
+    // Shortcuts (paste and the like) type no characters; other keys without text pass as well.
+    const bool shortcut = (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0;
     bool accepted = true;
     if (event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete) {
         accepted = AcceptsEdit(QChar(), event.key());
-    } else if (!event.text().isEmpty()) {
+    } else if (!shortcut) {
         for (const QChar c : event.text()) {
             if (c.unicode() < 0x20) {
                 continue;
@@ -237,5 +242,15 @@ void CVxNumberCombo::mouseReleaseEvent(QMouseEvent* event)
 
 void CVxNumberCombo::OpenKeypad()
 {
-    // Filled in once the number pad exists.
+    // The field takes no sign, so neither does its pad.
+    CDlgNumberPad pad(nullptr, m_label, m_hasValue ? m_value : 0, m_decimals, false);
+    if (pad.RunModal() != platform::IDOK) {
+        return;
+    }
+    m_value = pad.GetScaledValue();
+    m_hasValue = true;
+    s_savedText = currentText();
+    RefreshText();
+    NotifyParent();
+    s_savedText = currentText();
 }

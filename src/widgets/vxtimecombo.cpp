@@ -4,6 +4,8 @@
 #include "platform/uiservices.h"
 #include "resources/stringtable.h"
 #include "values/numbers.h"
+#include "widgets/dlgdurationpad.h"
+#include "widgets/dlgtimepad.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -188,5 +190,33 @@ void CVxTimeCombo::TakePadValue(int hours, int minutes, int seconds)
 
 void CVxTimeCombo::OpenKeypad()
 {
-    // Filled in once the pads exist.
+    // The pads need the room the input panel takes.
+    platform::IInputPanel& panel = platform::InputPanel();
+    const bool panelWasUp = panel.IsUp();
+    if (panelWasUp) {
+        panel.Lower();
+    }
+    bool confirmed = false;
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    if (m_kind == TimeOfDay) {
+        CDlgTimePad pad(nullptr, m_label, m_hasValue ? m_hours : 0, m_hasValue ? m_minutes : 0);
+        confirmed = pad.RunModal() == platform::IDOK;
+        hours = pad.GetHours();
+        minutes = pad.GetMinutes();
+    } else {
+        CDlgDurationPad pad(nullptr, m_label, m_hasValue ? m_hours : 0, m_hasValue ? m_minutes : 0,
+                            m_hasValue ? m_seconds : 0, m_maxHours);
+        confirmed = pad.RunModal() == platform::IDOK;
+        hours = pad.GetHours();
+        minutes = pad.GetMinutes();
+        seconds = pad.GetSeconds();
+    }
+    if (panelWasUp) {
+        panel.Raise();
+    }
+    if (confirmed) {
+        TakePadValue(hours, minutes, seconds);
+    }
 }
