@@ -1,0 +1,97 @@
+#pragma once
+
+// The editor of one jump: five pages (Details, Fallrate, Info, Note, Signature). A new jump is
+// entered page by page with back and forward and can be finished from the Info page on; an
+// existing jump gets the tabbed sheet; signing opens it on the Signature page. The sheet copies
+// the jump's values into the pages' members in display units before any page exists, and on OK,
+// once every page has passed its checks, converts them back and hands them to the jump's Set.
+// A jump that was already signed is only shown: every page disables its inputs and skips its
+// checks, and OK stores nothing.
+//
+// What the sheet reads and fills on the pages:
+// - Details and Fallrate: their public members (dlgjumppagedetails.h, dlgjumppagefallrate.h).
+// - Info: place, aircraft, jumpType, landing, size, points, team.
+// - Note: noteFormatted, noteText (the plain text, or the stored markup of a formatted note).
+// - Signature: signer, and GetSignatureCtrl() whose lines the sheet sets before the page is
+//   created (SetLines) and reads on OK (GetLines).
+// The pages reach the sheet through CDlgJump::FromPage: WasSigned(), GetLogbook() (the combo
+// lists of earlier jumps, the keywords, the rigs), GetPreferences() (display units).
+
+#include "editors/dlgjumppagedetails.h"
+#include "editors/dlgjumppagefallrate.h"
+#include "editors/dlgjumppageinfo.h"
+#include "editors/dlgjumppagenote.h"
+#include "editors/dlgjumppagesignature.h"
+#include "widgets/vxpropertysheet.h"
+
+class CJump;
+class CLogbook;
+class CPreferences;
+
+class CDlgJump : public CVxPropertySheet
+{
+    Q_OBJECT
+
+public:
+    enum PageIndex
+    {
+        DetailsPage = 0,
+        FallratePage = 1,
+        InfoPage = 2,
+        NotePage = 3,
+        SignaturePage = 4
+    };
+
+    // The registry section remembering the time and wind choices of the last new jump.
+    static constexpr const char16_t* ProfileSection = u"Jump";
+    static constexpr const char16_t* HasTimeEntry = u"HasTime";
+    static constexpr const char16_t* HasWindEntry = u"HasWind";
+
+    // jumpSlot holds null for a new jump: on OK the sheet creates the jump, adds it to the log
+    // book and stores it there (null again when creating it failed). Otherwise it holds the jump
+    // to change, which the log book owns. signing opens the sheet on the Signature page.
+    CDlgJump(QWidget* parent, CLogbook& logbook, const CPreferences& preferences, CJump*& jumpSlot, bool signing);
+
+    // The jump sheet a page was added to; null for a page of another sheet.
+    static CDlgJump* FromPage(const CVxPropertyPage& page);
+
+    CLogbook& GetLogbook() const { return m_logbook; }
+    const CPreferences& GetPreferences() const { return m_preferences; }
+    // The jump being changed; null while a new jump is entered.
+    const CJump* GetJump() const { return m_jumpSlot; }
+    bool IsNewJump() const { return m_jumpSlot == nullptr; }
+    // The jump was signed when the sheet was built: shown, never changed.
+    bool WasSigned() const { return m_wasSigned; }
+
+    CDlgJumpPageDetails& GetDetailsPage() { return m_details; }
+    CDlgJumpPageFallrate& GetFallratePage() { return m_fallrate; }
+    CDlgJumpPageInfo& GetInfoPage() { return m_info; }
+    CDlgJumpPageNote& GetNotePage() { return m_note; }
+    CDlgJumpPageSignature& GetSignaturePage() { return m_signature; }
+
+    // Stored values as the pages show them: altitudes to the nearest 10 display units, speeds
+    // and wind to whole display units (halves away from zero).
+    int ShowAltitude(int metres) const;
+    int ShowSpeed(double metresPerSecond) const;
+    int ShowWind(double metresPerSecond) const;
+
+protected:
+    void OnInitDialog() override;
+    void CommitChanges() override;
+
+private:
+    void LoadJump(const CJump& jump);
+    void LoadNewJump();
+    // Converts the pages' values back and stores them in the jump, creating a new one first.
+    void StoreJump();
+
+    CLogbook& m_logbook;
+    const CPreferences& m_preferences;
+    CJump*& m_jumpSlot;
+    bool m_wasSigned;
+    CDlgJumpPageDetails m_details;
+    CDlgJumpPageFallrate m_fallrate;
+    CDlgJumpPageInfo m_info;
+    CDlgJumpPageNote m_note;
+    CDlgJumpPageSignature m_signature;
+};
