@@ -241,7 +241,8 @@ void SaveAsSingleStream(benchmark::State& state)
     SaveWith(state, book, "SaveAsSingleStream");
 }
 
-// Console output as usual, plus the mean real time of every run by name for the ratios.
+// Console output as usual (colours only on a terminal), plus the mean real time of every run by
+// name for the ratios.
 class CRatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -251,8 +252,15 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                Times& times = m_times[run.run_name.function_name + "/" + run.run_name.args];
+            if (run.error_occurred) {
+                continue;
+            }
+            Times& times = m_times[run.run_name.function_name + "/" + run.run_name.args];
+            // With repetitions the mean comes as an aggregate (alone when only aggregates are
+            // shown) and replaces the single runs.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
+                times = Times{run.GetAdjustedRealTime(), 1, true};
+            } else if (run.run_type == Run::RT_Iteration && !times.fromMean) {
                 times.sum += run.GetAdjustedRealTime();
                 ++times.count;
             }
@@ -278,6 +286,7 @@ private:
     {
         double sum = 0.0;
         int count = 0;
+        bool fromMean = false;
         double Mean() const { return sum / count; }
     };
     std::map<std::string, Times> m_times;

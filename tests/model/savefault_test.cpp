@@ -286,6 +286,8 @@ TEST_F(SaveFaults, EveryCutOfASmallBookKeepsTheOldFile)
         ASSERT_TRUE(reopened.Open(Utf8ToUtf16(at.string())));
         EXPECT_EQ(reopened.GetJumps().size(), book.GetJumps().size());
         EXPECT_EQ(ReadBytes(at.parent_path() / "Jumps.bak"), old);
+        std::printf("[ cuts     ] %s: every cut of %zu bytes and a failed close refused, old file kept\n", c.name,
+                    size);
     }
 }
 
@@ -309,10 +311,12 @@ TEST_F(SaveFaults, SampledCutsOfALargeBookKeepTheOldFile)
         for (int i = 0; i < 6; ++i) {
             limits.push_back(random() % size);
         }
+        std::size_t tried = 0;
         for (const std::size_t limit : limits) {
             if (limit >= size) {
                 continue;
             }
+            ++tried;
             book.limit = limit;
             ASSERT_FALSE(book.Save()) << "cut after " << limit << " of " << size;
             ASSERT_TRUE(Untouched(book, at, old)) << "cut after " << limit << " of " << size;
@@ -321,6 +325,7 @@ TEST_F(SaveFaults, SampledCutsOfALargeBookKeepTheOldFile)
         ASSERT_TRUE(book.Save());
         EXPECT_NE(ReadBytes(at), old);
         EXPECT_EQ(ReadBytes(at.parent_path() / "Jumps.bak"), old);
+        std::printf("[ cuts     ] %s: %zu cuts of %zu bytes refused, old file kept\n", c.name, tried, size);
     }
 }
 
