@@ -3,6 +3,7 @@
 #include "platform/devicescreen.h"
 #include "platform/fakeservices.h"
 #include "platform/modalwindow.h"
+#include "platform/qtmessagebox.h"
 #include "resources/dialogtemplates.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -292,6 +294,29 @@ TEST_F(PropertySheet, OkCreatesAndChecksPagesNeverShownAndStopsAtTheRefusingPage
     EXPECT_EQ(sheet.log, (Log{"v0", "v1", "v2", "v3", "i4", "v4"}));
     EXPECT_EQ(sheet.Page(3).number, 25);
     EXPECT_EQ(sheet.Page(4).number, 14);
+}
+
+TEST_F(PropertySheet, RefusedControlHasTheFocusOnceTheMessageIsAnswered)
+{
+    CQtMessageBox box(screen);
+    SetMessageBox(&box);
+    CTestSheet sheet(3, Mode::Tabs);
+    sheet.Page(2).max = 4; // the page never shown refuses its 5
+    bool shown = false;
+    Run(sheet, [&] {
+        QueueModalStep([&](QWidget& message) {
+            shown = true;
+            EXPECT_EQ(sheet.GetActiveIndex(), 2); // the refusing page is shown under the message
+            auto* ok = message.findChild<QPushButton*>();
+            ASSERT_NE(ok, nullptr);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        Click(commands::DialogOk);
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(sheet.Control(2, kNumberEdit)->hasFocus());
+    });
+    SetMessageBox(&fake.messages);
+    EXPECT_EQ(sheet.commits, 0);
 }
 
 TEST_F(PropertySheet, TextThatIsNoNumberKeepsItsPageAndIsNeverChecked)
