@@ -1,0 +1,120 @@
+#include "editortest.h"
+
+#include "platform/commandbar.h"
+#include "platform/dialogbuilder.h"
+#include "resources/stringtable.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QTest>
+#include <QToolButton>
+
+using namespace platform;
+
+EditorTest::EditorTest()
+{
+    screen.SetZoom(1);
+    screen.SetCaption(u"Ventari");
+    screen.show();
+    screen.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&screen));
+}
+
+EditorTest::~EditorTest()
+{
+    ClearModalSteps();
+}
+
+std::u16string EditorTest::FilePath(const QString& name) const
+{
+    return folder.filePath(name).toStdU16String();
+}
+
+void EditorTest::OpenBook(CLogbook& book, const std::string& settings, const std::string& log)
+{
+    static int count = 0;
+    const QString name = QStringLiteral("book%1.vtl").arg(++count);
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><vtl version=\"1.2\"><settings>" + settings +
+                             "</settings><log>" + log + "</log></vtl>";
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    file.close();
+    ASSERT_TRUE(book.Open(FilePath(name)));
+}
+
+std::unique_ptr<CLogbook> EditorTest::SaveAndReopen(CLogbook& book)
+{
+    auto reopened = std::make_unique<CLogbook>();
+    const std::u16string path = book.HasPath() ? book.GetPath() : FilePath(QStringLiteral("saved.vtz"));
+    EXPECT_TRUE(book.SaveAs(path));
+    EXPECT_TRUE(reopened->Open(path));
+    return reopened;
+}
+
+int EditorTest::Run(CModalWindow& window, std::function<void()> step)
+{
+    QueueModalStep([&window, step = std::move(step)](QWidget&) {
+        step();
+        // Posted, so it runs after the window's loop has seen an end the step made; a window
+        // still running then was left open.
+        QMetaObject::invokeMethod(
+            &window,
+            [&window] {
+                if (window.IsRunning()) {
+                    window.EndModal(IDCANCEL);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    return window.RunModal();
+}
+
+QToolButton* EditorTest::Button(int command) const
+{
+    return screen.GetCommandBar()->FindButton(command);
+}
+
+void EditorTest::Click(int command) const
+{
+    QToolButton* button = Button(command);
+    ASSERT_NE(button, nullptr) << command;
+    ASSERT_TRUE(button->isEnabled()) << command;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QWidget* EditorTest::FindControl(const QWidget& window, int id)
+{
+    return FindDlgItem(window, id);
+}
+
+void EditorTest::Retype(QWidget* control, const QString& text)
+{
+    ASSERT_NE(control, nullptr);
+    QLineEdit* edit = qobject_cast<QLineEdit*>(control);
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        edit = combo->lineEdit();
+    }
+    ASSERT_NE(edit, nullptr);
+    control->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+std::vector<std::u16string> EditorTest::Messages() const
+{
+    std::vector<std::u16string> texts;
+    for (const ShownMessage& message : fake.messages.shown) {
+        texts.push_back(message.text);
+    }
+    return texts;
+}
+
+std::u16string EditorTest::Between(int min, int max)
+{
+    return FormatString(strings::ValueBetween, QString::number(min).toStdU16String(),
+                        QString::number(max).toStdU16String());
+}
