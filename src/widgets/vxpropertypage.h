@@ -42,7 +42,8 @@ protected:
     // The page is about to be left for another. Default: reads the controls into the members;
     // false (the platform has shown its message) keeps the page.
     virtual bool OnKillActive();
-    // The sheet was confirmed or reset as a whole: end the sheet with OK or Cancel.
+    // The sheet is reset as a whole (Cancel): ends the sheet with Cancel. OnOK ends it with OK, for
+    // a page that confirms the sheet by itself; the sheet's own OK goes through CommitChanges.
     virtual void OnOK();
     virtual void OnCancel();
 
