@@ -76,6 +76,11 @@ void CMainFrame::SuppressAutoSave()
     m_saveOnDeactivate = false;
 }
 
+void CMainFrame::ResumeAutoSave()
+{
+    m_saveOnDeactivate = true;
+}
+
 void CMainFrame::CheckAlarms()
 {
     if (!m_logbook.HasPath()) {

@@ -29,6 +29,8 @@ public:
     // Until the frame is active again, losing the foreground saves nothing: the program is about
     // to hand a file to another one, which must not find the log book being written.
     void SuppressAutoSave();
+    // The hand-over did not happen after all: the next loss of the foreground saves again.
+    void ResumeAutoSave();
     bool IsAutoSaveSuppressed() const { return !m_saveOnDeactivate; }
     // The membership and inspection warnings for today.
     void CheckAlarms();

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -332,6 +333,9 @@ void CMainView::SetOrientation(bool landscape)
     LoadBackground();
     if (m_list != nullptr) {
         m_list->setGeometry((m_landscape ? kListLandscape : kListPortrait).ToRect());
+        if (m_list->topLevelItemCount() > 0) {
+            SizeColumns();
+        }
     }
     PlaceButtons();
     update();
@@ -480,7 +484,16 @@ void CMainView::SizeColumns()
         }
         others += header->sectionSize(column);
     }
-    header->resizeSection(2, std::max(header->minimumSectionSize(), m_list->width() - others - 15));
+    // The last column takes what is left inside the frame and beside the vertical scroll bar
+    // when there is one, so that the rows never need scrolling sideways.
+    const auto* view = static_cast<const QAbstractItemView*>(m_list);
+    const int frame = 2 * m_list->frameWidth();
+    const int rows = m_list->topLevelItemCount();
+    const bool scrolls =
+        rows > 0 && view->sizeHintForRow(0) * rows > m_list->height() - frame - header->sizeHint().height();
+    const int room = m_list->width() - frame -
+                     (scrolls ? m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list) : 0);
+    header->resizeSection(2, std::max(header->minimumSectionSize(), room - others));
 }
 
 void CMainView::FillList(bool unsignedOnly)
@@ -799,7 +812,10 @@ void CMainView::OnShowPicture()
         return;
     }
     m_frame.SuppressAutoSave();
-    platform::Shell().OpenDocument(path.toStdU16String());
+    if (!platform::Shell().OpenDocument(path.toStdU16String())) {
+        // No viewer takes the foreground, so nothing would end the suppression.
+        m_frame.ResumeAutoSave();
+    }
 }
 
 void CMainView::OnDeleteJump()

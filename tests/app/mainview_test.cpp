@@ -1,4 +1,5 @@
 #include "apptest.h"
+#include "platform/commandbar.h"
 #include "platform/modalwindow.h"
 #include "platform/popupmenu.h"
 #include "platform/tapandhold.h"
@@ -324,9 +325,13 @@ TEST_F(MainView, ListShowsEveryJumpWithItsIconAndEndsAtTheLastRow)
     EXPECT_EQ(List().headerItem()->text(1), QStringLiteral("Date"));
     EXPECT_EQ(List().headerItem()->text(2), QStringLiteral("Place"));
     EXPECT_TRUE(List().topLevelItem(0)->textAlignment(0) & Qt::AlignRight);
-    // The last column takes the rest of the width.
+    // The last column takes the rest of the width; nothing needs scrolling sideways.
     const QHeaderView* header = List().header();
-    EXPECT_EQ(header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2), List().width() - 15);
+    EXPECT_EQ(header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2), List().viewport()->width());
+    EXPECT_FALSE(List().horizontalScrollBar()->isVisible());
+    Frame().SetLandscape(true);
+    EXPECT_EQ(header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2), List().viewport()->width());
+    Frame().SetLandscape(false);
 
     Click(commands::Back);
     EXPECT_EQ(View().GetMode(), CMainView::Buttons);
@@ -559,6 +564,16 @@ TEST_F(MainView, ShowPictureHandsAnImageToTheDesktopWithoutSaving)
     EXPECT_TRUE(Logbook().IsModified());
 }
 
+TEST_F(MainView, APictureNoProgramCouldShowLeavesTheAutoSaveOn)
+{
+    StartWithJumps();
+    OpenList();
+    fake.shell.succeeds = false;
+    HoldList(RowPoint(1), commands::ShowPicture);
+    EXPECT_EQ(fake.shell.opened.size(), 1u);
+    EXPECT_FALSE(Frame().IsAutoSaveSuppressed());
+}
+
 TEST_F(MainView, ShowPictureNeverOpensWhatIsNotAPicture)
 {
     UseLogbook({{1, "2008-06-01", "Gliwice", false, "run.png"},
@@ -609,6 +624,30 @@ TEST_F(MainView, SaveIsEnabledOnlyForAModifiedFile)
     CLogbook written;
     ASSERT_TRUE(written.Open(path));
     EXPECT_EQ(written.GetJumps().size(), 1u);
+}
+
+TEST_F(MainView, FileMenuAndAcceleratorsReachTheView)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    Start();
+    const std::vector<QMenu*> menus = Frame().GetCommandBar()->GetMenus();
+    ASSERT_EQ(menus.size(), 1u);
+    QMenu& file = *menus[0];
+    emit file.aboutToShow();
+    EXPECT_FALSE(platform::FindMenuCommand(file, commands::FileSave)->isEnabled());
+    EXPECT_TRUE(platform::FindMenuCommand(file, commands::FileSaveAs)->isEnabled());
+    EXPECT_TRUE(platform::FindMenuCommand(file, commands::AppAbout)->isEnabled());
+    Logbook().SetModified();
+    emit file.aboutToShow();
+    EXPECT_TRUE(platform::FindMenuCommand(file, commands::FileSave)->isEnabled());
+
+    QTest::keyClick(&Frame(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(Logbook().IsModified());
+    QTest::keyClick(&Frame(), Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(&Frame(), Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(fake.fileDialogs.calls.size(), 2u);
+    EXPECT_FALSE(fake.fileDialogs.calls[0].save);
+    EXPECT_TRUE(fake.fileDialogs.calls[1].save);
 }
 
 TEST_F(MainView, SaveAsThatFailsIsReported)

@@ -24,6 +24,7 @@ protected:
     void Save(const QString& name, QWidget* widget = nullptr)
     {
         Pump();
+        Frame().UpdateCommandUI(); // as the idle program does
         const QString folder = qEnvironmentVariable("VENTARI_SCREENSHOTS", QStringLiteral("screenshots"));
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString orientation = Frame().IsLandscape() ? QStringLiteral("landscape") : QStringLiteral("portrait");
