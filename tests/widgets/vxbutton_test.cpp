@@ -86,3 +86,63 @@ TEST(CVxButton, PlainLookPaintsFaceBlackWhilePressed)
     QImage pressed = key.grab().toImage();
     EXPECT_EQ(pressed.pixelColor(3, 3), QColor(Qt::black));
 }
+
+TEST(CVxButton, BitmapLookShowsTheDisabledBitmapAndStaysSharpWhenZoomed)
+{
+    CVxButton sign;
+    sign.resize(50, 50);
+    sign.SetBitmaps(resources::IDB_SIGN, resources::IDB_SIGN_DISABLED, true);
+    EXPECT_EQ(sign.GetBitmapId(), resources::IDB_SIGN);
+    EXPECT_EQ(sign.GetDisabledBitmapId(), resources::IDB_SIGN_DISABLED);
+
+    // Drawn on a screen shown at twice its size, the button paints the bitmap made for that
+    // size rather than an enlarged one.
+    const auto zoomed = [&sign] {
+        QImage shot(100, 100, QImage::Format_RGB32);
+        shot.fill(Qt::black);
+        QPainter painter(&shot);
+        painter.scale(2, 2);
+        sign.render(&painter);
+        return shot;
+    };
+    for (bool enabled : {true, false}) {
+        sign.setEnabled(enabled);
+        const int id = enabled ? resources::IDB_SIGN : resources::IDB_SIGN_DISABLED;
+        const QImage expected = resources::LoadBitmap(id, 2.0).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shot = zoomed();
+        int differing = 0;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                const QRgb inside = expected.pixel(x, y);
+                // Outside the shape the window shows what lies beneath (black here).
+                differing +=
+                    shot.pixel(x, y) != (inside == (resources::kMaskColor | 0xff000000u) ? qRgb(0, 0, 0) : inside);
+            }
+        }
+        EXPECT_EQ(differing, 0) << enabled;
+    }
+    // A bitmap given as a picture has no id to render again.
+    sign.SetBitmaps(resources::LoadBitmap(resources::IDB_SIGN), QPixmap(), QRegion());
+    EXPECT_EQ(sign.GetBitmapId(), 0);
+}
+
+TEST(CVxButton, IconWithoutCaptionIsCentredAndGreyedWhenDisabled)
+{
+    CVxButton erase;
+    erase.resize(30, 24);
+    erase.SetColors(Qt::white, Qt::black, false);
+    erase.SetIcons(resources::IDI_ERASE, resources::IDI_ERASE_DISABLED, 16, 16);
+    const auto iconArea = [&erase] {
+        return erase.grab().toImage().copy(7, 4, 16, 16).convertToFormat(QImage::Format_RGB32);
+    };
+    const auto onWhite = [](int id) {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.drawPixmap(0, 0, resources::LoadIcon(id));
+        return image;
+    };
+    EXPECT_EQ(iconArea(), onWhite(resources::IDI_ERASE));
+    erase.setEnabled(false);
+    EXPECT_EQ(iconArea(), onWhite(resources::IDI_ERASE_DISABLED));
+}
