@@ -54,21 +54,30 @@ std::unique_ptr<CLogbook> EditorTest::SaveAndReopen(CLogbook& book)
     return reopened;
 }
 
-int EditorTest::Run(CModalWindow& window, std::function<void()> step)
+void EditorTest::QueueStep(std::function<void(QWidget& modal)> step)
 {
-    QueueModalStep([&window, step = std::move(step)](QWidget&) {
-        step();
+    QueueModalStep([step = std::move(step)](QWidget& modal) {
+        step(modal);
         // Posted, so it runs after the window's loop has seen an end the step made; a window
         // still running then was left open.
+        auto* window = qobject_cast<CModalWindow*>(&modal);
+        if (window == nullptr) {
+            return;
+        }
         QMetaObject::invokeMethod(
-            &window,
-            [&window] {
-                if (window.IsRunning()) {
-                    window.EndModal(IDCANCEL);
+            window,
+            [window] {
+                if (window->IsRunning()) {
+                    window->EndModal(IDCANCEL);
                 }
             },
             Qt::QueuedConnection);
     });
+}
+
+int EditorTest::Run(CModalWindow& window, std::function<void()> step)
+{
+    QueueStep([step = std::move(step)](QWidget&) { step(); });
     return window.RunModal();
 }
 

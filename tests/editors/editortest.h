@@ -31,6 +31,8 @@ protected:
 
     // Runs the window with step inside it; a window the step leaves open is cancelled afterwards.
     int Run(platform::CModalWindow& window, std::function<void()> step);
+    // The same for the next modal window some action opens (a dialog opened from a sheet).
+    static void QueueStep(std::function<void(QWidget& modal)> step);
 
     QToolButton* Button(int command) const;
     void Click(int command) const;
