@@ -62,8 +62,12 @@ void CVxComboBox::focusInEvent(QFocusEvent* event)
 
 bool CVxComboBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == this || watched == lineEdit())) {
-        return PreTranslateKey(*static_cast<QKeyEvent*>(event));
+    const bool key = event->type() == QEvent::KeyPress;
+    if (watched == this) {
+        return key && PreTranslateKey(*static_cast<QKeyEvent*>(event));
+    }
+    if (watched == lineEdit() && key && PreTranslateKey(*static_cast<QKeyEvent*>(event))) {
+        return true;
     }
     return QComboBox::eventFilter(watched, event);
 }
