@@ -50,7 +50,15 @@ void Pump(int milliseconds)
     } while (!deadline.hasExpired());
 }
 
-AppTest::AppTest() : m_savedEditors(Editors()) {}
+AppTest::AppTest() : m_savedEditors(Editors())
+{
+    // The editors are tested on their own; here they end at once as if cancelled, and a test
+    // that needs more puts its own stand-in in place.
+    Editors().userProfile = [](CMainFrame&, bool) { return false; };
+    Editors().equipments = [](CMainFrame&) { return false; };
+    Editors().preferences = [](CMainFrame&) { return false; };
+    Editors().jumpEditor = [](CMainFrame&, CJump*, bool) { return false; };
+}
 
 AppTest::~AppTest()
 {

@@ -99,18 +99,6 @@ TEST_F(MainFrame, ToolbarCommandsNeedAFileAndReachTheEditors)
     EXPECT_EQ(opened, (std::vector<std::string>{"profile", "equipment", "preferences"}));
 }
 
-TEST_F(MainFrame, UnfinishedEditorsShowNothing)
-{
-    UseLogbook({{1, "2008-06-01", "Gliwice"}});
-    Start();
-    for (int command : {commands::UserProfile, commands::Equipment, commands::Preferences, commands::NewJump}) {
-        EXPECT_TRUE(Frame().ExecuteCommand(command));
-        EXPECT_EQ(Frame().GetActiveWindow(), nullptr);
-    }
-    EXPECT_TRUE(fake.messages.shown.empty());
-    EXPECT_EQ(View().GetMode(), CMainView::Buttons);
-}
-
 TEST_F(MainFrame, StartsWithTheLastFileAndRemembersIt)
 {
     const std::u16string path = UseLogbook({{1, "2008-06-01", "Gliwice"}, {2, "2008-06-02", "Eloy"}});

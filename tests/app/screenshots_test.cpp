@@ -21,6 +21,13 @@ namespace
 class Screenshots : public AppTest
 {
 protected:
+    // In the screen's own pixels; one picture shows the desktop's enlargement.
+    void Start(const QStringList& arguments = {}, bool keepSplash = false)
+    {
+        AppTest::Start(arguments, keepSplash);
+        Frame().SetZoom(1);
+    }
+
     void Save(const QString& name, QWidget* widget = nullptr)
     {
         Pump();
