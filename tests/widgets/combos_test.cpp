@@ -370,6 +370,9 @@ TEST_F(Fields, NumberFieldTapOnTheRightEdgeOpensThePadAndNeverTheList)
     field.SetValue(732);
     QSignalSpy changes(&field, &CVxNumberCombo::SelectionChanged);
 
+    // The edge belongs to the field itself, not to its edit part.
+    EXPECT_EQ(field.childAt(field.width() - CVxNumberCombo::KeypadEdge, field.height() / 2), nullptr);
+
     InNextPad([](CDlgKeypad&) { FAIL() << "no pad outside the right edge"; });
     TapFromRight(field, CVxNumberCombo::KeypadEdge + 2);
     EXPECT_FALSE(field.view()->isVisible());
