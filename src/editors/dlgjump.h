@@ -58,8 +58,8 @@ public:
     CLogbook& GetLogbook() const { return m_logbook; }
     const CPreferences& GetPreferences() const { return m_preferences; }
     // The jump being changed; null while a new jump is entered.
-    const CJump* GetJump() const { return m_jumpSlot; }
-    bool IsNewJump() const { return m_jumpSlot == nullptr; }
+    const CJump* GetJump() const { return m_newJump ? nullptr : m_jumpSlot; }
+    bool IsNewJump() const { return m_newJump; }
     // The jump was signed when the sheet was built: shown, never changed.
     bool WasSigned() const { return m_wasSigned; }
 
@@ -68,6 +68,11 @@ public:
     CDlgJumpPageInfo& GetInfoPage() { return m_info; }
     CDlgJumpPageNote& GetNotePage() { return m_note; }
     CDlgJumpPageSignature& GetSignaturePage() { return m_signature; }
+    const CDlgJumpPageDetails& GetDetailsPage() const { return m_details; }
+    const CDlgJumpPageFallrate& GetFallratePage() const { return m_fallrate; }
+    const CDlgJumpPageInfo& GetInfoPage() const { return m_info; }
+    const CDlgJumpPageNote& GetNotePage() const { return m_note; }
+    const CDlgJumpPageSignature& GetSignaturePage() const { return m_signature; }
 
     // Stored values as the pages show them: altitudes to the nearest 10 display units, speeds
     // and wind to whole display units (halves away from zero).
@@ -88,6 +93,7 @@ private:
     CLogbook& m_logbook;
     const CPreferences& m_preferences;
     CJump*& m_jumpSlot;
+    bool m_newJump;
     bool m_wasSigned;
     CDlgJumpPageDetails m_details;
     CDlgJumpPageFallrate m_fallrate;

@@ -104,6 +104,61 @@ constexpr std::array kEquipmentsListControls = {
     ControlTemplate{1184, PushButton, u"New...", 130, 87, 26, 14, TabStop},
 };
 
+// The jump editor's Details page: number, date and time, altitudes to tens, equipment and
+// malfunction on full-width lines, as rig names are long.
+constexpr unsigned kNumberEditStyle = Border | TabStop | Number;
+constexpr unsigned kSpinStyle = AutoBuddy | SetBuddyInt;
+
+constexpr std::array kJumpDetailsControls = {
+    ControlTemplate{StaticId, StaticText, u"Jump", 4, 6, 40, 8, None},
+    ControlTemplate{1189, Edit, u"", 48, 4, 40, 12, kNumberEditStyle},
+    ControlTemplate{1190, UpDown, u"", 88, 4, 11, 12, kSpinStyle},
+    ControlTemplate{StaticId, StaticText, u"Date", 4, 20, 40, 8, None},
+    ControlTemplate{1191, DatePicker, u"", 48, 18, 64, 12, TabStop},
+    ControlTemplate{1197, StaticText, u"Time", 4, 34, 40, 8, None},
+    ControlTemplate{1193, ComboDropDown, u"", 48, 32, 40, 30, TabStop | VScroll},
+    ControlTemplate{1192, CheckBox, u"None", 100, 33, 40, 10, TabStop},
+    ControlTemplate{1226, StaticText, u"Exit", 4, 48, 40, 8, None},
+    ControlTemplate{1194, Edit, u"", 48, 46, 40, 12, kNumberEditStyle},
+    ControlTemplate{1209, UpDown, u"", 88, 46, 11, 12, kSpinStyle},
+    ControlTemplate{1199, StaticText, u"ft", 102, 48, 20, 8, None},
+    ControlTemplate{1227, StaticText, u"Open", 4, 62, 40, 8, None},
+    ControlTemplate{1195, Edit, u"", 48, 60, 40, 12, kNumberEditStyle},
+    ControlTemplate{1210, UpDown, u"", 88, 60, 11, 12, kSpinStyle},
+    ControlTemplate{1200, StaticText, u"ft", 102, 62, 20, 8, None},
+    ControlTemplate{StaticId, StaticText, u"Equipment", 4, 76, 60, 8, None},
+    ControlTemplate{1204, ComboDropDown, u"", 4, 86, 152, 60, TabStop | VScroll},
+    ControlTemplate{StaticId, StaticText, u"Malfunction", 4, 102, 60, 8, None},
+    ControlTemplate{1205, ComboDropDown, u"", 4, 112, 152, 60, TabStop | VScroll},
+};
+
+// The Fallrate page: the kind, delay and speeds (typed only for Manual), then the ground wind.
+constexpr std::array kJumpFallrateControls = {
+    ControlTemplate{StaticId, StaticText, u"Fallrate", 4, 6, 40, 8, None},
+    ControlTemplate{1201, ComboDropDownList, u"", 48, 4, 64, 60, TabStop | VScroll},
+    ControlTemplate{StaticId, StaticText, u"Delay", 4, 22, 40, 8, None},
+    ControlTemplate{1196, Edit, u"", 48, 20, 40, 12, kNumberEditStyle},
+    ControlTemplate{1208, UpDown, u"", 88, 20, 11, 12, kSpinStyle},
+    ControlTemplate{StaticId, StaticText, u"s", 102, 22, 20, 8, None},
+    ControlTemplate{StaticId, StaticText, u"vMax", 4, 36, 40, 8, None},
+    ControlTemplate{1202, Edit, u"", 48, 34, 40, 12, kNumberEditStyle},
+    ControlTemplate{1206, UpDown, u"", 88, 34, 11, 12, kSpinStyle},
+    ControlTemplate{1211, StaticText, u"ft/s", 102, 36, 24, 8, None},
+    ControlTemplate{StaticId, StaticText, u"vAvg", 4, 50, 40, 8, None},
+    ControlTemplate{1203, Edit, u"", 48, 48, 40, 12, kNumberEditStyle},
+    ControlTemplate{1207, UpDown, u"", 88, 48, 11, 12, kSpinStyle},
+    ControlTemplate{1212, StaticText, u"ft/s", 102, 50, 24, 8, None},
+    ControlTemplate{1222, StaticText, u"Wind", 4, 70, 40, 8, None},
+    ControlTemplate{1216, Edit, u"", 48, 68, 40, 12, kNumberEditStyle},
+    ControlTemplate{1217, UpDown, u"", 88, 68, 11, 12, kSpinStyle},
+    ControlTemplate{1221, StaticText, u"mph", 102, 70, 20, 8, None},
+    ControlTemplate{1220, CheckBox, u"None", 124, 69, 32, 10, TabStop},
+    ControlTemplate{1223, StaticText, u"Direction", 4, 84, 40, 8, None},
+    ControlTemplate{1218, Edit, u"", 48, 82, 40, 12, kNumberEditStyle},
+    ControlTemplate{1219, UpDown, u"", 88, 82, 11, 12, kSpinStyle},
+    ControlTemplate{1228, StaticText, u"\u00b0", 102, 84, 10, 8, None},
+};
+
 // Templates of the window tests: pages and a dialog that drive the sheet and dialog bases.
 constexpr std::array kTestPageControls = {
     ControlTemplate{StaticId, StaticText, u"Number", 4, 6, 60, 8, None},
@@ -241,6 +296,8 @@ constexpr std::array kTemplates = {
     DialogTemplate{dialogs::DurationPad, u"Flugdauer", 157, 163, kDurationPadControls},
     DialogTemplate{dialogs::TimePad, u"Zeit", 157, 176, kTimePadControls},
     DialogTemplate{dialogs::EquipmentsList, u"", 160, 105, kEquipmentsListControls},
+    DialogTemplate{dialogs::JumpDetails, u"", 160, 126, kJumpDetailsControls},
+    DialogTemplate{dialogs::JumpFallrate, u"", 160, 126, kJumpFallrateControls},
     DialogTemplate{dialogs::TestPage, u"", 160, 105, kTestPageControls},
     DialogTemplate{dialogs::TestNotePage, u"", 160, 105, kTestNotePageControls},
     DialogTemplate{dialogs::TestDialog, u"Test Dialog", 160, 105, kTestDialogControls},

@@ -84,6 +84,8 @@ inline constexpr int NumberPad = 162;
 inline constexpr int DurationPad = 163;
 inline constexpr int TimePad = 164;
 inline constexpr int EquipmentsList = 165;
+inline constexpr int JumpDetails = 169;
+inline constexpr int JumpFallrate = 170;
 // Built only for the window tests of the sheet and dialog bases.
 inline constexpr int TestPage = 9900;
 inline constexpr int TestNotePage = 9901;

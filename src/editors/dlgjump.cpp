@@ -1,0 +1,257 @@
+#include "editors/dlgjump.h"
+
+#include "model/jump.h"
+#include "model/logbook.h"
+#include "model/preferences.h"
+#include "platform/services.h"
+#include "resources/stringtable.h"
+#include "values/numbers.h"
+
+#include <memory>
+#include <new>
+
+namespace
+{
+
+constexpr int kManual = static_cast<int>(FallrateKind::Manual);
+constexpr int kImport = static_cast<int>(FallrateKind::Import);
+
+int RoundToInt(double value)
+{
+    return static_cast<int>(RoundValue(value, Nearest, 0));
+}
+
+} // namespace
+
+CDlgJump::CDlgJump(QWidget* parent, CLogbook& logbook, const CPreferences& preferences, CJump*& jumpSlot, bool signing)
+    : CVxPropertySheet(strings::Jump, parent, true, signing ? SignaturePage : DetailsPage), m_logbook(logbook),
+      m_preferences(preferences), m_jumpSlot(jumpSlot), m_newJump(jumpSlot == nullptr),
+      m_wasSigned(jumpSlot != nullptr && jumpSlot->IsSigned())
+{
+    AddPage(m_details, strings::Details);
+    AddPage(m_fallrate, strings::Fallrate);
+    AddPage(m_info, strings::Info);
+    AddPage(m_note, strings::Note);
+    AddPage(m_signature, strings::Signature);
+    // A new jump is entered page by page; an existing one gets the tabs.
+    SetNavigation(m_newJump);
+    SetFirstOkPage(InfoPage);
+}
+
+CDlgJump* CDlgJump::FromPage(const CVxPropertyPage& page)
+{
+    return qobject_cast<CDlgJump*>(page.GetSheet());
+}
+
+int CDlgJump::ShowAltitude(int metres) const
+{
+    return 10 * RoundToInt(m_preferences.AltitudeToDisplay(metres) * 0.1);
+}
+
+int CDlgJump::ShowSpeed(double metresPerSecond) const
+{
+    return RoundToInt(m_preferences.SpeedToDisplay(metresPerSecond));
+}
+
+int CDlgJump::ShowWind(double metresPerSecond) const
+{
+    return RoundToInt(m_preferences.WindToDisplay(metresPerSecond));
+}
+
+void CDlgJump::OnInitDialog()
+{
+    if (m_newJump) {
+        LoadNewJump();
+    } else {
+        LoadJump(*m_jumpSlot);
+    }
+    CVxPropertySheet::OnInitDialog();
+}
+
+void CDlgJump::LoadJump(const CJump& jump)
+{
+    const CLogSettings& settings = m_logbook.GetSettings();
+    const CJumpFallrate& fallrate = jump.GetFallrate();
+
+    m_details.number = jump.GetNumber();
+    m_details.date = jump.GetDateTime().GetValue();
+    m_details.noTime = !jump.HasTime();
+    if (jump.HasTime()) {
+        m_details.timeField.SetTime(m_details.date.GetHour(), m_details.date.GetMinute());
+    }
+    m_details.exitAltitude = ShowAltitude(fallrate.GetExit());
+    m_details.openAltitude = ShowAltitude(fallrate.GetOpen());
+    m_details.equipmentText = jump.GetEquipmentText(settings);
+    m_details.malfunctionText = jump.GetMalfunction();
+
+    m_fallrate.fallrateKind = static_cast<int>(fallrate.GetKind());
+    if (m_fallrate.fallrateKind == kManual || m_fallrate.fallrateKind == kImport) {
+        m_fallrate.delay = fallrate.GetFfTime();
+        m_fallrate.vMax = ShowSpeed(fallrate.GetVMax());
+        m_fallrate.vAvg = ShowSpeed(fallrate.GetVAvg());
+    }
+    m_fallrate.noWind = !jump.GetWind().HasWind();
+    if (!m_fallrate.noWind) {
+        m_fallrate.windSpeed = ShowWind(jump.GetWind().GetSpeed());
+        m_fallrate.windDirection = jump.GetWind().GetDirection();
+    }
+
+    m_info.place = jump.GetPlace();
+    m_info.aircraft = jump.GetAircraft();
+    m_info.jumpType = jump.GetType();
+    m_info.landing = jump.GetLanding();
+    m_info.size = jump.GetSize();
+    m_info.points = jump.GetPoints();
+    m_info.team = jump.GetTeam();
+
+    if (!jump.GetNoteText(m_note.noteText)) {
+        // Shown as it is stored, and never replaced.
+        m_note.noteFormatted = true;
+        m_note.noteText = jump.GetNote();
+    }
+
+    if (jump.IsSigned()) {
+        m_signature.signer = jump.GetSignature().GetSignerText();
+        m_signature.GetSignatureCtrl().SetLines(jump.GetSignature().GetLines());
+    }
+}
+
+void CDlgJump::LoadNewJump()
+{
+    const CLogSettings& settings = m_logbook.GetSettings();
+    const CJump* last = m_logbook.GetLast();
+    platform::IProfile& profile = platform::Profile();
+
+    m_details.number = last != nullptr ? last->GetNumber() + 1 : 1;
+    m_details.noTime = profile.GetInt(ProfileSection, HasTimeEntry, 1) != 1;
+    if (last != nullptr) {
+        m_details.exitAltitude = ShowAltitude(last->GetFallrate().GetExit());
+        m_details.openAltitude = ShowAltitude(last->GetFallrate().GetOpen());
+        m_details.equipmentText = last->GetEquipmentText(settings);
+    }
+
+    const FallrateKind lastKind = last != nullptr ? last->GetFallrate().GetKind() : FallrateKind::Standard;
+    // An imported jump's measured values belong to that jump alone.
+    m_fallrate.fallrateKind = static_cast<int>(lastKind == FallrateKind::Import ? FallrateKind::Standard : lastKind);
+    if (last != nullptr && lastKind == FallrateKind::Manual) {
+        m_fallrate.delay = last->GetFallrate().GetFfTime();
+        m_fallrate.vMax = ShowSpeed(last->GetFallrate().GetVMax());
+        m_fallrate.vAvg = ShowSpeed(last->GetFallrate().GetVAvg());
+    }
+    m_fallrate.noWind = profile.GetInt(ProfileSection, HasWindEntry, 1) != 1;
+    if (!m_fallrate.noWind && last != nullptr) {
+        m_fallrate.windSpeed = ShowWind(last->GetWind().GetSpeed());
+        m_fallrate.windDirection = last->GetWind().GetDirection();
+    }
+
+    if (last != nullptr) {
+        m_info.place = last->GetPlace();
+        m_info.aircraft = last->GetAircraft();
+        m_info.jumpType = last->GetType();
+        m_info.size = last->GetSize();
+        m_info.points = last->GetPoints();
+        m_info.team = last->GetTeam();
+    }
+    m_info.landing = u"OK";
+
+    std::u16string note;
+    if (last != nullptr && lastKind != FallrateKind::Import && last->GetNoteText(note)) {
+        // The previous jump's note is offered again.
+        m_note.noteText = note;
+    }
+}
+
+void CDlgJump::CommitChanges()
+{
+    if (!m_wasSigned) {
+        StoreJump();
+    }
+    if (m_newJump) {
+        platform::IProfile& profile = platform::Profile();
+        profile.WriteInt(ProfileSection, HasTimeEntry, m_details.noTime ? 0 : 1);
+        profile.WriteInt(ProfileSection, HasWindEntry, m_fallrate.noWind ? 0 : 1);
+    }
+    EndModal(platform::IDOK);
+}
+
+void CDlgJump::StoreJump()
+{
+    const int kind = m_fallrate.fallrateKind;
+    int exitAltitude = RoundToInt(m_preferences.AltitudeFromDisplay(m_details.exitAltitude));
+    int openAltitude = RoundToInt(m_preferences.AltitudeFromDisplay(m_details.openAltitude));
+    double vMax = m_preferences.SpeedFromDisplay(m_fallrate.vMax);
+    double vAvg = m_preferences.SpeedFromDisplay(m_fallrate.vAvg);
+    double windSpeed = m_fallrate.noWind ? 0.0 : m_preferences.WindFromDisplay(m_fallrate.windSpeed);
+    const int windDirection = m_fallrate.noWind ? 0 : m_fallrate.windDirection;
+    const COleDateTime time = m_details.timeField.GetTime();
+    const COleDateTime* timeOfDay = m_details.noTime ? nullptr : &time;
+    int rigNumber = m_details.equipmentRig;
+
+    CJump* jump = m_newJump ? nullptr : m_jumpSlot;
+    bool sharesRemoved = false;
+    try {
+        std::unique_ptr<CJump> created;
+        if (jump == nullptr) {
+            created = std::make_unique<CJump>(m_details.number, CDateTimeTz(m_details.date, timeOfDay),
+                                              COleDateTime::GetCurrentUtcTime());
+            jump = created.get();
+        } else {
+            m_logbook.UpdateTotals(jump, false);
+            sharesRemoved = true;
+            // What the user left as it was shown keeps the precision it is stored with.
+            const CJumpFallrate& stored = jump->GetFallrate();
+            if (m_details.exitAltitude == ShowAltitude(stored.GetExit())) {
+                exitAltitude = stored.GetExit();
+            }
+            if (m_details.openAltitude == ShowAltitude(stored.GetOpen())) {
+                openAltitude = stored.GetOpen();
+            }
+            if (kind == kManual && stored.GetKind() == FallrateKind::Manual) {
+                if (m_fallrate.vMax == ShowSpeed(stored.GetVMax())) {
+                    vMax = stored.GetVMax();
+                }
+                if (m_fallrate.vAvg == ShowSpeed(stored.GetVAvg())) {
+                    vAvg = stored.GetVAvg();
+                }
+            }
+            const CJumpWind& wind = jump->GetWind();
+            if (!m_fallrate.noWind && wind.HasWind() && ShowWind(wind.GetSpeed()) == m_fallrate.windSpeed) {
+                windSpeed = wind.GetSpeed();
+            }
+            // A rig missing from the list shows no text; an untouched empty field keeps the reference.
+            const CEquipmentRef& equipment = jump->GetEquipment();
+            if (rigNumber < 1 && m_details.equipmentText.empty() && equipment.GetKind() == CEquipmentRef::Kind::Rig &&
+                jump->GetEquipmentText(m_logbook.GetSettings()).empty()) {
+                rigNumber = equipment.GetRigNumber();
+            }
+        }
+
+        const bool changed = jump->Set(
+            m_details.number, m_details.date, timeOfDay, static_cast<FallrateKind>(kind), exitAltitude, openAltitude,
+            m_fallrate.delay, vMax, vAvg, windDirection, windSpeed, rigNumber, m_details.equipmentText,
+            m_details.malfunctionText, m_info.place, m_info.aircraft, m_info.jumpType, m_info.landing, m_info.size,
+            m_info.points, m_info.team, m_note.noteText, m_signature.signer, m_signature.GetSignatureCtrl().GetLines());
+        if (created != nullptr) {
+            // In the list before its shares count, so a failing insertion leaves the totals true.
+            m_jumpSlot = m_logbook.AddJump(std::move(created));
+            m_logbook.UpdateTotals(m_jumpSlot, true);
+            m_logbook.SetModified();
+        } else {
+            m_logbook.UpdateTotals(jump, true);
+            sharesRemoved = false;
+            if (changed) {
+                m_logbook.SetModified();
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        // Out of memory: a new jump is dropped; a changed one keeps its place in the totals.
+        if (m_newJump) {
+            m_jumpSlot = nullptr;
+        } else {
+            if (sharesRemoved) {
+                m_logbook.UpdateTotals(jump, true);
+            }
+            m_logbook.SetModified();
+        }
+    }
+}
