@@ -249,14 +249,14 @@ void CMainView::LoadBackground()
 // from their own bitmap; the buttons of the same outline share it.
 void CMainView::PlaceButtons()
 {
-    const auto place = [this](CVxButton* button, const ButtonPlace& spec) {
-        button->setGeometry((m_landscape ? spec.landscape : spec.portrait).ToRect());
+    const auto place = [this](CVxButton* button, const ButtonPlace& entry) {
+        button->setGeometry((m_landscape ? entry.landscape : entry.portrait).ToRect());
     };
-    const auto bitmap = [this](const ButtonPlace& spec) {
-        return m_landscape ? spec.landscapeBitmap : spec.portraitBitmap;
+    const auto bitmap = [this](const ButtonPlace& entry) {
+        return m_landscape ? entry.landscapeBitmap : entry.portraitBitmap;
     };
-    const auto disabled = [this](const ButtonPlace& spec) {
-        return m_landscape ? spec.landscapeDisabled : spec.portraitDisabled;
+    const auto disabled = [this](const ButtonPlace& entry) {
+        return m_landscape ? entry.landscapeDisabled : entry.portraitDisabled;
     };
 
     if (m_backButton != nullptr) {
@@ -265,9 +265,9 @@ void CMainView::PlaceButtons()
         const QRegion circle = m_backButton->GetRegion();
         const std::array<std::pair<CVxButton*, const ButtonPlace*>, 4> circular = {
             {{m_jumpButton, &kJump}, {m_signButton, &kSign}, {m_listButton, &kList}, {m_exitButton, &kExit}}};
-        for (const auto& [button, spec] : circular) {
-            place(button, *spec);
-            button->SetBitmaps(bitmap(*spec), disabled(*spec), circle);
+        for (const auto& [button, entry] : circular) {
+            place(button, *entry);
+            button->SetBitmaps(bitmap(*entry), disabled(*entry), circle);
         }
     }
     if (m_newFileButton != nullptr && m_openFileButton != nullptr) {

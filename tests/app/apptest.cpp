@@ -13,12 +13,12 @@
 namespace apptest
 {
 
-std::string LogbookXml(const std::vector<JumpSpec>& jumps, const std::string& settings)
+std::string LogbookXml(const std::vector<TestJump>& jumps, const std::string& settings)
 {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><vtl version=\"1.2\" creator=\"test\" "
                       "mod=\"2008-10-05T12:00:00Z\"><settings>" +
                       settings + "</settings><log size=\"" + std::to_string(jumps.size()) + "\">";
-    for (const JumpSpec& jump : jumps) {
+    for (const TestJump& jump : jumps) {
         xml += "<jump n=\"" + std::to_string(jump.number) + "\" ts=\"" + jump.date +
                "T10:00:00+02\" mod=\"2008-10-01T12:00:00Z\">";
         if (!jump.place.empty()) {
@@ -91,7 +91,7 @@ std::u16string AppTest::WriteFile(const QString& name, const std::string& conten
     return PathOf(name);
 }
 
-std::u16string AppTest::UseLogbook(const std::vector<JumpSpec>& jumps, const std::string& settings, const QString& name)
+std::u16string AppTest::UseLogbook(const std::vector<TestJump>& jumps, const std::string& settings, const QString& name)
 {
     const std::u16string path = WriteFile(name, LogbookXml(jumps, settings));
     fake.profile.WriteString(u"General", u"LastFile", path);

@@ -23,9 +23,9 @@ namespace apptest
 {
 
 // One jump of a log book written for a test.
-struct JumpSpec
+struct TestJump
 {
-    JumpSpec(int number_, std::string date_, std::string place_, bool signed_ = false, std::string thumbnail_ = {})
+    TestJump(int number_, std::string date_, std::string place_, bool signed_ = false, std::string thumbnail_ = {})
         : number(number_), date(std::move(date_)), place(std::move(place_)), isSigned(signed_),
           thumbnail(std::move(thumbnail_))
     {}
@@ -39,7 +39,7 @@ struct JumpSpec
 
 // A plain log-book document with the jumps in the given order; settings is the inner text of the
 // settings element.
-std::string LogbookXml(const std::vector<JumpSpec>& jumps, const std::string& settings = {});
+std::string LogbookXml(const std::vector<TestJump>& jumps, const std::string& settings = {});
 
 // The folder with the log books made by hand for these tests.
 QString FixturePath(const QString& name);
@@ -59,7 +59,7 @@ protected:
     std::u16string WriteFile(const QString& name, const std::string& content);
     std::u16string PathOf(const QString& name) const;
     // Writes a log book and makes it the one the program opens at start.
-    std::u16string UseLogbook(const std::vector<JumpSpec>& jumps, const std::string& settings = {},
+    std::u16string UseLogbook(const std::vector<TestJump>& jumps, const std::string& settings = {},
                               const QString& name = QStringLiteral("log.vtl"));
 
     CMainFrame& Frame() const { return *app->GetMainFrame(); }

@@ -301,7 +301,7 @@ TEST_F(MainView, ATapBesideACircularButtonDoesNotPressIt)
 
 TEST_F(MainView, ListShowsEveryJumpWithItsIconAndEndsAtTheLastRow)
 {
-    std::vector<JumpSpec> many;
+    std::vector<TestJump> many;
     for (int n = 1; n <= 40; ++n) {
         many.push_back({n, "2008-07-01", n == 40 ? "Last" : "Gliwice", n % 2 == 0});
     }

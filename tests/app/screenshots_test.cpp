@@ -43,7 +43,7 @@ protected:
     // A log book of a jumper with a few hundred jumps, some signed, one with a picture.
     void StartWithLogbook()
     {
-        std::vector<JumpSpec> jumps;
+        std::vector<TestJump> jumps;
         const char* places[] = {"Gliwice", "Empuriabrava", "Eloy", "Skydive Spaceland", "Klatovy"};
         for (int n = 1; n <= 24; ++n) {
             const int number = 300 + n;
