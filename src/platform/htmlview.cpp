@@ -1,5 +1,8 @@
 #include "platform/htmlview.h"
 
+#include <QImage>
+#include <QTextDocument>
+
 namespace platform
 {
 
@@ -25,6 +28,21 @@ void CHtmlView::AddText(std::u16string_view source)
 void CHtmlView::EndOfSource()
 {
     setHtml(QString::fromStdU16String(m_source));
+}
+
+QVariant CHtmlView::loadResource(int type, const QUrl&)
+{
+    switch (type) {
+    case QTextDocument::ImageResource: {
+        QImage nothing(1, 1, QImage::Format_ARGB32);
+        nothing.fill(Qt::transparent);
+        return nothing;
+    }
+    case QTextDocument::StyleSheetResource:
+        return QString();
+    default:
+        return QByteArray();
+    }
 }
 
 } // namespace platform

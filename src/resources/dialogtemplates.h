@@ -86,6 +86,9 @@ inline constexpr int TimePad = 164;
 inline constexpr int EquipmentsList = 165;
 inline constexpr int JumpDetails = 169;
 inline constexpr int JumpFallrate = 170;
+inline constexpr int JumpInfo = 171;
+inline constexpr int JumpNote = 172;
+inline constexpr int JumpSignature = 173;
 // Built only for the window tests of the sheet and dialog bases.
 inline constexpr int TestPage = 9900;
 inline constexpr int TestNotePage = 9901;
