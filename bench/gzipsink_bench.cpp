@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 #include <zlib.h>
@@ -97,6 +98,38 @@ std::map<std::string, std::size_t>& Sizes()
     return sizes;
 }
 
+// CPU time of every thread of the process: the work a run costs whatever else the machine does.
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Sum of CPU seconds per iteration and number of repetitions, by run name.
+std::map<std::string, std::pair<double, int>>& Work()
+{
+    static std::map<std::string, std::pair<double, int>> work;
+    return work;
+}
+
+// Runs body once per iteration and records the process CPU seconds per iteration under name.
+template <typename Body> void Measure(benchmark::State& state, const std::string& name, Body body)
+{
+    const double start = ProcessCpuSeconds();
+    for (auto _ : state) {
+        if (!body()) {
+            break;
+        }
+    }
+    const double perIteration = (ProcessCpuSeconds() - start) / static_cast<double>(state.iterations());
+    state.counters["cpu_s"] = perIteration;
+    auto& [sum, count] = Work()[name + "/" + std::to_string(state.range(0))];
+    sum += perIteration;
+    ++count;
+}
+
 void SetCounters(benchmark::State& state, const Corpus& corpus)
 {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(corpus.xml.size()));
@@ -107,7 +140,7 @@ void Compress(benchmark::State& state)
 {
     Corpus& corpus = GetCorpus(static_cast<int>(state.range(0)));
     std::size_t size = 0;
-    for (auto _ : state) {
+    Measure(state, "Compress", [&] {
         size = 0;
         CParallelGzipSink sink(std::make_unique<CCountingSink>(size));
         for (std::size_t at = 0; at < corpus.xml.size(); at += kPiece) {
@@ -115,9 +148,10 @@ void Compress(benchmark::State& state)
         }
         if (!sink.Close()) {
             state.SkipWithError("Close failed");
-            break;
+            return false;
         }
-    }
+        return true;
+    });
     Sizes()["Compress/" + std::to_string(state.range(0))] = size;
     state.counters["threads"] = CParallelGzipSink::DefaultThreadCount();
     SetCounters(state, corpus);
@@ -129,7 +163,7 @@ void CompressBaseline(benchmark::State& state)
     Corpus& corpus = GetCorpus(static_cast<int>(state.range(0)));
     std::vector<unsigned char> out(1 << 16);
     std::size_t size = 0;
-    for (auto _ : state) {
+    Measure(state, "CompressBaseline", [&] {
         z_stream stream{};
         deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
         stream.next_in = reinterpret_cast<Bytef*>(corpus.xml.data());
@@ -144,7 +178,8 @@ void CompressBaseline(benchmark::State& state)
         }
         deflateEnd(&stream);
         benchmark::DoNotOptimize(size);
-    }
+        return true;
+    });
     Sizes()["CompressBaseline/" + std::to_string(state.range(0))] = size;
     SetCounters(state, corpus);
 }
@@ -219,12 +254,13 @@ void SaveWith(benchmark::State& state, CLogbook& book, const char* name)
     options.jumps = static_cast<int>(state.range(0));
     options.seed = 2008;
     GenerateLogbook(book, options);
-    for (auto _ : state) {
+    Measure(state, name, [&] {
         if (!book.SaveAs(platform::Utf8ToUtf16(target.string()))) {
             state.SkipWithError("SaveAs failed");
-            break;
+            return false;
         }
-    }
+        return true;
+    });
     Sizes()[std::string(name) + "/" + std::to_string(state.range(0))] = fs::file_size(target);
     SetCounters(state, corpus);
 }
@@ -241,8 +277,8 @@ void SaveAsSingleStream(benchmark::State& state)
     SaveWith(state, book, "SaveAsSingleStream");
 }
 
-// Console output as usual (colours only on a terminal), plus the mean real time of every run by
-// name for the ratios.
+// Console output as usual (colours only on a terminal), plus the real time of every run by name
+// for the ratios: the median of repetitions, else the mean of the runs.
 class CRatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -256,9 +292,10 @@ public:
                 continue;
             }
             Times& times = m_times[run.run_name.function_name + "/" + run.run_name.args];
-            // With repetitions the mean comes as an aggregate (alone when only aggregates are
-            // shown) and replaces the single runs.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
+            // With repetitions the median comes as an aggregate (alone when only aggregates are
+            // shown) and replaces the single runs: other work on the machine delays a parallel
+            // run more than a single stream, and the median is less swayed by one such run.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 times = Times{run.GetAdjustedRealTime(), 1, true};
             } else if (run.run_type == Run::RT_Iteration && !times.fromMean) {
                 times.sum += run.GetAdjustedRealTime();
@@ -291,6 +328,24 @@ private:
     };
     std::map<std::string, Times> m_times;
 };
+
+// Process CPU time against the baseline's: the work the parallel sink adds, and the wall-clock
+// ratio it allows on an idle machine with this many cores.
+void PrintWork(const std::string& name, const std::string& baseline, int threads)
+{
+    for (const char* size : {"1000", "10000"}) {
+        const auto measured = Work().find(name + "/" + size);
+        const auto base = Work().find(baseline + "/" + size);
+        if (measured == Work().end() || base == Work().end()) {
+            continue;
+        }
+        const double cpu = measured->second.first / measured->second.second;
+        const double baseCpu = base->second.first / base->second.second;
+        const double ratio = cpu / baseCpu;
+        std::printf("%-28s %6s jumps: %9.1f ms CPU, baseline %9.1f ms CPU, ratio %.3f (idle best %.2fx)\n",
+                    ("work " + name).c_str(), size, cpu * 1e3, baseCpu * 1e3, ratio, ratio / threads);
+    }
+}
 
 void PrintSizes(const std::string& name, const std::string& baseline)
 {
@@ -331,6 +386,8 @@ int main(int argc, char** argv)
     reporter.PrintRatio("compress, sink vs 1 stream", "Compress", "CompressBaseline", goal);
     reporter.PrintRatio("SaveAs vs 1 stream", "SaveAsParallel", "CompressBaseline", goal);
     reporter.PrintRatio("SaveAs vs SaveAs by gzwrite", "SaveAsParallel", "SaveAsSingleStream", goal);
+    PrintWork("Compress", "CompressBaseline", threads);
+    PrintWork("SaveAsParallel", "CompressBaseline", threads);
     PrintSizes("Compress", "CompressBaseline");
     PrintSizes("SaveAsParallel", "CompressBaseline");
     benchmark::Shutdown();
