@@ -207,6 +207,27 @@ void MakeBackup(const std::string& path)
     }
 }
 
+// Hands the top level to the book and notes whether the document held any element of a log book.
+class CTopLevelReader final : public CXmlHandler
+{
+public:
+    explicit CTopLevelReader(CXmlHandler& book) : m_book(book) {}
+
+    bool OnStartElement(CXmlParser& parser, std::string_view name) override
+    {
+        const bool accepted = m_book.OnStartElement(parser, name);
+        m_found = m_found || accepted;
+        return accepted;
+    }
+    bool OnEndElement(CXmlParser& parser, std::string_view name) override { return m_book.OnEndElement(parser, name); }
+
+    bool FoundLogbook() const { return m_found; }
+
+private:
+    CXmlHandler& m_book;
+    bool m_found = false;
+};
+
 std::u16string CreatorText()
 {
     CVersionInfo version;
@@ -235,8 +256,15 @@ bool CLogbook::Open(std::u16string_view path)
 {
     platform::CWaitCursor wait;
     Clear();
-    CXmlParser parser(this);
-    const bool parsed = HasPlainExtension(path) ? parser.ParseFile(path) : parser.ParseGzipFile(path);
+    CTopLevelReader reader(*this);
+    CXmlParser parser(&reader);
+    bool parsed = HasPlainExtension(path) ? parser.ParseFile(path) : parser.ParseGzipFile(path);
+    // An empty file, or one without any element of a log book, is no log book: taking it for an
+    // empty one would let the next save put it over the backup of the real one.
+    if (parsed && !reader.FoundLogbook()) {
+        parser.SetError(strings::InvalidFile);
+        parsed = false;
+    }
     if (!parsed) {
         Clear();
         if (!parser.GetError().empty()) {

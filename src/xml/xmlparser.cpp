@@ -649,6 +649,12 @@ bool CXmlParser::ParseGzipFile(std::u16string_view path)
             break;
         }
     }
+    // A stream cut short reads to its end without a failed read; zlib keeps the reason.
+    int status = Z_OK;
+    gzerror(stream, &status);
+    if (status != Z_OK) {
+        fed = false;
+    }
     gzclose(stream);
     return fed && IsComplete();
 }

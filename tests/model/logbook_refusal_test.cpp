@@ -1,0 +1,230 @@
+// Broken files are refused: the book is left empty without a path, the reader's reason is shown
+// (or nothing, when the file could not be read at all), and the file that was open before is not
+// touched.
+
+#include "model/logbook.h"
+#include "platform/fakeservices.h"
+#include "platform/textconv.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+using platform::Utf8ToUtf16;
+
+const std::u16string kInvalidFile = u"The file is no valid ventari file.";
+
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
+
+std::string Jump(int number)
+{
+    return "<jump n=\"" + std::to_string(number) +
+           "\" ts=\"2008-06-01T10:00:00+02\" mod=\"2008-06-01T12:00:00Z\"><fallrate name=\"Standard\"/>"
+           "<exit>4000</exit><open>1000</open></jump>";
+}
+
+std::string Book(const std::string& log)
+{
+    return kDeclaration + "<vtl version=\"1.2\"><settings/><log>" + log + "</log></vtl>";
+}
+
+// A gzip stream of the parts, flushed after each one; cuts receives the length of the stream up to
+// the end of each part, where everything before it can be inflated.
+std::string Gzip(const std::vector<std::string>& parts, std::vector<std::size_t>* cuts = nullptr)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out;
+    char buffer[16384];
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(parts[i].data()));
+        stream.avail_in = static_cast<uInt>(parts[i].size());
+        const int flush = i + 1 == parts.size() ? Z_FINISH : Z_FULL_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, flush);
+            out.append(buffer, sizeof buffer - stream.avail_out);
+        } while (stream.avail_out == 0);
+        if (cuts != nullptr) {
+            cuts->push_back(out.size());
+        }
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+std::string Gzip(const std::string& bytes)
+{
+    return Gzip(std::vector<std::string>{bytes});
+}
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A file to refuse: its name (the extension picks the reader), how it is made, and the message.
+struct BrokenFile
+{
+    const char* what;
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::u16string message; // empty: nothing is shown
+};
+
+std::function<void(const fs::path&)> Bytes(std::string bytes)
+{
+    return [bytes = std::move(bytes)](const fs::path& path) { WriteBytes(path, bytes); };
+}
+
+class LogbookRefusal : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/ventari-refusal-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder = pattern;
+        good = folder / "Jumps.vtz";
+        WriteBytes(good, Gzip(Book(Jump(1) + Jump(2))));
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    std::u16string PathOf(const fs::path& path) const { return Utf8ToUtf16(path.string()); }
+
+    platform::CFakePlatform fake;
+    fs::path folder;
+    fs::path good;
+};
+
+TEST_F(LogbookRefusal, BrokenFilesLeaveAnEmptyBookAndTheOpenFileAlone)
+{
+    const std::string book = Book(Jump(1) + Jump(2) + Jump(3));
+    const std::string packed = Gzip(book);
+    // Without a root every jump stands on its own, so a cut between two of them looks complete.
+    std::vector<std::size_t> cuts;
+    const std::string rootlessPacked = Gzip({kDeclaration + Jump(1), Jump(2), Jump(3)}, &cuts);
+    const std::string deep = std::string(100000, '<') + "a>";
+    std::string nested;
+    for (int i = 0; i < 100000; ++i) {
+        nested += "<x>";
+    }
+
+    const BrokenFile cases[] = {
+        {"gzip cut in the middle", "cut.vtz", Bytes(packed.substr(0, packed.size() / 2)), u""},
+        {"gzip without its check sum", "trailer.vtz", Bytes(packed.substr(0, packed.size() - 4)), u""},
+        {"gzip cut between jumps", "rootless.vtz", Bytes(rootlessPacked.substr(0, cuts[1])), u""},
+        {"gzip header only", "header.vtz", Bytes(packed.substr(0, 10)), u""},
+        {"empty plain file", "empty.vtl", Bytes(""), kInvalidFile},
+        {"empty gzip file", "empty.vtz", Bytes(""), kInvalidFile},
+        {"gzip of nothing", "nothing.vtz", Bytes(Gzip("")), kInvalidFile},
+        {"declaration only", "declaration.vtl", Bytes(kDeclaration + "\r\n  \r\n"), kInvalidFile},
+        {"text without markup", "text.vtl", Bytes("Jump 1, Gliwice, 4000 m\r\n"), kInvalidFile},
+        {"binary garbage", "garbage.vtl", Bytes(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18)),
+         kInvalidFile},
+        {"binary garbage with markup", "markup.vtz", Bytes(std::string("\x01<\x02\x03>\x04</\x05>", 10)), kInvalidFile},
+        {"a folder", "folder.vtl", [](const fs::path& path) { fs::create_directory(path); }, u""},
+        {"a folder as gzip", "folder.vtz", [](const fs::path& path) { fs::create_directory(path); }, u""},
+        {"a huge attribute on an unknown element", "huge.vtl",
+         Bytes(Book("<bogus a=\"" + std::string(8 << 20, 'A') + "\"/>")), kInvalidFile},
+        {"deep nesting left open", "deep.vtl",
+         Bytes(Book("<jump n=\"1\" ts=\"2008-06-01T10:00:00Z\" "
+                    "mod=\"2008-06-01T12:00:00Z\">" +
+                    nested)),
+         u""},
+        {"deep nesting of unknown tags", "tags.vtl", Bytes(deep), kInvalidFile},
+    };
+    for (const BrokenFile& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = folder / c.name;
+        c.make(path);
+
+        CLogbook logbook;
+        ASSERT_TRUE(logbook.Open(PathOf(good)));
+        const std::string before = ReadBytes(good);
+        fake.messages.shown.clear();
+
+        EXPECT_FALSE(logbook.Open(PathOf(path)));
+        EXPECT_TRUE(logbook.GetJumps().empty());
+        EXPECT_FALSE(logbook.HasPath());
+        EXPECT_TRUE(logbook.IsModified());
+        EXPECT_EQ(logbook.GetTotalFreefallTime(), 0);
+        EXPECT_EQ(logbook.GetTotalFreefallDistance(false), 0.0);
+        if (c.message.empty()) {
+            EXPECT_TRUE(fake.messages.shown.empty());
+        } else {
+            ASSERT_EQ(fake.messages.shown.size(), 1u);
+            EXPECT_EQ(fake.messages.shown[0].text, c.message);
+            EXPECT_EQ(fake.messages.shown[0].icon, platform::MessageIcon::Error);
+        }
+        EXPECT_EQ(fake.waitCursor.depth, 0);
+
+        // The file that was open stays the last file, and the emptied book cannot be saved over it.
+        EXPECT_EQ(fake.profile.strings[u"General\\LastFile"], PathOf(good));
+        EXPECT_FALSE(logbook.Save());
+        EXPECT_EQ(ReadBytes(good), before);
+        EXPECT_FALSE(fs::exists(folder / "Jumps.bak"));
+    }
+}
+
+TEST_F(LogbookRefusal, TheSameDocumentOpensFromEitherContainer)
+{
+    // The complete stream and the plain file of the same bytes give the same book, so the cuts
+    // above are refused for being cut, not for their content.
+    const std::string rootless = kDeclaration + Jump(1) + Jump(2) + Jump(3);
+    WriteBytes(folder / "rootless.vtz", Gzip(rootless));
+    WriteBytes(folder / "rootless.vtl", rootless);
+    for (const char* name : {"rootless.vtz", "rootless.vtl"}) {
+        SCOPED_TRACE(name);
+        CLogbook logbook;
+        ASSERT_TRUE(logbook.Open(PathOf(folder / name)));
+        EXPECT_EQ(logbook.GetJumps().size(), 3u);
+        EXPECT_TRUE(fake.messages.shown.empty());
+    }
+}
+
+TEST_F(LogbookRefusal, AHugeAttributeOrDeepNestingInsideAJumpIsRead)
+{
+    std::string nested;
+    for (int i = 0; i < 100000; ++i) {
+        nested += "<x>";
+    }
+    for (int i = 0; i < 100000; ++i) {
+        nested += "</x>";
+    }
+    const std::string huge(8 << 20, 'A');
+    const std::string jump = "<jump n=\"1\" ts=\"2008-06-01T10:00:00Z\" mod=\"2008-06-01T12:00:00Z\">" + nested +
+                             "<image name=\"" + huge + "\"/></jump>";
+    WriteBytes(folder / "large.vtz", Gzip(Book(jump)));
+
+    CLogbook logbook;
+    ASSERT_TRUE(logbook.Open(PathOf(folder / "large.vtz")));
+    ASSERT_EQ(logbook.GetJumps().size(), 1u);
+    EXPECT_EQ(logbook.GetAt(0)->GetImage().GetName().size(), huge.size());
+    EXPECT_TRUE(fake.messages.shown.empty());
+}
+
+} // namespace
