@@ -1,5 +1,6 @@
 #include "editors/dlgjumppagedetails.h"
 
+#include "editors/comboentries.h"
 #include "editors/dateexchange.h"
 #include "editors/dlgjump.h"
 #include "model/logbook.h"
@@ -22,20 +23,6 @@ namespace
 
 constexpr int kMaxTimeHours = 23;
 constexpr int kNumberSpinMax = 32767;
-
-QString ToQString(std::u16string_view text)
-{
-    return QString::fromStdU16String(std::u16string(text));
-}
-
-// A combo box's exact-string search: the whole text, letter case ignored.
-void AddOnce(QComboBox& combo, std::u16string_view text)
-{
-    const QString entry = ToQString(text);
-    if (!entry.isEmpty() && combo.findText(entry, Qt::MatchFixedString) < 0) {
-        combo.addItem(entry);
-    }
-}
 
 // The leading digits of text as a number, 0 when there are none; long texts stop growing.
 int LeadingNumber(std::u16string_view text)
@@ -164,13 +151,13 @@ void CDlgJumpPageDetails::FillEquipment()
         const std::u16string text = rig.GetRigDisplayName();
         // A rig put away is offered only on the jump that already used it.
         if (rig.IsActive() || text == equipmentText) {
-            equipmentCombo.addItem(ToQString(text));
+            InsertComboEntry(equipmentCombo, text);
         }
     }
     for (const auto& jump : logbook.GetJumps()) {
         const CEquipmentRef& equipment = jump->GetEquipment();
         if (equipment.GetKind() == CEquipmentRef::Kind::Description) {
-            AddOnce(equipmentCombo, equipment.GetDescription());
+            AddComboEntry(equipmentCombo, equipment.GetDescription());
         }
     }
 }
@@ -182,9 +169,9 @@ void CDlgJumpPageDetails::FillMalfunction()
         return;
     }
     const CLogbook& logbook = sheet->GetLogbook();
-    malfunctionCombo.addItem(ToQString(u"(" + logbook.GetSettings().GetKeyword(3) + u")"));
+    InsertComboEntry(malfunctionCombo, u"(" + logbook.GetSettings().GetKeyword(3) + u")");
     for (const auto& jump : logbook.GetJumps()) {
-        AddOnce(malfunctionCombo, jump->GetMalfunction());
+        AddComboEntry(malfunctionCombo, jump->GetMalfunction());
     }
 }
 
@@ -259,10 +246,11 @@ void CDlgJumpPageDetails::OnAltitudeEdited(int id)
         return;
     }
     const int value = LeadingNumber(platform::GetControlText(*edit).toStdU16String());
-    (id == ExitId ? exitAltitude : openAltitude) = value;
-    if (value % 10 != 0) {
-        // Altitudes are kept to tens, as they are shown.
-        platform::SetControlText(*edit, QString::number(value - value % 10));
+    // Altitudes are kept to tens, as they are shown.
+    const int tens = value - value % 10;
+    (id == ExitId ? exitAltitude : openAltitude) = tens;
+    if (tens != value) {
+        platform::SetControlText(*edit, QString::number(tens));
     }
 }
 
