@@ -161,21 +161,21 @@ constexpr std::array kJumpFallrateControls = {
 
 // The jump's Info page: the texts picked again from earlier jumps, landing size and points.
 constexpr std::array kJumpInfoControls = {
-    ControlTemplate{StaticId, StaticText, u"Place", 4, 6, 40, 8, None},
+    ControlTemplate{StaticId, StaticText, u"Place", 4, 6, 40, 10, None},
     ControlTemplate{1201, ComboDropDown, u"", 48, 4, 108, 80, TabStop | VScroll},
-    ControlTemplate{StaticId, StaticText, u"Aircraft", 4, 20, 40, 8, None},
+    ControlTemplate{StaticId, StaticText, u"Aircraft", 4, 20, 40, 10, None},
     ControlTemplate{1213, ComboDropDown, u"", 48, 18, 108, 80, TabStop | VScroll},
-    ControlTemplate{StaticId, StaticText, u"Type", 4, 34, 40, 8, None},
+    ControlTemplate{StaticId, StaticText, u"Type", 4, 34, 40, 10, None},
     ControlTemplate{1214, ComboDropDown, u"", 48, 32, 108, 80, TabStop | VScroll},
-    ControlTemplate{StaticId, StaticText, u"Landing", 4, 48, 40, 8, None},
+    ControlTemplate{StaticId, StaticText, u"Landing", 4, 48, 40, 10, None},
     ControlTemplate{1215, ComboDropDown, u"", 48, 46, 108, 80, TabStop | VScroll},
-    ControlTemplate{StaticId, StaticText, u"Size", 4, 62, 40, 8, None},
+    ControlTemplate{StaticId, StaticText, u"Size", 4, 62, 40, 10, None},
     ControlTemplate{1240, Edit, u"", 48, 60, 40, 12, Border | TabStop | Number},
     ControlTemplate{1241, UpDown, u"", 88, 60, 11, 12, AutoBuddy | SetBuddyInt},
-    ControlTemplate{StaticId, StaticText, u"Points", 4, 76, 40, 8, None},
+    ControlTemplate{StaticId, StaticText, u"Points", 4, 76, 40, 10, None},
     ControlTemplate{1242, Edit, u"", 48, 74, 40, 12, Border | TabStop | Number},
     ControlTemplate{1243, UpDown, u"", 88, 74, 11, 12, AutoBuddy | SetBuddyInt},
-    ControlTemplate{StaticId, StaticText, u"Team", 4, 90, 40, 8, None},
+    ControlTemplate{StaticId, StaticText, u"Team", 4, 90, 40, 10, None},
     ControlTemplate{1244, ComboDropDown, u"", 48, 88, 108, 80, TabStop | VScroll | Sort},
 };
 
@@ -186,9 +186,9 @@ constexpr std::array kJumpNoteControls = {
 
 // The jump's Signature page: the signer over the ink area, the erase button beside the ink.
 constexpr std::array kJumpSignatureControls = {
-    ControlTemplate{StaticId, StaticText, u"Signer", 4, 6, 40, 8, None},
+    ControlTemplate{StaticId, StaticText, u"Signer", 4, 6, 40, 10, None},
     ControlTemplate{1201, ComboDropDown, u"", 50, 4, 106, 80, TabStop | VScroll | Sort},
-    ControlTemplate{StaticId, StaticText, u"Signature", 4, 24, 40, 8, None},
+    ControlTemplate{StaticId, StaticText, u"Signature", 4, 24, 40, 10, None},
     ControlTemplate{1225, StaticText, u"", 50, 22, 106, 54, Border},
     ControlTemplate{1239, OwnerDrawButton, u"", 29, 61, 15, 15, TabStop},
 };
