@@ -1,25 +1,37 @@
 #include "app/editorhooks.h"
 
+#include "app/mainframe.h"
+#include "editors/dlgequipments.h"
+#include "editors/dlgjump.h"
+#include "editors/dlgpreferences.h"
+#include "editors/dlguser.h"
+
 // The editors fill these in as they arrive; until then their commands show nothing.
 
-bool RunUserProfile(CMainFrame&, bool)
+bool RunUserProfile(CMainFrame& frame, bool navigation)
 {
-    return false;
+    CDlgUser sheet(nullptr, frame.GetLogbook(), navigation);
+    return sheet.RunModal() == platform::IDOK;
 }
 
-bool RunEquipments(CMainFrame&)
+bool RunEquipments(CMainFrame& frame)
 {
-    return false;
+    CDlgEquipments sheet(nullptr, frame.GetLogbook());
+    return sheet.RunModal() == platform::IDOK;
 }
 
-bool RunPreferences(CMainFrame&)
+bool RunPreferences(CMainFrame& frame)
 {
-    return false;
+    CDlgPreferences dialog(nullptr, frame.GetPreferences(), frame.GetLogbook());
+    return dialog.RunModal() == platform::IDOK;
 }
 
-bool RunJumpEditor(CMainFrame&, CJump*, bool)
+bool RunJumpEditor(CMainFrame& frame, CJump* jump, bool signing)
 {
-    return false;
+    // A new jump is created, added and numbered by the sheet itself.
+    CJump* slot = jump;
+    CDlgJump sheet(nullptr, frame.GetLogbook(), frame.GetPreferences(), slot, signing);
+    return sheet.RunModal() == platform::IDOK;
 }
 
 EditorHooks& Editors()
