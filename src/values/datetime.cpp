@@ -2,6 +2,7 @@
 
 #include "platform/services.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -448,8 +449,14 @@ std::u16string FormatIsoDateTime(const CDateTimeTz& value)
     }
     const char* sign = offset < 0 ? "-" : "+";
     const int magnitude = offset < 0 ? -offset : offset;
-    const int hours = magnitude / 60;
-    const int minutes = magnitude % 60;
+    int hours = magnitude / 60;
+    int minutes = magnitude % 60;
+    // The reader takes two digits each, so an offset of 100 hours or more keeps the rest in the
+    // minutes (+99:99 is written as it was read); a text it could not read would refuse the file.
+    if (hours > 99) {
+        hours = 99;
+        minutes = std::min(magnitude - 99 * 60, 99);
+    }
     if (minutes == 0) {
         std::snprintf(buffer, sizeof buffer, "%s%02d", sign, hours);
     } else {

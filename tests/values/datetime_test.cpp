@@ -355,8 +355,10 @@ TEST(IsoDateTime, FormatsTheOffsetAsWritten)
         {330, u"2008-10-05T14:30:15+05:30"},
         {-30, u"2008-10-05T14:30:15-00:30"},
         {30, u"2008-10-05T14:30:15+00:30"},
-        {6039, u"2008-10-05T14:30:15+100:39"},
-        {-32768, u"2008-10-05T14:30:15-546:08"},
+        // Two digits each are read back: 100 hours or more keep the rest in the minutes.
+        {6039, u"2008-10-05T14:30:15+99:99"},
+        {6000, u"2008-10-05T14:30:15+99:60"},
+        {-32768, u"2008-10-05T14:30:15-99:99"},
     };
     for (const Case& c : cases) {
         CDateTimeTz v;
