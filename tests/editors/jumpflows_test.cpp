@@ -1,0 +1,213 @@
+// The home screen's jump flows with the real jump editor: the Jump button, Sign, and a tap on a
+// row of the jump list, each followed by what was really stored.
+
+#include "apptest.h"
+#include "editors/dlgjump.h"
+#include "model/logbook.h"
+#include "platform/commandbar.h"
+#include "platform/dialogbuilder.h"
+#include "platform/modalwindow.h"
+#include "resources/menus.h"
+#include "widgets/vxbutton.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace apptest;
+namespace commands = resources::commands;
+
+namespace
+{
+
+class JumpFlows : public AppTest
+{
+protected:
+    JumpFlows() { Editors().jumpEditor = RunJumpEditor; }
+
+    // The next sheet runs step; whatever it leaves open is cancelled afterwards.
+    void InSheet(std::function<void(CDlgJump&)> step)
+    {
+        platform::QueueModalStep([this, step = std::move(step)](QWidget& modal) {
+            auto* sheet = qobject_cast<CDlgJump*>(&modal);
+            ASSERT_NE(sheet, nullptr);
+            step(*sheet);
+            QMetaObject::invokeMethod(
+                sheet,
+                [sheet] {
+                    if (sheet->IsRunning()) {
+                        sheet->EndModal(platform::IDCANCEL);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    void Command(int id) const
+    {
+        QToolButton* button = Frame().GetCommandBar()->FindButton(id);
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->isEnabled()) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    static void Type(QWidget* control, const QString& text)
+    {
+        ASSERT_NE(control, nullptr);
+        QLineEdit* edit = qobject_cast<QLineEdit*>(control);
+        if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            edit = combo->lineEdit();
+        }
+        ASSERT_NE(edit, nullptr);
+        control->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    static void Sign(CDlgJump& sheet, const QString& signer)
+    {
+        CDlgJumpPageSignature& page = sheet.GetSignaturePage();
+        Type(page.GetDlgItem(CDlgJumpPageSignature::SignerId), signer);
+        CSignatureCtrl& ink = page.GetSignatureCtrl();
+        const auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButtons held) {
+            QMouseEvent event(type, QPointF(pos), QPointF(ink.mapToGlobal(pos)),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+            QApplication::sendEvent(&ink, &event);
+        };
+        send(QEvent::MouseButtonPress, QPoint(12, 40), Qt::LeftButton);
+        send(QEvent::MouseMove, QPoint(50, 20), Qt::LeftButton);
+        send(QEvent::MouseMove, QPoint(90, 50), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, QPoint(90, 50), Qt::NoButton);
+    }
+    void TapRow(int row) const
+    {
+        QTreeWidgetItem* item = List().topLevelItem(row);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, List().visualItemRect(item).center());
+    }
+    // What the file holds after the book is saved.
+    std::unique_ptr<CLogbook> Stored() const
+    {
+        EXPECT_TRUE(Logbook().SaveAs(Logbook().GetPath()));
+        auto stored = std::make_unique<CLogbook>();
+        EXPECT_TRUE(stored->Open(Logbook().GetPath()));
+        return stored;
+    }
+};
+
+} // namespace
+
+TEST_F(JumpFlows, TheJumpButtonAddsAJumpPageByPage)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    Start();
+    bool ran = false;
+    InSheet([&](CDlgJump& sheet) {
+        ran = true;
+        EXPECT_TRUE(sheet.IsNavigation());
+        EXPECT_EQ(sheet.GetDetailsPage().number, 2);
+        Type(sheet.GetDetailsPage().GetDlgItem(CDlgJumpPageDetails::TimeId), "14:20");
+        Command(commands::SheetForward);
+        // The last jump had no wind, so the fields start at 0, which is no wind speed.
+        Type(sheet.GetFallratePage().GetDlgItem(CDlgJumpPageFallrate::WindSpeedId), "8");
+        Type(sheet.GetFallratePage().GetDlgItem(CDlgJumpPageFallrate::WindDirectionId), "270");
+        Command(commands::SheetForward);
+        EXPECT_EQ(sheet.GetActiveIndex(), CDlgJump::InfoPage);
+        Command(commands::SheetOk);
+    });
+    Click(commands::NewJump);
+    ASSERT_TRUE(ran);
+    EXPECT_FALSE(platform::HasModalSteps());
+    ASSERT_EQ(Logbook().GetJumps().size(), 2u);
+    EXPECT_TRUE(Logbook().IsModified());
+    EXPECT_EQ(Logbook().GetLastNumber(), 2);
+    EXPECT_EQ(Logbook().GetTotalFreefallTime(), 61 + 61);
+    EXPECT_TRUE(Button(commands::List)->isEnabled());
+
+    std::unique_ptr<CLogbook> stored = Stored();
+    ASSERT_EQ(stored->GetJumps().size(), 2u);
+    const CJump& jump = *stored->GetAt(1);
+    EXPECT_EQ(jump.GetNumber(), 2);
+    EXPECT_EQ(jump.GetPlace(), u"Gliwice");
+    // Taken over as shown: 4000 m is 13120 ft to the nearest ten, which is 3999 m.
+    EXPECT_EQ(jump.GetFallrate().GetExit(), 3999);
+    EXPECT_EQ(jump.GetDateTime().GetValue(), COleDateTime(2008, 10, 5, 14, 20, 0));
+    EXPECT_EQ(jump.GetLanding(), u"OK");
+    EXPECT_DOUBLE_EQ(jump.GetWind().GetSpeed(), 8 * 0.44704); // mph on a first run
+    EXPECT_EQ(jump.GetWind().GetDirection(), 270);
+}
+
+TEST_F(JumpFlows, ATapOnARowChangesThatJumpAndTheRowShowsIt)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}, {2, "2008-06-02", "Eloy"}});
+    Start();
+    Click(commands::List);
+    InSheet([&](CDlgJump& sheet) {
+        EXPECT_FALSE(sheet.IsNavigation());
+        EXPECT_EQ(sheet.GetDetailsPage().number, 2);
+        QTabBar* tabs = sheet.GetTabStrip();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(CDlgJump::InfoPage).center());
+        Type(sheet.GetInfoPage().GetDlgItem(CDlgJumpPageInfo::PlaceId), "Skydive City");
+        Command(commands::DialogOk);
+    });
+    TapRow(1);
+    EXPECT_FALSE(platform::HasModalSteps());
+    EXPECT_TRUE(Logbook().IsModified());
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1|6/1/2008|Gliwice", "2|6/2/2008|Skydive City"}));
+    EXPECT_EQ(Stored()->GetAt(1)->GetPlace(), u"Skydive City");
+}
+
+TEST_F(JumpFlows, ViewingASignedJumpChangesNothing)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice", true}});
+    Start();
+    Click(commands::List);
+    InSheet([&](CDlgJump& sheet) {
+        EXPECT_TRUE(sheet.WasSigned());
+        Command(commands::DialogOk);
+    });
+    TapRow(0);
+    EXPECT_FALSE(platform::HasModalSteps());
+    EXPECT_FALSE(Logbook().IsModified());
+}
+
+TEST_F(JumpFlows, SignWithOneUnsignedJumpSignsItOnTheSignaturePage)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice", true}, {2, "2008-06-02", "Eloy"}});
+    Start();
+    ASSERT_TRUE(Button(commands::Sign)->isEnabled());
+    InSheet([&](CDlgJump& sheet) {
+        EXPECT_EQ(sheet.GetActiveIndex(), CDlgJump::SignaturePage);
+        EXPECT_EQ(sheet.GetDetailsPage().number, 2);
+        Sign(sheet, "Jo Instructor, D-1234");
+        Command(commands::DialogOk);
+    });
+    Click(commands::Sign);
+    EXPECT_FALSE(platform::HasModalSteps());
+    EXPECT_TRUE(fake.messages.shown.empty());
+    EXPECT_EQ(Logbook().CountUnsigned(), 0);
+    EXPECT_FALSE(Button(commands::Sign)->isEnabled());
+    const std::unique_ptr<CLogbook> stored = Stored();
+    ASSERT_TRUE(stored->GetAt(1)->IsSigned());
+    EXPECT_EQ(stored->GetAt(1)->GetSignature().GetSignerText(), u"Jo Instructor, D-1234");
+}
+
+TEST_F(JumpFlows, TheSignListSignsTheTappedJumpAndLosesItsRow)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}, {2, "2008-06-02", "Eloy"}, {3, "2008-06-03", "Eloy"}});
+    Start();
+    Click(commands::Sign);
+    ASSERT_EQ(View().GetMode(), CMainView::SignList);
+    InSheet([&](CDlgJump& sheet) {
+        EXPECT_EQ(sheet.GetDetailsPage().number, 2);
+        Sign(sheet, "Jo Instructor");
+        Command(commands::DialogOk);
+    });
+    TapRow(1);
+    EXPECT_FALSE(platform::HasModalSteps());
+    EXPECT_EQ(View().GetMode(), CMainView::SignList);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1|6/1/2008|Gliwice", "3|6/3/2008|Eloy"}));
+    EXPECT_TRUE(Stored()->GetAt(1)->IsSigned());
+}
