@@ -124,6 +124,10 @@ void CDlgJumpPageDetails::OnInitDialog()
 
     CVxPropertyPage::OnInitDialog();
 
+    for (CVxAutoCompleteCombo* combo : {&equipmentCombo, &malfunctionCombo}) {
+        // Rig names are long: the field shows their beginning.
+        combo->lineEdit()->setCursorPosition(0);
+    }
     for (int id : {ExitId, OpenId}) {
         if (QWidget* edit = GetDlgItem(id)) {
             edit->installEventFilter(this);
