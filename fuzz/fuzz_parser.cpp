@@ -53,23 +53,26 @@ public:
         m_trace += '|';
         for (const char* attribute : kAttributeNames) {
             std::u16string text;
-            if (parser.GetAttribute(attribute, text)) {
-                m_trace += attribute;
-                m_trace += '=';
-                AppendWide(m_trace, text);
+            if (!parser.GetAttribute(attribute, text)) {
+                continue;
             }
-            bool flag = false;
+            m_trace += attribute;
+            m_trace += '=';
+            AppendWide(m_trace, text);
+            // The typed getters read the raw bytes, which decoding may hide.
             int number = 7;
             double value = 0.5;
-            m_trace += parser.GetAttributeBool(attribute, flag) ? (flag ? 'T' : 'F') : '-';
-            m_trace += parser.GetAttributeInt(attribute, number, true) ? std::to_string(number) : "-";
-            m_trace += parser.GetAttributeInt(attribute, number, false) ? "+" : "-";
-            if (parser.GetAttributeDouble(attribute, value, true)) {
+            bool flag = false;
+            if (parser.GetAttributeInt(attribute, number, true)) {
+                m_trace += std::to_string(number);
+            } else if (parser.GetAttributeDouble(attribute, value, true)) {
                 char buffer[64];
                 std::snprintf(buffer, sizeof buffer, "%a", value);
                 m_trace += buffer;
+            } else if (parser.GetAttributeBool(attribute, flag)) {
+                m_trace += flag ? 'T' : 'F';
             }
-            m_trace += parser.GetAttributeDouble(attribute, value, false) ? "+" : "-";
+            m_trace += '|';
         }
         const std::uint32_t hash = NameHash(name);
         if (hash % 29 == 0) {
