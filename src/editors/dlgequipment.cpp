@@ -1,6 +1,7 @@
 #include "editors/dlgequipment.h"
 
 #include "editors/dateexchange.h"
+#include "editors/labelfit.h"
 #include "model/equipment.h"
 #include "model/trim.h"
 #include "platform/dialogbuilder.h"
@@ -71,6 +72,7 @@ void CDlgEquipment::OnInitDialog()
     SetShortDatePattern(GetDlgItem(InspectionDateId));
     if (auto* spin = qobject_cast<platform::CUpDown*>(GetDlgItem(PreviousJumpsSpinId))) {
         spin->SetRange(0, kSpinMax);
+        FitLabelsBefore(*this, *spin);
     }
     UpdateReserveFields();
     UpdateAadFields();

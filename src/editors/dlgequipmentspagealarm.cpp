@@ -1,5 +1,6 @@
 #include "editors/dlgequipmentspagealarm.h"
 
+#include "editors/labelfit.h"
 #include "platform/updown.h"
 #include "resources/dialogtemplates.h"
 
@@ -22,6 +23,7 @@ void CDlgEquipmentsPageAlarm::OnInitDialog()
     }
     if (auto* spin = qobject_cast<platform::CUpDown*>(GetDlgItem(CycleSpinId))) {
         spin->SetRange(0, MaxCycle);
+        FitLabelsBefore(*this, *spin);
     }
     UpdateEnableStates();
 }

@@ -2,9 +2,11 @@
 
 #include "editors/dlgequipment.h"
 #include "platform/commandtarget.h"
+#include "platform/dialogbuilder.h"
 #include "resources/dialogtemplates.h"
 
 #include <QListWidget>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <algorithm>
 
@@ -43,6 +45,33 @@ void CDlgEquipmentsPageEquipments::OnInitDialog()
         list->addItem(DisplayName(rig));
     }
     connect(list, &QListWidget::itemSelectionChanged, this, &CDlgEquipmentsPageEquipments::OnSelectionChanged);
+    m_listPlace = list->geometry();
+    if (QWidget* button = GetDlgItem(NewId)) {
+        m_newPlace = button->geometry();
+    }
+    FitToHeight();
+}
+
+void CDlgEquipmentsPageEquipments::resizeEvent(QResizeEvent* event)
+{
+    CVxPropertyPage::resizeEvent(event);
+    FitToHeight();
+}
+
+void CDlgEquipmentsPageEquipments::FitToHeight()
+{
+    // In landscape the page is shorter than its template: the list gives up the difference, so
+    // that "New..." stays on the page below it.
+    QListWidget* list = GetListBox();
+    QWidget* button = GetDlgItem(NewId);
+    const resources::DialogTemplate* dialog = GetTemplate();
+    if (list == nullptr || button == nullptr || dialog == nullptr || m_listPlace.isEmpty()) {
+        return;
+    }
+    const int templateHeight = platform::DialogUnitsToPixels(0, 0, dialog->cx, dialog->cy).height();
+    const int shortBy = std::clamp(templateHeight - height(), 0, m_listPlace.height() / 2);
+    list->setGeometry(m_listPlace.adjusted(0, 0, 0, -shortBy));
+    button->setGeometry(m_newPlace.translated(0, -shortBy));
 }
 
 bool CDlgEquipmentsPageEquipments::OnCommand(int id)

@@ -7,6 +7,7 @@
 #include "model/equipment.h"
 #include "widgets/vxpropertypage.h"
 
+#include <QRect>
 #include <vector>
 
 class QListWidget;
@@ -31,8 +32,13 @@ public:
 protected:
     void OnInitDialog() override;
     bool OnCommand(int id) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void OnNewRig();
     void OnSelectionChanged();
+    void FitToHeight();
+
+    QRect m_listPlace;
+    QRect m_newPlace;
 };
