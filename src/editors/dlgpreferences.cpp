@@ -61,9 +61,11 @@ void CDlgPreferences::DoDataExchange(platform::CDataExchange& dx)
 
 void CDlgPreferences::OnInitDialog()
 {
-    m_units = m_preferences.IsMetric();
-    m_speedUnit = m_preferences.GetSpeedUnit();
-    m_glideDisplay = m_preferences.GetGlideDisplay();
+    // The boxes show the values as the rest of the program reads them: any unit other than 0 is
+    // metric, any speed unit other than 0 the second one.
+    m_units = m_preferences.IsMetric() != 0 ? CPreferences::Metric : CPreferences::Imperial;
+    m_speedUnit = m_preferences.GetSpeedUnit() != 0 ? 1 : 0;
+    m_glideDisplay = m_preferences.GetGlideDisplay() != 0 ? 1 : 0;
     const CLogSettings& settings = m_logbook.GetSettings();
     m_fallrateTenths = ToTenths(m_preferences, settings.GetFallrateSpeed(kCustomPreset));
     m_previousJumps = settings.GetPreviousJumps();

@@ -255,3 +255,24 @@ TEST_F(Preferences, CancelChangesNothing)
     EXPECT_EQ(book.GetSettings().GetFallrateSpeed(2), 22.3);
     EXPECT_EQ(book.GetSettings().GetPreviousJumps(), 0);
 }
+
+TEST_F(Preferences, OddRegistryValuesAreShownAsTheProgramReadsThem)
+{
+    fake.profile.ints[u"Preferences\\Units"] = 5;
+    fake.profile.ints[u"Preferences\\DisplaySpeedAs"] = -3;
+    CPreferences preferences;
+    CLogbook book(&preferences);
+    OpenBook(book, "");
+    CDlgPreferences dialog(nullptr, preferences, book);
+    const int result = Run(dialog, [&] {
+        EXPECT_EQ(Combo(dialog, CDlgPreferences::UnitsId)->currentText(), QStringLiteral("Metric"));
+        EXPECT_EQ(Combo(dialog, CDlgPreferences::SpeedUnitId)->currentText(), QStringLiteral("km/h"));
+        EXPECT_EQ(Text(dialog, CDlgPreferences::FallrateLabelId), QStringLiteral("Custom Fallrate [km/h]"));
+        EXPECT_EQ(Text(dialog, CDlgPreferences::FallrateId), QStringLiteral("80.3"));
+        Click(commands::DialogOk);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(Registry(u"Units"), 1);
+    EXPECT_EQ(Registry(u"DisplaySpeedAs"), 1);
+    EXPECT_FALSE(book.IsModified());
+}
