@@ -330,7 +330,7 @@ private:
 };
 
 // Process CPU time against the baseline's: the work the parallel sink adds, and the wall-clock
-// ratio it allows on an idle machine with this many cores.
+// ratio it would give if the work spread evenly over the cores (the writer itself is one thread).
 void PrintWork(const std::string& name, const std::string& baseline, int threads)
 {
     for (const char* size : {"1000", "10000"}) {
@@ -342,8 +342,9 @@ void PrintWork(const std::string& name, const std::string& baseline, int threads
         const double cpu = measured->second.first / measured->second.second;
         const double baseCpu = base->second.first / base->second.second;
         const double ratio = cpu / baseCpu;
-        std::printf("%-28s %6s jumps: %9.1f ms CPU, baseline %9.1f ms CPU, ratio %.3f (idle best %.2fx)\n",
-                    ("work " + name).c_str(), size, cpu * 1e3, baseCpu * 1e3, ratio, ratio / threads);
+        std::printf(
+            "%-28s %6s jumps: %9.1f ms CPU, baseline %9.1f ms CPU, ratio %.3f (spread evenly over the cores %.2fx)\n",
+            ("work " + name).c_str(), size, cpu * 1e3, baseCpu * 1e3, ratio, ratio / threads);
     }
 }
 
