@@ -240,6 +240,8 @@ void CDlgJump::StoreJump()
             m_logbook.UpdateTotals(jump, true);
             sharesRemoved = false;
             if (changed) {
+                // A new number takes the jump to its place: the last jump is the highest.
+                m_logbook.ReorderJump(jump);
                 m_logbook.SetModified();
             }
         }

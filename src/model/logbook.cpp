@@ -356,6 +356,33 @@ CJump* CLogbook::AddJump(std::unique_ptr<CJump> jump)
     return m_jumps.insert(it, std::move(jump))->get();
 }
 
+bool CLogbook::ReorderJump(const CJump* jump)
+{
+    const auto it = std::find_if(m_jumps.begin(), m_jumps.end(),
+                                 [jump](const std::unique_ptr<CJump>& entry) { return entry.get() == jump; });
+    if (jump == nullptr || it == m_jumps.end()) {
+        return false;
+    }
+    const int number = jump->GetNumber();
+    // Rotated into place rather than taken out and inserted again: nothing is allocated.
+    auto before = it;
+    while (before != m_jumps.begin() && (*(before - 1))->GetNumber() > number) {
+        --before;
+    }
+    if (before != it) {
+        std::rotate(before, it, it + 1);
+        return true;
+    }
+    auto after = it + 1;
+    if (after != m_jumps.end() && (*after)->GetNumber() < number) {
+        while (after != m_jumps.end() && (*after)->GetNumber() <= number) {
+            ++after;
+        }
+        std::rotate(it, it + 1, after);
+    }
+    return true;
+}
+
 bool CLogbook::RemoveJump(CJump*& jump)
 {
     const auto it = std::find_if(m_jumps.begin(), m_jumps.end(),

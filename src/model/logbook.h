@@ -52,6 +52,9 @@ public:
     // Inserts after the last jump whose number is not greater, so the list stays ascending and the
     // newest of equal numbers goes last. Leaves the totals alone. Returns the jump.
     CJump* AddJump(std::unique_ptr<CJump> jump);
+    // Moves a jump whose number was changed to where AddJump would put it, so the list stays
+    // ascending; a jump already in order stays where it is. False when it is not in the list.
+    bool ReorderJump(const CJump* jump);
     // Deletes the jump when it is in the list, takes its shares off the totals and nulls the
     // pointer; false when it is not in the list.
     bool RemoveJump(CJump*& jump);

@@ -540,6 +540,33 @@ TEST_F(JumpEditor, ChangingAJumpMovesItsSharesOfTheTotals)
     EXPECT_DOUBLE_EQ(book.GetTotalFreefallDistance(false), 6000.0);
 }
 
+TEST_F(JumpEditor, ARenumberedJumpMovesToItsPlaceSoTheNextJumpFollowsTheHighest)
+{
+    OpenBook(book, "",
+             Jump(1, "Standard", "<dz>A</dz>") + Jump(2, "Standard", "<dz>B</dz>") + Jump(3, "Standard", "<dz>C</dz>"));
+    const int result = RunExisting(0, [&](CDlgJump& sheet) {
+        Retype(Item(sheet.GetDetailsPage(), Details::NumberId), "10");
+        Click(commands::DialogOk);
+    });
+    ASSERT_EQ(result, IDOK);
+    std::vector<int> numbers;
+    for (const auto& jump : book.GetJumps()) {
+        numbers.push_back(jump->GetNumber());
+    }
+    EXPECT_EQ(numbers, (std::vector<int>{2, 3, 10}));
+    EXPECT_EQ(book.GetLast()->GetPlace(), u"A");
+    CJump* slot = nullptr;
+    RunNew(slot, [&](CDlgJump& sheet) { EXPECT_EQ(sheet.GetDetailsPage().number, 11); });
+
+    // And back down to the front.
+    RunExisting(2, [&](CDlgJump& sheet) {
+        Retype(Item(sheet.GetDetailsPage(), Details::NumberId), "1");
+        Click(commands::DialogOk);
+    });
+    EXPECT_EQ(book.GetAt(0)->GetPlace(), u"A");
+    EXPECT_EQ(book.GetLastNumber(), 3);
+}
+
 // ---- Fallrate ----------------------------------------------------------------------------------
 
 TEST_F(JumpEditor, PresetKindsComputeDelayAndSpeedsFromTheAltitudes)

@@ -335,6 +335,43 @@ TEST(LogbookJumps, AddJumpKeepsNumberOrderAndPutsEqualNumbersLast)
     EXPECT_EQ(book.GetJumps().size(), 7u);
 }
 
+TEST(LogbookJumps, ReorderJumpPutsARenumberedJumpWhereAddJumpWould)
+{
+    struct Case
+    {
+        std::vector<int> numbers;
+        int index; // the jump renumbered
+        int newNumber;
+        std::vector<int> order; // the jumps afterwards, by their first index
+    };
+    const Case cases[] = {
+        {{1, 2, 3}, 0, 10, {1, 2, 0}},      {{1, 2, 3}, 2, 0, {2, 0, 1}},       {{1, 2, 3}, 1, 2, {0, 1, 2}},
+        {{1, 2, 3}, 0, 2, {0, 1, 2}},       {{1, 3, 4, 9}, 1, 6, {0, 2, 1, 3}}, {{1, 4, 4, 5}, 0, 4, {0, 1, 2, 3}},
+        {{1, 4, 4, 5}, 3, 4, {0, 1, 2, 3}}, {{1, 4, 4, 5}, 3, 1, {0, 3, 1, 2}}, {{7}, 0, 1, {0}},
+    };
+    platform::CFakePlatform fake;
+    for (const Case& c : cases) {
+        CLogbook book;
+        std::vector<const CJump*> jumps;
+        for (int number : c.numbers) {
+            jumps.push_back(book.AddJump(MakeJump(number)));
+        }
+        CJump* moved = book.GetAt(c.index);
+        moved->Set(c.newNumber, moved->GetDate(), nullptr, FallrateKind::Standard, 4000, 1000, 0, 0.0, 0.0, 0, 0.0, 0,
+                   u"", u"", u"", u"", u"", u"", 0, 0, u"", u"", u"", {});
+        EXPECT_TRUE(book.ReorderJump(moved));
+        std::vector<int> order;
+        for (const auto& jump : book.GetJumps()) {
+            order.push_back(static_cast<int>(std::find(jumps.begin(), jumps.end(), jump.get()) - jumps.begin()));
+        }
+        EXPECT_EQ(order, c.order) << c.index << " to " << c.newNumber;
+    }
+    CLogbook book;
+    const std::unique_ptr<CJump> stranger = MakeJump(3);
+    EXPECT_FALSE(book.ReorderJump(stranger.get()));
+    EXPECT_FALSE(book.ReorderJump(nullptr));
+}
+
 TEST(LogbookJumps, NumberInUseAndUnsignedJumps)
 {
     platform::CFakePlatform fake;
