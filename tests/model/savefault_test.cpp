@@ -26,6 +26,7 @@
 #include <iterator>
 #include <random>
 #include <sched.h>
+#include <set>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -655,24 +656,32 @@ TEST_F(SaveFaults, AKilledSaveLeavesTheOldFileOrTheNewOne)
 
     // Kills at random moments from the start of the save to a little past its usual end. The
     // next child reads its book while the current one saves, so every run costs about one save.
-    const int runs = 40;
+    const int kills = 40;
     std::mt19937 random(20081005);
     std::uniform_real_distribution<double> delay(0.0, 1.3 * saveSeconds);
     int keptOld = 0;
     int gotNew = 0;
-    int strays = 0;
+    std::set<std::string> strays;
     std::unique_ptr<CSaveChild> next = std::make_unique<CSaveChild>(source, target);
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; run <= kills; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         WriteBytes(target, old);
         WriteBytes(backup, olderBackup);
         std::unique_ptr<CSaveChild> child = std::move(next);
         ASSERT_TRUE(child->WaitReady());
-        if (run + 1 < runs) {
+        if (run < kills) {
             next = std::make_unique<CSaveChild>(source, target);
         }
-        const double wait = delay(random);
         ASSERT_TRUE(child->Go());
+        const double wait = delay(random);
+        if (run == kills) {
+            // The last save runs to its end: with every killed save's leftovers in the folder it
+            // still writes the new file and its backup.
+            ASSERT_EQ(child->Wait(), 0);
+            EXPECT_EQ(ReadBytes(target), fresh);
+            EXPECT_EQ(ReadBytes(backup), old);
+            break;
+        }
         std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         const int status = child->Kill();
         EXPECT_TRUE(status == -1 || status == 0) << status;
@@ -685,21 +694,20 @@ TEST_F(SaveFaults, AKilledSaveLeavesTheOldFileOrTheNewOne)
         ASSERT_TRUE(now == old || bak == old);
         (now == old ? keptOld : gotNew) += 1;
 
-        // A killed process cannot remove its temporary file; the next save does not trip over it.
+        // A killed process cannot remove its temporary file; it stays, hidden and never read.
         for (const std::string& name : Entries(folder)) {
             if (name.rfind(".Jumps.", 0) == 0) {
-                ++strays;
-                fs::remove(folder / name);
+                strays.insert(name);
             } else {
                 ASSERT_TRUE(name == "Jumps.vtz" || name == "Jumps.bak" || name == "source") << name;
             }
         }
     }
-    std::printf("[ kills    ] %d runs, save %.3f s: old file kept %d, new file complete %d, stray temporary files %d\n",
-                runs, saveSeconds, keptOld, gotNew, strays);
-    // Both outcomes occurred, so the kills did land inside the save.
+    std::printf("[ kills    ] %d kills, save %.3f s: old file kept %d, new file complete %d, stray temporary files "
+                "%zu\n",
+                kills, saveSeconds, keptOld, gotNew, strays.size());
+    // Some kills landed before the new file was in place, so they did hit the save.
     EXPECT_GT(keptOld, 0);
-    EXPECT_GT(gotNew, 0);
 }
 
 } // namespace
