@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -401,7 +402,7 @@ void CLogbook::UpdateTotals(const CJump* jump, bool add)
     if (jump == nullptr) {
         return;
     }
-    const int sign = add ? 1 : -1;
+    const std::int64_t sign = add ? 1 : -1;
     m_totalFreefallTime += sign * jump->GetFreefallTime(m_settings);
     m_totalFreefallDistance += sign * jump->GetFreefallDistance();
     m_totalCanopyDistance += sign * jump->GetCanopyDistance();
@@ -477,10 +478,12 @@ CJump* CLogbook::GetUnsignedAt(int index) const
 
 int CLogbook::GetTotalFreefallTime() const
 {
-    return m_totalFreefallTime + m_settings.GetPreviousDelay();
+    // Shown as a whole number of seconds; a sum beyond that range shows the nearest end.
+    const std::int64_t total = m_totalFreefallTime + m_settings.GetPreviousDelay();
+    return static_cast<int>(std::clamp<std::int64_t>(total, INT_MIN, INT_MAX));
 }
 
-double CLogbook::ScaledDistance(int total, bool inDisplayUnits) const
+double CLogbook::ScaledDistance(std::int64_t total, bool inDisplayUnits) const
 {
     if (m_jumps.empty()) {
         return 0.0;

@@ -9,6 +9,7 @@
 #include "xml/xmlparser.h"
 #include "xml/xmlsink.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,7 +92,7 @@ protected:
 
 private:
     void RecomputeTotals();
-    double ScaledDistance(int total, bool inDisplayUnits) const;
+    double ScaledDistance(std::int64_t total, bool inDisplayUnits) const;
     bool WriteDocument(bool gzip, const std::string& path);
 
     const CPreferences* m_preferences;
@@ -99,7 +100,8 @@ private:
     bool m_modified = true;
     CLogSettings m_settings;
     JumpList m_jumps;
-    int m_totalFreefallTime = 0;
-    int m_totalFreefallDistance = 0;
-    int m_totalCanopyDistance = 0;
+    // Wider than the jumps' own values, so that no file can make a sum overflow.
+    std::int64_t m_totalFreefallTime = 0;
+    std::int64_t m_totalFreefallDistance = 0;
+    std::int64_t m_totalCanopyDistance = 0;
 };
