@@ -10,6 +10,7 @@
 #include "platform/fakeservices.h"
 #include "platform/textconv.h"
 #include "resources/stringtable.h"
+#include "values/numbers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -161,6 +162,36 @@ platform::CFakePlatform& Fake()
 const std::u16string kPrevious = u"previous";
 const std::u16string kLastFile = u"General\\LastFile";
 
+// Everything the windows read of an opened book: the list, the statistics, the alarms' dates, the
+// editors' texts.
+void UseBook(const CLogbook& book)
+{
+    const CLogSettings& settings = book.GetSettings();
+    std::size_t total = 0;
+    for (const std::unique_ptr<CJump>& jump : book.GetJumps()) {
+        std::u16string note;
+        jump->GetNoteText(note);
+        total += note.size() + jump->HasFormattedNote();
+        total += FormatDate(jump->GetDate()).size() + FormatIsoDateTime(jump->GetDateTime()).size();
+        total += jump->GetEquipmentText(settings).size() + jump->GetSignature().GetSignerText().size();
+        total += static_cast<std::size_t>(jump->GetFreefallTime(settings) > 0) + jump->HasTime() + jump->HasPicture();
+        total += book.ResolveMediaPath(jump->GetImage().GetThumbnail()).size();
+        total += book.ResolveMediaPath(jump->GetVideo().GetName()).size();
+        total += book.IsNumberInUse(jump->GetNumber(), jump.get());
+    }
+    for (const CEquipment& rig : settings.GetEquipments().GetRigs()) {
+        total += rig.GetRigDisplayName().size() + FormatDate(rig.GetInspectionDate()).size();
+    }
+    total += FormatDate(settings.GetMembership().GetExpirationDate()).size() + settings.GetLicensesText().size();
+    total += FormatDate(book.GetLastDate()).size() + static_cast<std::size_t>(book.CountUnsigned());
+    total += book.GetUnsignedAt(0) != nullptr;
+    const double distances = book.GetTotalFreefallDistance(true) + book.GetTotalCanopyDistance(true);
+    total += FormatDuration(book.GetTotalFreefallTime(), true).size() + (distances > 0.0);
+    if (total == 1) {
+        std::fputc(' ', stderr); // keeps the calls from being optimised away
+    }
+}
+
 // Saves an opened book and checks that the file opens again and saves to the same bytes.
 std::string SaveAndReopen(CLogbook& book)
 {
@@ -227,6 +258,7 @@ Outcome OpenFile(const char* name, std::string_view bytes)
     if (book.GetPath() != path || book.IsModified() || fake.profile.strings[kLastFile] != path) {
         Fail("an opened file is not the book's file");
     }
+    UseBook(book);
     outcome.saved = SaveAndReopen(book);
     return outcome;
 }
