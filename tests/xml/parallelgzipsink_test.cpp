@@ -299,8 +299,10 @@ TEST(ParallelGzipSink, AnAbandonedStreamStopsItsWorkers)
         CParallelGzipSink sink(std::make_unique<CMemorySink>(state), 4);
         ASSERT_TRUE(sink.Write(data.data(), data.size()));
     }
+    // Never passed off as complete: no final block, no trailer, the output not closed.
     EXPECT_FALSE(state.closed);
-    EXPECT_LT(state.bytes.size(), data.size());
+    EXPECT_LT(state.bytes.size(), Compress(data, 4).size());
+    EXPECT_TRUE(Inflate(state.bytes).rfind("<broken gzip", 0) == 0);
 }
 
 // Compressed blocks go out while the input still arrives: only a few blocks per worker are held.
