@@ -1,6 +1,7 @@
 #include "app/mainview.h"
 
 #include "app/editorhooks.h"
+#include "app/jumplistmodel.h"
 #include "app/mainframe.h"
 #include "app/picturefile.h"
 #include "model/logbook.h"
@@ -23,8 +24,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
+#include <unordered_map>
 
 namespace
 {
@@ -113,14 +115,6 @@ void ShowError(unsigned id)
     platform::MessageBox().Show(LoadString(id), platform::MessageIcon::Error, platform::MessageButtons::Ok);
 }
 
-int RowIconIndex(const CJump& jump)
-{
-    if (jump.IsSigned()) {
-        return jump.HasPicture() ? 3 : 2;
-    }
-    return jump.HasPicture() ? 1 : 0;
-}
-
 // A 3-D frame: top and left edges in topLeft, right and bottom edges in bottomRight, which own
 // the corners they meet.
 void Draw3dRect(QPainter& painter, const QRect& r, QColor topLeft, QColor bottomRight)
@@ -156,11 +150,13 @@ bool CMainView::Create(QWidget* parent)
         return false;
     }
 
+    std::array<QIcon, 4> rowIcons;
     for (std::size_t i = 0; i < kRowIconIds.size(); ++i) {
-        m_rowIcons[i] = resources::LoadIcon(kRowIconIds[i]);
+        rowIcons[i] = QIcon(resources::LoadIcon(kRowIconIds[i]));
     }
+    m_rows = new CJumpListModel(m_frame.GetLogbook(), rowIcons, this);
 
-    m_list = new QTreeWidget(this);
+    m_list = new QTreeView(this);
     m_list->setObjectName(QStringLiteral("jumpList"));
     m_list->setProperty("controlId", ListId);
     m_list->hide();
@@ -175,25 +171,17 @@ bool CMainView::Create(QWidget* parent)
     m_list->setIconSize(kRowIconSize);
     m_list->setTextElideMode(Qt::ElideRight);
     m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setModel(m_rows);
     QHeaderView* header = m_list->header();
     header->setStretchLastSection(false);
     header->setSectionsMovable(false);
-    header->setResizeContentsPrecision(-1); // the widest number is in the last rows
+    // Measuring is left to ContentWidth; the list's own measure would lay out every row.
+    header->setResizeContentsPrecision(0);
     header->setMinimumSectionSize(10);
-    if (m_list->columnCount() < 3) {
-        m_list->setColumnCount(3);
-        QTreeWidgetItem* headings = m_list->headerItem();
-        headings->setText(0, QStringLiteral("Jump"));
-        headings->setText(1, QStringLiteral("Date"));
-        headings->setText(2, QStringLiteral("Place"));
-        headings->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
-        headings->setTextAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
-        headings->setTextAlignment(2, Qt::AlignLeft | Qt::AlignVCenter);
-        header->resizeSection(0, 55);
-        header->resizeSection(1, 60);
-        header->resizeSection(2, 94);
-    }
-    connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { OnListClick(item); });
+    header->resizeSection(CJumpListModel::NumberColumn, 55);
+    header->resizeSection(CJumpListModel::DateColumn, 60);
+    header->resizeSection(CJumpListModel::PlaceColumn, 94);
+    connect(m_list, &QTreeView::clicked, this, [this](const QModelIndex& index) { OnListClick(index); });
     auto* gesture = new platform::CTapAndHold(*m_list->viewport());
     connect(gesture, &platform::CTapAndHold::Gesture, this, [this](const QPoint& pos) { OnListGesture(pos); });
     m_list->viewport()->installEventFilter(this);
@@ -293,7 +281,7 @@ void CMainView::SetMode(ViewMode mode)
         const bool listed = mode == JumpList || mode == SignList;
         if (m_mode == JumpList || m_mode == SignList) {
             platform::CWaitCursor wait;
-            m_list->clear();
+            m_rows->Clear();
             m_suppressClick = false;
         }
         m_list->setVisible(listed);
@@ -333,7 +321,7 @@ void CMainView::SetOrientation(bool landscape)
     LoadBackground();
     if (m_list != nullptr) {
         m_list->setGeometry((m_landscape ? kListLandscape : kListPortrait).ToRect());
-        if (m_list->topLevelItemCount() > 0) {
+        if (m_rows->rowCount() > 0) {
             SizeColumns();
         }
     }
@@ -446,39 +434,68 @@ void CMainView::paintEvent(QPaintEvent*)
 
 // ---- the jump list
 
-void CMainView::WriteRow(QTreeWidgetItem& item, const CJump& jump) const
-{
-    item.setText(0, ToQString(IntToText(jump.GetNumber(), true)));
-    item.setIcon(0, QIcon(m_rowIcons[static_cast<std::size_t>(RowIconIndex(jump))]));
-    item.setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
-    item.setText(1, ToQString(FormatDate(jump.GetDate())));
-    item.setText(2, ToQString(jump.GetPlace()));
-}
-
 void CMainView::InsertRows(bool unsignedOnly)
 {
     platform::CWaitCursor wait;
-    m_list->clear();
-    QList<QTreeWidgetItem*> rows;
-    const CLogbook& logbook = m_frame.GetLogbook();
-    rows.reserve(static_cast<qsizetype>(unsignedOnly ? logbook.CountUnsigned() : logbook.GetJumps().size()));
-    for (const auto& jump : logbook.GetJumps()) {
-        if (unsignedOnly && jump->IsSigned()) {
+    m_rows->Fill(unsignedOnly);
+}
+
+void CMainView::ScrollToRow(int row)
+{
+    if (row >= 0 && row < m_rows->rowCount()) {
+        m_list->scrollTo(m_rows->index(row, 0));
+    }
+}
+
+// The width the column's widest cell asks for. The rows are compared by the advances of their
+// characters, which needs no layout of their text; the widest of them and the rows on show are
+// then measured as the list draws them.
+int CMainView::ContentWidth(int column) const
+{
+    const int rows = m_rows->rowCount();
+    if (rows == 0) {
+        return -1;
+    }
+    const QFontMetricsF metrics(m_list->font());
+    std::unordered_map<char16_t, qreal> advances;
+    qreal widest = -1.0;
+    int widestRow = 0;
+    QString text;
+    const CJump* previous = nullptr;
+    for (int row = 0; row < rows; ++row) {
+        const CJump* jump = m_rows->GetJump(row);
+        if (jump == nullptr) {
             continue;
         }
-        auto* item = new QTreeWidgetItem;
-        WriteRow(*item, *jump);
-        rows.append(item);
+        // Jumps of one day share their date text.
+        if (previous == nullptr || column != CJumpListModel::DateColumn || previous->GetDate() != jump->GetDate()) {
+            text = CJumpListModel::CellText(*jump, column);
+        }
+        previous = jump;
+        qreal width = 0.0;
+        for (const QChar ch : text) {
+            auto [entry, added] = advances.try_emplace(ch.unicode(), 0.0);
+            if (added) {
+                entry->second = metrics.horizontalAdvance(ch);
+            }
+            width += entry->second;
+        }
+        if (width > widest) {
+            widest = width;
+            widestRow = row;
+        }
     }
-    m_list->addTopLevelItems(rows);
+    const auto* view = static_cast<const QAbstractItemView*>(m_list);
+    const int measured = view->sizeHintForIndex(m_rows->index(widestRow, column)).width();
+    return std::max(measured, view->sizeHintForColumn(column));
 }
 
 void CMainView::SizeColumns()
 {
     QHeaderView* header = m_list->header();
     int others = 0;
-    for (int column = 0; column < 2; ++column) {
-        const int width = static_cast<const QAbstractItemView*>(m_list)->sizeHintForColumn(column);
+    for (int column = 0; column < CJumpListModel::PlaceColumn; ++column) {
+        const int width = ContentWidth(column);
         if (width > 0) {
             header->resizeSection(column, width);
         }
@@ -488,12 +505,12 @@ void CMainView::SizeColumns()
     // when there is one, so that the rows never need scrolling sideways.
     const auto* view = static_cast<const QAbstractItemView*>(m_list);
     const int frame = 2 * m_list->frameWidth();
-    const int rows = m_list->topLevelItemCount();
+    const int rows = m_rows->rowCount();
     const bool scrolls =
         rows > 0 && view->sizeHintForRow(0) * rows > m_list->height() - frame - header->sizeHint().height();
     const int room = m_list->width() - frame -
                      (scrolls ? m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list) : 0);
-    header->resizeSection(2, std::max(header->minimumSectionSize(), room - others));
+    header->resizeSection(CJumpListModel::PlaceColumn, std::max(header->minimumSectionSize(), room - others));
 }
 
 void CMainView::FillList(bool unsignedOnly)
@@ -502,17 +519,14 @@ void CMainView::FillList(bool unsignedOnly)
     InsertRows(unsignedOnly);
     SizeColumns();
     m_list->show();
-    m_list->clearSelection();
-    m_list->setCurrentItem(nullptr);
-    if (m_list->topLevelItemCount() > 0) {
-        m_list->scrollToItem(m_list->topLevelItem(m_list->topLevelItemCount() - 1));
-    }
+    m_list->selectionModel()->clear();
+    ScrollToRow(m_rows->rowCount() - 1);
 }
 
 int CMainView::SelectedRow() const
 {
-    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
-    return selected.isEmpty() ? -1 : m_list->indexOfTopLevelItem(selected.front());
+    const QModelIndexList selected = m_list->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.front().row();
 }
 
 CJump* CMainView::SelectedJump() const
@@ -534,16 +548,16 @@ bool CMainView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void CMainView::OnListClick(QTreeWidgetItem* item)
+void CMainView::OnListClick(const QModelIndex& index)
 {
-    if (m_suppressClick || m_tapButton != Qt::LeftButton || item == nullptr) {
+    if (m_suppressClick || m_tapButton != Qt::LeftButton || !index.isValid()) {
         return;
     }
     if (m_mode != JumpList && m_mode != SignList) {
         return;
     }
-    const int row = m_list->indexOfTopLevelItem(item);
-    if (row < 0 || !item->isSelected()) {
+    const int row = index.row();
+    if (!m_list->selectionModel()->isRowSelected(row, QModelIndex())) {
         return;
     }
     CLogbook& logbook = m_frame.GetLogbook();
@@ -554,7 +568,7 @@ void CMainView::OnListClick(QTreeWidgetItem* item)
     }
     if (!signing) {
         if (m_mode == JumpList) {
-            WriteRow(*item, *jump);
+            m_rows->RewriteRow(row);
         }
         return;
     }
@@ -566,8 +580,8 @@ void CMainView::OnListClick(QTreeWidgetItem* item)
         return;
     }
     InsertRows(true);
-    const int rows = m_list->topLevelItemCount();
-    m_list->scrollToItem(m_list->topLevelItem(row < rows ? row : rows - 1));
+    const int rows = m_rows->rowCount();
+    ScrollToRow(row < rows ? row : rows - 1);
 }
 
 bool CMainView::CanShowPicture(const CJump& jump) const
@@ -585,8 +599,8 @@ void CMainView::OnListGesture(const QPoint& pos)
     if (menu == nullptr) {
         return;
     }
-    QTreeWidgetItem* item = m_list->itemAt(pos);
-    const int row = item != nullptr ? m_list->indexOfTopLevelItem(item) : -1;
+    const QModelIndex held = m_list->indexAt(pos);
+    const int row = held.isValid() ? held.row() : -1;
     const CJump* jump = row >= 0 ? m_frame.GetLogbook().GetAt(row) : nullptr;
     if (jump == nullptr) {
         platform::RemoveMenuCommand(*menu, ViewJump);
@@ -595,8 +609,8 @@ void CMainView::OnListGesture(const QPoint& pos)
         platform::EnableMenuCommand(*menu, DeleteJump, false);
     } else {
         // The commands act on the selected row: the one held.
-        m_list->setCurrentItem(item);
-        item->setSelected(true);
+        m_list->selectionModel()->setCurrentIndex(held,
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         platform::RemoveMenuCommand(*menu, jump->IsSigned() ? ChangeJump : ViewJump);
         platform::EnableMenuCommand(*menu, ShowPicture, CanShowPicture(*jump));
     }
@@ -793,9 +807,7 @@ void CMainView::OnViewJump()
         return;
     }
     if (m_mode == JumpList) {
-        if (QTreeWidgetItem* item = m_list->topLevelItem(row)) {
-            WriteRow(*item, *jump);
-        }
+        m_rows->RewriteRow(row);
     }
 }
 
@@ -835,8 +847,8 @@ void CMainView::OnDeleteJump()
         return;
     }
     logbook.SetModified();
-    delete m_list->takeTopLevelItem(row);
-    if (m_list->topLevelItemCount() == 0) {
+    m_rows->RemoveRow(row);
+    if (m_rows->rowCount() == 0) {
         SetMode(Buttons);
     }
 }

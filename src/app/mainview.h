@@ -13,10 +13,11 @@
 #include <string>
 
 class CJump;
+class CJumpListModel;
 class CMainFrame;
 class CVxButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QModelIndex;
+class QTreeView;
 
 class CMainView : public QWidget, public platform::ICommandTarget
 {
@@ -62,7 +63,9 @@ public:
     Statistics GetStatistics() const;
     QRect GetStatisticsRect() const;
 
-    QTreeWidget* GetList() const { return m_list; }
+    // The list shows the rows of its model, which reads them from the log book as they are shown.
+    QTreeView* GetList() const { return m_list; }
+    CJumpListModel* GetListModel() const { return m_rows; }
     // The button sending command, null when it does not exist (yet).
     CVxButton* GetButton(int command) const;
 
@@ -89,7 +92,8 @@ private:
 
     void FillList(bool unsignedOnly);
     void InsertRows(bool unsignedOnly);
-    void WriteRow(QTreeWidgetItem& item, const CJump& jump) const;
+    void ScrollToRow(int row);
+    int ContentWidth(int column) const;
     void SizeColumns();
     int SelectedRow() const;
     CJump* SelectedJump() const;
@@ -103,7 +107,7 @@ private:
     void OnViewJump();
     void OnShowPicture();
     void OnDeleteJump();
-    void OnListClick(QTreeWidgetItem* item);
+    void OnListClick(const QModelIndex& index);
     void OnListGesture(const QPoint& pos);
     bool CanShowPicture(const CJump& jump) const;
 
@@ -113,8 +117,8 @@ private:
     bool m_landscape = false;
     int m_backgroundId = 0;
     QPixmap m_background;
-    std::array<QPixmap, 4> m_rowIcons;
-    QTreeWidget* m_list = nullptr;
+    QTreeView* m_list = nullptr;
+    CJumpListModel* m_rows = nullptr;
     bool m_suppressClick = false;
     Qt::MouseButton m_tapButton = Qt::NoButton;
     CVxButton* m_newFileButton = nullptr;

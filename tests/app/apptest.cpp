@@ -8,7 +8,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace apptest
 {
@@ -106,22 +106,38 @@ void AppTest::Click(int command) const
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 }
 
+int AppTest::RowCount() const
+{
+    return List().model()->rowCount();
+}
+
+QModelIndex AppTest::Cell(int row, int column) const
+{
+    return List().model()->index(row, column);
+}
+
+QRect AppTest::RowRect(int row) const
+{
+    const QRect first = List().visualRect(Cell(row, 0));
+    const QRect last = List().visualRect(Cell(row, List().model()->columnCount() - 1));
+    return first.united(last);
+}
+
 std::vector<std::string> AppTest::Rows() const
 {
     std::vector<std::string> rows;
-    for (int i = 0; i < List().topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = List().topLevelItem(i);
-        rows.push_back((item->text(0) + u'|' + item->text(1) + u'|' + item->text(2)).toStdString());
+    for (int i = 0; i < RowCount(); ++i) {
+        const auto text = [&](int column) { return Cell(i, column).data().toString(); };
+        rows.push_back((text(0) + u'|' + text(1) + u'|' + text(2)).toStdString());
     }
     return rows;
 }
 
 void AppTest::SelectRow(int row) const
 {
-    QTreeWidgetItem* item = List().topLevelItem(row);
-    ASSERT_NE(item, nullptr);
-    List().setCurrentItem(item);
-    item->setSelected(true);
+    const QModelIndex cell = Cell(row);
+    ASSERT_TRUE(cell.isValid());
+    List().selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 } // namespace apptest

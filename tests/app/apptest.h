@@ -9,6 +9,8 @@
 #include "app/mainview.h"
 #include "platform/fakeservices.h"
 
+#include <QModelIndex>
+#include <QRect>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -17,7 +19,7 @@
 #include <vector>
 
 class CVxButton;
-class QTreeWidget;
+class QTreeView;
 
 namespace apptest
 {
@@ -65,10 +67,14 @@ protected:
     CMainFrame& Frame() const { return *app->GetMainFrame(); }
     CMainView& View() const { return Frame().GetView(); }
     CLogbook& Logbook() const { return Frame().GetLogbook(); }
-    QTreeWidget& List() const { return *View().GetList(); }
+    QTreeView& List() const { return *View().GetList(); }
     CVxButton* Button(int command) const { return View().GetButton(command); }
     // Clicks a button of the view in its middle.
     void Click(int command) const;
+    int RowCount() const;
+    // A cell of the list, and where a row is shown.
+    QModelIndex Cell(int row, int column = 0) const;
+    QRect RowRect(int row) const;
     // The texts of the list's rows, "number|date|place" each.
     std::vector<std::string> Rows() const;
     // Selects a row of the list as a tap would, without opening anything.

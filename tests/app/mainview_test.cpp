@@ -16,7 +16,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -101,7 +101,11 @@ protected:
         return entries;
     }
 
-    QPoint RowPoint(int row) const { return List().visualItemRect(List().topLevelItem(row)).center(); }
+    QPoint RowPoint(int row) const { return RowRect(row).center(); }
+    QImage RowIcon(int row) const
+    {
+        return qvariant_cast<QIcon>(Cell(row).data(Qt::DecorationRole)).pixmap(25, 16).toImage();
+    }
 
     void OpenList()
     {
@@ -314,17 +318,18 @@ TEST_F(MainView, ListShowsEveryJumpWithItsIconAndEndsAtTheLastRow)
     EXPECT_FALSE(Button(commands::NewJump)->isVisible());
     EXPECT_FALSE(Button(commands::List)->isVisible());
     EXPECT_EQ(List().geometry(), QRect(8, 8, 224, 192));
-    ASSERT_EQ(List().topLevelItemCount(), 40);
+    ASSERT_EQ(RowCount(), 40);
     EXPECT_EQ(Rows().front(), "1|7/1/2008|Gliwice");
     EXPECT_EQ(Rows().back(), "40|7/1/2008|Last");
-    EXPECT_TRUE(List().selectedItems().isEmpty());
+    EXPECT_TRUE(List().selectionModel()->selectedRows().isEmpty());
     EXPECT_EQ(List().verticalScrollBar()->value(), List().verticalScrollBar()->maximum());
     EXPECT_GT(List().verticalScrollBar()->maximum(), 0);
 
-    EXPECT_EQ(List().headerItem()->text(0), QStringLiteral("Jump"));
-    EXPECT_EQ(List().headerItem()->text(1), QStringLiteral("Date"));
-    EXPECT_EQ(List().headerItem()->text(2), QStringLiteral("Place"));
-    EXPECT_TRUE(List().topLevelItem(0)->textAlignment(0) & Qt::AlignRight);
+    const QAbstractItemModel& rows = *List().model();
+    EXPECT_EQ(rows.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Jump"));
+    EXPECT_EQ(rows.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Date"));
+    EXPECT_EQ(rows.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Place"));
+    EXPECT_TRUE(Cell(0).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
     // The last column takes the rest of the width; nothing needs scrolling sideways.
     const QHeaderView* header = List().header();
     EXPECT_EQ(header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2), List().viewport()->width());
@@ -335,15 +340,55 @@ TEST_F(MainView, ListShowsEveryJumpWithItsIconAndEndsAtTheLastRow)
 
     Click(commands::Back);
     EXPECT_EQ(View().GetMode(), CMainView::Buttons);
-    EXPECT_EQ(List().topLevelItemCount(), 0);
+    EXPECT_EQ(RowCount(), 0);
     EXPECT_FALSE(List().isVisible());
+}
+
+TEST_F(MainView, TheListMakesNothingPerRow)
+{
+    const auto objectsUnderTheList = [this](int jumps) {
+        std::vector<TestJump> book;
+        for (int n = 1; n <= jumps; ++n) {
+            book.push_back({n, "2008-07-01", "Gliwice", n % 3 == 0});
+        }
+        app.reset();
+        UseLogbook(book);
+        Start();
+        OpenList();
+        EXPECT_EQ(RowCount(), jumps);
+        return List().findChildren<QObject*>().size();
+    };
+    const qsizetype few = objectsUnderTheList(2);
+    EXPECT_EQ(objectsUnderTheList(300), few);
+}
+
+TEST_F(MainView, ColumnsFitTheirWidestCellWhereverItIs)
+{
+    // The widest date lies in the middle, far from the rows at either end of the list.
+    std::vector<TestJump> book;
+    for (int n = 1; n <= 60; ++n) {
+        book.push_back({n, n == 31 ? "2008-12-28" : "2009-01-01", "Gliwice"});
+    }
+    UseLogbook(book);
+    Start();
+    OpenList();
+    ASSERT_EQ(Rows()[30], "31|12/28/2008|Gliwice");
+    const QHeaderView* header = List().header();
+    for (int column : {0, 1}) {
+        int widest = 0;
+        for (int row = 0; row < RowCount(); ++row) {
+            widest = std::max(widest, List().sizeHintForIndex(Cell(row, column)).width());
+        }
+        EXPECT_GE(header->sectionSize(column), widest) << column;
+    }
+    EXPECT_GT(header->sectionSize(1), List().sizeHintForIndex(Cell(59, 1)).width());
 }
 
 TEST_F(MainView, RowIconsTellSignatureAndPicture)
 {
     StartWithJumps();
     OpenList();
-    const auto icon = [this](int row) { return List().topLevelItem(row)->icon(0).pixmap(25, 16).toImage(); };
+    const auto icon = [this](int row) { return RowIcon(row); };
     const auto expected = [](int id) { return QIcon(resources::LoadIcon(id)).pixmap(25, 16).toImage(); };
     EXPECT_EQ(icon(0), expected(resources::IDI_ROW_SIGNED));
     EXPECT_EQ(icon(1), expected(resources::IDI_ROW_PICTURE));
@@ -413,8 +458,7 @@ TEST_F(MainView, AChangedJumpIsWrittenBackIntoItsRow)
     StartWithJumps();
     OpenList();
     QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, RowPoint(3));
-    EXPECT_EQ(List().topLevelItem(3)->icon(0).pixmap(25, 16).toImage(),
-              QIcon(resources::LoadIcon(resources::IDI_ROW_PICTURE)).pixmap(25, 16).toImage());
+    EXPECT_EQ(RowIcon(3), QIcon(resources::LoadIcon(resources::IDI_ROW_PICTURE)).pixmap(25, 16).toImage());
 }
 
 TEST_F(MainView, DeleteAsksAndRemovesOnlyOnYes)
@@ -428,7 +472,7 @@ TEST_F(MainView, DeleteAsksAndRemovesOnlyOnYes)
     EXPECT_EQ(fake.messages.shown[0].icon, platform::MessageIcon::Question);
     EXPECT_EQ(fake.messages.shown[0].buttons, platform::MessageButtons::YesNo);
     EXPECT_EQ(Logbook().GetJumps().size(), 4u);
-    EXPECT_EQ(List().topLevelItemCount(), 4);
+    EXPECT_EQ(RowCount(), 4);
 
     fake.messages.answers = {platform::MessageResult::Yes};
     HoldList(RowPoint(1), commands::DeleteJump);

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <functional>
 
 using namespace apptest;
@@ -118,8 +118,8 @@ TEST_F(Screenshots, ContextMenuAndDeleteQuestion)
     StartWithLogbook();
     BothOrientations([this] {
         Frame().ExecuteCommand(commands::List);
-        QTreeWidget& list = List();
-        const QPoint row = list.visualItemRect(list.topLevelItem(list.topLevelItemCount() - 2)).center();
+        QTreeView& list = List();
+        const QPoint row = RowRect(RowCount() - 2).center();
         platform::QueueModalStep([this](QWidget& menu) {
             Save(QStringLiteral("contextmenu"));
             Save(QStringLiteral("contextmenu-popup"), &menu);

@@ -16,7 +16,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 using namespace apptest;
 namespace commands = resources::commands;
@@ -83,9 +83,8 @@ protected:
     }
     void TapRow(int row) const
     {
-        QTreeWidgetItem* item = List().topLevelItem(row);
-        ASSERT_NE(item, nullptr);
-        QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, List().visualItemRect(item).center());
+        ASSERT_LT(row, RowCount());
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, RowRect(row).center());
     }
     // What the file holds after the book is saved.
     std::unique_ptr<CLogbook> Stored() const

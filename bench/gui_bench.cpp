@@ -1,0 +1,503 @@
+// The home screen with very large log books, headless on the offscreen platform:
+// - FillList: the List command from the button screen until the list is filled, laid out and painted;
+// - Scroll: the list scrolled from its first to its last row a page at a time, each page painted;
+// - Startup: the program started with a 10,000-jump log book as the file used last, until the
+//   home screen has been painted, beside the Open of the same file; both in fresh processes.
+// The list must not make an object per row: the number of objects under it is reported with
+// the fill and must not grow with the log book.
+
+#include "app/logbookapp.h"
+#include "app/mainframe.h"
+#include "app/mainview.h"
+#include "app/splashwnd.h"
+#include "generator.h"
+#include "model/logbook.h"
+#include "platform/fakeservices.h"
+#include "platform/textconv.h"
+#include "resources/menus.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTreeView>
+#include <QWindow>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+namespace commands = resources::commands;
+
+namespace
+{
+
+constexpr double kStartupGoalMs = 150.0; // start-up may take the Open plus this
+constexpr int kStartupJumps = 10000;
+constexpr char kStartupFlag[] = "--startup";
+constexpr char kOpenFlag[] = "--open";
+
+std::string g_self; // this program, for the child processes
+
+const fs::path& Folder()
+{
+    static const fs::path folder = [] {
+        char pattern[] = "/tmp/ventari-gui-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        return fs::path(made != nullptr ? made : "/tmp");
+    }();
+    return folder;
+}
+
+double MsSince(const std::chrono::steady_clock::time_point& start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A saved, generated log book of the given size; made once per run.
+const std::string& LogbookFile(int jumps)
+{
+    static std::map<int, std::string> files;
+    std::string& file = files[jumps];
+    if (file.empty()) {
+        GeneratorOptions options;
+        options.jumps = jumps;
+        options.seed = 2008;
+        CLogbook book;
+        GenerateLogbook(book, options);
+        const std::string path = (Folder() / ("gui-" + std::to_string(jumps) + ".vtz")).string();
+        if (!book.SaveAs(platform::Utf8ToUtf16(path))) {
+            std::fprintf(stderr, "could not write %s\n", path.c_str());
+            std::exit(1);
+        }
+        file = path;
+    }
+    return file;
+}
+
+// Times every paint of one widget from its start to the end of its paint handler.
+class CPaintProbe : public QObject
+{
+public:
+    struct Paint
+    {
+        double startMs;
+        double endMs;
+        CMainView::ViewMode mode;
+        bool underSplash; // the splash was still shown
+    };
+
+    CPaintProbe(QWidget& widget, const CMainView* view, std::chrono::steady_clock::time_point origin)
+        : m_widget(widget), m_view(view), m_origin(origin)
+    {
+        widget.installEventFilter(this);
+    }
+    ~CPaintProbe() override { m_widget.removeEventFilter(this); }
+    CPaintProbe(const CPaintProbe&) = delete;
+    CPaintProbe& operator=(const CPaintProbe&) = delete;
+
+    const std::vector<Paint>& GetPaints() const { return m_paints; }
+    void Clear() { m_paints.clear(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &m_widget || event->type() != QEvent::Paint) {
+            return false;
+        }
+        const double start = MsSince(m_origin);
+        // Delivered here, inside the paint the widget is in, so that its end can be timed.
+        static_cast<QObject&>(m_widget).event(event);
+        m_paints.push_back({start, MsSince(m_origin), m_view != nullptr ? m_view->GetMode() : CMainView::Start,
+                            CSplashWnd::Current() != nullptr && CSplashWnd::Current()->isVisible()});
+        return true;
+    }
+
+private:
+    QWidget& m_widget;
+    const CMainView* m_view;
+    std::chrono::steady_clock::time_point m_origin;
+    std::vector<Paint> m_paints;
+};
+
+// The program with a generated log book open on its button screen, device services faked.
+class CRunningProgram
+{
+public:
+    explicit CRunningProgram(int jumps)
+    {
+        m_app = std::make_unique<CLogbookApp>(false);
+        fake.profile.WriteString(u"General", u"LastFile", platform::Utf8ToUtf16(LogbookFile(jumps)));
+        m_app->InitInstance();
+        CSplashWnd::HideSplashScreen(true);
+        QCoreApplication::processEvents();
+    }
+
+    CMainFrame& Frame() const { return *m_app->GetMainFrame(); }
+    CMainView& View() const { return Frame().GetView(); }
+    QTreeView& List() const { return *View().GetList(); }
+
+    platform::CFakePlatform fake;
+
+private:
+    std::unique_ptr<CLogbookApp> m_app;
+};
+
+// One program at a time: its frame is the device screen of the run. Gone before the application.
+std::unique_ptr<CRunningProgram> g_program;
+
+CRunningProgram& Program(int jumps)
+{
+    static int programJumps = 0;
+    if (!g_program || programJumps != jumps) {
+        g_program.reset();
+        QCoreApplication::processEvents();
+        g_program = std::make_unique<CRunningProgram>(jumps);
+        programJumps = jumps;
+    }
+    return *g_program;
+}
+
+// Runs the event loop until the probe has seen more than known paints; false after a few seconds.
+bool PumpUntilPainted(const CPaintProbe& probe, std::size_t known)
+{
+    QElapsedTimer timeout;
+    timeout.start();
+    while (probe.GetPaints().size() <= known) {
+        if (timeout.elapsed() > 5000) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return true;
+}
+
+int CountObjects(const QObject& root)
+{
+    return static_cast<int>(root.findChildren<QObject*>().size());
+}
+
+void FillList(benchmark::State& state)
+{
+    const int jumps = static_cast<int>(state.range(0));
+    CRunningProgram& program = Program(jumps);
+    if (program.View().GetMode() != CMainView::Buttons ||
+        program.Frame().GetLogbook().GetJumps().size() != static_cast<std::size_t>(jumps)) {
+        state.SkipWithError("the log book did not open");
+        return;
+    }
+    QTreeView& list = program.List();
+    CPaintProbe probe(*list.viewport(), nullptr, std::chrono::steady_clock::now());
+    const int objectsBefore = CountObjects(list);
+    int objectsFilled = 0;
+    for (auto _ : state) {
+        probe.Clear();
+        const auto start = std::chrono::steady_clock::now();
+        program.Frame().ExecuteCommand(commands::List);
+        // The rows are laid out by the list's first paint, which reaches it through the screen's
+        // scene once the program is back in its event loop.
+        const bool painted = PumpUntilPainted(probe, 0);
+        const double ms = MsSince(start);
+        if (!painted || program.View().GetMode() != CMainView::JumpList) {
+            state.SkipWithError("the list was not shown");
+            return;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        objectsFilled = CountObjects(list);
+        program.Frame().ExecuteCommand(commands::Back);
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = jumps;
+    state.counters["list_objects_empty"] = objectsBefore;
+    state.counters["list_objects_filled"] = objectsFilled;
+}
+
+void Scroll(benchmark::State& state)
+{
+    const int jumps = static_cast<int>(state.range(0));
+    CRunningProgram& program = Program(jumps);
+    program.Frame().ExecuteCommand(commands::List);
+    QCoreApplication::processEvents();
+    QTreeView& list = program.List();
+    QScrollBar& bar = *list.verticalScrollBar();
+    if (program.View().GetMode() != CMainView::JumpList || bar.maximum() <= 0) {
+        state.SkipWithError("the list does not scroll");
+        return;
+    }
+    CPaintProbe probe(*list.viewport(), nullptr, std::chrono::steady_clock::now());
+    double slowestStep = 0.0;
+    double totalMs = 0.0;
+    int steps = 0;
+    int allSteps = 0;
+    for (auto _ : state) {
+        const std::size_t known = probe.GetPaints().size();
+        bar.setValue(0);
+        PumpUntilPainted(probe, known);
+        steps = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (int value = 0; value < bar.maximum();) {
+            value = std::min(value + bar.pageStep(), bar.maximum());
+            const auto stepStart = std::chrono::steady_clock::now();
+            const std::size_t before = probe.GetPaints().size();
+            bar.setValue(value);
+            if (!PumpUntilPainted(probe, before)) {
+                state.SkipWithError("a scrolled page was not painted");
+                return;
+            }
+            slowestStep = std::max(slowestStep, MsSince(stepStart));
+            ++steps;
+        }
+        const double ms = MsSince(start);
+        totalMs += ms;
+        allSteps += steps;
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["steps"] = steps;
+    state.counters["step_ms"] = allSteps > 0 ? totalMs / allSteps : 0.0;
+    state.counters["slowest_step_ms"] = slowestStep;
+    program.Frame().ExecuteCommand(commands::Back);
+    QCoreApplication::processEvents();
+}
+
+// ---- start-up, each in a process of its own
+
+// The child: the program as main() starts it, with the log book as the file used last. Prints
+// the milliseconds from the application's creation to the end of the first paint of the home
+// screen, and to the first one with the splash gone.
+int RunStartupChild(const char* path)
+{
+    platform::CFakePlatform fake;
+    fake.profile.WriteString(u"General", u"LastFile", platform::Utf8ToUtf16(path));
+    const auto origin = std::chrono::steady_clock::now();
+    CLogbookApp app(false);
+    std::unique_ptr<CPaintProbe> probe;
+    // The view exists once the frame does; it is watched from before its first paint.
+    class CViewWatcher : public QObject
+    {
+    public:
+        CViewWatcher(CLogbookApp& app, std::unique_ptr<CPaintProbe>& probe,
+                     std::chrono::steady_clock::time_point origin)
+            : m_app(app), m_probe(probe), m_origin(origin)
+        {}
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (!m_probe && m_app.GetMainFrame() != nullptr && event->type() != QEvent::Paint) {
+                CMainView& view = m_app.GetMainFrame()->GetView();
+                m_probe = std::make_unique<CPaintProbe>(view, &view, m_origin);
+            }
+            return false;
+        }
+
+    private:
+        CLogbookApp& m_app;
+        std::unique_ptr<CPaintProbe>& m_probe;
+        std::chrono::steady_clock::time_point m_origin;
+    } watcher(app, probe, origin);
+    qApp->installEventFilter(&watcher);
+    app.InitInstance();
+    const double initMs = MsSince(origin);
+    QElapsedTimer timeout;
+    timeout.start();
+    double firstMs = -1.0;
+    double clearMs = -1.0;
+    while (timeout.elapsed() < 10000 && clearMs < 0.0) {
+        if (probe) {
+            for (const CPaintProbe::Paint& paint : probe->GetPaints()) {
+                if (paint.mode != CMainView::Buttons) {
+                    continue;
+                }
+                if (firstMs < 0.0) {
+                    firstMs = paint.endMs;
+                }
+                if (!paint.underSplash) {
+                    clearMs = paint.endMs;
+                    break;
+                }
+            }
+        }
+        if (clearMs < 0.0) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    }
+    qApp->removeEventFilter(&watcher);
+    const bool opened = app.GetMainFrame()->GetLogbook().GetJumps().size() > 0;
+    probe.reset();
+    if (!opened || firstMs < 0.0 || clearMs < 0.0) {
+        std::fprintf(stderr, "the home screen with the log book was not painted\n");
+        return 1;
+    }
+    std::printf("%.2f %.2f %.2f\n", firstMs, clearMs, initMs);
+    std::fflush(stdout);
+    return 0;
+}
+
+// The child: CLogbook::Open of the same file in a fresh process. Prints its milliseconds.
+int RunOpenChild(const char* path)
+{
+    platform::CFakePlatform fake;
+    CLogbook book;
+    const auto start = std::chrono::steady_clock::now();
+    const bool opened = book.Open(platform::Utf8ToUtf16(path));
+    const double ms = MsSince(start);
+    if (!opened) {
+        return 1;
+    }
+    std::printf("%.2f\n", ms);
+    return 0;
+}
+
+// Runs this program with flag and path; reads the numbers it prints.
+bool RunChild(const char* flag, const std::string& path, std::vector<double>& numbers, double& launchMs)
+{
+    const std::string command = "'" + g_self + "' " + flag + " '" + path + "'";
+    const auto start = std::chrono::steady_clock::now();
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return false;
+    }
+    std::vector<double> got;
+    double value = 0.0;
+    bool first = true;
+    while (std::fscanf(pipe, "%lf", &value) == 1) {
+        if (first) {
+            launchMs = MsSince(start);
+            first = false;
+        }
+        got.push_back(value);
+    }
+    if (::pclose(pipe) != 0 || got.empty()) {
+        return false;
+    }
+    numbers = got;
+    return true;
+}
+
+struct StartupFigures
+{
+    double open = 0.0;
+    double firstPaint = 0.0;
+    double clearPaint = 0.0;
+    double initInstance = 0.0;
+    double launchToReport = 0.0;
+    int runs = 0;
+    int openRuns = 0;
+};
+
+StartupFigures g_startup;
+
+void StartupOpen(benchmark::State& state)
+{
+    const std::string& file = LogbookFile(kStartupJumps);
+    std::vector<double> numbers;
+    double launch = 0.0;
+    for (auto _ : state) {
+        if (!RunChild(kOpenFlag, file, numbers, launch)) {
+            state.SkipWithError("Open failed in the child");
+            return;
+        }
+        state.SetIterationTime(numbers[0] / 1000.0);
+        g_startup.open += numbers[0];
+        ++g_startup.openRuns;
+    }
+}
+
+void Startup(benchmark::State& state)
+{
+    const std::string& file = LogbookFile(kStartupJumps);
+    std::vector<double> numbers;
+    double launch = 0.0;
+    for (auto _ : state) {
+        if (!RunChild(kStartupFlag, file, numbers, launch) || numbers.size() != 3) {
+            state.SkipWithError("the start-up child failed");
+            return;
+        }
+        state.SetIterationTime(numbers[0] / 1000.0);
+        g_startup.firstPaint += numbers[0];
+        g_startup.clearPaint += numbers[1];
+        g_startup.initInstance += numbers[2];
+        g_startup.launchToReport += launch;
+        ++g_startup.runs;
+    }
+    state.counters["first_paint_ms"] = numbers[0];
+    state.counters["splash_gone_ms"] = numbers[1];
+    state.counters["launch_to_report_ms"] = launch;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QStandardPaths::setTestModeEnabled(true);
+    if (argc == 3 && (std::strcmp(argv[1], kStartupFlag) == 0 || std::strcmp(argv[1], kOpenFlag) == 0)) {
+        const bool startup = std::strcmp(argv[1], kStartupFlag) == 0;
+        int qtArgc = 1;
+        QApplication application(qtArgc, argv);
+        return startup ? RunStartupChild(argv[2]) : RunOpenChild(argv[2]);
+    }
+    g_self = fs::canonical("/proc/self/exe").string();
+
+    for (const int jumps : {10000, 100000}) {
+        benchmark::RegisterBenchmark("FillList", FillList)
+            ->Arg(jumps)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(jumps >= 100000 ? 5 : 20);
+        benchmark::RegisterBenchmark("Scroll", Scroll)
+            ->Arg(jumps)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(jumps >= 100000 ? 1 : 3);
+    }
+    benchmark::RegisterBenchmark("StartupOpen", StartupOpen)
+        ->Arg(kStartupJumps)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(5);
+    benchmark::RegisterBenchmark("Startup", Startup)
+        ->Arg(kStartupJumps)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(5);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    g_program.reset();
+    std::printf("\n");
+    if (g_startup.runs > 0 && g_startup.openRuns > 0) {
+        const double runs = g_startup.runs;
+        const double open = g_startup.open / g_startup.openRuns;
+        const double first = g_startup.firstPaint / runs;
+        const double overhead = first - open;
+        std::printf("start-up %d jumps: first paint of the home screen %.1f ms, splash gone %.1f ms, Open %.1f ms, "
+                    "overhead %.1f ms (goal %.0f ms) %s\n",
+                    kStartupJumps, first, g_startup.clearPaint / runs, open, overhead, kStartupGoalMs,
+                    overhead <= kStartupGoalMs ? "met" : "MISSED");
+        std::printf("start-up %d jumps: from the launch of the process to the report after the splash %.1f ms\n",
+                    kStartupJumps, g_startup.launchToReport / runs);
+    }
+    benchmark::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(Folder(), ignored);
+    return 0;
+}
