@@ -485,26 +485,40 @@ void CXmlParser::TakeToken(std::string& target, const char* data, std::ptrdiff_t
 
 std::string& CXmlParser::AttributeSlot(const std::string& name)
 {
-    const auto begin = m_attributes.begin();
-    const auto end = begin + static_cast<std::ptrdiff_t>(m_attributeCount);
-    auto found = std::lower_bound(begin, end, name,
-                                  [](const AttributeEntry& entry, const std::string& key) { return entry.name < key; });
-    if (found != end && found->name == name) {
-        return found->value;
-    }
-    const std::ptrdiff_t index = found - begin;
+    // Appended as read and put in order once the tag is complete (SortAttributes): inserting each
+    // in place would cost time growing with the square of the count.
     if (m_attributeCount == m_attributes.size()) {
         m_attributes.emplace_back();
     }
-    // The new entry takes the first unused slot (keeping its storage) and is rotated into place.
     AttributeEntry& fresh = m_attributes[m_attributeCount];
     fresh.name.assign(name);
     fresh.value.clear();
     ++m_attributeCount;
-    const auto first = m_attributes.begin() + index;
-    const auto last = m_attributes.begin() + static_cast<std::ptrdiff_t>(m_attributeCount);
-    std::rotate(first, last - 1, last);
-    return first->value;
+    return fresh.value;
+}
+
+void CXmlParser::SortAttributes()
+{
+    if (m_attributeCount < 2) {
+        return;
+    }
+    const auto begin = m_attributes.begin();
+    const auto end = begin + static_cast<std::ptrdiff_t>(m_attributeCount);
+    std::stable_sort(begin, end, [](const AttributeEntry& a, const AttributeEntry& b) { return a.name < b.name; });
+    // A repeated name keeps its last value; the entries given up keep their storage past the count.
+    auto kept = begin;
+    for (auto run = begin; run != end;) {
+        auto next = run + 1;
+        while (next != end && next->name == run->name) {
+            ++next;
+        }
+        if (kept != next - 1) {
+            std::swap(*kept, *(next - 1));
+        }
+        ++kept;
+        run = next;
+    }
+    m_attributeCount = static_cast<std::size_t>(kept - begin);
 }
 
 const CXmlParser::AttributeEntry* CXmlParser::FindAttribute(std::string_view name) const
@@ -524,6 +538,7 @@ CXmlHandler* CXmlParser::ResponsibleHandler() const
 
 bool CXmlParser::OnStartTag()
 {
+    SortAttributes();
     if (m_firstTag) {
         m_firstTag = false;
         if (m_tagName == "?xml") {

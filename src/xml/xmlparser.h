@@ -93,6 +93,7 @@ private:
     bool FeedPart(const char* data, std::ptrdiff_t length);
     void TakeToken(std::string& target, const char* data, std::ptrdiff_t position);
     std::string& AttributeSlot(const std::string& name);
+    void SortAttributes();
     const AttributeEntry* FindAttribute(std::string_view name) const;
     void ClearAttributes() { m_attributeCount = 0; }
     CXmlHandler* ResponsibleHandler() const;
@@ -105,7 +106,8 @@ private:
     bool m_stopped = false;
     std::string m_tagName;
     std::string m_attributeName;
-    // Sorted by name; entries past m_attributeCount are kept for their storage.
+    // In reading order until the start tag is handled, then sorted by name with one entry per
+    // name; entries past m_attributeCount are kept for their storage.
     std::vector<AttributeEntry> m_attributes;
     std::size_t m_attributeCount = 0;
     std::string m_text;

@@ -118,4 +118,23 @@ TEST_F(LogbookExtremes, AnyOffsetAJumpDateCanHoldOpensAgainAfterSaving)
     EXPECT_TRUE(fake.messages.shown.empty());
 }
 
+TEST_F(LogbookExtremes, ATagWithAHundredThousandAttributesKeepsTheLastOfEachName)
+{
+    // Names in falling order, each one sorting before all read so far, and the jump's own
+    // attributes given twice.
+    std::string attributes = "n=\"5\" ts=\"2001-01-01T00:00:00Z\"";
+    for (int i = 100000; i > 0; --i) {
+        attributes += " a" + std::to_string(1000000 + i) + "=\"" + std::to_string(i) + "\"";
+    }
+    attributes += " ts=\"2008-06-01T10:00:00+02\" mod=\"2008-06-01T12:00:00Z\" n=\"7\"";
+    const std::u16string path =
+        Write("attributes.vtl", Document("", "<jump " + attributes + "><fallrate name=\"Vertical\"/></jump>"));
+    CLogbook book;
+    ASSERT_TRUE(book.Open(path));
+    ASSERT_EQ(book.GetJumps().size(), 1u);
+    EXPECT_EQ(book.GetAt(0)->GetNumber(), 7);
+    EXPECT_EQ(book.GetAt(0)->GetDateTime().GetOffset(), 120);
+    EXPECT_EQ(book.GetAt(0)->GetFallrate().GetKind(), FallrateKind::Vertical);
+}
+
 } // namespace
