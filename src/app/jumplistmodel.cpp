@@ -7,11 +7,6 @@
 namespace
 {
 
-QString ToQString(const std::u16string& text)
-{
-    return QString::fromStdU16String(text);
-}
-
 std::size_t RowIconIndex(const CJump& jump)
 {
     if (jump.IsSigned()) {
@@ -90,24 +85,18 @@ void CJumpListModel::RemoveRow(int row)
     endRemoveRows();
 }
 
-QString CJumpListModel::CellText(const CJump& jump, int column)
+std::u16string CJumpListModel::CellText(const CJump& jump, int column)
 {
     switch (column) {
     case NumberColumn:
-        return ToQString(IntToText(jump.GetNumber(), true));
+        return IntToText(jump.GetNumber(), true);
     case DateColumn:
-        return ToQString(FormatDate(jump.GetDate()));
+        return FormatDate(jump.GetDate());
     case PlaceColumn:
-        return ToQString(jump.GetPlace());
+        return jump.GetPlace();
     default:
         return {};
     }
-}
-
-QString CJumpListModel::CellText(int row, int column) const
-{
-    const CJump* jump = GetJump(row);
-    return jump != nullptr ? CellText(*jump, column) : QString();
 }
 
 int CJumpListModel::rowCount(const QModelIndex& parent) const
@@ -128,7 +117,7 @@ QVariant CJumpListModel::data(const QModelIndex& index, int role) const
     }
     switch (role) {
     case Qt::DisplayRole:
-        return CellText(*jump, index.column());
+        return QString::fromStdU16String(CellText(*jump, index.column()));
     case Qt::DecorationRole:
         return index.column() == NumberColumn ? QVariant(m_rowIcons[RowIconIndex(*jump)]) : QVariant();
     case Qt::TextAlignmentRole:

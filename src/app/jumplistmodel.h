@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <array>
+#include <string>
 #include <vector>
 
 class CJump;
@@ -38,9 +39,8 @@ public:
     // The row's jump has just been removed from the log book.
     void RemoveRow(int row);
 
-    // The text shown in a cell, empty without a jump.
-    QString CellText(int row, int column) const;
-    static QString CellText(const CJump& jump, int column);
+    // The text the jump shows in a column.
+    static std::u16string CellText(const CJump& jump, int column);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

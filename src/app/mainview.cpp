@@ -457,10 +457,11 @@ int CMainView::ContentWidth(int column) const
         return -1;
     }
     const QFontMetricsF metrics(m_list->font());
+    // Cells hold digits and separators: a small table of advances, filled as they are met.
     std::unordered_map<char16_t, qreal> advances;
     qreal widest = -1.0;
     int widestRow = 0;
-    QString text;
+    std::u16string text;
     const CJump* previous = nullptr;
     for (int row = 0; row < rows; ++row) {
         const CJump* jump = m_rows->GetJump(row);
@@ -473,10 +474,10 @@ int CMainView::ContentWidth(int column) const
         }
         previous = jump;
         qreal width = 0.0;
-        for (const QChar ch : text) {
-            auto [entry, added] = advances.try_emplace(ch.unicode(), 0.0);
+        for (const char16_t ch : text) {
+            auto [entry, added] = advances.try_emplace(ch, 0.0);
             if (added) {
-                entry->second = metrics.horizontalAdvance(ch);
+                entry->second = metrics.horizontalAdvance(QChar(ch));
             }
             width += entry->second;
         }
