@@ -1,7 +1,10 @@
 #include "platform/devicescreen.h"
 
+#include "platform/readonlylook.h"
+
 #include "platform/commandbar.h"
 #include "platform/fonts.h"
+#include "platform/readonlylook.h"
 #include "platform/screenwindow.h"
 #include "resources/menus.h"
 
@@ -89,6 +92,7 @@ CDeviceScreen::CDeviceScreen(QWidget* parent) : QWidget(parent)
 {
     g_current = this;
     setWindowTitle(QStringLiteral("Ventari"));
+    InstallReadOnlyLook();
 
     m_surface = new CSurface(*this);
     m_surface->setFont(MakeFont(u"Tahoma", 11, false));

@@ -19,6 +19,7 @@ add_library(ventari_platform STATIC
     qtservices.cpp
     qtshell.cpp
     qtwaitcursor.cpp
+    readonlylook.cpp
     screenwindow.cpp
     stylus.cpp
     tapandhold.cpp

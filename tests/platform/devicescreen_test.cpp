@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QTest>
@@ -423,4 +424,17 @@ TEST_F(DeviceScreen, BarEntryThatOpensAWindowSurvivesTheBarChangingUnderIt)
     EXPECT_EQ(opener.opened, 2);
     ASSERT_NE(ToolButton(commands::Preferences), nullptr);
     EXPECT_TRUE(ToolButton(commands::Preferences)->isVisible());
+}
+
+TEST(ReadOnlyLook, EditsShowTheButtonFaceWhileReadOnly)
+{
+    CDeviceScreen screen;
+    QLineEdit edit(screen.GetClientArea());
+    edit.show();
+    const QColor face = QApplication::palette(&edit).color(QPalette::Button);
+    const QColor base = QApplication::palette(&edit).color(QPalette::Base);
+    edit.setReadOnly(true);
+    EXPECT_EQ(edit.palette().color(QPalette::Base), face);
+    edit.setReadOnly(false);
+    EXPECT_EQ(edit.palette().color(QPalette::Base), base);
 }
