@@ -2,8 +2,8 @@
 #include "apptest.h"
 #include "platform/modalwindow.h"
 #include "resources/menus.h"
+#include "screenshots.h"
 
-#include <QDir>
 #include <QImage>
 #include <QMenu>
 #include <QTest>
@@ -32,8 +32,7 @@ protected:
     {
         Pump();
         Frame().UpdateCommandUI(); // as the idle program does
-        const QString folder = qEnvironmentVariable("VENTARI_SCREENSHOTS", QStringLiteral("screenshots"));
-        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString folder = ScreenshotFolder();
         const QString orientation = Frame().IsLandscape() ? QStringLiteral("landscape") : QStringLiteral("portrait");
         const QImage shot = (widget != nullptr ? widget : &Frame())->grab().toImage();
         const QString file = folder + QStringLiteral("/app-") + name + u'-' + orientation + QStringLiteral(".png");

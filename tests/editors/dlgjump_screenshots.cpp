@@ -8,10 +8,10 @@
 #include "platform/commandbar.h"
 #include "resources/bitmaps.h"
 #include "resources/menus.h"
+#include "screenshots.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QTabBar>
 #include <QTest>
 #include <functional>
@@ -46,8 +46,7 @@ protected:
     Screenshots()
     {
         SetToolbarBitmapLoader([](int toolbarId) { return resources::LoadToolbarBitmap(toolbarId); });
-        m_folder = qEnvironmentVariable("VENTARI_SCREENSHOTS", QDir::current().absoluteFilePath("screenshots"));
-        QDir().mkpath(m_folder);
+        m_folder = ScreenshotFolder();
     }
     ~Screenshots() override
     {

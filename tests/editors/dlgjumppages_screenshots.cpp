@@ -6,11 +6,11 @@
 #include "platform/commandbar.h"
 #include "resources/bitmaps.h"
 #include "resources/menus.h"
+#include "screenshots.h"
 #include "widgets/signaturectrl.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QTabBar>
 #include <QTest>
 #include <cmath>
@@ -31,8 +31,7 @@ protected:
     Screenshots()
     {
         SetToolbarBitmapLoader([](int toolbarId) { return resources::LoadToolbarBitmap(toolbarId); });
-        m_folder = qEnvironmentVariable("VENTARI_SCREENSHOTS", QDir::current().absoluteFilePath("screenshots"));
-        QDir().mkpath(m_folder);
+        m_folder = ScreenshotFolder();
     }
     ~Screenshots() override
     {

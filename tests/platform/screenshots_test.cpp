@@ -6,26 +6,14 @@
 #include "resources/dialogtemplates.h"
 #include "resources/menus.h"
 #include "resources/toolbars.h"
+#include "screenshots.h"
 
-#include <QDir>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace platform;
-
-namespace
-{
-
-QString Folder()
-{
-    const QString folder = qEnvironmentVariable("VENTARI_SCREENSHOTS", QDir::current().absoluteFilePath("screenshots"));
-    QDir().mkpath(folder);
-    return folder;
-}
-
-} // namespace
 
 TEST(Screenshots, EmptyDeviceScreenInBothOrientations)
 {
@@ -37,7 +25,7 @@ TEST(Screenshots, EmptyDeviceScreenInBothOrientations)
     screen.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
 
-    const QString folder = Folder();
+    const QString folder = ScreenshotFolder();
     EXPECT_TRUE(screen.GetSurface()->grab().save(folder + "/device-portrait.png"));
     screen.SetLandscape(true);
     EXPECT_TRUE(screen.GetSurface()->grab().save(folder + "/device-landscape.png"));

@@ -4,12 +4,12 @@
 #include "platform/modalwindow.h"
 #include "resources/dialogtemplates.h"
 #include "resources/toolbars.h"
+#include "screenshots.h"
 #include "widgets/dlgdurationpad.h"
 #include "widgets/dlgnumberpad.h"
 #include "widgets/dlgtimepad.h"
 #include "widgets/vxbutton.h"
 
-#include <QDir>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -18,13 +18,6 @@ using namespace platform;
 
 namespace
 {
-
-QString Folder()
-{
-    const QString folder = qEnvironmentVariable("VENTARI_SCREENSHOTS", QDir::current().absoluteFilePath("screenshots"));
-    QDir().mkpath(folder);
-    return folder;
-}
 
 void Tap(CDlgKeypad& pad, int id)
 {
@@ -41,7 +34,7 @@ void Shoot(CDeviceScreen& screen, CDlgKeypad& pad, const QString& name, const st
     QueueModalStep([&](QWidget&) {
         QueueModalStep([&](QWidget&) {
             taps();
-            const QString folder = Folder();
+            const QString folder = ScreenshotFolder();
             EXPECT_TRUE(screen.GetSurface()->grab().save(folder + "/" + name + "-portrait.png"));
             if (zoomed) {
                 screen.SetZoom(2);

@@ -6,10 +6,10 @@
 #include "resources/dialogtemplates.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"
+#include "screenshots.h"
 #include "widgets/vxpropertypage.h"
 #include "widgets/vxpropertysheet.h"
 
-#include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -19,13 +19,6 @@ using namespace platform;
 
 namespace
 {
-
-QString Folder()
-{
-    const QString folder = qEnvironmentVariable("VENTARI_SCREENSHOTS", QDir::current().absoluteFilePath("screenshots"));
-    QDir().mkpath(folder);
-    return folder;
-}
 
 class CShotPage : public CVxPropertyPage
 {
@@ -74,7 +67,7 @@ TEST(Screenshots, PropertySheetWithTabsAndInNavigationMode)
     screen.SetCaption(u"Ventari");
     screen.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
-    const QString folder = Folder();
+    const QString folder = ScreenshotFolder();
 
     struct Shot
     {

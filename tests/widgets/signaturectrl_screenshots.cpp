@@ -1,12 +1,12 @@
 #include "platform/devicescreen.h"
 #include "platform/fakeservices.h"
 #include "resources/bitmaps.h"
+#include "screenshots.h"
 #include "widgets/signaturectrl.h"
 #include "widgets/vxautocompletecombo.h"
 #include "widgets/vxbutton.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
@@ -18,13 +18,6 @@ using namespace platform;
 
 namespace
 {
-
-QString Folder()
-{
-    const QString folder = qEnvironmentVariable("VENTARI_SCREENSHOTS", QDir::current().absoluteFilePath("screenshots"));
-    QDir().mkpath(folder);
-    return folder;
-}
 
 void Send(CSignatureCtrl& ink, QEvent::Type type, QPoint pos)
 {
@@ -105,7 +98,7 @@ TEST(Screenshots, SignatureInkControl)
     ASSERT_EQ(ink->GetLines().size(), 4u);
     EXPECT_TRUE(erase->isEnabled());
 
-    const QString folder = Folder();
+    const QString folder = ScreenshotFolder();
     QApplication::processEvents();
     ASSERT_TRUE(screen.GetSurface()->grab().save(folder + QStringLiteral("/signature-editable.png")));
 
