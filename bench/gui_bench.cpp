@@ -19,11 +19,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QHeaderView>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTreeView>
-#include <QWindow>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -34,7 +32,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -183,6 +180,21 @@ bool PumpUntilPainted(const CPaintProbe& probe, std::size_t known)
     return true;
 }
 
+// Fill and scroll figures of every run, by number of jumps, for the summary at the end.
+struct ListFigures
+{
+    double fillMs = 0.0;
+    int fills = 0;
+    int objectsEmpty = 0;
+    int objectsFilled = 0;
+    double stepMs = 0.0;
+    int steps = 0;
+    int pages = 0; // steps from the first row to the last
+    double slowestStepMs = 0.0;
+};
+
+std::map<int, ListFigures> g_lists;
+
 int CountObjects(const QObject& root)
 {
     return static_cast<int>(root.findChildren<QObject*>().size());
@@ -214,6 +226,8 @@ void FillList(benchmark::State& state)
             return;
         }
         state.SetIterationTime(ms / 1000.0);
+        g_lists[jumps].fillMs += ms;
+        ++g_lists[jumps].fills;
         objectsFilled = CountObjects(list);
         program.Frame().ExecuteCommand(commands::Back);
         QCoreApplication::processEvents();
@@ -221,6 +235,8 @@ void FillList(benchmark::State& state)
     state.counters["rows"] = jumps;
     state.counters["list_objects_empty"] = objectsBefore;
     state.counters["list_objects_filled"] = objectsFilled;
+    g_lists[jumps].objectsEmpty = objectsBefore;
+    g_lists[jumps].objectsFilled = objectsFilled;
 }
 
 void Scroll(benchmark::State& state)
@@ -266,6 +282,11 @@ void Scroll(benchmark::State& state)
     state.counters["steps"] = steps;
     state.counters["step_ms"] = allSteps > 0 ? totalMs / allSteps : 0.0;
     state.counters["slowest_step_ms"] = slowestStep;
+    ListFigures& figures = g_lists[jumps];
+    figures.stepMs += totalMs;
+    figures.steps += allSteps;
+    figures.pages = steps;
+    figures.slowestStepMs = std::max(figures.slowestStepMs, slowestStep);
     program.Frame().ExecuteCommand(commands::Back);
     QCoreApplication::processEvents();
 }
@@ -393,47 +414,49 @@ struct StartupFigures
     double initInstance = 0.0;
     double launchToReport = 0.0;
     int runs = 0;
-    int openRuns = 0;
 };
 
 StartupFigures g_startup;
 
-void StartupOpen(benchmark::State& state)
-{
-    const std::string& file = LogbookFile(kStartupJumps);
-    std::vector<double> numbers;
-    double launch = 0.0;
-    for (auto _ : state) {
-        if (!RunChild(kOpenFlag, file, numbers, launch)) {
-            state.SkipWithError("Open failed in the child");
-            return;
-        }
-        state.SetIterationTime(numbers[0] / 1000.0);
-        g_startup.open += numbers[0];
-        ++g_startup.openRuns;
-    }
-}
-
+// Each iteration opens the book in one fresh process and starts the program with it in the next,
+// so that both see the same load of the machine; the time is the start-up's.
 void Startup(benchmark::State& state)
 {
     const std::string& file = LogbookFile(kStartupJumps);
-    std::vector<double> numbers;
-    double launch = 0.0;
+    StartupFigures figures;
     for (auto _ : state) {
-        if (!RunChild(kStartupFlag, file, numbers, launch) || numbers.size() != 3) {
+        std::vector<double> open;
+        std::vector<double> started;
+        double openLaunch = 0.0;
+        double launch = 0.0;
+        if (!RunChild(kOpenFlag, file, open, openLaunch)) {
+            state.SkipWithError("Open failed in the child");
+            return;
+        }
+        if (!RunChild(kStartupFlag, file, started, launch) || started.size() != 3) {
             state.SkipWithError("the start-up child failed");
             return;
         }
-        state.SetIterationTime(numbers[0] / 1000.0);
-        g_startup.firstPaint += numbers[0];
-        g_startup.clearPaint += numbers[1];
-        g_startup.initInstance += numbers[2];
-        g_startup.launchToReport += launch;
-        ++g_startup.runs;
+        state.SetIterationTime(started[0] / 1000.0);
+        figures.open += open[0];
+        figures.firstPaint += started[0];
+        figures.clearPaint += started[1];
+        figures.initInstance += started[2];
+        figures.launchToReport += launch;
+        ++figures.runs;
     }
-    state.counters["first_paint_ms"] = numbers[0];
-    state.counters["splash_gone_ms"] = numbers[1];
-    state.counters["launch_to_report_ms"] = launch;
+    const double runs = figures.runs;
+    state.counters["open_ms"] = figures.open / runs;
+    state.counters["first_paint_ms"] = figures.firstPaint / runs;
+    state.counters["init_instance_ms"] = figures.initInstance / runs;
+    state.counters["overhead_ms"] = (figures.firstPaint - figures.open) / runs;
+    state.counters["launch_to_report_ms"] = figures.launchToReport / runs;
+    g_startup.open += figures.open;
+    g_startup.firstPaint += figures.firstPaint;
+    g_startup.clearPaint += figures.clearPaint;
+    g_startup.initInstance += figures.initInstance;
+    g_startup.launchToReport += figures.launchToReport;
+    g_startup.runs += figures.runs;
 }
 
 } // namespace
@@ -464,11 +487,6 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Iterations(jumps >= 100000 ? 1 : 3);
     }
-    benchmark::RegisterBenchmark("StartupOpen", StartupOpen)
-        ->Arg(kStartupJumps)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->Iterations(5);
     benchmark::RegisterBenchmark("Startup", Startup)
         ->Arg(kStartupJumps)
         ->Unit(benchmark::kMillisecond)
@@ -484,17 +502,30 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     g_program.reset();
     std::printf("\n");
-    if (g_startup.runs > 0 && g_startup.openRuns > 0) {
+    for (const auto& [jumps, figures] : g_lists) {
+        const double goal = jumps <= 10000 ? 50.0 : 300.0;
+        if (figures.fills > 0) {
+            const double fill = figures.fillMs / figures.fills;
+            std::printf("fill %6d jumps: %.1f ms (goal %.0f ms) %s; objects under the list %d empty, %d filled\n",
+                        jumps, fill, goal, fill < goal ? "met" : "MISSED", figures.objectsEmpty, figures.objectsFilled);
+        }
+        if (figures.steps > 0) {
+            std::printf("scroll %6d jumps: %d pages end to end, %.2f ms a page, slowest %.1f ms\n", jumps,
+                        figures.pages, figures.stepMs / figures.steps, figures.slowestStepMs);
+        }
+    }
+    if (g_startup.runs > 0) {
         const double runs = g_startup.runs;
-        const double open = g_startup.open / g_startup.openRuns;
+        const double open = g_startup.open / runs;
         const double first = g_startup.firstPaint / runs;
         const double overhead = first - open;
         std::printf("start-up %d jumps: first paint of the home screen %.1f ms, splash gone %.1f ms, Open %.1f ms, "
                     "overhead %.1f ms (goal %.0f ms) %s\n",
                     kStartupJumps, first, g_startup.clearPaint / runs, open, overhead, kStartupGoalMs,
                     overhead <= kStartupGoalMs ? "met" : "MISSED");
-        std::printf("start-up %d jumps: from the launch of the process to the report after the splash %.1f ms\n",
-                    kStartupJumps, g_startup.launchToReport / runs);
+        std::printf("start-up %d jumps: InitInstance returned after %.1f ms; from the launch of the process to the "
+                    "report after the first paint %.1f ms\n",
+                    kStartupJumps, g_startup.initInstance / runs, g_startup.launchToReport / runs);
     }
     benchmark::Shutdown();
     std::error_code ignored;
