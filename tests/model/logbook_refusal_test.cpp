@@ -5,12 +5,11 @@
 #include "model/logbook.h"
 #include "platform/fakeservices.h"
 #include "platform/textconv.h"
+#include "testfiles.h"
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -70,17 +69,8 @@ std::string Gzip(const std::string& bytes)
     return Gzip(std::vector<std::string>{bytes});
 }
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using testfiles::ReadBytes;
+using testfiles::WriteBytes;
 
 // A file to refuse: its name (the extension picks the reader), how it is made, and the message.
 struct BrokenFile

@@ -4,12 +4,12 @@
 #include "model/preferences.h"
 #include "platform/fakeservices.h"
 #include "platform/textconv.h"
+#include "testfiles.h"
 #include "values/numbers.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <regex>
@@ -31,17 +31,8 @@ std::u16string Fixture(const char* name)
     return Utf8ToUtf16(std::string(folder != nullptr ? folder : "tests/fixtures") + "/" + name);
 }
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using testfiles::ReadBytes;
+using testfiles::WriteBytes;
 
 bool IsGzip(const std::string& bytes)
 {

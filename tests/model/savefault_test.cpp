@@ -6,6 +6,7 @@
 #include "model/logbook.h"
 #include "platform/fakeservices.h"
 #include "platform/textconv.h"
+#include "testfiles.h"
 #include "xml/parallelgzipsink.h"
 #include "xml/xmlsink.h"
 
@@ -19,11 +20,9 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <random>
 #include <sched.h>
 #include <set>
@@ -44,17 +43,8 @@ namespace
 
 using platform::Utf8ToUtf16;
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using testfiles::ReadBytes;
+using testfiles::WriteBytes;
 
 // Takes the first limit bytes and refuses everything after them, as a full disk does; counts
 // what it took so that a test can learn the size of a complete save.

@@ -1,6 +1,7 @@
 #include "generator.h"
 #include "model/logbook.h"
 #include "platform/fakeservices.h"
+#include "testfiles.h"
 #include "xml/parallelgzipsink.h"
 #include "xml/xmlparser.h"
 #include "xml/xmlwriter.h"
@@ -177,7 +178,7 @@ TEST(ParallelGzipSink, StaysWithinOnePercentOfASingleLevel9Stream)
     xmltest::CTempFolder folder;
     ASSERT_TRUE(folder.IsCreated());
     ASSERT_TRUE(book.SaveAs(platform::Utf8ToUtf16(folder.File("book.vtl"))));
-    const std::string document = xmltest::ReadFileBytes(folder.File("book.vtl"));
+    const std::string document = testfiles::ReadBytes(folder.File("book.vtl"));
     ASSERT_GT(document.size(), 20 * kBlock);
 
     const double single = static_cast<double>(SingleStreamGzip(document).size());
@@ -332,7 +333,7 @@ TEST(ParallelGzipSink, TheWriterSavesThroughIt)
     const std::u16string note(200000, u'x');
     writer.WriteElement("note", note);
     ASSERT_TRUE(writer.Close());
-    const std::string bytes = xmltest::ReadFileBytes(path);
+    const std::string bytes = testfiles::ReadBytes(path);
     EXPECT_EQ(Inflate(bytes), "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><vtl version=\"1.2\"><note>" +
                                   std::string(200000, 'x') + "</note></vtl>");
 }

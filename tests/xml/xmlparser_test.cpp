@@ -1,4 +1,5 @@
 #include "resources/stringtable.h"
+#include "testfiles.h"
 #include "xml/xmlparser.h"
 #include "xml/xmlwriter.h"
 #include "xmltestsupport.h"
@@ -381,15 +382,15 @@ TEST(XmlParserFiles, FailsWithoutMessageOnMissingCutOrDamagedFiles)
     EXPECT_FALSE(parser.ParseGzipFile(platform::Utf8ToUtf16(folder.File("missing.vtz"))));
     EXPECT_FALSE(parser.ParseFile(u""));
 
-    const std::string bytes = xmltest::ReadFileBytes(plain);
-    xmltest::WriteFileBytes(plain, bytes.substr(0, bytes.size() - 3));
+    const std::string bytes = testfiles::ReadBytes(plain);
+    testfiles::WriteBytes(plain, bytes.substr(0, bytes.size() - 3));
     EXPECT_FALSE(parser.ParseFile(platform::Utf8ToUtf16(plain)));
     EXPECT_TRUE(parser.GetError().empty());
 
     // A changed byte in the middle of the compressed data breaks the stream or its check sum.
-    std::string packed = xmltest::ReadFileBytes(gzip);
+    std::string packed = testfiles::ReadBytes(gzip);
     packed[packed.size() / 2] = static_cast<char>(packed[packed.size() / 2] ^ 0x55);
-    xmltest::WriteFileBytes(gzip, packed);
+    testfiles::WriteBytes(gzip, packed);
     EXPECT_FALSE(parser.ParseGzipFile(platform::Utf8ToUtf16(gzip)));
     EXPECT_TRUE(parser.GetError().empty());
 }

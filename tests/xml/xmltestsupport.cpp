@@ -1,17 +1,9 @@
 #include "xmltestsupport.h"
 
-#include <fstream>
-#include <iterator>
 #include <zlib.h>
 
 namespace xmltest
 {
-
-std::string ReadFileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string ReadGzipBytes(const std::string& path)
 {
@@ -27,12 +19,6 @@ std::string ReadGzipBytes(const std::string& path)
     }
     gzclose(stream);
     return bytes;
-}
-
-void WriteFileBytes(const std::string& path, std::string_view bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 } // namespace xmltest

@@ -112,8 +112,6 @@ private:
     std::string m_path;
 };
 
-std::string ReadFileBytes(const std::string& path);
 std::string ReadGzipBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, std::string_view bytes);
 
 } // namespace xmltest

@@ -1,3 +1,4 @@
+#include "testfiles.h"
 #include "xml/xmlwriter.h"
 #include "xmltestsupport.h"
 
@@ -229,13 +230,13 @@ TEST(XmlFileSinks, PlainFileAtANonAsciiPathTruncatesAndHoldsTheDocument)
     ASSERT_TRUE(folder.IsCreated());
     const std::u16string name = u"Spr\u00FCnge \u0142 \u20AC \U0001F600.vtl";
     const std::string path = folder.File(platform::Utf16ToUtf8(name));
-    xmltest::WriteFileBytes(path, std::string(100000, 'x'));
+    testfiles::WriteBytes(path, std::string(100000, 'x'));
 
     CXmlWriter writer(CXmlWriter::PlainFile);
     ASSERT_TRUE(writer.Open(platform::Utf8ToUtf16(path)));
     WriteSampleDocument(writer);
     EXPECT_TRUE(writer.Close());
-    EXPECT_EQ(xmltest::ReadFileBytes(path), kSampleDocument);
+    EXPECT_EQ(testfiles::ReadBytes(path), kSampleDocument);
 }
 
 TEST(XmlFileSinks, GzipFileAtANonAsciiPathReadsBack)
@@ -243,14 +244,14 @@ TEST(XmlFileSinks, GzipFileAtANonAsciiPathReadsBack)
     xmltest::CTempFolder folder;
     ASSERT_TRUE(folder.IsCreated());
     const std::string path = folder.File("Spr\xC3\xBCnge \xC5\x82 \xF0\x9F\x98\x80.vtz");
-    xmltest::WriteFileBytes(path, "old content");
+    testfiles::WriteBytes(path, "old content");
 
     CXmlWriter writer(CXmlWriter::Gzip);
     ASSERT_TRUE(writer.Open(platform::Utf8ToUtf16(path)));
     WriteSampleDocument(writer);
     EXPECT_TRUE(writer.Close());
 
-    const std::string stored = xmltest::ReadFileBytes(path);
+    const std::string stored = testfiles::ReadBytes(path);
     ASSERT_GE(stored.size(), 2u);
     EXPECT_EQ(stored.substr(0, 2), "\x1F\x8B");
     EXPECT_EQ(xmltest::ReadGzipBytes(path), kSampleDocument);
