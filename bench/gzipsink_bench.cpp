@@ -3,9 +3,10 @@
 // rename) through it and through gzwrite. Ratios and sizes are printed at the end; run it under
 // taskset to see one, two or four cores.
 
-#include "generator.h"
+#include "benchsupport.h"
 #include "model/logbook.h"
 #include "platform/textconv.h"
+#include "ratioreporter.h"
 #include "xml/parallelgzipsink.h"
 #include "xml/xmlsink.h"
 
@@ -16,14 +17,11 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
-#include <vector>
 #include <zlib.h>
 
 namespace fs = std::filesystem;
@@ -32,22 +30,6 @@ namespace
 {
 
 constexpr std::size_t kPiece = 64 * 1024; // what the writer hands its sink at a time
-
-const fs::path& Folder()
-{
-    static const fs::path folder = [] {
-        char pattern[] = "/tmp/ventari-gzipbench-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        return fs::path(made != nullptr ? made : "/tmp");
-    }();
-    return folder;
-}
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct Corpus
 {
@@ -60,12 +42,9 @@ Corpus& GetCorpus(int jumps)
     static std::map<int, Corpus> corpora;
     Corpus& corpus = corpora[jumps];
     if (!corpus.book) {
-        GeneratorOptions options;
-        options.jumps = jumps;
-        options.seed = 2008;
         corpus.book = std::make_unique<CLogbook>();
-        GenerateLogbook(*corpus.book, options);
-        const fs::path plain = Folder() / ("doc-" + std::to_string(jumps) + ".vtl");
+        GenerateBenchLogbook(*corpus.book, jumps);
+        const fs::path plain = BenchFolder() / ("doc-" + std::to_string(jumps) + ".vtl");
         if (!corpus.book->SaveAs(platform::Utf8ToUtf16(plain.string()))) {
             std::fprintf(stderr, "could not write %s\n", plain.c_str());
             std::exit(1);
@@ -161,22 +140,9 @@ void Compress(benchmark::State& state)
 void CompressBaseline(benchmark::State& state)
 {
     Corpus& corpus = GetCorpus(static_cast<int>(state.range(0)));
-    std::vector<unsigned char> out(1 << 16);
     std::size_t size = 0;
     Measure(state, "CompressBaseline", [&] {
-        z_stream stream{};
-        deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-        stream.next_in = reinterpret_cast<Bytef*>(corpus.xml.data());
-        stream.avail_in = static_cast<uInt>(corpus.xml.size());
-        size = 0;
-        int result = Z_OK;
-        while (result == Z_OK) {
-            stream.next_out = out.data();
-            stream.avail_out = static_cast<uInt>(out.size());
-            result = deflate(&stream, Z_FINISH);
-            size += out.size() - stream.avail_out;
-        }
-        deflateEnd(&stream);
+        size = GzipLevel9Size(corpus.xml);
         benchmark::DoNotOptimize(size);
         return true;
     });
@@ -248,12 +214,9 @@ protected:
 void SaveWith(benchmark::State& state, CLogbook& book, const char* name)
 {
     Corpus& corpus = GetCorpus(static_cast<int>(state.range(0)));
-    const fs::path target = Folder() / (std::string(name) + "-" + std::to_string(state.range(0)) + ".vtz");
+    const fs::path target = BenchFolder() / (std::string(name) + "-" + std::to_string(state.range(0)) + ".vtz");
     // The same options give the same book, so both writers save the corpus's document.
-    GeneratorOptions options;
-    options.jumps = static_cast<int>(state.range(0));
-    options.seed = 2008;
-    GenerateLogbook(book, options);
+    GenerateBenchLogbook(book, static_cast<int>(state.range(0)));
     Measure(state, name, [&] {
         if (!book.SaveAs(platform::Utf8ToUtf16(target.string()))) {
             state.SkipWithError("SaveAs failed");
@@ -276,58 +239,6 @@ void SaveAsSingleStream(benchmark::State& state)
     CSingleStreamLogbook book;
     SaveWith(state, book, "SaveAsSingleStream");
 }
-
-// Console output as usual (colours only on a terminal), plus the real time of every run by name
-// for the ratios: the median of repetitions, else the mean of the runs.
-class CRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    CRatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) {
-                continue;
-            }
-            Times& times = m_times[run.run_name.function_name + "/" + run.run_name.args];
-            // With repetitions the median comes as an aggregate (alone when only aggregates are
-            // shown) and replaces the single runs: other work on the machine delays a parallel
-            // run more than a single stream, and the median is less swayed by one such run.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                times = Times{run.GetAdjustedRealTime(), 1, true};
-            } else if (run.run_type == Run::RT_Iteration && !times.fromMean) {
-                times.sum += run.GetAdjustedRealTime();
-                ++times.count;
-            }
-        }
-    }
-
-    void PrintRatio(const char* what, const std::string& name, const std::string& baseline, double goal) const
-    {
-        for (const char* size : {"1000", "10000"}) {
-            const auto measured = m_times.find(name + "/" + size);
-            const auto base = m_times.find(baseline + "/" + size);
-            if (measured == m_times.end() || base == m_times.end()) {
-                continue;
-            }
-            const double ratio = measured->second.Mean() / base->second.Mean();
-            std::printf("%-28s %6s jumps: %9.1f ms, baseline %9.1f ms, ratio %.2fx (goal %.2fx) %s\n", what, size,
-                        measured->second.Mean(), base->second.Mean(), ratio, goal, ratio <= goal ? "met" : "MISSED");
-        }
-    }
-
-private:
-    struct Times
-    {
-        double sum = 0.0;
-        int count = 0;
-        bool fromMean = false;
-        double Mean() const { return sum / count; }
-    };
-    std::map<std::string, Times> m_times;
-};
 
 // Process CPU time against the baseline's: the work the parallel sink adds, and the wall-clock
 // ratio it would give if the work spread evenly over the cores (the writer itself is one thread).
@@ -381,7 +292,9 @@ int main(int argc, char** argv)
     const int threads = CParallelGzipSink::DefaultThreadCount();
     // The goal for the whole machine: a third of one stream's time on four cores, no loss on one.
     const double goal = threads >= 4 ? 0.35 : 1.1;
-    CRatioReporter reporter;
+    // The median of repetitions: other work on the machine delays a parallel run more than a
+    // single stream, and the median is less swayed by one such run.
+    CRatioReporter reporter("median", 28);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\ncores available: %d\n", threads);
     reporter.PrintRatio("compress, sink vs 1 stream", "Compress", "CompressBaseline", goal);
@@ -393,6 +306,6 @@ int main(int argc, char** argv)
     PrintSizes("SaveAsParallel", "CompressBaseline");
     benchmark::Shutdown();
     std::error_code ignored;
-    fs::remove_all(Folder(), ignored);
+    fs::remove_all(BenchFolder(), ignored);
     return 0;
 }

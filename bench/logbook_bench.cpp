@@ -2,21 +2,19 @@
 // for loading, zlib inflate plus a bare expat parse of the same file; for saving, zlib level-9
 // compression of the same document in memory. The ratios are printed at the end.
 
-#include "generator.h"
+#include "benchsupport.h"
 #include "model/logbook.h"
 #include "platform/textconv.h"
+#include "ratioreporter.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <expat.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
@@ -34,16 +32,6 @@ struct Corpus
     std::string xml; // its document
     std::size_t gzipBytes = 0;
 };
-
-const fs::path& Folder()
-{
-    static const fs::path folder = [] {
-        char pattern[] = "/tmp/ventari-bench-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        return fs::path(made != nullptr ? made : "/tmp");
-    }();
-    return folder;
-}
 
 std::string Inflate(const std::string& bytes)
 {
@@ -69,18 +57,14 @@ Corpus& GetCorpus(int jumps)
     static std::map<int, Corpus> corpora;
     Corpus& corpus = corpora[jumps];
     if (!corpus.book) {
-        GeneratorOptions options;
-        options.jumps = jumps;
-        options.seed = 2008;
         corpus.book = std::make_unique<CLogbook>();
-        GenerateLogbook(*corpus.book, options);
-        corpus.vtz = (Folder() / ("load-" + std::to_string(jumps) + ".vtz")).string();
+        GenerateBenchLogbook(*corpus.book, jumps);
+        corpus.vtz = (BenchFolder() / ("load-" + std::to_string(jumps) + ".vtz")).string();
         if (!corpus.book->SaveAs(platform::Utf8ToUtf16(corpus.vtz))) {
             std::fprintf(stderr, "could not write %s\n", corpus.vtz.c_str());
             std::exit(1);
         }
-        std::ifstream in(corpus.vtz, std::ios::binary);
-        const std::string gz((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string gz = ReadBytes(corpus.vtz);
         corpus.gzipBytes = gz.size();
         corpus.xml = Inflate(gz);
     }
@@ -167,7 +151,7 @@ void SaveAs(benchmark::State& state)
 {
     Corpus& corpus = GetCorpus(static_cast<int>(state.range(0)));
     const std::u16string path =
-        platform::Utf8ToUtf16((Folder() / ("save-" + std::to_string(state.range(0)) + ".vtz")).string());
+        platform::Utf8ToUtf16((BenchFolder() / ("save-" + std::to_string(state.range(0)) + ".vtz")).string());
     for (auto _ : state) {
         if (!corpus.book->SaveAs(path)) {
             state.SkipWithError("SaveAs failed");
@@ -180,77 +164,11 @@ void SaveAs(benchmark::State& state)
 void SaveBaseline(benchmark::State& state)
 {
     Corpus& corpus = GetCorpus(static_cast<int>(state.range(0)));
-    std::vector<unsigned char> out(1 << 16);
     for (auto _ : state) {
-        z_stream stream{};
-        // What gzopen(..., "wb9") sets up: gzip framing, level 9, default memory level.
-        deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-        stream.next_in = reinterpret_cast<Bytef*>(corpus.xml.data());
-        stream.avail_in = static_cast<uInt>(corpus.xml.size());
-        std::size_t total = 0;
-        int result = Z_OK;
-        while (result == Z_OK) {
-            stream.next_out = out.data();
-            stream.avail_out = static_cast<uInt>(out.size());
-            result = deflate(&stream, Z_FINISH);
-            total += out.size() - stream.avail_out;
-        }
-        deflateEnd(&stream);
-        benchmark::DoNotOptimize(total);
+        benchmark::DoNotOptimize(GzipLevel9Size(corpus.xml));
     }
     SetCounters(state, corpus);
 }
-
-// Console output as usual, plus the mean real time of every run by name for the ratios.
-class CRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    // Colours only on a terminal, so that redirected figures stay plain text.
-    CRatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) {
-                continue;
-            }
-            Times& times = m_times[run.run_name.function_name + "/" + run.run_name.args];
-            // With repetitions the mean is reported as an aggregate, and alone when only
-            // aggregates are shown; it replaces the single runs.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
-                times = Times{run.GetAdjustedRealTime(), 1, true};
-            } else if (run.run_type == Run::RT_Iteration && !times.fromMean) {
-                times.sum += run.GetAdjustedRealTime();
-                ++times.count;
-            }
-        }
-    }
-
-    void PrintRatio(const char* what, const std::string& name, const std::string& baseline, double goal) const
-    {
-        for (const char* size : {"1000", "10000"}) {
-            const auto measured = m_times.find(name + "/" + size);
-            const auto base = m_times.find(baseline + "/" + size);
-            if (measured == m_times.end() || base == m_times.end()) {
-                continue;
-            }
-            const double ratio = measured->second.Mean() / base->second.Mean();
-            std::printf("%s %6s jumps: %9.1f ms, baseline %9.1f ms, ratio %.2fx (goal %.1fx) %s\n", what, size,
-                        measured->second.Mean(), base->second.Mean(), ratio, goal, ratio <= goal ? "met" : "MISSED");
-        }
-    }
-
-private:
-    struct Times
-    {
-        double sum = 0.0;
-        int count = 0;
-        bool fromMean = false;
-        double Mean() const { return sum / count; }
-    };
-    std::map<std::string, Times> m_times;
-};
 
 } // namespace
 
@@ -272,13 +190,13 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    CRatioReporter reporter;
+    CRatioReporter reporter("mean", 0);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     reporter.PrintRatio("load", "Open", "OpenBaseline", 1.0);
     reporter.PrintRatio("save", "SaveAs", "SaveBaseline", 1.1);
     benchmark::Shutdown();
     std::error_code ignored;
-    fs::remove_all(Folder(), ignored);
+    fs::remove_all(BenchFolder(), ignored);
     return 0;
 }

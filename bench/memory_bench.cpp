@@ -4,7 +4,7 @@
 // child resets the peak resident size of the kernel, takes its resident size before the open as
 // its baseline, and reports the peak reached by the open and what stays once it is done.
 
-#include "generator.h"
+#include "benchsupport.h"
 #include "model/logbook.h"
 #include "platform/textconv.h"
 
@@ -15,12 +15,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <malloc.h>
 #include <map>
 #include <string>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
@@ -33,16 +31,6 @@ constexpr double kGoal = 2.0;
 constexpr char kChildFlag[] = "--open";
 
 std::string g_self; // this program, for the child processes
-
-const fs::path& Folder()
-{
-    static const fs::path folder = [] {
-        char pattern[] = "/tmp/ventari-memory-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        return fs::path(made != nullptr ? made : "/tmp");
-    }();
-    return folder;
-}
 
 // A field of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 when it is missing.
 long long StatusBytes(const char* field)
@@ -144,12 +132,9 @@ const Corpus& GetCorpus(int jumps)
     static std::map<int, Corpus> corpora;
     Corpus& corpus = corpora[jumps];
     if (corpus.vtz.empty()) {
-        GeneratorOptions options;
-        options.jumps = jumps;
-        options.seed = 2008;
         CLogbook book;
-        GenerateLogbook(book, options);
-        const std::string vtz = (Folder() / ("memory-" + std::to_string(jumps) + ".vtz")).string();
+        GenerateBenchLogbook(book, jumps);
+        const std::string vtz = (BenchFolder() / ("memory-" + std::to_string(jumps) + ".vtz")).string();
         if (!book.SaveAs(platform::Utf8ToUtf16(vtz))) {
             std::fprintf(stderr, "could not write %s\n", vtz.c_str());
             std::exit(1);
@@ -227,6 +212,6 @@ int main(int argc, char** argv)
     }
     benchmark::Shutdown();
     std::error_code ignored;
-    fs::remove_all(Folder(), ignored);
+    fs::remove_all(BenchFolder(), ignored);
     return 0;
 }
