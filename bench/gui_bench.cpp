@@ -293,14 +293,45 @@ void Scroll(benchmark::State& state)
 
 // ---- start-up, each in a process of its own
 
+// The log book shows the wait cursor while it reads a file: the first time it is shown during
+// start-up brackets the Open of the file used last.
+class CTimedWaitCursor final : public platform::IWaitCursor
+{
+public:
+    explicit CTimedWaitCursor(std::chrono::steady_clock::time_point origin) : m_origin(origin) {}
+
+    void Begin() override
+    {
+        if (m_depth++ == 0 && m_beginMs < 0.0) {
+            m_beginMs = MsSince(m_origin);
+        }
+    }
+    void End() override
+    {
+        if (--m_depth == 0 && m_endMs < 0.0) {
+            m_endMs = MsSince(m_origin);
+        }
+    }
+    double FirstShownMs() const { return m_endMs >= 0.0 ? m_endMs - m_beginMs : -1.0; }
+
+private:
+    std::chrono::steady_clock::time_point m_origin;
+    int m_depth = 0;
+    double m_beginMs = -1.0;
+    double m_endMs = -1.0;
+};
+
 // The child: the program as main() starts it, with the log book as the file used last. Prints
 // the milliseconds from the application's creation to the end of the first paint of the home
-// screen, and to the first one with the splash gone.
+// screen, to the first one with the splash gone, and to the return of InitInstance, and the
+// milliseconds of the Open within the start-up.
 int RunStartupChild(const char* path)
 {
     platform::CFakePlatform fake;
     fake.profile.WriteString(u"General", u"LastFile", platform::Utf8ToUtf16(path));
     const auto origin = std::chrono::steady_clock::now();
+    CTimedWaitCursor waitCursor(origin);
+    platform::SetWaitCursor(&waitCursor);
     CLogbookApp app(false);
     std::unique_ptr<CPaintProbe> probe;
     // The view exists once the frame does; it is watched from before its first paint.
@@ -360,7 +391,8 @@ int RunStartupChild(const char* path)
         std::fprintf(stderr, "the home screen with the log book was not painted\n");
         return 1;
     }
-    std::printf("%.2f %.2f %.2f\n", firstMs, clearMs, initMs);
+    platform::SetWaitCursor(&fake.waitCursor);
+    std::printf("%.2f %.2f %.2f %.2f\n", firstMs, clearMs, initMs, waitCursor.FirstShownMs());
     std::fflush(stdout);
     return 0;
 }
@@ -413,6 +445,7 @@ struct StartupFigures
     double clearPaint = 0.0;
     double initInstance = 0.0;
     double launchToReport = 0.0;
+    double openInside = 0.0; // the Open within the start-up
     int runs = 0;
 };
 
@@ -433,7 +466,7 @@ void Startup(benchmark::State& state)
             state.SkipWithError("Open failed in the child");
             return;
         }
-        if (!RunChild(kStartupFlag, file, started, launch) || started.size() != 3) {
+        if (!RunChild(kStartupFlag, file, started, launch) || started.size() != 4) {
             state.SkipWithError("the start-up child failed");
             return;
         }
@@ -443,6 +476,7 @@ void Startup(benchmark::State& state)
         figures.clearPaint += started[1];
         figures.initInstance += started[2];
         figures.launchToReport += launch;
+        figures.openInside += started[3];
         ++figures.runs;
     }
     const double runs = figures.runs;
@@ -451,11 +485,13 @@ void Startup(benchmark::State& state)
     state.counters["init_instance_ms"] = figures.initInstance / runs;
     state.counters["overhead_ms"] = (figures.firstPaint - figures.open) / runs;
     state.counters["launch_to_report_ms"] = figures.launchToReport / runs;
+    state.counters["open_inside_ms"] = figures.openInside / runs;
     g_startup.open += figures.open;
     g_startup.firstPaint += figures.firstPaint;
     g_startup.clearPaint += figures.clearPaint;
     g_startup.initInstance += figures.initInstance;
     g_startup.launchToReport += figures.launchToReport;
+    g_startup.openInside += figures.openInside;
     g_startup.runs += figures.runs;
 }
 
@@ -523,9 +559,11 @@ int main(int argc, char** argv)
                     "overhead %.1f ms (goal %.0f ms) %s\n",
                     kStartupJumps, first, g_startup.clearPaint / runs, open, overhead, kStartupGoalMs,
                     overhead <= kStartupGoalMs ? "met" : "MISSED");
-        std::printf("start-up %d jumps: InitInstance returned after %.1f ms; from the launch of the process to the "
-                    "report after the first paint %.1f ms\n",
-                    kStartupJumps, g_startup.initInstance / runs, g_startup.launchToReport / runs);
+        const double inside = g_startup.openInside / runs;
+        std::printf("start-up %d jumps: the Open within it %.1f ms, the rest %.1f ms; InitInstance returned after "
+                    "%.1f ms; from the launch of the process to the report after the first paint %.1f ms\n",
+                    kStartupJumps, inside, first - inside, g_startup.initInstance / runs,
+                    g_startup.launchToReport / runs);
     }
     benchmark::Shutdown();
     std::error_code ignored;
