@@ -492,7 +492,7 @@ double CLogbook::ScaledDistance(std::int64_t total, bool inDisplayUnits) const
     if (!inDisplayUnits) {
         return metres;
     }
-    return m_preferences != nullptr ? m_preferences->DistanceToDisplay(metres) : metres * 0.0006213711922000001;
+    return m_preferences != nullptr ? m_preferences->DistanceToDisplay(metres) : metres * CPreferences::MilesPerMetre;
 }
 
 double CLogbook::GetTotalFreefallDistance(bool inDisplayUnits) const

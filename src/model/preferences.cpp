@@ -78,5 +78,5 @@ double CPreferences::WindFromDisplay(double value) const
 
 double CPreferences::DistanceToDisplay(double metres) const
 {
-    return m_units != Imperial ? metres * 0.001 : metres * 0.0006213711922000001;
+    return m_units != Imperial ? metres * 0.001 : metres * MilesPerMetre;
 }

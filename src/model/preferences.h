@@ -39,6 +39,9 @@ public:
     // Distance totals: kilometres (metric) or miles (imperial).
     double DistanceToDisplay(double metres) const;
 
+    // The imperial factor of DistanceToDisplay, for totals shown without preferences.
+    static constexpr double MilesPerMetre = 0.0006213711922000001;
+
 private:
     int m_units = Imperial;
     int m_speedUnit = 0;
