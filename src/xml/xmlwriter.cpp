@@ -12,8 +12,6 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr std::size_t kMaxEscapedLength = 8;
 constexpr char kProlog[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
 constexpr char kHexDigits[] = "0123456789ABCDEF";
-// Flag bit 1: an element without attributes whose text is empty is left out.
-constexpr int kSkipEmptyElements = 2;
 
 } // namespace
 
@@ -162,7 +160,8 @@ void CXmlWriter::WriteComplete(const char* name, std::u16string_view text, const
     if (m_sink == nullptr || name == nullptr) {
         return;
     }
-    if (count == 0 && text.empty() && (m_flags & kSkipEmptyElements) != 0) {
+    // An element without attributes whose text is empty is left out.
+    if (count == 0 && text.empty()) {
         return;
     }
     WriteStart(name, attributes, count, false);

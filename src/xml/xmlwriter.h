@@ -66,7 +66,6 @@ private:
     bool Flush();
 
     int m_sinkKind;
-    int m_flags = 3;
     std::unique_ptr<IXmlSink> m_sink;
     std::vector<std::string> m_open; // most recent last
     std::string m_buffer;
