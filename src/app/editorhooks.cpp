@@ -6,8 +6,6 @@
 #include "editors/dlgpreferences.h"
 #include "editors/dlguser.h"
 
-// The editors fill these in as they arrive; until then their commands show nothing.
-
 bool RunUserProfile(CMainFrame& frame, bool navigation)
 {
     CDlgUser sheet(nullptr, frame.GetLogbook(), navigation);

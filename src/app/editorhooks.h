@@ -2,8 +2,7 @@
 
 // Where the main window opens the editors. Each runs its sheet or dialog modally on the frame's
 // log book and preferences, stores what the user changed there itself (marking the log book
-// modified), and returns true when it ended with OK. An editor that does not exist yet opens
-// nothing and returns false.
+// modified), and returns true when it ended with OK.
 
 #include <functional>
 
