@@ -12,12 +12,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-namespace
-{
-constexpr char16_t kGeneralSection[] = u"General";
-constexpr char16_t kLastFileEntry[] = u"LastFile";
-} // namespace
-
 CLogbookApp::CLogbookApp(bool desktopServices) : m_desktopServices(desktopServices) {}
 
 CLogbookApp::~CLogbookApp()
@@ -70,7 +64,7 @@ void CLogbookApp::OpenFirstFile(const QStringList& arguments)
         }
         return;
     }
-    const std::u16string last = platform::Profile().GetString(kGeneralSection, kLastFileEntry, u"");
+    const std::u16string last = CLogbook::GetLastFile();
     if (!last.empty() && QFileInfo(QString::fromStdU16String(last)).isFile()) {
         // A failure shows only what the reader says; the value stays for the next start.
         logbook.Open(last);

@@ -335,6 +335,11 @@ bool CLogbook::SaveAs(std::u16string_view path)
     return true;
 }
 
+std::u16string CLogbook::GetLastFile()
+{
+    return platform::Profile().GetString(kGeneralSection, kLastFileEntry, u"");
+}
+
 bool CLogbook::Save()
 {
     if (m_path.empty() || !m_modified) {

@@ -40,6 +40,8 @@ public:
     bool SaveAs(std::u16string_view path);
     // SaveAs(GetPath()) when a file is open and modified; false otherwise.
     bool Save();
+    // The file opened or saved last, kept in the registry value "LastFile"; empty when none.
+    static std::u16string GetLastFile();
 
     bool HasPath() const { return !m_path.empty(); }
     const std::u16string& GetPath() const { return m_path; }

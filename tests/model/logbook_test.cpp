@@ -462,6 +462,7 @@ TEST_F(LogbookFiles, ReadsTheTopLevelAndSortsTheJumps)
     EXPECT_EQ(book.GetPath(), path);
     EXPECT_FALSE(book.IsModified());
     EXPECT_EQ(fake.profile.strings[u"General\\LastFile"], path);
+    EXPECT_EQ(CLogbook::GetLastFile(), path);
     EXPECT_EQ(fake.waitCursor.shows, 1);
     EXPECT_EQ(fake.waitCursor.depth, 0);
 
