@@ -7,12 +7,11 @@
 #include "platform/dialogbuilder.h"
 #include "platform/modalwindow.h"
 #include "resources/menus.h"
+#include "typing.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -59,20 +58,6 @@ protected:
                 running, [running] { running->IsRunning() ? running->EndModal(IDCANCEL) : void(); },
                 Qt::QueuedConnection);
         });
-    }
-
-    static void Retype(QWidget* control, const QString& text)
-    {
-        ASSERT_NE(control, nullptr);
-        QLineEdit* edit = qobject_cast<QLineEdit*>(control);
-        if (auto* combo = qobject_cast<QComboBox*>(control)) {
-            edit = combo->lineEdit();
-        }
-        ASSERT_NE(edit, nullptr);
-        control->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
     }
 
     std::u16string StatisticsValue(int row) const { return View().GetStatistics().values[static_cast<size_t>(row)]; }

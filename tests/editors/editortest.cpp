@@ -4,9 +4,7 @@
 #include "platform/dialogbuilder.h"
 #include "resources/stringtable.h"
 
-#include <QComboBox>
 #include <QFile>
-#include <QLineEdit>
 #include <QMetaObject>
 #include <QTest>
 #include <QToolButton>
@@ -97,20 +95,6 @@ void EditorTest::Click(int command) const
 QWidget* EditorTest::FindControl(const QWidget& window, int id)
 {
     return FindDlgItem(window, id);
-}
-
-void EditorTest::Retype(QWidget* control, const QString& text)
-{
-    ASSERT_NE(control, nullptr);
-    QLineEdit* edit = qobject_cast<QLineEdit*>(control);
-    if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        edit = combo->lineEdit();
-    }
-    ASSERT_NE(edit, nullptr);
-    control->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
 }
 
 std::vector<std::u16string> EditorTest::Messages() const

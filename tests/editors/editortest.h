@@ -7,6 +7,7 @@
 #include "platform/devicescreen.h"
 #include "platform/fakeservices.h"
 #include "platform/modalwindow.h"
+#include "typing.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -42,8 +43,6 @@ protected:
         return qobject_cast<T*>(FindControl(window, id));
     }
     static QWidget* FindControl(const QWidget& window, int id);
-    // Replaces the text of a line edit or the edit part of a combo box as typed keys.
-    static void Retype(QWidget* control, const QString& text);
 
     // The messages shown so far, in order.
     std::vector<std::u16string> Messages() const;

@@ -8,11 +8,10 @@
 #include "platform/dialogbuilder.h"
 #include "platform/modalwindow.h"
 #include "resources/menus.h"
+#include "typing.h"
 #include "widgets/vxbutton.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
@@ -53,23 +52,10 @@ protected:
         ASSERT_TRUE(button->isEnabled()) << id;
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    static void Type(QWidget* control, const QString& text)
-    {
-        ASSERT_NE(control, nullptr);
-        QLineEdit* edit = qobject_cast<QLineEdit*>(control);
-        if (auto* combo = qobject_cast<QComboBox*>(control)) {
-            edit = combo->lineEdit();
-        }
-        ASSERT_NE(edit, nullptr);
-        control->setFocus(Qt::OtherFocusReason);
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-    }
     static void Sign(CDlgJump& sheet, const QString& signer)
     {
         CDlgJumpPageSignature& page = sheet.GetSignaturePage();
-        Type(page.GetDlgItem(CDlgJumpPageSignature::SignerId), signer);
+        Retype(page.GetDlgItem(CDlgJumpPageSignature::SignerId), signer);
         CSignatureCtrl& ink = page.GetSignatureCtrl();
         const auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButtons held) {
             QMouseEvent event(type, QPointF(pos), QPointF(ink.mapToGlobal(pos)),
@@ -107,11 +93,11 @@ TEST_F(JumpFlows, TheJumpButtonAddsAJumpPageByPage)
         ran = true;
         EXPECT_TRUE(sheet.IsNavigation());
         EXPECT_EQ(sheet.GetDetailsPage().number, 2);
-        Type(sheet.GetDetailsPage().GetDlgItem(CDlgJumpPageDetails::TimeId), "14:20");
+        Retype(sheet.GetDetailsPage().GetDlgItem(CDlgJumpPageDetails::TimeId), "14:20");
         Command(commands::SheetForward);
         // The last jump had no wind, so the fields start at 0, which is no wind speed.
-        Type(sheet.GetFallratePage().GetDlgItem(CDlgJumpPageFallrate::WindSpeedId), "8");
-        Type(sheet.GetFallratePage().GetDlgItem(CDlgJumpPageFallrate::WindDirectionId), "270");
+        Retype(sheet.GetFallratePage().GetDlgItem(CDlgJumpPageFallrate::WindSpeedId), "8");
+        Retype(sheet.GetFallratePage().GetDlgItem(CDlgJumpPageFallrate::WindDirectionId), "270");
         Command(commands::SheetForward);
         EXPECT_EQ(sheet.GetActiveIndex(), CDlgJump::InfoPage);
         Command(commands::SheetOk);
@@ -148,7 +134,7 @@ TEST_F(JumpFlows, ATapOnARowChangesThatJumpAndTheRowShowsIt)
         EXPECT_EQ(sheet.GetDetailsPage().number, 2);
         QTabBar* tabs = sheet.GetTabStrip();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(CDlgJump::InfoPage).center());
-        Type(sheet.GetInfoPage().GetDlgItem(CDlgJumpPageInfo::PlaceId), "Skydive City");
+        Retype(sheet.GetInfoPage().GetDlgItem(CDlgJumpPageInfo::PlaceId), "Skydive City");
         Command(commands::DialogOk);
     });
     TapRow(1);
