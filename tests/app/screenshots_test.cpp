@@ -46,8 +46,8 @@ protected:
         const char* places[] = {"Gliwice", "Empuriabrava", "Eloy", "Skydive Spaceland", "Klatovy"};
         for (int n = 1; n <= 24; ++n) {
             const int number = 300 + n;
-            const std::string day = (n < 10 ? "0" : "") + std::to_string(n);
-            jumps.push_back({number, "2008-08-" + day, places[n % 5], n < 20 || n == 22,
+            const std::string date = std::string(n < 10 ? "2008-08-0" : "2008-08-") + std::to_string(n);
+            jumps.push_back({number, date, places[n % 5], n < 20 || n == 22,
                              n == 12 || n == 23 ? "pictures/jump.jpg" : ""});
         }
         fake.clock.utc = {2008, 9, 1, 12, 0, 0, 0};
