@@ -152,7 +152,7 @@ void CDlgJump::LoadNewJump()
         m_info.points = last->GetPoints();
         m_info.team = last->GetTeam();
     }
-    m_info.landing = u"OK";
+    m_info.landing = CDlgJumpPageInfo::LandingOk;
 
     std::u16string note;
     if (last != nullptr && lastKind != FallrateKind::Import && last->GetNoteText(note)) {

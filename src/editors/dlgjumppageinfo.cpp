@@ -13,7 +13,6 @@ namespace
 
 // Keyword indexes of the settings, in the order the type list offers them.
 constexpr int kTypeKeywords[] = {2, 1, 0}; // coach, night, video
-constexpr char16_t kLandingOk[] = u"OK";
 
 void Trim(std::u16string& text)
 {
@@ -79,7 +78,7 @@ void CDlgJumpPageInfo::FillLists()
     for (int keyword : kTypeKeywords) {
         InsertComboEntry(m_typeCombo, u"(" + logbook.GetSettings().GetKeyword(keyword) + u")");
     }
-    InsertComboEntry(m_landingCombo, kLandingOk);
+    InsertComboEntry(m_landingCombo, LandingOk);
 
     for (const auto& jump : logbook.GetJumps()) {
         AddComboEntry(m_placeCombo, jump->GetPlace());

@@ -28,6 +28,8 @@ public:
 
     static constexpr int MaxSize = 999;
     static constexpr int MaxPoints = 99;
+    // The landing a new jump starts with, always first in the landing list.
+    static constexpr char16_t LandingOk[] = u"OK";
 
     CDlgJumpPageInfo();
 
