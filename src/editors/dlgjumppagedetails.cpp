@@ -53,20 +53,6 @@ bool StepToTen(int pos, int& delta)
     return true;
 }
 
-void Enable(QWidget* control, bool on)
-{
-    if (control != nullptr) {
-        control->setEnabled(on);
-    }
-}
-
-void SetReadOnly(QWidget* control, bool readOnly)
-{
-    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        edit->setReadOnly(readOnly);
-    }
-}
-
 } // namespace
 
 CDlgJumpPageDetails::CDlgJumpPageDetails()
@@ -134,8 +120,8 @@ void CDlgJumpPageDetails::OnInitDialog()
         }
     }
     if (sheet != nullptr && sheet->WasSigned()) {
-        SetReadOnly(GetDlgItem(NumberId), true);
-        Enable(GetDlgItem(NumberSpinId), false);
+        platform::SetDlgItemReadOnly(*this, NumberId, true);
+        platform::EnableDlgItem(*this, NumberSpinId, false);
         equipmentCombo.setEnabled(false);
         malfunctionCombo.setEnabled(false);
     }
@@ -191,17 +177,17 @@ void CDlgJumpPageDetails::SetLocked(bool locked)
 {
     m_locked = locked;
     for (int id : {DateId, NoTimeId, ExitSpinId, OpenSpinId}) {
-        Enable(GetDlgItem(id), !locked);
+        platform::EnableDlgItem(*this, id, !locked);
     }
     for (int id : {ExitId, OpenId}) {
-        SetReadOnly(GetDlgItem(id), locked);
+        platform::SetDlgItemReadOnly(*this, id, locked);
     }
     UpdateTimeControls();
 }
 
 void CDlgJumpPageDetails::UpdateTimeControls()
 {
-    Enable(GetDlgItem(TimeLabelId), !noTime);
+    platform::EnableDlgItem(*this, TimeLabelId, !noTime);
     timeField.setEnabled(!noTime && !m_locked);
 }
 

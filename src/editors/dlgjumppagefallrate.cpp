@@ -13,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
 #include <cmath>
 
 namespace
@@ -21,20 +20,6 @@ namespace
 
 constexpr int kImport = static_cast<int>(FallrateKind::Import);
 constexpr int kManual = static_cast<int>(FallrateKind::Manual);
-
-void Enable(QWidget* control, bool on)
-{
-    if (control != nullptr) {
-        control->setEnabled(on);
-    }
-}
-
-void SetReadOnly(QWidget* control, bool readOnly)
-{
-    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        edit->setReadOnly(readOnly);
-    }
-}
 
 void SetText(QWidget* control, const QString& text)
 {
@@ -128,7 +113,7 @@ void CDlgJumpPageFallrate::OnInitDialog()
     UpdateWindControls();
     if (sheet != nullptr && sheet->WasSigned()) {
         for (int id : {KindId, DelaySpinId, NoWindId}) {
-            Enable(GetDlgItem(id), false);
+            platform::EnableDlgItem(*this, id, false);
         }
     }
 }
@@ -155,16 +140,16 @@ void CDlgJumpPageFallrate::UpdateWindControls()
 {
     for (int id : {WindLabelId, DirectionLabelId, DegreeId, WindUnitId, WindSpeedId, WindDirectionId, WindSpeedSpinId,
                    WindDirectionSpinId}) {
-        Enable(GetDlgItem(id), !noWind);
+        platform::EnableDlgItem(*this, id, !noWind);
     }
     const CDlgJump* sheet = GetJumpSheet();
     const bool signedJump = sheet != nullptr && sheet->WasSigned();
-    SetReadOnly(GetDlgItem(WindSpeedId), signedJump);
-    SetReadOnly(GetDlgItem(WindDirectionId), signedJump);
+    platform::SetDlgItemReadOnly(*this, WindSpeedId, signedJump);
+    platform::SetDlgItemReadOnly(*this, WindDirectionId, signedJump);
     if (signedJump) {
         // Nothing of a signed jump changes, so its arrows would only change what is shown.
-        Enable(GetDlgItem(WindSpeedSpinId), false);
-        Enable(GetDlgItem(WindDirectionSpinId), false);
+        platform::EnableDlgItem(*this, WindSpeedSpinId, false);
+        platform::EnableDlgItem(*this, WindDirectionSpinId, false);
     }
 }
 
@@ -222,10 +207,10 @@ void CDlgJumpPageFallrate::Recompute()
     }
     const bool typed = fallrateKind == kManual && !sheet->WasSigned();
     for (int id : {DelayId, VMaxId, VAvgId}) {
-        SetReadOnly(GetDlgItem(id), !typed);
+        platform::SetDlgItemReadOnly(*this, id, !typed);
     }
     for (int id : {DelaySpinId, VMaxSpinId, VAvgSpinId}) {
-        Enable(GetDlgItem(id), typed);
+        platform::EnableDlgItem(*this, id, typed);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "model/logbook.h"
 #include "model/trim.h"
 #include "platform/dataexchange.h"
+#include "platform/dialogbuilder.h"
 #include "platform/updown.h"
 #include "resources/dialogtemplates.h"
 
@@ -61,9 +62,7 @@ void CDlgJumpPageInfo::OnInitDialog()
     const CDlgJump* sheet = GetJumpSheet();
     if (sheet != nullptr && sheet->WasSigned()) {
         for (int id : {PlaceId, AircraftId, TypeId, LandingId, TeamId, SizeId, SizeSpinId, PointsId, PointsSpinId}) {
-            if (QWidget* control = GetDlgItem(id)) {
-                control->setEnabled(false);
-            }
+            platform::EnableDlgItem(*this, id, false);
         }
     }
 }

@@ -233,6 +233,20 @@ QWidget* FindDlgItem(const QWidget& parent, int id)
     return nullptr;
 }
 
+void EnableDlgItem(const QWidget& parent, int id, bool on)
+{
+    if (QWidget* control = FindDlgItem(parent, id)) {
+        control->setEnabled(on);
+    }
+}
+
+void SetDlgItemReadOnly(const QWidget& parent, int id, bool readOnly)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(FindDlgItem(parent, id))) {
+        edit->setReadOnly(readOnly);
+    }
+}
+
 int GetDlgCtrlID(const QWidget& control)
 {
     const QVariant id = control.property(kIdProperty);

@@ -31,6 +31,10 @@ void CreateControls(QWidget& parent, const resources::DialogTemplate& dialog);
 
 // The direct child with that id; null when there is none.
 QWidget* FindDlgItem(const QWidget& parent, int id);
+// Enables or disables the control with that id; nothing happens when there is none.
+void EnableDlgItem(const QWidget& parent, int id, bool on);
+// Makes the line edit with that id read-only or editable; any other control is left alone.
+void SetDlgItemReadOnly(const QWidget& parent, int id, bool readOnly);
 // 0 for a widget that did not come from a template.
 int GetDlgCtrlID(const QWidget& control);
 unsigned GetControlStyle(const QWidget& control);

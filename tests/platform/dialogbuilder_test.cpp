@@ -280,6 +280,25 @@ TEST(TemplateWindow, ControlsExistFromCreationAndInitialisationRunsOnce)
     EXPECT_FALSE(CTemplateWindow(4711).Create());
 }
 
+TEST(TemplateWindow, EnableAndReadOnlyReachTheControlOfAnId)
+{
+    QWidget sheet;
+    CPage page;
+    ASSERT_TRUE(page.Create(&sheet));
+    auto* jumps = qobject_cast<QLineEdit*>(page.GetDlgItem(1056));
+    ASSERT_NE(jumps, nullptr);
+    SetDlgItemReadOnly(page, 1056, true);
+    EXPECT_TRUE(jumps->isReadOnly());
+    EnableDlgItem(page, 1056, false);
+    EXPECT_FALSE(jumps->isEnabled());
+    EnableDlgItem(page, 1056, true);
+    EXPECT_TRUE(jumps->isEnabled());
+    EXPECT_TRUE(jumps->isReadOnly());
+    // An id without a control is passed over.
+    EnableDlgItem(page, 4711, false);
+    SetDlgItemReadOnly(page, 4711, true);
+}
+
 TEST(DatePicker, ShowsThePatternWithQtFields)
 {
     struct Case
