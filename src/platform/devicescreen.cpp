@@ -371,6 +371,11 @@ void CDeviceScreen::ShowOverlay(QWidget& overlay)
     overlay.setGeometry(QRect(QPoint(0, 0), GetScreenSize()));
     overlay.show();
     overlay.raise();
+    // A box opened by a tap's release: until that release is handled, the tapped control still
+    // holds the mouse and would take the next tap through the box.
+    if (QGraphicsItem* grabber = m_scene->mouseGrabberItem()) {
+        grabber->ungrabMouse();
+    }
     FirstFocusable(overlay)->setFocus(Qt::OtherFocusReason);
 }
 

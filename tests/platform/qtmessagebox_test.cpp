@@ -3,6 +3,8 @@
 #include "platform/qtmessagebox.h"
 
 #include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,6 +53,16 @@ protected:
 
     // Inside the screen's graphics view the application's focus widget is the view itself.
     QWidget* Focus() const { return screen.GetSurface()->focusWidget(); }
+
+    // A tap in the middle of a control as the desktop delivers it: through the screen's graphics view.
+    void Tap(const QWidget& control) const
+    {
+        auto* graphics = screen.findChild<QGraphicsView*>();
+        ASSERT_NE(graphics, nullptr);
+        const QPoint onSurface = control.mapTo(screen.GetSurface(), control.rect().center());
+        const QPointF inScene = screen.GetSurface()->graphicsProxyWidget()->mapToScene(QPointF(onSurface));
+        QTest::mouseClick(graphics->viewport(), Qt::LeftButton, {}, graphics->mapFromScene(inScene));
+    }
 
     CDeviceScreen screen;
     QLineEdit view; // something beneath that could take the focus
@@ -118,4 +130,26 @@ TEST_F(QtMessageBox, KeyboardStaysInsideTheBoxAndEscapeOnlyClosesAnOkBox)
     EXPECT_EQ(
         messages.Show(u"Your membership/license will expire 10/31/2008.", MessageIcon::Information, MessageButtons::Ok),
         MessageResult::Ok);
+}
+
+TEST_F(QtMessageBox, ControlBeneathTakesNoTapWhileTheBoxItsTapOpenedIsShown)
+{
+    // A sheet's forward button: its tap refuses the page and shows why.
+    QPushButton forward(QStringLiteral("Forward"), &view);
+    forward.setGeometry(10, 10, 80, 24);
+    forward.show();
+    int refusals = 0;
+    QObject::connect(&forward, &QPushButton::clicked, [&] {
+        ++refusals;
+        messages.Show(u"Please enter a time.", MessageIcon::Error, MessageButtons::Ok);
+    });
+    QueueModalStep([&](QWidget& box) {
+        QueueModalStep([](QWidget& second) { Button(second, "OK")->click(); });
+        Tap(forward); // impatient: the box covers the button
+        ClearModalSteps();
+        Tap(*Button(box, "OK"));
+    });
+    Tap(forward);
+    EXPECT_EQ(refusals, 1);
+    EXPECT_FALSE(screen.HasOverlay());
 }
