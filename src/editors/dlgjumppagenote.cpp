@@ -15,22 +15,6 @@ namespace
 constexpr int kMarginDlu = 4;
 constexpr std::u16string_view kLineBreak = u"\r\n";
 
-// The edit shows "\n" where the note has "\r\n".
-QString ToEditText(const std::u16string& text)
-{
-    QString shown = QString::fromStdU16String(text);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return shown;
-}
-
-std::u16string FromEditText(const QString& text)
-{
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return lines.toStdU16String();
-}
-
 } // namespace
 
 CDlgJumpPageNote::CDlgJumpPageNote() : CVxPropertyPage(resources::dialogs::JumpNote) {}
@@ -42,15 +26,9 @@ CDlgJump* CDlgJumpPageNote::GetJumpSheet() const
 
 void CDlgJumpPageNote::DoDataExchange(platform::CDataExchange& dx)
 {
-    QWidget* edit = dx.PrepareControl(NoteId);
-    if (edit == nullptr) {
-        return;
-    }
-    if (!dx.IsSaving()) {
-        platform::SetControlText(*edit, ToEditText(noteText));
-    } else if (!noteFormatted) {
-        // A formatted note is never read back from the edit: its markup goes back as it came.
-        noteText = FromEditText(platform::GetControlText(*edit));
+    // A formatted note is never read back from the edit: its markup goes back as it came.
+    if (!dx.IsSaving() || !noteFormatted) {
+        platform::DDX_Text(dx, NoteId, noteText);
     }
 }
 

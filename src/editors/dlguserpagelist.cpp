@@ -1,33 +1,12 @@
 #include "editors/dlguserpagelist.h"
 
 #include "model/logsettings.h"
-#include "platform/dialogbuilder.h"
+#include "platform/dataexchange.h"
 #include "resources/stringtable.h"
 
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
-
-namespace
-{
-
-// The edit shows "\n" where the list text has "\r\n".
-QString ToEditText(const std::u16string& text)
-{
-    QString shown = QString::fromStdU16String(text);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return shown;
-}
-
-std::u16string FromEditText(const QString& text)
-{
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return lines.toStdU16String();
-}
-
-} // namespace
 
 CDlgUserPageList::CDlgUserPageList(int templateId, int editId, int maxEntries, unsigned tooManyMessageId)
     : CVxPropertyPage(templateId), m_editId(editId), m_maxEntries(maxEntries), m_tooManyMessageId(tooManyMessageId)
@@ -43,15 +22,7 @@ void CDlgUserPageList::SetList(const std::u16string& joined)
 
 void CDlgUserPageList::DoDataExchange(platform::CDataExchange& dx)
 {
-    QWidget* control = dx.PrepareControl(m_editId);
-    if (control == nullptr) {
-        return;
-    }
-    if (dx.IsSaving()) {
-        listText = FromEditText(platform::GetControlText(*control));
-    } else {
-        platform::SetControlText(*control, ToEditText(listText));
-    }
+    platform::DDX_Text(dx, m_editId, listText);
 }
 
 void CDlgUserPageList::OnInitDialog()

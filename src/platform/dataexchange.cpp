@@ -7,6 +7,7 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <charconv>
 #include <cmath>
 
@@ -146,10 +147,21 @@ void DDX_Text(CDataExchange& dx, int id, std::u16string& value)
     if (control == nullptr) {
         return;
     }
+    // A multi-line edit shows "\n" where the stored text has its line breaks, "\r\n".
+    const bool multiLine = qobject_cast<QPlainTextEdit*>(control) != nullptr;
     if (dx.IsSaving()) {
-        value = GetControlText(*control).toStdU16String();
+        QString text = GetControlText(*control);
+        if (multiLine) {
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        }
+        value = text.toStdU16String();
     } else {
-        SetControlText(*control, QString::fromStdU16String(value));
+        QString text = QString::fromStdU16String(value);
+        if (multiLine) {
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        }
+        SetControlText(*control, text);
     }
 }
 

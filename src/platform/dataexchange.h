@@ -36,6 +36,7 @@ private:
 
 void DDX_Text(CDataExchange& dx, int id, int& value);
 void DDX_Text(CDataExchange& dx, int id, double& value);
+// A multi-line edit shows the "\r\n" line breaks of the text as new lines.
 void DDX_Text(CDataExchange& dx, int id, std::u16string& value);
 void DDX_Check(CDataExchange& dx, int id, bool& value);
 void DDX_Check(CDataExchange& dx, int id, int& value);   // 0 unchecked, 1 checked, 2 indeterminate

@@ -9,6 +9,7 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <array>
 #include <climits>
@@ -176,6 +177,30 @@ TEST_F(DataExchange, MissingControlFailsTheExchangeWithoutAMessage)
     EXPECT_TRUE(dx.HasFailed());
     EXPECT_EQ(value, 5);
     EXPECT_TRUE(fake.messages.shown.empty());
+}
+
+TEST(DataExchangeText, AMultiLineEditShowsLineBreaksAsNewLines)
+{
+    CFakePlatform fake;
+    QWidget window;
+    constexpr ControlTemplate kNote{1,   ControlKind::Edit,
+                                    u"", 4,
+                                    4,   152,
+                                    50,  ControlStyle::Multiline | ControlStyle::WantReturn | ControlStyle::Border};
+    CreateControl(window, kNote, nullptr);
+    auto* edit = qobject_cast<QPlainTextEdit*>(FindDlgItem(window, 1));
+    ASSERT_NE(edit, nullptr);
+    std::u16string text = u"Hop\r\nand pop\r\n";
+    {
+        CDataExchange dx(window, false);
+        DDX_Text(dx, 1, text);
+    }
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("Hop\nand pop\n"));
+    edit->setPlainText(QStringLiteral("one\ntwo\n\nthree"));
+    CDataExchange dx(window, true);
+    DDX_Text(dx, 1, text);
+    EXPECT_FALSE(dx.HasFailed());
+    EXPECT_EQ(text, u"one\r\ntwo\r\n\r\nthree");
 }
 
 TEST(DataExchangeText, IntegersAndNumbersAreReadStrictly)
