@@ -86,26 +86,19 @@ void CDlgEquipment::OnInitDialog()
     }
 }
 
-void CDlgEquipment::EnableControl(int id, bool on)
-{
-    if (QWidget* control = GetDlgItem(id)) {
-        control->setEnabled(on);
-    }
-}
-
 void CDlgEquipment::UpdateReserveFields()
 {
     const bool named = HasName(GetDlgItem(ReserveId));
     for (int id : {ReserveSizeId, ReserveSizeLabelId, ReserveSerialLabelId, ReserveSerialId}) {
-        EnableControl(id, named);
+        platform::EnableDlgItem(*this, id, named);
     }
 }
 
 void CDlgEquipment::UpdateAadFields()
 {
     const bool named = HasName(GetDlgItem(AadId));
-    EnableControl(AadSerialLabelId, named);
-    EnableControl(AadSerialId, named);
+    platform::EnableDlgItem(*this, AadSerialLabelId, named);
+    platform::EnableDlgItem(*this, AadSerialId, named);
 }
 
 bool CDlgEquipment::Refuse(unsigned messageId, int controlId)

@@ -49,7 +49,6 @@ protected:
 private:
     void UpdateReserveFields();
     void UpdateAadFields();
-    void EnableControl(int id, bool on);
     bool Refuse(unsigned messageId, int controlId);
 
     CEquipment& m_rig;

@@ -1,6 +1,7 @@
 #include "editors/dlgequipmentspagealarm.h"
 
 #include "editors/labelfit.h"
+#include "platform/dialogbuilder.h"
 #include "platform/updown.h"
 #include "resources/dialogtemplates.h"
 
@@ -31,9 +32,7 @@ void CDlgEquipmentsPageAlarm::OnInitDialog()
 void CDlgEquipmentsPageAlarm::UpdateEnableStates()
 {
     for (int id : {AlarmDaysLabelId, CycleLabelId, AlarmDaysId, CycleId, AlarmDaysSpinId, CycleSpinId}) {
-        if (QWidget* control = GetDlgItem(id)) {
-            control->setEnabled(enabled);
-        }
+        platform::EnableDlgItem(*this, id, enabled);
     }
 }
 

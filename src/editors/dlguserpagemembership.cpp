@@ -1,6 +1,7 @@
 #include "editors/dlguserpagemembership.h"
 
 #include "editors/dateexchange.h"
+#include "platform/dialogbuilder.h"
 #include "platform/updown.h"
 #include "resources/dialogtemplates.h"
 
@@ -31,15 +32,10 @@ void CDlgUserPageMembership::OnInitDialog()
 
 void CDlgUserPageMembership::UpdateEnableStates()
 {
-    const auto enable = [this](int id, bool on) {
-        if (QWidget* control = GetDlgItem(id)) {
-            control->setEnabled(on);
-        }
-    };
-    enable(ExpiryDateId, hasExpiry);
-    enable(AlarmId, hasExpiry);
+    platform::EnableDlgItem(*this, ExpiryDateId, hasExpiry);
+    platform::EnableDlgItem(*this, AlarmId, hasExpiry);
     for (int id : {AlarmDaysLabelId, AlarmDaysId, AlarmDaysSpinId}) {
-        enable(id, hasExpiry && alarmOn);
+        platform::EnableDlgItem(*this, id, hasExpiry && alarmOn);
     }
 }
 
