@@ -7,9 +7,9 @@
 #include "platform/commandbar.h"
 #include "resources/bitmaps.h"
 #include "resources/menus.h"
+#include "screenshots.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -44,8 +44,7 @@ protected:
     Screenshots()
     {
         SetToolbarBitmapLoader([](int toolbarId) { return resources::LoadToolbarBitmap(toolbarId); });
-        m_folder = qEnvironmentVariable("VENTARI_SCREENSHOTS", QDir::current().absoluteFilePath("screenshots"));
-        QDir().mkpath(m_folder);
+        m_folder = ScreenshotFolder();
     }
     ~Screenshots() override
     {
