@@ -4,11 +4,9 @@
 
 #include "editors/dlgjump.h"
 #include "editortest.h"
+#include "jumpscreenshots.h"
 #include "model/preferences.h"
-#include "platform/commandbar.h"
-#include "resources/bitmaps.h"
 #include "resources/menus.h"
-#include "screenshots.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,27 +38,9 @@ const std::string kSignature = "<signature name=\"Anna Berger\"><id>D-12345</id>
                                "<p x=\"10\" y=\"40\"/><p x=\"60\" y=\"12\"/><p x=\"120\" y=\"44\"/></line></lines>"
                                "</signature>";
 
-class Screenshots : public EditorTest
+class Screenshots : public JumpScreenshots<EditorTest>
 {
 protected:
-    Screenshots()
-    {
-        SetToolbarBitmapLoader([](int toolbarId) { return resources::LoadToolbarBitmap(toolbarId); });
-        m_folder = ScreenshotFolder();
-    }
-    ~Screenshots() override
-    {
-        screen.SetLandscape(false);
-        SetToolbarBitmapLoader({});
-    }
-
-    void Save(const QString& name)
-    {
-        screen.UpdateCommandUI();
-        QApplication::processEvents();
-        const QString file = m_folder + "/jump-" + name + (screen.IsLandscape() ? "-landscape" : "-portrait") + ".png";
-        EXPECT_TRUE(screen.grab().save(file)) << file.toStdString();
-    }
     void Shoot(CJump* jump, const std::function<void(CDlgJump&)>& step)
     {
         CJump* slot = jump;
@@ -89,7 +69,6 @@ protected:
     CLogbook book{&preferences};
 
 private:
-    QString m_folder;
 };
 
 } // namespace

@@ -3,10 +3,8 @@
 // orientations where the page uses its whole area.
 
 #include "dlgjumppagestest.h"
-#include "platform/commandbar.h"
-#include "resources/bitmaps.h"
+#include "jumpscreenshots.h"
 #include "resources/menus.h"
-#include "screenshots.h"
 #include "widgets/signaturectrl.h"
 
 #include <QApplication>
@@ -25,28 +23,9 @@ const std::string kEarlierJumps =
     "<dz>Skydive Eloy</dz><ac>Twin Otter</ac><type>4-way RW</type><landing>Stand-up</landing>"
     "<size>170</size><team>Arizona Airspeed</team>";
 
-class Screenshots : public JumpPagesTest
+class Screenshots : public JumpScreenshots<JumpPagesTest>
 {
 protected:
-    Screenshots()
-    {
-        SetToolbarBitmapLoader([](int toolbarId) { return resources::LoadToolbarBitmap(toolbarId); });
-        m_folder = ScreenshotFolder();
-    }
-    ~Screenshots() override
-    {
-        screen.SetLandscape(false);
-        SetToolbarBitmapLoader({});
-    }
-
-    void Save(const QString& name)
-    {
-        screen.UpdateCommandUI();
-        QApplication::processEvents();
-        const QString file = m_folder + "/jump-" + name + (screen.IsLandscape() ? "-landscape" : "-portrait") + ".png";
-        EXPECT_TRUE(screen.grab().save(file)) << file.toStdString();
-    }
-
     // Runs the sheet on the jump (null: a new one) and takes the pictures inside it.
     void Shoot(CJump* jump, bool signing, const std::function<void(CDlgJump&)>& step)
     {
@@ -83,7 +62,6 @@ protected:
     }
 
 private:
-    QString m_folder;
 };
 
 } // namespace
