@@ -1,10 +1,12 @@
 #include "platform/popupmenu.h"
 
+#include "platform/devicescreen.h"
 #include "platform/modalwindow.h"
 #include "resources/menus.h"
 
 #include <QAction>
 #include <QMenu>
+#include <algorithm>
 
 namespace platform
 {
@@ -99,8 +101,19 @@ bool RemoveMenuCommand(QMenu& menu, int command)
 
 int TrackPopupMenu(QMenu& menu, const QPoint& globalPos)
 {
+    QPoint at = globalPos;
+    if (CDeviceScreen* screen = CDeviceScreen::Current()) {
+        // The menu opens at the point but is moved in as far as it takes to show it whole: the
+        // device screen ends long before the desktop does.
+        QWidget* surface = screen->GetSurface();
+        const QSize size = menu.sizeHint();
+        QPoint local = surface->mapFromGlobal(globalPos);
+        local.setX(std::clamp(local.x(), 0, std::max(0, surface->width() - size.width())));
+        local.setY(std::clamp(local.y(), 0, std::max(0, surface->height() - size.height())));
+        at = surface->mapToGlobal(local);
+    }
     RunNextModalStep(menu);
-    return CommandOf(menu.exec(globalPos));
+    return CommandOf(menu.exec(at));
 }
 
 } // namespace platform

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QGraphicsProxyWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -357,6 +358,31 @@ TEST_F(DeviceScreen, ContextMenuFromResourceReturnsTheChosenCommand)
 
     QueueModalStep([](QWidget& popup) { QTest::keyClick(&popup, Qt::Key_Escape); });
     EXPECT_EQ(TrackPopupMenu(*menu, view.mapToGlobal(QPoint(20, 20))), 0);
+    delete menu;
+}
+
+TEST_F(DeviceScreen, ContextMenuHeldNearAnEdgeOpensWhollyOnTheScreen)
+{
+    QMenu* menu = LoadPopupMenu(resources::menus::JumpContext, 0, &view);
+    ASSERT_NE(menu, nullptr);
+    for (const bool landscape : {false, true}) {
+        screen.SetLandscape(landscape);
+        const QSize size = screen.GetScreenSize();
+        for (const QPoint held : {QPoint(size.width() - 20, 60), QPoint(30, size.height() - 40)}) {
+            QRectF shown;
+            QueueModalStep([&shown](QWidget& popup) {
+                if (QGraphicsProxyWidget* proxy = popup.graphicsProxyWidget()) {
+                    shown = proxy->sceneBoundingRect();
+                }
+                QTest::keyClick(&popup, Qt::Key_Escape);
+            });
+            TrackPopupMenu(*menu, screen.GetSurface()->mapToGlobal(held));
+            const QRectF whole = screen.GetSurface()->graphicsProxyWidget()->sceneBoundingRect();
+            EXPECT_FALSE(shown.isEmpty());
+            EXPECT_TRUE(whole.contains(shown))
+                << "landscape " << landscape << ", held at " << held.x() << "," << held.y();
+        }
+    }
     delete menu;
 }
 
