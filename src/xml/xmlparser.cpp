@@ -504,7 +504,18 @@ void CXmlParser::SortAttributes()
     }
     const auto begin = m_attributes.begin();
     const auto end = begin + static_cast<std::ptrdiff_t>(m_attributeCount);
-    std::stable_sort(begin, end, [](const AttributeEntry& a, const AttributeEntry& b) { return a.name < b.name; });
+    const auto byName = [](const AttributeEntry& a, const AttributeEntry& b) { return a.name < b.name; };
+    if (m_attributeCount > 16) {
+        std::stable_sort(begin, end, byName);
+    } else {
+        // The file's tags have a few attributes, often in order already: sorted in place, without
+        // the buffer of a merge sort.
+        for (auto it = begin + 1; it != end; ++it) {
+            for (auto at = it; at != begin && byName(*at, *(at - 1)); --at) {
+                std::swap(*at, *(at - 1));
+            }
+        }
+    }
     // A repeated name keeps its last value; the entries given up keep their storage past the count.
     auto kept = begin;
     for (auto run = begin; run != end;) {
