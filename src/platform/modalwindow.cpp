@@ -1,6 +1,7 @@
 #include "platform/modalwindow.h"
 
 #include "platform/devicescreen.h"
+#include "resources/menus.h"
 
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -111,9 +112,11 @@ bool CModalWindow::OnCommand(int id)
 {
     switch (id) {
     case IDOK:
+    case resources::commands::DialogOk:
         OnOK();
         return true;
     case IDCANCEL:
+    case resources::commands::DialogCancel:
         OnCancel();
         return true;
     default:

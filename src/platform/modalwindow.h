@@ -26,7 +26,8 @@ public:
     void EndModal(int result);
     bool IsRunning() const { return m_running; }
 
-    // IDOK goes to OnOK and IDCANCEL to OnCancel.
+    // IDOK and the OK button of the dialog toolbar go to OnOK, IDCANCEL and its Cancel button to
+    // OnCancel.
     bool OnCommand(int id) override;
 
 protected:

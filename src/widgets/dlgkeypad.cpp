@@ -5,7 +5,6 @@
 #include "platform/fonts.h"
 #include "platform/screenwindow.h"
 #include "resources/dialogtemplates.h"
-#include "resources/menus.h"
 #include "resources/toolbars.h"
 #include "widgets/vxbutton.h"
 
@@ -82,18 +81,6 @@ void CDlgKeypad::UpdateDisplay()
 {
     if (auto* display = qobject_cast<QLabel*>(GetDlgItem(m_displayId))) {
         display->setText(QString::fromStdU16String(FormatDisplay()));
-    }
-}
-
-bool CDlgKeypad::OnCommand(int id)
-{
-    switch (id) {
-    case resources::commands::DialogOk:
-        return platform::CDialogBase::OnCommand(platform::IDOK);
-    case resources::commands::DialogCancel:
-        return platform::CDialogBase::OnCommand(platform::IDCANCEL);
-    default:
-        return platform::CDialogBase::OnCommand(id);
     }
 }
 

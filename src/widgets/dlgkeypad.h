@@ -54,9 +54,6 @@ public:
     // The key with that id once the pad has been initialised; null otherwise.
     CVxButton* GetKey(int id) const;
 
-    // The toolbar's OK and Cancel, like the Done button and Escape, end the pad.
-    bool OnCommand(int id) override;
-
 protected:
     CDlgKeypad(int templateId, int displayId, std::u16string_view title, int columns, std::vector<Key> keys,
                std::vector<GroupLabel> labels, QWidget* parent);

@@ -1,7 +1,6 @@
 #include "widgets/vxdialog.h"
 
 #include "platform/services.h"
-#include "resources/menus.h"
 #include "resources/stringtable.h"
 #include "resources/toolbars.h"
 #include "values/numbers.h"
@@ -22,18 +21,6 @@ void CVxDialog::OnInitDialog()
     if (m_inputPanelState) {
         platform::InputPanel().SetInputDialogMode(true);
         platform::InputPanel().Raise();
-    }
-}
-
-bool CVxDialog::OnCommand(int id)
-{
-    switch (id) {
-    case resources::commands::DialogOk:
-        return platform::CDialogBase::OnCommand(platform::IDOK);
-    case resources::commands::DialogCancel:
-        return platform::CDialogBase::OnCommand(platform::IDCANCEL);
-    default:
-        return platform::CDialogBase::OnCommand(id);
     }
 }
 

@@ -17,8 +17,6 @@ public:
 
     bool HasInputPanelState() const { return m_inputPanelState.has_value(); }
 
-    // The toolbar's OK and Cancel become the dialog's IDOK and IDCANCEL.
-    bool OnCommand(int id) override;
     void OnActivate(bool active) override;
     // The input panel moved by itself.
     void OnSettingChange();
