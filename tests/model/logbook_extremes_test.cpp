@@ -4,10 +4,10 @@
 #include "model/logbook.h"
 #include "platform/fakeservices.h"
 #include "platform/textconv.h"
+#include "testfiles.h"
 
 #include <climits>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -48,7 +48,7 @@ protected:
 
     std::u16string Write(const std::string& name, const std::string& bytes) const
     {
-        std::ofstream(folder / name, std::ios::binary) << bytes;
+        testfiles::WriteBytes(folder / name, bytes);
         return Utf8ToUtf16((folder / name).string());
     }
 
