@@ -1,8 +1,12 @@
 #include "platform/datepicker.h"
 
+#include "platform/devicescreen.h"
 #include "platform/services.h"
 
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
+#include <QEvent>
+#include <QGraphicsProxyWidget>
 #include <algorithm>
 
 namespace platform
@@ -35,6 +39,38 @@ void FlushLiteral(QString& format, QString& literal)
     }
     literal.clear();
 }
+
+// The toolkit places the calendar below the picker within the desktop's screen; the device
+// screen ends long before that, so the calendar is moved in once it shows.
+class CCalendarPlacer final : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            MoveOnScreen(*static_cast<QWidget*>(watched));
+        }
+        return false;
+    }
+
+private:
+    static void MoveOnScreen(QWidget& popup)
+    {
+        CDeviceScreen* screen = CDeviceScreen::Current();
+        QGraphicsProxyWidget* shown = popup.graphicsProxyWidget();
+        QGraphicsProxyWidget* surface = screen != nullptr ? screen->GetSurface()->graphicsProxyWidget() : nullptr;
+        if (shown == nullptr || surface == nullptr) {
+            return;
+        }
+        const QRectF bounds = surface->sceneBoundingRect();
+        const QRectF at = shown->sceneBoundingRect();
+        const qreal dx = std::max(bounds.left() - at.left(), std::min(0.0, bounds.right() - at.right()));
+        const qreal dy = std::max(bounds.top() - at.top(), std::min(0.0, bounds.bottom() - at.bottom()));
+        if (dx != 0 || dy != 0) {
+            shown->moveBy(dx, dy);
+        }
+    }
+};
 } // namespace
 
 QString ToQtDateFormat(std::u16string_view pattern)
@@ -94,6 +130,14 @@ void SetDatePickerPattern(QDateTimeEdit& picker, std::u16string_view pattern)
         shown = Locale().ShortDatePattern().value_or(u"M/d/yyyy");
     }
     picker.setDisplayFormat(ToQtDateFormat(shown));
+}
+
+void KeepCalendarOnScreen(QDateTimeEdit& picker)
+{
+    static CCalendarPlacer placer;
+    if (QCalendarWidget* calendar = picker.calendarWidget()) {
+        calendar->window()->installEventFilter(&placer);
+    }
 }
 
 } // namespace platform

@@ -18,4 +18,7 @@ QString ToQtDateFormat(std::u16string_view pattern);
 // An empty pattern shows the user's short date pattern.
 void SetDatePickerPattern(QDateTimeEdit& picker, std::u16string_view pattern);
 
+// The picker's calendar opens where the whole month shows on the device screen.
+void KeepCalendarOnScreen(QDateTimeEdit& picker);
+
 } // namespace platform

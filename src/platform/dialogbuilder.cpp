@@ -150,6 +150,7 @@ QWidget* MakeWidget(QWidget& parent, const resources::ControlTemplate& control, 
         auto* picker = new QDateTimeEdit(&parent);
         picker->setCalendarPopup(true);
         SetDatePickerPattern(*picker, {});
+        KeepCalendarOnScreen(*picker);
         return picker;
     }
     case ListView: {

@@ -8,8 +8,10 @@
 #include "resources/dialogtemplates.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGraphicsProxyWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -326,4 +328,32 @@ TEST(DatePicker, ShowsThePatternWithQtFields)
     SetDatePickerPattern(picker, {});
     picker.setDate(QDate(2008, 10, 5));
     EXPECT_EQ(picker.text(), "05.10.2008");
+}
+
+TEST(DatePicker, CalendarOpensWhollyOnTheDeviceScreen)
+{
+    CFakePlatform fake;
+    CDeviceScreen screen;
+    screen.SetZoom(1);
+    QWidget view;
+    screen.SetMainWindow(&view);
+    screen.show();
+    for (const bool landscape : {false, true}) {
+        screen.SetLandscape(landscape);
+        // As on the membership page: the picker at the right edge, the calendar wider than it.
+        QDateTimeEdit picker(&view);
+        picker.setCalendarPopup(true);
+        KeepCalendarOnScreen(picker);
+        picker.setGeometry(view.width() - 80, view.height() - 40, 76, 20);
+        picker.show();
+        QTest::mouseClick(&picker, Qt::LeftButton, {}, QPoint(picker.width() - 6, picker.height() / 2));
+        QWidget* calendar = picker.calendarWidget()->window();
+        ASSERT_TRUE(calendar->isVisible());
+        ASSERT_NE(calendar->graphicsProxyWidget(), nullptr);
+        const QRectF shown = calendar->graphicsProxyWidget()->sceneBoundingRect();
+        const QRectF whole = screen.GetSurface()->graphicsProxyWidget()->sceneBoundingRect();
+        EXPECT_TRUE(whole.contains(shown)) << "landscape " << landscape << ": " << shown.x() << "," << shown.y() << " "
+                                           << shown.width() << "x" << shown.height();
+        calendar->hide();
+    }
 }
