@@ -10,7 +10,7 @@
 #include "app/mainframe.h"
 #include "app/mainview.h"
 #include "app/splashwnd.h"
-#include "generator.h"
+#include "benchsupport.h"
 #include "model/logbook.h"
 #include "platform/fakeservices.h"
 #include "platform/textconv.h"
@@ -47,16 +47,6 @@ constexpr char kOpenFlag[] = "--open";
 
 std::string g_self; // this program, for the child processes
 
-const fs::path& Folder()
-{
-    static const fs::path folder = [] {
-        char pattern[] = "/tmp/ventari-gui-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        return fs::path(made != nullptr ? made : "/tmp");
-    }();
-    return folder;
-}
-
 double MsSince(const std::chrono::steady_clock::time_point& start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -68,12 +58,9 @@ const std::string& LogbookFile(int jumps)
     static std::map<int, std::string> files;
     std::string& file = files[jumps];
     if (file.empty()) {
-        GeneratorOptions options;
-        options.jumps = jumps;
-        options.seed = 2008;
         CLogbook book;
-        GenerateLogbook(book, options);
-        const std::string path = (Folder() / ("gui-" + std::to_string(jumps) + ".vtz")).string();
+        GenerateBenchLogbook(book, jumps);
+        const std::string path = (BenchFolder() / ("gui-" + std::to_string(jumps) + ".vtz")).string();
         if (!book.SaveAs(platform::Utf8ToUtf16(path))) {
             std::fprintf(stderr, "could not write %s\n", path.c_str());
             std::exit(1);
@@ -567,6 +554,6 @@ int main(int argc, char** argv)
     }
     benchmark::Shutdown();
     std::error_code ignored;
-    fs::remove_all(Folder(), ignored);
+    fs::remove_all(BenchFolder(), ignored);
     return 0;
 }
