@@ -1,7 +1,5 @@
 #include "platform/devicescreen.h"
 
-#include "platform/readonlylook.h"
-
 #include "platform/commandbar.h"
 #include "platform/fonts.h"
 #include "platform/readonlylook.h"

@@ -99,7 +99,7 @@ constexpr std::array kEquipmentsAlarmControls = {
 };
 
 constexpr std::array kEquipmentsListControls = {
-    ControlTemplate{StaticId, StaticText, u"Equipments", 4, 6, 60, 8, None},
+    ControlTemplate{StaticId, StaticText, u"Equipments", 4, 5, 60, 10, None},
     ControlTemplate{1183, ListBox, u"", 4, 16, 152, 69, Border | VScroll | TabStop},
     ControlTemplate{1184, PushButton, u"New...", 130, 87, 26, 14, TabStop},
 };
