@@ -1,6 +1,5 @@
-#include "resources/stringtable.h"
-
 #include "buildinfo.h"
+#include "resources/stringtable.h"
 
 #include <gtest/gtest.h>
 
