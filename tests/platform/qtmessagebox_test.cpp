@@ -153,3 +153,29 @@ TEST_F(QtMessageBox, ControlBeneathTakesNoTapWhileTheBoxItsTapOpenedIsShown)
     EXPECT_EQ(refusals, 1);
     EXPECT_FALSE(screen.HasOverlay());
 }
+
+TEST_F(QtMessageBox, AnOverlongTextStillLeavesTheButtonOnTheScreen)
+{
+    // A refused element's message quotes its attributes, which a damaged file can make huge.
+    const std::u16string words = [] {
+        std::u16string text = u"Parser error: Open Tag: jump, ";
+        for (int i = 0; i < 400; ++i) {
+            text += u"a" + std::u16string(1, char16_t(u'0' + i % 10)) + u"=\"1\" ";
+        }
+        return text;
+    }();
+    const std::u16string unbroken = u"Parser error: Open Tag: jump, n=\"" + std::u16string(3000, u'9') + u"\"";
+    for (const auto& text : {words, unbroken}) {
+        QueueModalStep([this](QWidget& box) {
+            const QRect whole(QPoint(0, 0), screen.GetScreenSize());
+            EXPECT_TRUE(whole.contains(QRect(box.mapTo(screen.GetSurface(), QPoint(0, 0)), box.size())));
+            QPushButton* ok = Button(box, QStringLiteral("OK"));
+            ASSERT_NE(ok, nullptr);
+            const QRect button(ok->mapTo(screen.GetSurface(), QPoint(0, 0)), ok->size());
+            EXPECT_TRUE(whole.contains(button));
+            EXPECT_GE(ok->height(), 16);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        EXPECT_EQ(messages.Show(text, MessageIcon::Error, MessageButtons::Ok), MessageResult::Ok);
+    }
+}
