@@ -12,8 +12,8 @@
 #include "app/splashwnd.h"
 #include "benchsupport.h"
 #include "model/logbook.h"
-#include "platform/fakeservices.h"
-#include "platform/textconv.h"
+#include "platform/core/fakeservices.h"
+#include "platform/core/textconv.h"
 #include "resources/menus.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 
 #include "benchsupport.h"
 #include "model/logbook.h"
-#include "platform/textconv.h"
+#include "platform/core/textconv.h"
 #include "ratioreporter.h"
 #include "xml/parallelgzipsink.h"
 #include "xml/xmlsink.h"

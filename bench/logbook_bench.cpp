@@ -4,7 +4,7 @@
 
 #include "benchsupport.h"
 #include "model/logbook.h"
-#include "platform/textconv.h"
+#include "platform/core/textconv.h"
 #include "ratioreporter.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 
 #include "benchsupport.h"
 #include "model/logbook.h"
-#include "platform/textconv.h"
+#include "platform/core/textconv.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

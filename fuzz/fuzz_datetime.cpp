@@ -1,7 +1,7 @@
 // The readers of dates, times of day and durations on arbitrary text. A failed read leaves its
 // output as it was; what reads and is written again reads back to the same value.
 
-#include "platform/fakeservices.h"
+#include "platform/core/fakeservices.h"
 #include "values/datetime.h"
 #include "values/numbers.h"
 

@@ -7,8 +7,8 @@
 // the same result; a gzip stream that ends early is never accepted.
 
 #include "model/logbook.h"
-#include "platform/fakeservices.h"
-#include "platform/textconv.h"
+#include "platform/core/fakeservices.h"
+#include "platform/core/textconv.h"
 #include "resources/stringtable.h"
 #include "values/numbers.h"
 

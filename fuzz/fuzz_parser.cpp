@@ -2,7 +2,7 @@
 // as one chunk, one byte at a time and in chunks of random sizes must give the same trace, because
 // chunk boundaries fall wherever the file reader's buffer ends.
 
-#include "platform/textconv.h"
+#include "platform/core/textconv.h"
 #include "xml/xmlparser.h"
 
 #include <cstddef>

@@ -2,8 +2,8 @@
 // the output as it was; what reads and is written again by the file writer's number texts reads
 // back to the same value.
 
-#include "platform/fakeservices.h"
-#include "platform/textconv.h"
+#include "platform/core/fakeservices.h"
+#include "platform/core/textconv.h"
 #include "values/numbers.h"
 #include "xml/xmlparser.h"
 

@@ -3,7 +3,7 @@
 // The About box: the logo with the file version and the maker's lines, over the whole client
 // area. Any key or tap closes it.
 
-#include "platform/modalwindow.h"
+#include "platform/qt/modalwindow.h"
 #include "values/versioninfo.h"
 
 #include <QFont>

@@ -4,7 +4,7 @@
 // handles the About command. Every event of the program passes it first, so that the splash can
 // take the key or tap that closes it.
 
-#include "platform/commandtarget.h"
+#include "platform/qt/commandtarget.h"
 
 #include <QObject>
 #include <QStringList>

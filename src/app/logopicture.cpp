@@ -1,7 +1,7 @@
 #include "app/logopicture.h"
 
 #include "buildinfo.h"
-#include "platform/fonts.h"
+#include "platform/qt/fonts.h"
 #include "resources/bitmaps.h"
 #include "values/versioninfo.h"
 #include "widgets/vxbutton.h"

@@ -2,9 +2,9 @@
 
 #include "app/editorhooks.h"
 #include "app/splashwnd.h"
-#include "platform/commandbar.h"
-#include "platform/services.h"
-#include "platform/uiservices.h"
+#include "platform/qt/commandbar.h"
+#include "platform/core/services.h"
+#include "platform/core/uiservices.h"
 #include "resources/bitmaps.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"

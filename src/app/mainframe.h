@@ -8,7 +8,7 @@
 #include "app/mainview.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
-#include "platform/devicescreen.h"
+#include "platform/qt/devicescreen.h"
 
 class CMainFrame : public platform::CDeviceScreen
 {

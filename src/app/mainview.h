@@ -4,7 +4,7 @@
 // shows the circular Jump, Sign, List and Exit buttons over the sky with the statistics panel, the
 // list of all jumps, or the list of the jumps still to be signed. It carries the File commands.
 
-#include "platform/commandtarget.h"
+#include "platform/qt/commandtarget.h"
 
 #include <QFont>
 #include <QPixmap>

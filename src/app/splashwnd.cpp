@@ -1,7 +1,7 @@
 #include "app/splashwnd.h"
 
 #include "app/logopicture.h"
-#include "platform/devicescreen.h"
+#include "platform/qt/devicescreen.h"
 #include "resources/bitmaps.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "editors/dateexchange.h"
 
-#include "platform/datepicker.h"
+#include "platform/qt/datepicker.h"
 
 #include <QDateTimeEdit>
 

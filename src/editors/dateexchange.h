@@ -3,7 +3,7 @@
 // Dates of the model shown in a date picker. The picker always holds a day, so a date that is not
 // valid is shown as today; reading back gives the picked day at midnight.
 
-#include "platform/dataexchange.h"
+#include "platform/qt/dataexchange.h"
 #include "values/datetime.h"
 
 // Today's date on the device, at midnight.

@@ -4,9 +4,9 @@
 #include "editors/labelfit.h"
 #include "model/equipment.h"
 #include "model/trim.h"
-#include "platform/dialogbuilder.h"
-#include "platform/services.h"
-#include "platform/updown.h"
+#include "platform/qt/dialogbuilder.h"
+#include "platform/core/services.h"
+#include "platform/qt/updown.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
 

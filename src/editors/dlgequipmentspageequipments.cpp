@@ -1,8 +1,8 @@
 #include "editors/dlgequipmentspageequipments.h"
 
 #include "editors/dlgequipment.h"
-#include "platform/commandtarget.h"
-#include "platform/dialogbuilder.h"
+#include "platform/qt/commandtarget.h"
+#include "platform/qt/dialogbuilder.h"
 #include "resources/dialogtemplates.h"
 
 #include <QListWidget>

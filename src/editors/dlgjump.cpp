@@ -3,7 +3,7 @@
 #include "model/jump.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
-#include "platform/services.h"
+#include "platform/core/services.h"
 #include "resources/stringtable.h"
 #include "values/numbers.h"
 

@@ -4,9 +4,9 @@
 #include "editors/dlgjump.h"
 #include "model/logbook.h"
 #include "model/trim.h"
-#include "platform/dataexchange.h"
-#include "platform/dialogbuilder.h"
-#include "platform/updown.h"
+#include "platform/qt/dataexchange.h"
+#include "platform/qt/dialogbuilder.h"
+#include "platform/qt/updown.h"
 #include "resources/dialogtemplates.h"
 
 namespace

@@ -2,9 +2,9 @@
 
 #include "editors/dlgjump.h"
 #include "model/trim.h"
-#include "platform/dataexchange.h"
-#include "platform/dialogbuilder.h"
-#include "platform/htmlview.h"
+#include "platform/qt/dataexchange.h"
+#include "platform/qt/dialogbuilder.h"
+#include "platform/qt/htmlview.h"
 #include "resources/dialogtemplates.h"
 
 #include <QPlainTextEdit>

@@ -4,7 +4,7 @@
 // lines. A note with formatting of its own (an imported jump's) is shown read-only in a display
 // of formatted text instead, and is handed back untouched.
 
-#include "platform/htmlview.h"
+#include "platform/qt/htmlview.h"
 #include "widgets/vxpropertypage.h"
 
 #include <QPointer>

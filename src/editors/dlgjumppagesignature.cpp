@@ -4,7 +4,7 @@
 #include "editors/dlgjump.h"
 #include "model/logbook.h"
 #include "model/trim.h"
-#include "platform/dataexchange.h"
+#include "platform/qt/dataexchange.h"
 #include "resources/bitmaps.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"

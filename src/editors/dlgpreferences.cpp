@@ -2,9 +2,9 @@
 
 #include "model/logbook.h"
 #include "model/preferences.h"
-#include "platform/dialogbuilder.h"
-#include "platform/services.h"
-#include "platform/updown.h"
+#include "platform/qt/dialogbuilder.h"
+#include "platform/core/services.h"
+#include "platform/qt/updown.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
 #include "values/numbers.h"

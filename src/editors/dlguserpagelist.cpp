@@ -1,7 +1,7 @@
 #include "editors/dlguserpagelist.h"
 
 #include "model/logsettings.h"
-#include "platform/dataexchange.h"
+#include "platform/qt/dataexchange.h"
 #include "resources/stringtable.h"
 
 #include <QEvent>

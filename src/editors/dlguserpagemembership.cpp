@@ -1,8 +1,8 @@
 #include "editors/dlguserpagemembership.h"
 
 #include "editors/dateexchange.h"
-#include "platform/dialogbuilder.h"
-#include "platform/updown.h"
+#include "platform/qt/dialogbuilder.h"
+#include "platform/qt/updown.h"
 #include "resources/dialogtemplates.h"
 
 #include <QCheckBox>

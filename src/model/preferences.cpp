@@ -1,6 +1,6 @@
 #include "model/preferences.h"
 
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "values/numbers.h"
 
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 #include <algorithm>
 #include <charconv>

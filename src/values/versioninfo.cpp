@@ -1,6 +1,6 @@
 #include "values/versioninfo.h"
 
-#include "platform/services.h"
+#include "platform/core/services.h"
 
 const std::u16string& CVersionInfo::GetCompanyName()
 {

@@ -1,9 +1,9 @@
 #include "widgets/dlgkeypad.h"
 
-#include "platform/devicescreen.h"
-#include "platform/dialogbuilder.h"
-#include "platform/fonts.h"
-#include "platform/screenwindow.h"
+#include "platform/qt/devicescreen.h"
+#include "platform/qt/dialogbuilder.h"
+#include "platform/qt/fonts.h"
+#include "platform/qt/screenwindow.h"
 #include "resources/dialogtemplates.h"
 #include "resources/toolbars.h"
 #include "widgets/vxbutton.h"

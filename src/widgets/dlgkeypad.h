@@ -4,7 +4,7 @@
 // large display line over a grid of flat coloured keys, the title line's Done button as its OK,
 // and the template's grid laid out again with every key at the size of the first one.
 
-#include "platform/dialogbase.h"
+#include "platform/qt/dialogbase.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,6 +1,6 @@
 #include "widgets/signaturectrl.h"
 
-#include "platform/dialogbuilder.h"
+#include "platform/qt/dialogbuilder.h"
 #include "resources/dialogtemplates.h"
 
 #include <QAbstractButton>

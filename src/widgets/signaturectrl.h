@@ -5,7 +5,7 @@
 // line; read-only, the control only shows the lines it was given.
 
 #include "model/signature.h"
-#include "platform/stylus.h"
+#include "platform/qt/stylus.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "widgets/vxcombobox.h"
 
-#include "platform/dialogbuilder.h"
+#include "platform/qt/dialogbuilder.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "widgets/vxdialog.h"
 
-#include "platform/services.h"
+#include "platform/core/services.h"
 #include "resources/stringtable.h"
 #include "resources/toolbars.h"
 #include "values/numbers.h"

@@ -3,8 +3,8 @@
 // The base of the single-page full-screen dialogs: a dialog template with the OK/Cancel toolbar
 // in place of push buttons, and the soft input panel raised for it when asked.
 
-#include "platform/dialogbase.h"
-#include "platform/uiservices.h"
+#include "platform/qt/dialogbase.h"
+#include "platform/core/uiservices.h"
 
 #include <optional>
 

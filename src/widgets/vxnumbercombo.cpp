@@ -1,6 +1,6 @@
 #include "widgets/vxnumbercombo.h"
 
-#include "platform/beep.h"
+#include "platform/qt/beep.h"
 #include "resources/stringtable.h"
 #include "values/numbers.h"
 #include "widgets/dlgnumberpad.h"

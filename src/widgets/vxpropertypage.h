@@ -5,7 +5,7 @@
 // filled in. On OK the sheet reads every page's controls into its members and asks the page to
 // check them (ValidatePage) before anything is stored.
 
-#include "platform/templatewindow.h"
+#include "platform/qt/templatewindow.h"
 
 #include <string>
 

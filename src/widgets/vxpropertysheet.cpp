@@ -1,9 +1,9 @@
 #include "widgets/vxpropertysheet.h"
 
-#include "platform/devicescreen.h"
-#include "platform/dialogbuilder.h"
-#include "platform/fonts.h"
-#include "platform/services.h"
+#include "platform/qt/devicescreen.h"
+#include "platform/qt/dialogbuilder.h"
+#include "platform/qt/fonts.h"
+#include "platform/core/services.h"
 #include "resources/dialogtemplates.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"

@@ -5,8 +5,8 @@
 // cancel, the title line naming the page. OK reads and checks every page, also those never
 // shown, before the derived sheet stores anything in CommitChanges.
 
-#include "platform/modalwindow.h"
-#include "platform/uiservices.h"
+#include "platform/qt/modalwindow.h"
+#include "platform/core/uiservices.h"
 
 #include <optional>
 #include <string>

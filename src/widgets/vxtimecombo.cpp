@@ -1,7 +1,7 @@
 #include "widgets/vxtimecombo.h"
 
-#include "platform/beep.h"
-#include "platform/uiservices.h"
+#include "platform/qt/beep.h"
+#include "platform/core/uiservices.h"
 #include "resources/stringtable.h"
 #include "values/numbers.h"
 #include "widgets/dlgdurationpad.h"

@@ -1,6 +1,6 @@
 #include "xml/xmlparser.h"
 
-#include "platform/textconv.h"
+#include "platform/core/textconv.h"
 #include "resources/stringtable.h"
 
 #include <algorithm>

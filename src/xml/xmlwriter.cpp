@@ -1,6 +1,6 @@
 #include "xml/xmlwriter.h"
 
-#include "platform/textconv.h"
+#include "platform/core/textconv.h"
 
 #include <cstring>
 

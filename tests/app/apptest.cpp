@@ -1,7 +1,7 @@
 #include "apptest.h"
 
 #include "app/splashwnd.h"
-#include "platform/modalwindow.h"
+#include "platform/qt/modalwindow.h"
 #include "widgets/vxbutton.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 #include "app/logbookapp.h"
 #include "app/mainframe.h"
 #include "app/mainview.h"
-#include "platform/fakeservices.h"
+#include "platform/core/fakeservices.h"
 
 #include <QModelIndex>
 #include <QRect>

@@ -1,6 +1,6 @@
 #include "app/jumplistmodel.h"
 #include "model/logbook.h"
-#include "platform/fakeservices.h"
+#include "platform/core/fakeservices.h"
 
 #include <QImage>
 #include <QPixmap>

@@ -1,5 +1,5 @@
 #include "apptest.h"
-#include "platform/commandbar.h"
+#include "platform/qt/commandbar.h"
 #include "resources/menus.h"
 #include "widgets/vxbutton.h"
 

@@ -1,6 +1,6 @@
 #include "app/splashwnd.h"
 #include "apptest.h"
-#include "platform/modalwindow.h"
+#include "platform/qt/modalwindow.h"
 #include "resources/menus.h"
 #include "screenshots.h"
 

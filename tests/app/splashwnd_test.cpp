@@ -1,7 +1,7 @@
 #include "app/aboutdlg.h"
 #include "app/splashwnd.h"
 #include "apptest.h"
-#include "platform/modalwindow.h"
+#include "platform/qt/modalwindow.h"
 #include "resources/menus.h"
 #include "widgets/vxbutton.h"
 

@@ -1,8 +1,8 @@
 #include "editors/dlgequipment.h"
 #include "editors/dlgequipments.h"
 #include "editortest.h"
-#include "platform/commandbar.h"
-#include "platform/dialogbuilder.h"
+#include "platform/qt/commandbar.h"
+#include "platform/qt/dialogbuilder.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"
 

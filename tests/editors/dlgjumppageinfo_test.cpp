@@ -1,6 +1,6 @@
 #include "dlgjumppagestest.h"
-#include "platform/dialogbuilder.h"
-#include "platform/updown.h"
+#include "platform/qt/dialogbuilder.h"
+#include "platform/qt/updown.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"
 

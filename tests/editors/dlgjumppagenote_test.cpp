@@ -1,6 +1,6 @@
 #include "dlgjumppagestest.h"
-#include "platform/dialogbuilder.h"
-#include "platform/htmlview.h"
+#include "platform/qt/dialogbuilder.h"
+#include "platform/qt/htmlview.h"
 #include "resources/menus.h"
 
 #include <QAbstractTextDocumentLayout>

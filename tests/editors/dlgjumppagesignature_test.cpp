@@ -1,5 +1,5 @@
 #include "dlgjumppagestest.h"
-#include "platform/dialogbuilder.h"
+#include "platform/qt/dialogbuilder.h"
 #include "resources/bitmaps.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"

@@ -1,6 +1,6 @@
 #include "dlgjumppagestest.h"
 
-#include "platform/commandbar.h"
+#include "platform/qt/commandbar.h"
 #include "resources/menus.h"
 #include "widgets/signaturectrl.h"
 

@@ -1,8 +1,8 @@
 #include "editors/dlgpreferences.h"
 #include "editortest.h"
 #include "model/preferences.h"
-#include "platform/dialogbuilder.h"
-#include "platform/updown.h"
+#include "platform/qt/dialogbuilder.h"
+#include "platform/qt/updown.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"
 

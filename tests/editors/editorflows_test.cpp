@@ -3,9 +3,9 @@
 #include "editors/dlgequipments.h"
 #include "editors/dlgpreferences.h"
 #include "editors/dlguser.h"
-#include "platform/commandbar.h"
-#include "platform/dialogbuilder.h"
-#include "platform/modalwindow.h"
+#include "platform/qt/commandbar.h"
+#include "platform/qt/dialogbuilder.h"
+#include "platform/qt/modalwindow.h"
 #include "resources/menus.h"
 #include "typing.h"
 

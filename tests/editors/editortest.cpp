@@ -1,7 +1,7 @@
 #include "editortest.h"
 
-#include "platform/commandbar.h"
-#include "platform/dialogbuilder.h"
+#include "platform/qt/commandbar.h"
+#include "platform/qt/dialogbuilder.h"
 #include "resources/stringtable.h"
 
 #include <QFile>

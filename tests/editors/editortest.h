@@ -4,9 +4,9 @@
 // temporary folder and read back, and a modal window run with a step inside it.
 
 #include "model/logbook.h"
-#include "platform/devicescreen.h"
-#include "platform/fakeservices.h"
-#include "platform/modalwindow.h"
+#include "platform/qt/devicescreen.h"
+#include "platform/core/fakeservices.h"
+#include "platform/qt/modalwindow.h"
 #include "typing.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 // The fixture of the jump editor's pictures: the toolbars show their artwork, and Save puts the
 // device screen into <ScreenshotFolder>/jump-<name>-<orientation>.png.
 
-#include "platform/commandbar.h"
+#include "platform/qt/commandbar.h"
 #include "resources/bitmaps.h"
 #include "screenshots.h"
 

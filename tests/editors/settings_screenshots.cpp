@@ -4,7 +4,7 @@
 #include "editors/dlguser.h"
 #include "editortest.h"
 #include "model/preferences.h"
-#include "platform/commandbar.h"
+#include "platform/qt/commandbar.h"
 #include "resources/bitmaps.h"
 #include "resources/menus.h"
 #include "screenshots.h"

@@ -3,7 +3,7 @@
 
 #include "model/jump.h"
 #include "model/logsettings.h"
-#include "platform/fakeservices.h"
+#include "platform/core/fakeservices.h"
 
 #include <climits>
 #include <cmath>

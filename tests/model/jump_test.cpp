@@ -1,7 +1,7 @@
 #include "model/jump.h"
 #include "model/logsettings.h"
 #include "modeltest.h"
-#include "platform/fakeservices.h"
+#include "platform/core/fakeservices.h"
 
 #include <climits>
 #include <gtest/gtest.h>

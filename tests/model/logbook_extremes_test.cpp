@@ -2,8 +2,8 @@
 // a tiny speed is found at once, and what such a file holds is saved so that it opens again.
 
 #include "model/logbook.h"
-#include "platform/fakeservices.h"
-#include "platform/textconv.h"
+#include "platform/core/fakeservices.h"
+#include "platform/core/textconv.h"
 #include "testfiles.h"
 
 #include <climits>

@@ -3,8 +3,8 @@
 // touched.
 
 #include "model/logbook.h"
-#include "platform/fakeservices.h"
-#include "platform/textconv.h"
+#include "platform/core/fakeservices.h"
+#include "platform/core/textconv.h"
 #include "testfiles.h"
 
 #include <filesystem>

@@ -2,8 +2,8 @@
 #include "generator.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
-#include "platform/fakeservices.h"
-#include "platform/textconv.h"
+#include "platform/core/fakeservices.h"
+#include "platform/core/textconv.h"
 #include "testfiles.h"
 #include "values/numbers.h"
 

@@ -1,6 +1,6 @@
 #include "model/logsettings.h"
 #include "modeltest.h"
-#include "platform/fakeservices.h"
+#include "platform/core/fakeservices.h"
 
 #include <gtest/gtest.h>
 

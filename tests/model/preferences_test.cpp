@@ -1,5 +1,5 @@
 #include "model/preferences.h"
-#include "platform/fakeservices.h"
+#include "platform/core/fakeservices.h"
 
 #include <gtest/gtest.h>
 

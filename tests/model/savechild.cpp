@@ -5,8 +5,8 @@
 // then saves. Exit status 0 when saved, 1 when the save failed, 2 when SOURCE could not be read.
 
 #include "model/logbook.h"
-#include "platform/fakeservices.h"
-#include "platform/textconv.h"
+#include "platform/core/fakeservices.h"
+#include "platform/core/textconv.h"
 
 #include <cstdio>
 #include <unistd.h>

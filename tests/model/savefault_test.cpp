@@ -4,8 +4,8 @@
 
 #include "generator.h"
 #include "model/logbook.h"
-#include "platform/fakeservices.h"
-#include "platform/textconv.h"
+#include "platform/core/fakeservices.h"
+#include "platform/core/textconv.h"
 #include "testfiles.h"
 #include "xml/parallelgzipsink.h"
 #include "xml/xmlsink.h"

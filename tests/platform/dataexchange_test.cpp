@@ -1,6 +1,6 @@
-#include "platform/dataexchange.h"
-#include "platform/dialogbuilder.h"
-#include "platform/fakeservices.h"
+#include "platform/qt/dataexchange.h"
+#include "platform/qt/dialogbuilder.h"
+#include "platform/core/fakeservices.h"
 #include "resources/dialogtemplates.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "platform/commandbar.h"
-#include "platform/devicescreen.h"
-#include "platform/fakeservices.h"
-#include "platform/modalwindow.h"
-#include "platform/popupmenu.h"
+#include "platform/qt/commandbar.h"
+#include "platform/qt/devicescreen.h"
+#include "platform/core/fakeservices.h"
+#include "platform/qt/modalwindow.h"
+#include "platform/qt/popupmenu.h"
 #include "resources/menus.h"
 #include "resources/toolbars.h"
 

@@ -1,10 +1,10 @@
-#include "platform/datepicker.h"
-#include "platform/devicescreen.h"
-#include "platform/dialogbase.h"
-#include "platform/dialogbuilder.h"
-#include "platform/fakeservices.h"
-#include "platform/templatewindow.h"
-#include "platform/updown.h"
+#include "platform/qt/datepicker.h"
+#include "platform/qt/devicescreen.h"
+#include "platform/qt/dialogbase.h"
+#include "platform/qt/dialogbuilder.h"
+#include "platform/core/fakeservices.h"
+#include "platform/qt/templatewindow.h"
+#include "platform/qt/updown.h"
 #include "resources/dialogtemplates.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "platform/fakeservices.h"
+#include "platform/core/fakeservices.h"
 
 #include <gtest/gtest.h>
 

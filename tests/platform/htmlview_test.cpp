@@ -1,4 +1,4 @@
-#include "platform/htmlview.h"
+#include "platform/qt/htmlview.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/stylus.h"
-#include "platform/tapandhold.h"
+#include "platform/qt/stylus.h"
+#include "platform/qt/tapandhold.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
-#include "platform/devicescreen.h"
-#include "platform/modalwindow.h"
-#include "platform/qtmessagebox.h"
+#include "platform/qt/devicescreen.h"
+#include "platform/qt/modalwindow.h"
+#include "platform/qt/qtmessagebox.h"
 
 #include <QApplication>
 #include <QGraphicsProxyWidget>

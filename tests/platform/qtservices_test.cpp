@@ -1,7 +1,7 @@
-#include "platform/devicescreen.h"
-#include "platform/fonts.h"
-#include "platform/modalwindow.h"
-#include "platform/qtservices.h"
+#include "platform/qt/devicescreen.h"
+#include "platform/qt/fonts.h"
+#include "platform/qt/modalwindow.h"
+#include "platform/qt/qtservices.h"
 
 #include <QApplication>
 #include <QCursor>

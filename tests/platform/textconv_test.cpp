@@ -1,4 +1,4 @@
-#include "platform/textconv.h"
+#include "platform/core/textconv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/fakeservices.h"
-#include "platform/uiservices.h"
+#include "platform/core/fakeservices.h"
+#include "platform/core/uiservices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/fakeservices.h"
-#include "platform/textconv.h"
+#include "platform/core/fakeservices.h"
+#include "platform/core/textconv.h"
 #include "values/versioninfo.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/dialogbuilder.h"
+#include "platform/qt/dialogbuilder.h"
 #include "resources/dialogtemplates.h"
 #include "widgets/signaturectrl.h"
 

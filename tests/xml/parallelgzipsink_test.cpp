@@ -1,6 +1,6 @@
 #include "generator.h"
 #include "model/logbook.h"
-#include "platform/fakeservices.h"
+#include "platform/core/fakeservices.h"
 #include "testfiles.h"
 #include "xml/parallelgzipsink.h"
 #include "xml/xmlparser.h"

@@ -2,7 +2,7 @@
 
 // Sinks and handlers shared by the XML tests.
 
-#include "platform/textconv.h"
+#include "platform/core/textconv.h"
 #include "xml/xmlparser.h"
 #include "xml/xmlsink.h"
 

@@ -1,0 +1,53 @@
+#pragma once
+
+// Test doubles for the window-side services of uiservices.h. CFakePlatform (fakeservices.h)
+// installs one of each next to the core fakes.
+
+#include "platform/core/uiservices.h"
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace platform
+{
+
+struct FileDialogCall
+{
+    bool save;
+    FileDialogRequest request;
+};
+
+class CFakeFileDialogs final : public IFileDialogs
+{
+public:
+    std::vector<FileDialogCall> calls;
+    std::deque<std::optional<std::u16string>> answers; // next chosen paths; nullopt or none left: cancel
+
+    bool GetOpenFileName(const FileDialogRequest& request, std::u16string& path) override;
+    bool GetSaveFileName(const FileDialogRequest& request, std::u16string& path) override;
+
+private:
+    bool Answer(bool save, const FileDialogRequest& request, std::u16string& path);
+};
+
+class CFakeShell final : public IShell
+{
+public:
+    std::vector<std::u16string> opened;
+    bool succeeds = true;
+
+    bool OpenDocument(std::u16string_view path) override;
+};
+
+class CFakeInputPanel final : public CRecordingInputPanel
+{
+public:
+    int raises = 0;
+    int lowers = 0;
+
+    void Raise() override;
+    void Lower() override;
+};
+
+} // namespace platform

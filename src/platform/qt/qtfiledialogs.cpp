@@ -1,0 +1,72 @@
+#include "platform/qt/qtfiledialogs.h"
+
+#include "platform/qt/modalwindow.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace platform
+{
+
+CQtFileDialogs::CQtFileDialogs(QWidget* parent) : m_parent(parent) {}
+
+bool CQtFileDialogs::GetOpenFileName(const FileDialogRequest& request, std::u16string& path)
+{
+    return Run(false, request, path);
+}
+
+bool CQtFileDialogs::GetSaveFileName(const FileDialogRequest& request, std::u16string& path)
+{
+    return Run(true, request, path);
+}
+
+QStringList CQtFileDialogs::ToNameFilters(std::u16string_view filter)
+{
+    const QStringList parts = QString::fromStdU16String(std::u16string(filter)).split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString& pattern : patterns) {
+            pattern = pattern.trimmed();
+        }
+        if (patterns.isEmpty()) {
+            continue; // a description without patterns lists nothing
+        }
+        const QString list = QStringLiteral("(") + patterns.join(u' ') + QStringLiteral(")");
+        // Qt reads the patterns from the last parentheses; a description that shows them already is kept.
+        filters.append(description.endsWith(list) ? description : (description + u' ' + list).trimmed());
+    }
+    return filters;
+}
+
+bool CQtFileDialogs::Run(bool save, const FileDialogRequest& request, std::u16string& path)
+{
+    QFileDialog dialog(m_parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(!save && (request.options & FileDialogOption::FileMustExist) != 0 ? QFileDialog::ExistingFile
+                                                                                         : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, (request.options & FileDialogOption::OverwritePrompt) == 0);
+    const QStringList filters = ToNameFilters(request.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+    }
+    if (!request.defaultExtension.empty()) {
+        dialog.setDefaultSuffix(QString::fromStdU16String(request.defaultExtension));
+    }
+    // A name with wildcards ("*.vtz") only says which files to list; the filter does that here.
+    const QString initial = QString::fromStdU16String(request.initialName);
+    if (!initial.isEmpty() && !initial.contains(u'*') && !initial.contains(u'?')) {
+        dialog.selectFile(initial);
+    }
+
+    RunNextModalStep(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return false;
+    }
+    path = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath().toStdU16String();
+    return true;
+}
+
+} // namespace platform
