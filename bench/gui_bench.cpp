@@ -390,7 +390,7 @@ int RunOpenChild(const char* path)
     platform::CFakePlatform fake;
     CLogbook book;
     const auto start = std::chrono::steady_clock::now();
-    const bool opened = book.Open(platform::Utf8ToUtf16(path));
+    const bool opened = book.Open(platform::Utf8ToUtf16(path)).Succeeded();
     const double ms = MsSince(start);
     if (!opened) {
         return 1;

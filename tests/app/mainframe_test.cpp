@@ -116,7 +116,7 @@ TEST_F(MainFrame, MissingOrBrokenLastFileStartsWithoutAFile)
     EXPECT_TRUE(fake.messages.shown.empty());
     app.reset();
 
-    // A broken file shows the reader's message only, and the value stays for the next start.
+    // A broken file is named with the reader's message, and the value stays for the next start.
     const std::u16string broken =
         WriteFile(QStringLiteral("broken.vtl"), "<vtl version=\"1.2\"><log><comment>?</comment></log></vtl>");
     fake.profile.WriteString(u"General", u"LastFile", broken);
@@ -124,7 +124,8 @@ TEST_F(MainFrame, MissingOrBrokenLastFileStartsWithoutAFile)
     EXPECT_FALSE(Logbook().HasPath());
     EXPECT_EQ(View().GetMode(), CMainView::Start);
     ASSERT_EQ(fake.messages.shown.size(), 1u);
-    EXPECT_EQ(fake.messages.shown[0].text, u"The file is no valid ventari file.");
+    EXPECT_EQ(fake.messages.shown[0].text,
+              u"The log book " + broken + u" could not be opened. The file is no valid ventari file.");
     EXPECT_EQ(fake.profile.GetString(u"General", u"LastFile", u""), broken);
 }
 
@@ -147,10 +148,12 @@ TEST_F(MainFrame, TheOnlyArgumentIsOpenedInsteadOfTheLastFile)
 
 TEST_F(MainFrame, AnArgumentThatCannotBeOpenedIsReported)
 {
-    Start({QString::fromStdU16String(PathOf(QStringLiteral("missing.vtz")))});
+    const std::u16string missing = PathOf(QStringLiteral("missing.vtz"));
+    Start({QString::fromStdU16String(missing)});
     EXPECT_FALSE(Logbook().HasPath());
     ASSERT_EQ(fake.messages.shown.size(), 1u);
-    EXPECT_EQ(fake.messages.shown[0].text, u"The file could not be opened.");
+    EXPECT_EQ(fake.messages.shown[0].text,
+              u"The log book " + missing + u" could not be opened. The file does not exist.");
     EXPECT_EQ(fake.messages.shown[0].icon, platform::MessageIcon::Error);
 }
 

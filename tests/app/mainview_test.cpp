@@ -139,7 +139,7 @@ TEST_F(MainView, NewWithAChosenFileWritesAnEmptyLogbook)
     ASSERT_EQ(fake.fileDialogs.calls.size(), 1u);
     const platform::FileDialogCall& call = fake.fileDialogs.calls[0];
     EXPECT_TRUE(call.save);
-    EXPECT_EQ(call.request.filter, u"Ventari Files (*.vtz)|*.vtz|");
+    EXPECT_EQ(call.request.filter, u"Log books (*.vtz *.vtl)|*.vtz;*.vtl|All files (*)|*|");
     EXPECT_EQ(call.request.defaultExtension, u"vtz");
     EXPECT_EQ(call.request.initialName, u"*.vtz");
     EXPECT_EQ(call.request.options, platform::FileDialogOption::OverwritePrompt |

@@ -4,6 +4,7 @@
 #include "model/preferences.h"
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
+#include "resources/stringtable.h"
 #include "testfiles.h"
 #include "values/numbers.h"
 
@@ -463,8 +464,8 @@ TEST_F(LogbookFiles, ReadsTheTopLevelAndSortsTheJumps)
     EXPECT_FALSE(book.IsModified());
     EXPECT_EQ(fake.profile.strings[u"General\\LastFile"], path);
     EXPECT_EQ(CLogbook::GetLastFile(), path);
-    EXPECT_EQ(fake.waitCursor.shows, 1);
-    EXPECT_EQ(fake.waitCursor.depth, 0);
+    // The wait cursor is the caller's: the book itself shows nothing.
+    EXPECT_EQ(fake.waitCursor.shows, 0);
 
     // Written 1, 2, 5, 4, 3, with an attribute-less jump between them that counts for nothing.
     EXPECT_EQ(Numbers(book), (std::vector<int>{1, 2, 3, 4, 5}));
@@ -513,7 +514,7 @@ TEST_F(LogbookFiles, RootVersionsAreComparedAsText)
                                  VersionCase{"no-root.vtl", true}}) {
         SCOPED_TRACE(c.fixture);
         CLogbook book;
-        EXPECT_EQ(book.Open(Fixture(c.fixture)), c.accepted);
+        EXPECT_EQ(book.Open(Fixture(c.fixture)).Succeeded(), c.accepted);
     }
 }
 
@@ -527,19 +528,26 @@ std::u16string VersionMessage(std::u16string_view version)
 struct RefusalCase
 {
     const char* fixture;
-    std::u16string message; // empty: nothing is shown
+    std::u16string message; // empty: the reader has no message of its own
+    FileProblem problem;
+    unsigned messageId;
+    const char* element;
 };
 
-TEST_F(LogbookFiles, RefusedFilesLeaveAnEmptyBookAndShowTheReason)
+TEST_F(LogbookFiles, RefusedFilesLeaveAnEmptyBookAndGiveTheReason)
 {
     const RefusalCase cases[] = {
-        {"version-1.3.vtl", VersionMessage(u"1.3")},
-        {"version-2.0.vtl", VersionMessage(u"2.0")},
-        {"no-version.vtl", VersionMessage(u"")},
-        {"unknown-in-log.vtl", u"The file is no valid ventari file."},
-        {"jump-without-mod.vtl", u"Parser error: Open Tag: jump, n=\"2\" ts=\"2008-06-02T10:00:00+02\""},
-        {"no-such-file.vtz", u""},
-        {"no-such-file.vtl", u""},
+        {"version-1.3.vtl", VersionMessage(u"1.3"), FileProblem::UnsupportedVersion, strings::UnsupportedVersion,
+         "vtl"},
+        {"version-2.0.vtl", VersionMessage(u"2.0"), FileProblem::UnsupportedVersion, strings::UnsupportedVersion,
+         "vtl"},
+        {"no-version.vtl", VersionMessage(u""), FileProblem::UnsupportedVersion, strings::UnsupportedVersion, "vtl"},
+        {"unknown-in-log.vtl", u"The file is no valid ventari file.", FileProblem::NotALogbook, strings::InvalidFile,
+         "comment"},
+        {"jump-without-mod.vtl", u"Parser error: Open Tag: jump, n=\"2\" ts=\"2008-06-02T10:00:00+02\"",
+         FileProblem::ParserError, strings::ParserError, "jump"},
+        {"no-such-file.vtz", u"", FileProblem::Missing, 0, ""},
+        {"no-such-file.vtl", u"", FileProblem::Missing, 0, ""},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -548,7 +556,8 @@ TEST_F(LogbookFiles, RefusedFilesLeaveAnEmptyBookAndShowTheReason)
         fake.profile.strings[u"General\\LastFile"] = u"previous";
         fake.messages.shown.clear();
 
-        EXPECT_FALSE(book.Open(Fixture(c.fixture)));
+        const FileResult result = book.Open(Fixture(c.fixture));
+        EXPECT_FALSE(result);
         EXPECT_TRUE(book.GetJumps().empty());
         EXPECT_FALSE(book.HasPath());
         EXPECT_TRUE(book.IsModified());
@@ -556,15 +565,13 @@ TEST_F(LogbookFiles, RefusedFilesLeaveAnEmptyBookAndShowTheReason)
         EXPECT_EQ(book.GetSettings().GetFallrateSpeed(2), 22.3);
         EXPECT_EQ(book.GetTotalFreefallTime(), 0);
         EXPECT_EQ(fake.profile.strings[u"General\\LastFile"], u"previous");
-        if (c.message.empty()) {
-            EXPECT_TRUE(fake.messages.shown.empty());
-        } else {
-            ASSERT_EQ(fake.messages.shown.size(), 1u);
-            EXPECT_EQ(fake.messages.shown[0].text, c.message);
-            EXPECT_EQ(fake.messages.shown[0].icon, platform::MessageIcon::Error);
-            EXPECT_EQ(fake.messages.shown[0].buttons, platform::MessageButtons::Ok);
-        }
-        EXPECT_EQ(fake.waitCursor.depth, 0);
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_EQ(result.problem, c.problem);
+        EXPECT_EQ(result.messageId, c.messageId);
+        EXPECT_EQ(result.element, c.element);
+        EXPECT_EQ(result.path, Fixture(c.fixture));
+        // The book reports; the window that asked shows it.
+        EXPECT_TRUE(fake.messages.shown.empty());
     }
 }
 
@@ -622,7 +629,7 @@ TEST_F(LogbookFiles, ResolvesMediaNamesAgainstTheBooksFolder)
     // A log book opened by a name without a folder keeps its media names relative as well.
     const fs::path previous = fs::current_path();
     fs::current_path(folder);
-    const bool saved = book.SaveAs(u"Log.vtz");
+    const bool saved = book.SaveAs(u"Log.vtz").Succeeded();
     const std::u16string resolved = book.ResolveMediaPath(u"Pics\\a.jpg");
     fs::current_path(previous);
     ASSERT_TRUE(saved);
@@ -808,9 +815,9 @@ public:
     bool failClose = false;
 
 protected:
-    std::unique_ptr<IXmlSink> CreateSink(bool gzip, const std::string& path) override
+    std::unique_ptr<IXmlSink> CreateSink(bool gzip, int fd) override
     {
-        return std::make_unique<CFailingSink>(CLogbook::CreateSink(gzip, path), limit, failClose);
+        return std::make_unique<CFailingSink>(CLogbook::CreateSink(gzip, fd), limit, failClose);
     }
 };
 

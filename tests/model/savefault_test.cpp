@@ -90,14 +90,14 @@ public:
     std::size_t taken = 0;
 
 protected:
-    std::unique_ptr<IXmlSink> CreateSink(bool gzip, const std::string& path) override
+    std::unique_ptr<IXmlSink> CreateSink(bool gzip, int fd) override
     {
         taken = 0;
         if (level == Cut::Document) {
-            std::unique_ptr<IXmlSink> sink = CLogbook::CreateSink(gzip, path);
+            std::unique_ptr<IXmlSink> sink = CLogbook::CreateSink(gzip, fd);
             return sink ? std::make_unique<CCutSink>(std::move(sink), limit, failClose, &taken) : nullptr;
         }
-        std::unique_ptr<IXmlSink> file = CreatePlainFileSink(path);
+        std::unique_ptr<IXmlSink> file = CreateDescriptorSink(fd);
         if (!file) {
             return nullptr;
         }
@@ -486,7 +486,7 @@ TEST_F(SaveFaults, AFullDiskKeepsTheOldFile)
         for (std::size_t free = 0; free <= 64 * 1024; free += 2048) {
             fs::remove(disk / "Jumps.bak");
             FillAllBut(disk / "filler", free);
-            const bool saved = book.Save();
+            const bool saved = book.Save().Succeeded();
             fs::remove(disk / "filler");
             if (saved) {
                 CLogbook reopened;

@@ -27,7 +27,8 @@ constexpr int kMargin = 10; // between the box and the screen's edges
 class CMessageOverlay final : public QWidget
 {
 public:
-    CMessageOverlay(std::u16string_view caption, std::u16string_view text, MessageIcon icon, MessageButtons buttons)
+    CMessageOverlay(std::u16string_view caption, std::u16string_view text, MessageIcon icon, MessageButtons buttons,
+                    const MessageLabels& labels)
     {
         setObjectName(QStringLiteral("messageBox"));
         m_box = new QFrame(this);
@@ -61,15 +62,23 @@ public:
 
         auto* row = new QHBoxLayout;
         row->addStretch(1);
-        if (buttons == MessageButtons::YesNo) {
-            AddButton(*row, QStringLiteral("Yes"), MessageResult::Yes);
-            AddButton(*row, QStringLiteral("No"), MessageResult::No);
-        } else {
+        const auto word = [](const std::u16string& label, const QString& usual) {
+            return label.empty() ? usual : QString::fromStdU16String(label);
+        };
+        if (buttons == MessageButtons::Ok) {
             AddButton(*row, QStringLiteral("OK"), MessageResult::Ok);
+        } else {
+            AddButton(*row, word(labels.yes, QStringLiteral("Yes")), MessageResult::Yes);
+            AddButton(*row, word(labels.no, QStringLiteral("No")), MessageResult::No);
+            if (buttons == MessageButtons::YesNoCancel) {
+                AddButton(*row, QStringLiteral("Cancel"), MessageResult::Cancel);
+            }
         }
         row->addStretch(1);
         layout->addLayout(row);
-        m_escape = buttons == MessageButtons::Ok ? std::optional(MessageResult::Ok) : std::nullopt;
+        m_escape = buttons == MessageButtons::Ok            ? std::optional(MessageResult::Ok)
+                   : buttons == MessageButtons::YesNoCancel ? std::optional(MessageResult::Cancel)
+                                                            : std::nullopt;
     }
 
     MessageResult Run()
@@ -142,9 +151,20 @@ CQtMessageBox::CQtMessageBox(CDeviceScreen& screen) : m_screen(&screen) {}
 
 MessageResult CQtMessageBox::Show(std::u16string_view text, MessageIcon icon, MessageButtons buttons)
 {
+    return Run(text, icon, buttons, {});
+}
+
+MessageResult CQtMessageBox::Ask(std::u16string_view text, MessageButtons buttons, const MessageLabels& labels)
+{
+    return Run(text, MessageIcon::Question, buttons, labels);
+}
+
+MessageResult CQtMessageBox::Run(std::u16string_view text, MessageIcon icon, MessageButtons buttons,
+                                 const MessageLabels& labels)
+{
     Beep(icon == MessageIcon::Error ? BeepSound::Error : BeepSound::Simple);
     const std::u16string caption = m_screen != nullptr ? m_screen->GetCaption() : std::u16string(u"Ventari");
-    CMessageOverlay overlay(caption.empty() ? std::u16string(u"Ventari") : caption, text, icon, buttons);
+    CMessageOverlay overlay(caption.empty() ? std::u16string(u"Ventari") : caption, text, icon, buttons, labels);
     if (m_screen != nullptr) {
         m_screen->ShowOverlay(overlay);
     } else {
