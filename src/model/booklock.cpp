@@ -61,12 +61,37 @@ LockHolder ReadHolder(int fd)
     return holder;
 }
 
-bool WriteHolder(int fd)
+std::string HolderText()
 {
-    const std::string text = std::to_string(::getpid()) + "\n" + CBookLock::HostName() + "\n" +
-                             std::to_string(static_cast<long long>(std::time(nullptr))) + "\n";
+    return std::to_string(::getpid()) + "\n" + CBookLock::HostName() + "\n" +
+           std::to_string(static_cast<long long>(std::time(nullptr))) + "\n";
+}
+
+bool WriteHolder(int fd, const std::string& text)
+{
     return ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0 && fileio::WriteAll(fd, text.data(), text.size());
 }
+
+// Closes the descriptor unless it is handed on, also when an exception leaves the scope.
+class CDescriptor
+{
+public:
+    explicit CDescriptor(int fd) : m_fd(fd) {}
+    ~CDescriptor()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    CDescriptor(const CDescriptor&) = delete;
+    CDescriptor& operator=(const CDescriptor&) = delete;
+
+    int Get() const { return m_fd; }
+    int Release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
 
 bool SameFile(int fd, const std::string& path)
 {
@@ -135,66 +160,63 @@ CBookLock::Outcome CBookLock::Acquire(const std::string& bookPath, bool takeOver
 {
     Release();
     holder = LockHolder{};
-    const std::string lockPath = LockPathOf(bookPath);
+    // Everything that needs memory is made first: once the lock is taken nothing may fail and leave
+    // it held by nobody.
+    std::string book = bookPath;
+    std::string lockPath = LockPathOf(bookPath);
+    const std::string ours = HolderText();
+    const std::string host = HostName();
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        int fd;
+        int opened;
         do {
             // O_NOFOLLOW: a link put in the lock's place must not make us write somewhere else.
-            fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
-        } while (fd < 0 && errno == EINTR);
-        if (fd < 0) {
+            opened = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+        } while (opened < 0 && errno == EINTR);
+        if (opened < 0) {
             return Outcome::Unavailable;
         }
+        CDescriptor fd(opened);
         struct stat st
         {
         };
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
+        if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
             return Outcome::Unavailable;
         }
         int locked;
         do {
-            locked = ::flock(fd, LOCK_EX | LOCK_NB);
+            locked = ::flock(fd.Get(), LOCK_EX | LOCK_NB);
         } while (locked != 0 && errno == EINTR);
         const int lockError = locked == 0 ? 0 : errno;
         if (locked != 0 && lockError == EWOULDBLOCK) {
-            holder = ReadHolder(fd);
-            ::close(fd);
-            if (holder.processId == ::getpid() && holder.host == HostName()) {
-                return Outcome::HeldHere;
-            }
-            return Outcome::HeldElsewhere;
+            holder = ReadHolder(fd.Get());
+            return holder.processId == ::getpid() && holder.host == host ? Outcome::HeldHere : Outcome::HeldElsewhere;
         }
         if (locked != 0) {
             // No flock here: the holder's own word decides.
-            const LockHolder written = ReadHolder(fd);
+            const LockHolder written = ReadHolder(fd.Get());
             if (!takeOver && written.IsKnown() && IsRunningHere(written)) {
                 holder = written;
-                ::close(fd);
-                return written.processId == ::getpid() && written.host == HostName() ? Outcome::HeldHere
-                                                                                     : Outcome::HeldElsewhere;
+                return written.processId == ::getpid() && written.host == host ? Outcome::HeldHere
+                                                                               : Outcome::HeldElsewhere;
             }
-        } else if (!SameFile(fd, lockPath)) {
+        } else if (!SameFile(fd.Get(), lockPath)) {
             // The holder removed this file after we opened it; the lock is the one at the name now.
-            ::close(fd);
             continue;
         } else if (!takeOver) {
             // Nobody here holds it. A lock another host wrote may still be in use there (a synced
             // folder carries the file but not the flock).
-            const LockHolder written = ReadHolder(fd);
-            if (written.IsKnown() && written.host != HostName()) {
+            const LockHolder written = ReadHolder(fd.Get());
+            if (written.IsKnown() && written.host != host) {
                 holder = written;
-                ::close(fd);
                 return Outcome::HeldElsewhere;
             }
         }
-        if (!WriteHolder(fd)) {
-            ::close(fd);
+        if (!WriteHolder(fd.Get(), ours)) {
             return Outcome::Unavailable;
         }
-        m_fd = fd;
-        m_bookPath = bookPath;
-        m_lockPath = lockPath;
+        m_fd = fd.Release();
+        m_bookPath.swap(book);
+        m_lockPath.swap(lockPath);
         return Outcome::Taken;
     }
     return Outcome::Unavailable;

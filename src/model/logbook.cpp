@@ -218,31 +218,32 @@ FileResult CLogbook::ReadFile(const std::u16string& path, const std::string& fil
 
 FileResult CLogbook::Load(std::u16string_view path, bool fromBackup, FileAccess access)
 {
-    const std::u16string name(path);
-    const std::string file = fileio::ResolveLinks(platform::Utf16ToUtf8(path));
-    if (file.empty()) {
-        Clear();
-        return Refusal(name, FileProblem::Missing);
-    }
-    // The lock is asked for before anything is read: a book in use elsewhere is not even opened
-    // unless the user says so.
-    CBookLock lock;
-    const bool ownLock = m_lock.IsHeld() && m_lock.GetBookPath() == file;
-    if ((access == FileAccess::Exclusive || access == FileAccess::Anyway) && !ownLock) {
-        LockHolder holder;
-        if (lock.Acquire(file, access == FileAccess::Anyway, holder) == CBookLock::Outcome::HeldElsewhere &&
-            access == FileAccess::Exclusive) {
-            FileResult result = Refusal(name, FileProblem::Locked);
-            result.holder = holder;
-            return result;
-        }
-    }
     try {
+        std::u16string name(path);
+        std::string file = fileio::ResolveLinks(platform::Utf16ToUtf8(path));
+        if (file.empty()) {
+            Clear();
+            return Refusal(name, FileProblem::Missing);
+        }
+        // The lock is asked for before anything is read: a book in use elsewhere is not even
+        // opened unless the user says so.
+        CBookLock lock;
+        const bool ownLock = m_lock.IsHeld() && fileio::IsSameFile(m_lock.GetBookPath(), file);
+        if ((access == FileAccess::Exclusive || access == FileAccess::Anyway) && !ownLock) {
+            LockHolder holder;
+            if (lock.Acquire(file, access == FileAccess::Anyway, holder) == CBookLock::Outcome::HeldElsewhere &&
+                access == FileAccess::Exclusive) {
+                FileResult result = Refusal(name, FileProblem::Locked);
+                result.holder = holder;
+                return result;
+            }
+        }
         // Read beside the open book, which stays as it is until the new one is complete.
         CLogbook loaded(m_preferences);
         fileio::FileIdentity identity;
-        const std::string source = fromBackup ? BackupPathOf(file) : file;
-        FileResult result = loaded.ReadFile(name, source, fromBackup || !HasPlainExtension(path), &identity);
+        const std::string backup = BackupPathOf(file);
+        FileResult result =
+            loaded.ReadFile(name, fromBackup ? backup : file, fromBackup || !HasPlainExtension(path), &identity);
         if (!result) {
             if (!fromBackup && IsDamage(result.problem)) {
                 result.backup = FindBackup(file);
@@ -250,23 +251,28 @@ FileResult CLogbook::Load(std::u16string_view path, bool fromBackup, FileAccess 
             Clear();
             return result;
         }
+        // From here on nothing can fail: the book takes what was read as a whole.
         Adopt(loaded);
-        m_path = name;
-        m_file = file;
+        m_path.swap(name);
+        m_file.swap(file);
         // The damaged file is the one on disk that the first save of the backup replaces.
-        m_onDisk = fromBackup ? fileio::IdentityOf(file) : identity;
+        m_onDisk = fromBackup ? fileio::IdentityOf(m_file) : identity;
         m_readOnly = access == FileAccess::ReadOnly;
         m_fromBackup = fromBackup;
         m_modified = fromBackup;
         if (!ownLock) {
             m_lock = std::move(lock);
         }
-        // With the lock held nobody else saves here: what an interrupted save left can go.
-        m_lock.RemoveLeftovers(BackupPathOf(file));
-        platform::Profile().WriteString(kGeneralSection, kLastFileEntry, m_path);
+        try {
+            // With the lock held nobody else saves here: what an interrupted save left can go.
+            m_lock.RemoveLeftovers(backup);
+            platform::Profile().WriteString(kGeneralSection, kLastFileEntry, m_path);
+        } catch (const std::bad_alloc&) {
+            // The book is open; only the tidying and the remembered name are missing.
+        }
         return result;
     } catch (const std::bad_alloc&) {
-        return Refusal(name, FileProblem::NoMemory, strings::OutOfMemory);
+        return Refusal(path, FileProblem::NoMemory, strings::OutOfMemory);
     }
 }
 
@@ -353,7 +359,7 @@ FileResult CLogbook::SaveAs(std::u16string_view path, const SaveOptions& options
     }
     std::unique_ptr<CSaveFile> save = CreateSaveFile(target);
     const std::string file = save->GetTarget();
-    const bool ownFile = HasPath() && file == m_file;
+    const bool ownFile = HasPath() && fileio::IsSameFile(file, m_file);
     if (ownFile && m_readOnly) {
         return Refusal(path, FileProblem::ReadOnly);
     }
@@ -375,7 +381,8 @@ FileResult CLogbook::SaveAs(std::u16string_view path, const SaveOptions& options
         }
     }
     CBookLock lock;
-    if (options.lock && !(m_lock.IsHeld() && m_lock.GetBookPath() == file)) {
+    const bool ownLock = m_lock.IsHeld() && fileio::IsSameFile(m_lock.GetBookPath(), file);
+    if (options.lock && !ownLock) {
         LockHolder holder;
         if (lock.Acquire(file, false, holder) == CBookLock::Outcome::HeldElsewhere) {
             FileResult result = Refusal(path, FileProblem::Locked);
@@ -418,7 +425,7 @@ FileResult CLogbook::SaveAs(std::u16string_view path, const SaveOptions& options
     m_fromBackup = false;
     if (lock.IsHeld()) {
         m_lock = std::move(lock);
-    } else if (m_lock.GetBookPath() != file) {
+    } else if (!ownLock) {
         m_lock.Release();
     }
     platform::Profile().WriteString(kGeneralSection, kLastFileEntry, m_path);

@@ -45,6 +45,16 @@ FileIdentity IdentityOf(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &st) == 0 ? IdentityOfStat(st) : FileIdentity{};
 }
 
+bool IsSameFile(const std::string& first, const std::string& second)
+{
+    if (first == second) {
+        return !first.empty();
+    }
+    const FileIdentity a = IdentityOf(first);
+    const FileIdentity b = IdentityOf(second);
+    return a.Exists() && b.Exists() && a.device == b.device && a.inode == b.inode;
+}
+
 int OpenRegularForReading(const std::string& path, OpenError& error, int& systemError, bool followLinks)
 {
     error = OpenError::None;

@@ -30,6 +30,9 @@ struct FileIdentity
 FileIdentity IdentityOf(int fd);
 FileIdentity IdentityOf(const std::string& path);
 
+// Whether two paths name one file: the same text, or the same inode.
+bool IsSameFile(const std::string& first, const std::string& second);
+
 // Why opening for reading failed.
 enum class OpenError
 {

@@ -113,6 +113,15 @@ bool CSaveFile::Commit()
         return Fail(SaveFileError::WriteFailed, errno);
     }
     m_identity = fileio::IdentityOf(m_fd);
+    // The name must still be the file written: one swapped for something else meanwhile is not
+    // put in the target's place.
+    struct stat named
+    {
+    };
+    if (::lstat(m_temporary.c_str(), &named) != 0 || static_cast<std::uint64_t>(named.st_ino) != m_identity.inode ||
+        static_cast<std::uint64_t>(named.st_dev) != m_identity.device) {
+        return Fail(SaveFileError::WriteFailed, EEXIST);
+    }
     const int fd = m_fd;
     m_fd = -1;
     if (!fileio::Close(fd)) {

@@ -7,6 +7,7 @@
 #include "resources/stringtable.h"
 #include "testfiles.h"
 #include "values/numbers.h"
+#include "xml/fileio.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -572,6 +573,82 @@ TEST_F(LogbookFiles, RefusedFilesLeaveAnEmptyBookAndGiveTheReason)
         EXPECT_EQ(result.path, Fixture(c.fixture));
         // The book reports; the window that asked shows it.
         EXPECT_TRUE(fake.messages.shown.empty());
+    }
+}
+
+TEST_F(LogbookFiles, ADamagedFileOffersItsBackupWhichReplacesItOnlyWhenSaved)
+{
+    // Two saves: the backup holds the first, the book the second, which is then cut short.
+    CLogbook book;
+    ASSERT_TRUE(book.Open(Fixture("reading-rules.vtl")));
+    ASSERT_TRUE(book.SaveAs(PathOf("Jumps.vtz")));
+    book.SetModified();
+    CJump* first = book.GetAt(0);
+    ASSERT_TRUE(book.RemoveJump(first));
+    ASSERT_TRUE(book.Save());
+    const std::string good = ReadBytes(folder / "Jumps.bak");
+    const std::string packed = ReadBytes(folder / "Jumps.vtz");
+    WriteBytes(folder / "Jumps.vtz", packed.substr(0, packed.size() / 2));
+    const std::string damaged = ReadBytes(folder / "Jumps.vtz");
+
+    CLogbook reader;
+    const FileResult result = reader.Open(PathOf("Jumps.vtz"));
+    ASSERT_EQ(result.problem, FileProblem::Damaged);
+    ASSERT_TRUE(result.backup.has_value());
+    EXPECT_EQ(result.backup->path, PathOf("Jumps.bak"));
+    EXPECT_EQ(result.backup->modified, fileio::IdentityOf((folder / "Jumps.bak").string()).modifiedSeconds);
+
+    ASSERT_TRUE(reader.OpenBackup(PathOf("Jumps.vtz")));
+    EXPECT_EQ(reader.GetJumps().size(), 5u);
+    EXPECT_EQ(reader.GetPath(), PathOf("Jumps.vtz"));
+    EXPECT_TRUE(reader.IsFromBackup());
+    // It differs from the file on disk, which nothing has touched.
+    EXPECT_TRUE(reader.IsModified());
+    EXPECT_EQ(ReadBytes(folder / "Jumps.vtz"), damaged);
+
+    // The first save replaces the damaged file and keeps the good backup as it is.
+    ASSERT_TRUE(reader.Save());
+    EXPECT_FALSE(reader.IsFromBackup());
+    EXPECT_EQ(ReadBytes(folder / "Jumps.bak"), good);
+    CLogbook again;
+    ASSERT_TRUE(again.Open(PathOf("Jumps.vtz")));
+    EXPECT_EQ(again.GetJumps().size(), 5u);
+    // From then on the backup is made as always.
+    const std::string saved = ReadBytes(folder / "Jumps.vtz");
+    reader.SetModified();
+    ASSERT_TRUE(reader.Save());
+    EXPECT_EQ(ReadBytes(folder / "Jumps.bak"), saved);
+}
+
+TEST_F(LogbookFiles, OnlyADamagedFileWithABackupThatOpensGetsTheOffer)
+{
+    struct Case
+    {
+        const char* what;
+        std::string book;
+        std::string backup; // empty: none
+        bool offered;
+    };
+    const std::string valid = ReadBytes(platform::Utf16ToUtf8(Fixture("reading-rules.vtl")));
+    const Case cases[] = {
+        {"damaged, backup opens", valid.substr(0, valid.size() / 2), valid, true},
+        {"not a log book, backup opens", "garbage", valid, true},
+        {"damaged, no backup", valid.substr(0, valid.size() / 2), "", false},
+        {"damaged, backup damaged too", valid.substr(0, valid.size() / 2), valid.substr(0, 40), false},
+        // A file of a later version is whole: its backup is older, not better.
+        {"later version", ReadBytes(platform::Utf16ToUtf8(Fixture("version-1.3.vtl"))), valid, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(folder / "Jumps.bak");
+        WriteBytes(folder / "Jumps.vtl", c.book);
+        if (!c.backup.empty()) {
+            WriteBytes(folder / "Jumps.bak", c.backup);
+        }
+        CLogbook reader;
+        const FileResult result = reader.Open(PathOf("Jumps.vtl"));
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.backup.has_value(), c.offered);
     }
 }
 

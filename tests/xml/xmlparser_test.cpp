@@ -440,3 +440,51 @@ TEST(XmlParserFiles, FailsWithoutAHandlersMessageOnMissingCutOrDamagedFiles)
     // The source stopped the parse, not the markup: the parser has nothing to say.
     EXPECT_EQ(parser.GetError().kind, XmlErrorKind::None);
 }
+
+TEST(XmlParser, ATokenCarriedBeyondTheLimitStopsTheParse)
+{
+    // The limit counts what is carried from one chunk into the next; chunks of 4 bytes make every
+    // token here a carried one.
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"a text at the limit", "<r>" + std::string(64, 't') + "</r>", true},
+        {"a longer text", "<r>" + std::string(65, 't') + "</r>", false},
+        {"blanks between tags", "<r>" + std::string(100, ' ') + "<a/></r>", false},
+        {"an attribute value", "<r a=\"" + std::string(100, 'v') + "\"/>", false},
+        {"an element name", "<" + std::string(100, 'n') + "/>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRecordingHandler handler;
+        CXmlParser parser(&handler);
+        parser.SetTokenLimit(64);
+        bool fed = true;
+        for (std::size_t at = 0; at < c.bytes.size() && fed; at += 4) {
+            fed = parser.Feed(c.bytes.data() + at, static_cast<int>(std::min<std::size_t>(4, c.bytes.size() - at)));
+        }
+        EXPECT_EQ(fed && parser.Finish(), c.fits);
+        EXPECT_EQ(parser.GetError().kind, c.fits ? XmlErrorKind::None : XmlErrorKind::TokenTooLong);
+    }
+}
+
+TEST(XmlParser, AFragmentKeepsItsEncodingWhateverItsDeclarationSays)
+{
+    // A note is parsed as the UTF-8 it is fed as; a Latin-1 declaration inside must not turn
+    // "café €" into "cafÃ© â¬".
+    CRecordingHandler handler;
+    CXmlParser parser(&handler);
+    EXPECT_TRUE(parser.ParseString(u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><p>caf\u00E9 \u20AC</p>"));
+    EXPECT_EQ(handler.trace, (Trace{"start p", "end p [caf\xC3\xA9 \xE2\x82\xAC]"}));
+
+    // A file still follows its declaration.
+    handler.trace.clear();
+    const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><p>caf\xE9</p>";
+    parser.Reset();
+    EXPECT_TRUE(parser.Feed(latin1.data(), static_cast<int>(latin1.size())));
+    EXPECT_EQ(handler.trace, (Trace{"start p", "end p [caf\xC3\xA9]"}));
+}
