@@ -46,19 +46,17 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::FileTooLarge,
          u"The file holds a single text or value of more than 64 MB, which no log book has; it was not opened."},
         {strings::OutOfMemory, u"There is not enough memory to open the file. The open log book stays as it was."},
-        {strings::BookInUse, u"The log book %1 is open in %2. Open it read-only, open it anyway, or cancel?"},
+        {strings::BookInUse, u"The log book %1 is open in %2."},
         {strings::LockHolderText, u"another Ventari (process %1 on %2, since %3)"},
         {strings::OpenReadOnly, u"Read-only"},
         {strings::OpenAnyway, u"Open anyway"},
         {strings::BookReadOnly,
-         u"The log book was opened read-only and is not saved over its file. Use \"Save as...\" to keep the changes "
-         u"in another file."},
-        {strings::ChangedOnDisk,
-         u"The log book %1 was changed by another program since it was opened here. Replace that version with this "
-         u"one?"},
+         u"The log book was opened read-only and is not saved over its file. Save as another file to keep the "
+         u"changes."},
+        {strings::ChangedOnDisk, u"The log book %1 was changed by another program. Replace that version with yours?"},
         {strings::ChangedNotAutoSaved,
          u"The log book %1 was changed by another program, so your changes were not saved automatically. Save to "
-         u"replace that version, or use \"Save as...\" to keep both."},
+         u"replace that version, or save as another file to keep both."},
         {strings::SavedNotDurable,
          u"The log book was saved, but the system could not confirm that it is safe on the disk yet. Save again "
          u"before switching the computer off."},
@@ -66,8 +64,7 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::ReplaceVersion, u"Replace"},
         {strings::DontSave, u"Don't save"},
         {strings::ChangedBeforeLeaving,
-         u"The log book %1 was changed by another program since it was opened here. Replace that version with your "
-         u"changes, leave without saving them, or cancel?"},
+         u"The log book %1 was changed by another program. Replace that version with your changes?"},
         {strings::AnotherProgram, u"another program"},
         {strings::LogbookFiles, u"Log books (*.vtz *.vtl)"},
         {strings::AllFiles, u"All files (*)"},
