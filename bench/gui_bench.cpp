@@ -280,7 +280,7 @@ void Scroll(benchmark::State& state)
 
 // ---- start-up, each in a process of its own
 
-// The log book shows the wait cursor while it reads a file: the first time it is shown during
+// The frame shows the wait cursor while the log book reads a file: the first time it is shown during
 // start-up brackets the Open of the file used last.
 class CTimedWaitCursor final : public platform::IWaitCursor
 {

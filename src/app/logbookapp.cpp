@@ -44,13 +44,13 @@ bool CLogbookApp::InitInstance(const QStringList& arguments)
 
     m_frame->LoadFrame();
     // Shown before the first book is read, so that whatever its reading has to say is seen and
-    // can be answered.
+    // can be answered; the splash leaves once its time is up, also while such a message waits.
     m_frame->RefreshView();
     m_frame->show();
     m_frame->repaint();
+    CSplashWnd::HideSplashScreen(false);
     OpenFirstFile(arguments);
     m_frame->RefreshView();
-    CSplashWnd::HideSplashScreen(false);
     m_frame->CheckAlarms();
     return true;
 }
