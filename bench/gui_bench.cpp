@@ -280,7 +280,7 @@ void Scroll(benchmark::State& state)
 
 // ---- start-up, each in a process of its own
 
-// The log book shows the wait cursor while it reads a file: the first time it is shown during
+// The frame shows the wait cursor while the log book reads a file: the first time it is shown during
 // start-up brackets the Open of the file used last.
 class CTimedWaitCursor final : public platform::IWaitCursor
 {
@@ -390,7 +390,7 @@ int RunOpenChild(const char* path)
     platform::CFakePlatform fake;
     CLogbook book;
     const auto start = std::chrono::steady_clock::now();
-    const bool opened = book.Open(platform::Utf8ToUtf16(path));
+    const bool opened = book.Open(platform::Utf8ToUtf16(path)).Succeeded();
     const double ms = MsSince(start);
     if (!opened) {
         return 1;

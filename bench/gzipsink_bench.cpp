@@ -150,20 +150,21 @@ void CompressBaseline(benchmark::State& state)
     SetCounters(state, corpus);
 }
 
-// The gzip sink as it was before the parallel one: gzwrite at level 9, synced after gzclose.
+// The gzip sink as it was before the parallel one: gzwrite at level 9 into the save's temporary
+// file, which the save syncs when it commits.
 class CGzwriteSink final : public IXmlSink
 {
 public:
-    explicit CGzwriteSink(const std::string& path)
+    explicit CGzwriteSink(int fd)
     {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0) {
+        // zlib closes what it is given; the save keeps its own descriptor.
+        const int own = ::dup(fd);
+        if (own < 0) {
             return;
         }
-        m_syncFd = ::dup(fd);
-        m_stream = gzdopen(fd, "wb9");
+        m_stream = gzdopen(own, "wb9");
         if (m_stream == nullptr) {
-            ::close(fd);
+            ::close(own);
             return;
         }
         gzbuffer(m_stream, 64 * 1024);
@@ -173,11 +174,8 @@ public:
         if (m_stream != nullptr) {
             gzclose(m_stream);
         }
-        if (m_syncFd >= 0) {
-            ::close(m_syncFd);
-        }
     }
-    bool IsOpen() const { return m_stream != nullptr && m_syncFd >= 0; }
+    bool IsOpen() const { return m_stream != nullptr; }
     bool Write(const char* data, std::size_t length) override
     {
         return m_stream != nullptr && length <= INT_MAX &&
@@ -187,26 +185,22 @@ public:
     {
         const bool compressed = m_stream != nullptr && gzclose(m_stream) == Z_OK;
         m_stream = nullptr;
-        const bool synced = ::fsync(m_syncFd) == 0;
-        ::close(m_syncFd);
-        m_syncFd = -1;
-        return compressed && synced;
+        return compressed;
     }
 
 private:
     gzFile m_stream = nullptr;
-    int m_syncFd = -1;
 };
 
 class CSingleStreamLogbook : public CLogbook
 {
 protected:
-    std::unique_ptr<IXmlSink> CreateSink(bool gzip, const std::string& path) override
+    std::unique_ptr<IXmlSink> CreateSink(bool gzip, int fd) override
     {
         if (!gzip) {
-            return CLogbook::CreateSink(gzip, path);
+            return CLogbook::CreateSink(gzip, fd);
         }
-        auto sink = std::make_unique<CGzwriteSink>(path);
+        auto sink = std::make_unique<CGzwriteSink>(fd);
         return sink->IsOpen() ? std::move(sink) : nullptr;
     }
 };

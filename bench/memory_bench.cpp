@@ -79,7 +79,7 @@ int RunChild(const char* path)
     const long long baseline = StatusBytes("VmRSS");
     const auto start = std::chrono::steady_clock::now();
     CLogbook book;
-    const bool opened = book.Open(wide);
+    const bool opened = book.Open(wide).Succeeded();
     const auto end = std::chrono::steady_clock::now();
     const long long peak = StatusBytes("VmHWM");
     const long long after = StatusBytes("VmRSS");

@@ -1,8 +1,8 @@
 // CLogbook::Open on arbitrary files: the bytes as a plain .vtl file, the same bytes gzip-compressed
 // as a .vtz file, that gzip stream cut short, and the bytes themselves read as a .vtz file.
 //
-// A refused file leaves an empty book without a path and shows at most one message, one of the
-// reader's own. An accepted file is saved, must open again, and must save to the same bytes: what
+// A refused file leaves an empty book without a path and shows nothing; its result carries at
+// most the reader's own message. An accepted file is saved, must open again, and must save to the same bytes: what
 // the reader takes in survives the next save. Plain and gzip containers of the same document give
 // the same result; a gzip stream that ends early is never accepted.
 
@@ -124,10 +124,11 @@ bool EndsWith(std::u16string_view text, std::u16string_view suffix)
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-// The texts the reader may show: the invalid-file text, the version text, or a parser error.
+// The texts the reader may give: the invalid-file text, the version text, a parser error, or the
+// refusal of a stream that inflates to one endless token.
 bool IsReaderMessage(std::u16string_view text)
 {
-    if (text == LoadString(strings::InvalidFile)) {
+    if (text == LoadString(strings::InvalidFile) || text == LoadString(strings::FileTooLarge)) {
         return true;
     }
     const std::u16string parser = LoadString(strings::ParserError);
@@ -144,7 +145,7 @@ bool IsReaderMessage(std::u16string_view text)
 struct Outcome
 {
     bool opened = false;
-    std::u16string message; // the one message shown, if any
+    std::u16string message; // the reader's message, if any
     std::string saved;      // the bytes an opened book saves to
 };
 
@@ -206,7 +207,7 @@ std::string WithoutKeywords(std::string bytes)
 
 std::string SaveAndRead(CLogbook& book, const char* name)
 {
-    if (!book.SaveAs(platform::Utf8ToUtf16(PathOf(name)))) {
+    if (!book.SaveAs(platform::Utf8ToUtf16(PathOf(name))).Succeeded()) {
         Fail("an opened book does not save");
     }
     return ReadFile(PathOf(name));
@@ -214,10 +215,9 @@ std::string SaveAndRead(CLogbook& book, const char* name)
 
 void Reopen(CLogbook& book, const char* name)
 {
-    Fake().messages.shown.clear();
-    if (!book.Open(platform::Utf8ToUtf16(PathOf(name)))) {
-        Fail("a saved book does not open again:",
-             platform::Utf16ToUtf8(Fake().messages.shown.empty() ? u"" : Fake().messages.shown[0].text));
+    const FileResult result = book.Open(platform::Utf8ToUtf16(PathOf(name)));
+    if (!result) {
+        Fail("a saved book does not open again:", platform::Utf16ToUtf8(DescribeProblem(result)));
     }
 }
 
@@ -253,22 +253,19 @@ Outcome OpenFile(const char* name, std::string_view bytes)
 
     Outcome outcome;
     CLogbook book;
-    outcome.opened = book.Open(path);
-    if (fake.waitCursor.depth != 0) {
-        Fail("the wait cursor stays on");
+    const FileResult result = book.Open(path);
+    outcome.opened = result.Succeeded();
+    if (!fake.messages.shown.empty() || fake.waitCursor.shows != 0) {
+        Fail("the reader shows something itself");
     }
-    if (fake.messages.shown.size() > 1) {
-        Fail("more than one message for one file");
-    }
-    if (!fake.messages.shown.empty()) {
-        const platform::ShownMessage& shown = fake.messages.shown[0];
+    if (!result.message.empty()) {
         if (outcome.opened) {
             Fail("a message for a file that opened");
         }
-        if (!IsReaderMessage(shown.text) || shown.icon != platform::MessageIcon::Error) {
-            Fail("an unexpected message:", platform::Utf16ToUtf8(shown.text));
+        if (!IsReaderMessage(result.message)) {
+            Fail("an unexpected message:", platform::Utf16ToUtf8(result.message));
         }
-        outcome.message = shown.text;
+        outcome.message = result.message;
     }
     if (!outcome.opened) {
         if (!book.GetJumps().empty() || book.HasPath() || !book.IsModified() || book.GetTotalFreefallTime() != 0 ||

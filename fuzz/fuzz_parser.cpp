@@ -137,7 +137,14 @@ std::string Trace(const std::uint8_t* data, std::size_t size, const std::vector<
     }
     trace += fed ? "fed|" : "stopped|";
     trace += parser.IsComplete() ? "complete|" : "open|";
-    AppendWide(trace, parser.GetError());
+    // The error as found, and where: the same wherever the chunks end.
+    const XmlError& error = parser.GetError();
+    trace += std::to_string(static_cast<int>(error.kind)) + "@" + std::to_string(error.offset) + ":" + error.tag + "|";
+    for (const auto& [name, value] : error.attributes) {
+        trace += name + "=" + value + "|";
+    }
+    trace += error.text + "|" + std::to_string(error.messageId) + "|";
+    AppendWide(trace, error.ownText);
     return trace;
 }
 

@@ -3,9 +3,9 @@
 #include "app/aboutdlg.h"
 #include "app/mainframe.h"
 #include "app/splashwnd.h"
+#include "platform/core/services.h"
 #include "platform/qt/qtprofile.h"
 #include "platform/qt/qtservices.h"
-#include "platform/core/services.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"
 
@@ -43,31 +43,30 @@ bool CLogbookApp::InitInstance(const QStringList& arguments)
     QCoreApplication::instance()->installEventFilter(this);
 
     m_frame->LoadFrame();
-    OpenFirstFile(arguments);
+    // Shown before the first book is read, so that whatever its reading has to say is seen and
+    // can be answered; the splash leaves once its time is up, also while such a message waits.
     m_frame->RefreshView();
     m_frame->show();
     m_frame->repaint();
     CSplashWnd::HideSplashScreen(false);
+    OpenFirstFile(arguments);
+    m_frame->RefreshView();
     m_frame->CheckAlarms();
     return true;
 }
 
 void CLogbookApp::OpenFirstFile(const QStringList& arguments)
 {
-    CLogbook& logbook = m_frame->GetLogbook();
+    CBookFiles& files = m_frame->GetFiles();
     if (arguments.size() == 1) {
-        // The desktop hands over the file the user opened; failing to read it is worth a word.
-        const QString path = QFileInfo(arguments.front()).absoluteFilePath();
-        if (!logbook.Open(path.toStdU16String())) {
-            platform::MessageBox().Show(LoadString(strings::OpenError), platform::MessageIcon::Error,
-                                        platform::MessageButtons::Ok);
-        }
+        // The desktop hands over the file the user opened.
+        files.Open(QFileInfo(arguments.front()).absoluteFilePath().toStdU16String(), CBookFiles::OpenOrigin::StartUp);
         return;
     }
     const std::u16string last = CLogbook::GetLastFile();
     if (!last.empty() && QFileInfo(QString::fromStdU16String(last)).isFile()) {
-        // A failure shows only what the reader says; the value stays for the next start.
-        logbook.Open(last);
+        // A book that no longer opens is named with the reason; the value stays for the next start.
+        files.Open(last, CBookFiles::OpenOrigin::StartUp);
     }
 }
 

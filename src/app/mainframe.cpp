@@ -2,9 +2,9 @@
 
 #include "app/editorhooks.h"
 #include "app/splashwnd.h"
-#include "platform/qt/commandbar.h"
 #include "platform/core/services.h"
 #include "platform/core/uiservices.h"
+#include "platform/qt/commandbar.h"
 #include "resources/bitmaps.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"
@@ -14,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QTimer>
 
 namespace
 {
@@ -32,7 +33,7 @@ bool IsDue(const COleDateTime& today, int alarmDays, const COleDateTime& date)
 }
 } // namespace
 
-CMainFrame::CMainFrame() : m_logbook(&m_preferences), m_view(*this)
+CMainFrame::CMainFrame() : m_logbook(&m_preferences), m_files(m_logbook), m_view(*this)
 {
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &CMainFrame::OnApplicationStateChanged);
 }
@@ -110,24 +111,9 @@ void CMainFrame::CheckAlarms()
     }
 }
 
-bool CMainFrame::SaveBeforeLeaving()
+bool CMainFrame::SaveBeforeLeaving(CBookFiles::LeaveRequest request)
 {
-    if (!m_logbook.HasPath() || !m_logbook.IsModified()) {
-        return true;
-    }
-    if (m_logbook.Save()) {
-        m_saveFailureShown = false;
-        return true;
-    }
-    if (m_saveFailureShown) {
-        // The user knows the file could not be written and asked again: let them go.
-        m_saveFailureShown = false;
-        return true;
-    }
-    m_saveFailureShown = true;
-    platform::MessageBox().Show(LoadString(strings::SaveError), platform::MessageIcon::Error,
-                                platform::MessageButtons::Ok);
-    return false;
+    return m_files.SaveBeforeLeaving(request);
 }
 
 bool CMainFrame::RunToolbarEditor(int id)
@@ -184,7 +170,15 @@ void CMainFrame::AutoSave()
 {
     if (m_saveOnDeactivate) {
         // Nobody is there to read a failure; the next save tries again.
-        m_logbook.Save();
+        m_files.AutoSave();
+    }
+}
+
+void CMainFrame::ShowPendingNoticeSoon()
+{
+    // Not from inside the activation itself: the notice is a modal box of its own.
+    if (m_files.HasPendingNotice()) {
+        QTimer::singleShot(0, this, [this] { m_files.ShowPendingNotice(); });
     }
 }
 
@@ -193,6 +187,7 @@ void CMainFrame::OnActivate(bool active, bool ownWindowTakesOver)
     if (active) {
         m_saveOnDeactivate = true;
         platform::InputPanel().Lower();
+        ShowPendingNoticeSoon();
     } else if (!ownWindowTakesOver) {
         AutoSave();
     }
@@ -202,6 +197,7 @@ void CMainFrame::OnApplicationStateChanged(Qt::ApplicationState state)
 {
     if (state == Qt::ApplicationActive) {
         m_saveOnDeactivate = true;
+        ShowPendingNoticeSoon();
     } else {
         AutoSave();
     }
@@ -214,7 +210,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         CDeviceScreen::closeEvent(event);
         return;
     }
-    if (!SaveBeforeLeaving()) {
+    if (!SaveBeforeLeaving(CBookFiles::LeaveRequest::Exit)) {
         event->ignore();
         return;
     }

@@ -5,6 +5,7 @@
 // open log book and the view for the whole run, saves the log book when another program comes to
 // the front, and raises the membership and inspection alarms.
 
+#include "app/bookfiles.h"
 #include "app/mainview.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
@@ -24,6 +25,8 @@ public:
     CPreferences& GetPreferences() { return m_preferences; }
     CLogbook& GetLogbook() { return m_logbook; }
     CMainView& GetView() { return m_view; }
+    // The File commands' work and every message about the log book's file.
+    CBookFiles& GetFiles() { return m_files; }
 
     void RefreshView();
     // Until the frame is active again, losing the foreground saves nothing: the program is about
@@ -36,9 +39,9 @@ public:
     void CheckAlarms();
 
     // Saves a modified log book before it is closed or replaced. When the save fails the user is
-    // told and the caller stops (false), so the user can still save it elsewhere; asked once more
-    // with nothing saved in between, the caller goes ahead.
-    bool SaveBeforeLeaving();
+    // told and the caller stops (false), so the user can still save it elsewhere; the same request
+    // once more, with nothing changed in between, goes ahead.
+    bool SaveBeforeLeaving(CBookFiles::LeaveRequest request);
 
     bool OnCommand(int id) override;
     void OnUpdateCommand(platform::CCmdUI& cmdUI) override;
@@ -52,11 +55,13 @@ protected:
 
 private:
     void AutoSave();
+    // What the automatic save could not do is told once the program is in front again.
+    void ShowPendingNoticeSoon();
     bool RunToolbarEditor(int id);
 
     CPreferences m_preferences;
     CLogbook m_logbook;
+    CBookFiles m_files;
     CMainView m_view;
     bool m_saveOnDeactivate = true;
-    bool m_saveFailureShown = false;
 };

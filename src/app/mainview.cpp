@@ -5,11 +5,11 @@
 #include "app/mainframe.h"
 #include "app/picturefile.h"
 #include "model/logbook.h"
+#include "platform/core/services.h"
+#include "platform/core/uiservices.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/popupmenu.h"
-#include "platform/core/services.h"
 #include "platform/qt/tapandhold.h"
-#include "platform/core/uiservices.h"
 #include "resources/bitmaps.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"
@@ -92,27 +92,9 @@ constexpr QRgb kFrameLight = qRgb(115, 157, 239);
 constexpr QRgb kPanelText = qRgb(200, 200, 200);
 constexpr QRgb kSeparator = qRgb(150, 150, 150);
 
-const std::u16string kFileFilter = u"Ventari Files (*.vtz)|*.vtz|";
-
 QString ToQString(std::u16string_view text)
 {
     return QString::fromStdU16String(std::u16string(text));
-}
-
-platform::FileDialogRequest LogbookFileRequest()
-{
-    platform::FileDialogRequest request;
-    request.filter = kFileFilter;
-    request.defaultExtension = u"vtz";
-    request.initialName = u"*.vtz";
-    request.options = platform::FileDialogOption::OverwritePrompt | platform::FileDialogOption::HideReadOnly |
-                      platform::FileDialogOption::PathMustExist;
-    return request;
-}
-
-void ShowError(unsigned id)
-{
-    platform::MessageBox().Show(LoadString(id), platform::MessageIcon::Error, platform::MessageButtons::Ok);
 }
 
 // A 3-D frame: top and left edges in topLeft, right and bottom edges in bottomRight, which own
@@ -637,8 +619,7 @@ bool CMainView::OnCommand(int id)
         OnFileOpen();
         return true;
     case FileSave:
-        // A failed save is not reported here; the next deactivation or save tries again.
-        m_frame.GetLogbook().Save();
+        m_frame.GetFiles().Save();
         return true;
     case FileSaveAs:
         OnFileSaveAs();
@@ -695,13 +676,25 @@ void CMainView::OnUpdateCommand(platform::CCmdUI& cmdUI)
     }
 }
 
+bool CMainView::AskForFile(bool save, std::u16string& path)
+{
+    CBookFiles& files = m_frame.GetFiles();
+    const platform::FileDialogRequest request = files.DialogRequest();
+    if (!(save ? platform::FileDialogs().GetSaveFileName(request, path)
+               : platform::FileDialogs().GetOpenFileName(request, path))) {
+        return false;
+    }
+    files.RememberFolder(path);
+    return true;
+}
+
 void CMainView::OnFileNew()
 {
     std::u16string path;
-    if (!platform::FileDialogs().GetSaveFileName(LogbookFileRequest(), path)) {
+    if (!AskForFile(true, path)) {
         return;
     }
-    if (!m_frame.SaveBeforeLeaving()) {
+    if (!m_frame.SaveBeforeLeaving(CBookFiles::LeaveRequest::NewFile)) {
         return;
     }
     const QString file = ToQString(path);
@@ -709,13 +702,12 @@ void CMainView::OnFileNew()
     const bool existed = QFileInfo::exists(file);
     CLogbook& logbook = m_frame.GetLogbook();
     logbook.Clear();
-    const bool saved = logbook.SaveAs(path);
+    const bool saved = m_frame.GetFiles().SaveAs(path, CBookFiles::SaveOrigin::New);
     Refresh();
     if (!saved) {
         if (!existed) {
             QFile::remove(file);
         }
-        ShowError(strings::WriteError);
         return;
     }
     EditorHooks& editors = Editors();
@@ -729,33 +721,27 @@ void CMainView::OnFileNew()
 void CMainView::OnFileOpen()
 {
     std::u16string path;
-    if (!platform::FileDialogs().GetOpenFileName(LogbookFileRequest(), path)) {
+    if (!AskForFile(false, path)) {
         return;
     }
-    if (!m_frame.SaveBeforeLeaving()) {
+    if (!m_frame.SaveBeforeLeaving(CBookFiles::LeaveRequest::OpenFile)) {
         return;
     }
-    const bool opened = m_frame.GetLogbook().Open(path);
+    const bool opened = m_frame.GetFiles().Open(path, CBookFiles::OpenOrigin::Menu);
     Refresh();
     if (opened) {
         m_frame.CheckAlarms();
-    } else {
-        ShowError(strings::OpenError);
     }
 }
 
 void CMainView::OnFileSaveAs()
 {
-    CLogbook& logbook = m_frame.GetLogbook();
-    if (!logbook.HasPath()) {
+    if (!m_frame.GetLogbook().HasPath()) {
         return;
     }
     std::u16string path;
-    if (!platform::FileDialogs().GetSaveFileName(LogbookFileRequest(), path)) {
-        return;
-    }
-    if (!logbook.SaveAs(path)) {
-        ShowError(strings::SaveError);
+    if (AskForFile(true, path)) {
+        m_frame.GetFiles().SaveAs(path, CBookFiles::SaveOrigin::SaveAs);
     }
 }
 

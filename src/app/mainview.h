@@ -98,6 +98,8 @@ private:
     int SelectedRow() const;
     CJump* SelectedJump() const;
 
+    // The file dialog for log books; remembers the folder of the file chosen.
+    bool AskForFile(bool save, std::u16string& path);
     void OnFileNew();
     void OnFileOpen();
     void OnFileSaveAs();

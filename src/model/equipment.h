@@ -75,6 +75,10 @@ public:
     bool OnStartElement(CXmlParser& parser, std::string_view name) override;
     bool OnEndElement(CXmlParser& parser, std::string_view name) override;
     ~CEquipmentList() override = default;
+    CEquipmentList(const CEquipmentList&) = default;
+    CEquipmentList& operator=(const CEquipmentList&) = default;
+    CEquipmentList(CEquipmentList&&) noexcept = default;
+    CEquipmentList& operator=(CEquipmentList&&) noexcept = default;
 
     // alarmDays -1 means rig alarms are off.
     bool AreAlarmsOn() const { return m_alarmDays >= 0; }

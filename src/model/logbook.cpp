@@ -8,15 +8,18 @@
 #include "resources/stringtable.h"
 #include "values/numbers.h"
 #include "values/versioninfo.h"
+#include "xml/parallelgzipsink.h"
+#include "xml/savefile.h"
+#include "xml/xmlsource.h"
 #include "xml/xmlwriter.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
+#include <new>
+#include <optional>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace
@@ -24,9 +27,6 @@ namespace
 
 constexpr char16_t kGeneralSection[] = u"General";
 constexpr char16_t kLastFileEntry[] = u"LastFile";
-
-// A temporary name must stay within the file-name limit even for a long target name.
-constexpr std::size_t kMaxTempStem = 200;
 
 bool HasPlainExtension(std::u16string_view path)
 {
@@ -47,164 +47,51 @@ bool HasPlainExtension(std::u16string_view path)
     return true;
 }
 
-// Index just past the folder part of path ("" when there is none, "/" kept for the root).
-std::size_t FileNameStart(std::string_view path)
+FileResult Refusal(std::u16string_view path, FileProblem problem, unsigned messageId = 0, int systemError = 0)
 {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? 0 : slash + 1;
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t start = FileNameStart(path);
-    if (start == 0) {
-        return ".";
+    FileResult result;
+    result.path = path;
+    result.problem = problem;
+    result.messageId = messageId;
+    if (messageId != 0) {
+        result.message = LoadString(messageId);
     }
-    return start == 1 ? std::string("/") : path.substr(0, start - 1);
+    result.systemError = systemError;
+    return result;
 }
 
-// The backup takes the place of the last three characters of the name. Empty when that would
-// reach into the folder part or name the file itself, so that the backup can never overwrite
-// another folder's file or the file being saved.
-std::string BackupPathOf(const std::string& path)
+FileProblem ProblemOf(XmlSourceError error)
 {
-    const std::size_t nameStart = FileNameStart(path);
-    if (path.size() < nameStart + 3) {
-        return {};
+    switch (error) {
+    case XmlSourceError::None:
+    case XmlSourceError::ReadFailed:
+        break;
+    case XmlSourceError::Missing:
+        return FileProblem::Missing;
+    case XmlSourceError::NoAccess:
+        return FileProblem::NoAccess;
+    case XmlSourceError::NotRegular:
+        return FileProblem::NotRegular;
+    case XmlSourceError::Damaged:
+        return FileProblem::Damaged;
+    case XmlSourceError::NoMemory:
+        return FileProblem::NoMemory;
     }
-    std::string backup = path.substr(0, path.size() - 3) + "bak";
-    return backup == path ? std::string() : backup;
+    return FileProblem::ReadFailed;
 }
 
-bool FileExists(const std::string& path)
+// Problems of the content, where an older copy may still be whole.
+bool IsDamage(FileProblem problem)
 {
-    struct stat st
-    {
-    };
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-bool SyncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
-}
-
-mode_t DefaultFileMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
-}
-
-// A uniquely named file beside the target that disappears again unless it was renamed over the
-// target. Keeps the target's permissions so that replacing it does not change who may read it.
-class CTempFile
-{
-public:
-    explicit CTempFile(const std::string& target)
-    {
-        const std::size_t nameStart = FileNameStart(target);
-        std::string name = target.substr(nameStart);
-        if (name.size() > kMaxTempStem) {
-            name.resize(kMaxTempStem);
-        }
-        std::string pattern = target.substr(0, nameStart) + "." + name + ".XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0) {
-            return;
-        }
-        struct stat st
-        {
-        };
-        const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : DefaultFileMode();
-        const bool good = ::fchmod(fd, mode) == 0;
-        if (::close(fd) != 0 || !good) {
-            ::unlink(pattern.c_str());
-            return;
-        }
-        m_path = std::move(pattern);
-    }
-    ~CTempFile()
-    {
-        if (!m_path.empty()) {
-            ::unlink(m_path.c_str());
-        }
-    }
-    CTempFile(const CTempFile&) = delete;
-    CTempFile& operator=(const CTempFile&) = delete;
-
-    bool IsCreated() const { return !m_path.empty(); }
-    const std::string& GetPath() const { return m_path; }
-
-    // Replaces target by the temporary file; afterwards there is nothing left to remove.
-    bool RenameTo(const std::string& target)
-    {
-        if (::rename(m_path.c_str(), target.c_str()) != 0) {
-            return false;
-        }
-        m_path.clear();
+    switch (problem) {
+    case FileProblem::ReadFailed:
+    case FileProblem::Damaged:
+    case FileProblem::TooLarge:
+    case FileProblem::NotALogbook:
+    case FileProblem::ParserError:
         return true;
-    }
-
-private:
-    std::string m_path;
-};
-
-bool CopyInto(const std::string& source, const std::string& target)
-{
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
+    default:
         return false;
-    }
-    const int out = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (out < 0) {
-        ::close(in);
-        return false;
-    }
-    bool good = true;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            good = got == 0;
-            break;
-        }
-        for (ssize_t done = 0; good && done < got;) {
-            const ssize_t put = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
-            if (put < 0 && errno == EINTR) {
-                continue;
-            }
-            good = put > 0;
-            done += put > 0 ? put : 0;
-        }
-        if (!good) {
-            break;
-        }
-    }
-    good = ::fsync(out) == 0 && good;
-    good = ::close(out) == 0 && good;
-    ::close(in);
-    return good;
-}
-
-// Copies the existing file to its backup name; the older backup is replaced only by a complete copy.
-void MakeBackup(const std::string& path)
-{
-    const std::string backup = BackupPathOf(path);
-    if (backup.empty() || !FileExists(path)) {
-        return;
-    }
-    CTempFile temp(backup);
-    if (temp.IsCreated() && CopyInto(path, temp.GetPath()) && temp.RenameTo(backup)) {
-        SyncFolder(FolderOf(backup));
     }
 }
 
@@ -245,7 +132,13 @@ CLogbook::~CLogbook() = default;
 void CLogbook::Clear()
 {
     m_path.clear();
+    m_file.clear();
+    m_onDisk = {};
+    m_lock.Release();
+    m_readOnly = false;
+    m_fromBackup = false;
     m_modified = true;
+    ++m_changes;
     m_settings.Reset();
     m_jumps.clear();
     m_totalFreefallTime = 0;
@@ -253,41 +146,191 @@ void CLogbook::Clear()
     m_totalCanopyDistance = 0;
 }
 
-bool CLogbook::Open(std::u16string_view path)
+std::string CLogbook::BackupPathOf(const std::string& path)
 {
-    platform::CWaitCursor wait;
-    Clear();
+    const std::size_t nameStart = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
+    if (path.size() < nameStart + 3) {
+        return {};
+    }
+    std::string backup = path.substr(0, path.size() - 3) + "bak";
+    return backup == path ? std::string() : backup;
+}
+
+FileResult CLogbook::ReadFile(const std::u16string& path, const std::string& file, bool gzip,
+                              fileio::FileIdentity* identity)
+{
+    CFileSource source;
+    if (!source.Open(file)) {
+        return Refusal(path, ProblemOf(source.GetError()),
+                       source.GetError() == XmlSourceError::NotRegular ? unsigned{strings::NotARegularFile} : 0u,
+                       source.GetSystemError());
+    }
+    if (identity != nullptr) {
+        *identity = source.GetIdentity();
+    }
     CTopLevelReader reader(*this);
     CXmlParser parser(&reader);
-    bool parsed = HasPlainExtension(path) ? parser.ParseFile(path) : parser.ParseGzipFile(path);
-    // An empty file, or one without any element of a log book, is no log book: taking it for an
-    // empty one would let the next save put it over the backup of the real one.
-    if (parsed && !reader.FoundLogbook()) {
-        parser.SetError(strings::InvalidFile);
-        parsed = false;
+    std::optional<CGzipSource> unpacked;
+    if (gzip) {
+        unpacked.emplace(source);
     }
-    if (!parsed) {
-        Clear();
-        if (!parser.GetError().empty()) {
-            platform::MessageBox().Show(parser.GetError(), platform::MessageIcon::Error, platform::MessageButtons::Ok);
+    IXmlSource& input = gzip ? static_cast<IXmlSource&>(*unpacked) : source;
+    if (parser.Parse(input)) {
+        // An empty file, or one without any element of a log book, is no log book: taking it for an
+        // empty one would let the next save put it over the backup of the real one.
+        return reader.FoundLogbook() ? Refusal(path, FileProblem::None)
+                                     : Refusal(path, FileProblem::NotALogbook, strings::InvalidFile);
+    }
+    if (input.GetError() != XmlSourceError::None) {
+        return Refusal(path, ProblemOf(input.GetError()), 0, input.GetSystemError());
+    }
+    const XmlError& error = parser.GetError();
+    FileResult result = Refusal(path, FileProblem::ParserError);
+    result.element = error.tag;
+    result.offset = error.offset;
+    switch (error.kind) {
+    case XmlErrorKind::Message:
+        result.messageId = error.messageId != 0 ? error.messageId : strings::ParserError;
+        result.problem = error.messageId == strings::UnsupportedVersion ? FileProblem::UnsupportedVersion
+                         : error.messageId == strings::InvalidFile      ? FileProblem::NotALogbook
+                                                                        : FileProblem::ParserError;
+        break;
+    case XmlErrorKind::StartRefused:
+    case XmlErrorKind::EndRefused:
+        result.messageId = strings::ParserError;
+        break;
+    case XmlErrorKind::TokenTooLong:
+        result.problem = FileProblem::TooLarge;
+        result.messageId = strings::FileTooLarge;
+        result.message = LoadString(strings::FileTooLarge);
+        return result;
+    case XmlErrorKind::None:
+    case XmlErrorKind::Malformed:
+    case XmlErrorKind::Incomplete:
+        // A document that breaks off or breaks a rule of the markup: damaged, and the reader has
+        // no words of its own for it.
+        result.problem = FileProblem::Damaged;
+        return result;
+    }
+    result.message = ParserErrorText(parser);
+    return result;
+}
+
+FileResult CLogbook::Load(std::u16string_view path, bool fromBackup, FileAccess access)
+{
+    try {
+        std::u16string name(path);
+        std::string file = fileio::ResolveLinks(platform::Utf16ToUtf8(path));
+        if (file.empty()) {
+            Clear();
+            return Refusal(name, FileProblem::Missing);
         }
-        return false;
+        // The lock is asked for before anything is read: a book in use elsewhere is not even
+        // opened unless the user says so.
+        CBookLock lock;
+        const bool ownLock = m_lock.IsHeld() && fileio::IsSameFile(m_lock.GetBookPath(), file);
+        if ((access == FileAccess::Exclusive || access == FileAccess::Anyway) && !ownLock) {
+            LockHolder holder;
+            if (lock.Acquire(file, access == FileAccess::Anyway, holder) == CBookLock::Outcome::HeldElsewhere &&
+                access == FileAccess::Exclusive) {
+                FileResult result = Refusal(name, FileProblem::Locked);
+                result.holder = holder;
+                return result;
+            }
+        }
+        // Read beside the open book, which stays as it is until the new one is complete.
+        CLogbook loaded(m_preferences);
+        fileio::FileIdentity identity;
+        const std::string backup = BackupPathOf(file);
+        FileResult result =
+            loaded.ReadFile(name, fromBackup ? backup : file, fromBackup || !HasPlainExtension(path), &identity);
+        if (!result) {
+            if (!fromBackup && IsDamage(result.problem)) {
+                result.backup = FindBackup(file);
+            }
+            Clear();
+            return result;
+        }
+        // From here on nothing can fail: the book takes what was read as a whole.
+        Adopt(loaded);
+        m_path.swap(name);
+        m_file.swap(file);
+        // The damaged file is the one on disk that the first save of the backup replaces.
+        m_onDisk = fromBackup ? fileio::IdentityOf(m_file) : identity;
+        m_readOnly = access == FileAccess::ReadOnly;
+        m_fromBackup = fromBackup;
+        m_modified = fromBackup;
+        if (!ownLock) {
+            m_lock = std::move(lock);
+        }
+        try {
+            // With the lock held nobody else saves here: what an interrupted save left can go.
+            m_lock.RemoveLeftovers(backup);
+            platform::Profile().WriteString(kGeneralSection, kLastFileEntry, m_path);
+        } catch (const std::bad_alloc&) {
+            // The book is open; only the tidying and the remembered name are missing.
+        }
+        return result;
+    } catch (const std::bad_alloc&) {
+        return Refusal(path, FileProblem::NoMemory, strings::OutOfMemory);
     }
+}
+
+std::optional<BackupCopy> CLogbook::FindBackup(const std::string& file) const
+{
+    const std::string backup = BackupPathOf(file);
+    const fileio::FileIdentity identity = fileio::IdentityOf(backup);
+    if (backup.empty() || !identity.Exists()) {
+        return std::nullopt;
+    }
+    CLogbook probe(m_preferences);
+    const std::u16string name = platform::Utf8ToUtf16(backup);
+    if (!probe.ReadFile(name, backup, true, nullptr)) {
+        return std::nullopt;
+    }
+    return BackupCopy{name, identity.modifiedSeconds};
+}
+
+// Swapped, not copied: a book too large for memory was refused before this point, and taking it
+// must not fail halfway.
+static_assert(std::is_nothrow_move_constructible_v<CLogSettings> && std::is_nothrow_move_assignable_v<CLogSettings>);
+
+void CLogbook::Adopt(CLogbook& loaded)
+{
+    ++m_changes;
+    std::swap(m_settings, loaded.m_settings);
+    m_jumps.swap(loaded.m_jumps);
     RecomputeTotals();
-    m_path = path;
-    m_modified = false;
-    platform::Profile().WriteString(kGeneralSection, kLastFileEntry, m_path);
-    return true;
 }
 
-std::unique_ptr<IXmlSink> CLogbook::CreateSink(bool gzip, const std::string& path)
+FileResult CLogbook::Open(std::u16string_view path, FileAccess access)
 {
-    return gzip ? CreateGzipFileSink(path) : CreatePlainFileSink(path);
+    return Load(path, false, access);
 }
 
-bool CLogbook::WriteDocument(bool gzip, const std::string& path)
+FileResult CLogbook::OpenBackup(std::u16string_view path, FileAccess access)
 {
-    std::unique_ptr<IXmlSink> sink = CreateSink(gzip, path);
+    return Load(path, true, access);
+}
+
+std::unique_ptr<IXmlSink> CLogbook::CreateSink(bool gzip, int fd)
+{
+    std::unique_ptr<IXmlSink> file = CreateDescriptorSink(fd);
+    if (!gzip || !file) {
+        return file;
+    }
+    // Level 9 on every core: a single stream would freeze the program for seconds on a large book.
+    return std::make_unique<CParallelGzipSink>(std::move(file));
+}
+
+std::unique_ptr<CSaveFile> CLogbook::CreateSaveFile(const std::string& path)
+{
+    return std::make_unique<CSaveFile>(path);
+}
+
+bool CLogbook::WriteDocument(bool gzip, int fd)
+{
+    std::unique_ptr<IXmlSink> sink = CreateSink(gzip, fd);
     if (!sink) {
         return false;
     }
@@ -308,31 +351,85 @@ bool CLogbook::WriteDocument(bool gzip, const std::string& path)
     return writer.Close();
 }
 
-bool CLogbook::SaveAs(std::u16string_view path)
+FileResult CLogbook::SaveAs(std::u16string_view path, const SaveOptions& options)
 {
-    platform::CWaitCursor wait;
     const std::string target = platform::Utf16ToUtf8(path);
     if (target.empty()) {
-        return false;
+        return Refusal(path, FileProblem::WriteFailed);
     }
-    MakeBackup(target);
-
+    std::unique_ptr<CSaveFile> save = CreateSaveFile(target);
+    const std::string file = save->GetTarget();
+    const bool ownFile = HasPath() && fileio::IsSameFile(file, m_file);
+    if (ownFile && m_readOnly) {
+        return Refusal(path, FileProblem::ReadOnly);
+    }
+    struct stat st
+    {
+    };
+    const bool exists = ::lstat(file.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        return Refusal(path, FileProblem::NotRegular, strings::NotARegularFile);
+    }
     // A file we may not write stays as it is, although replacing it by rename would be possible.
-    if (FileExists(target) && ::access(target.c_str(), W_OK) != 0) {
-        return false;
+    if (exists && ::access(file.c_str(), W_OK) != 0) {
+        return Refusal(path, FileProblem::NoAccess, 0, errno);
     }
-    CTempFile temp(target);
-    if (!temp.IsCreated() || !WriteDocument(!HasPlainExtension(path), temp.GetPath()) || !temp.RenameTo(target)) {
-        return false;
+    if (ownFile && !options.replaceChanged && m_onDisk.Exists()) {
+        const fileio::FileIdentity now = fileio::IdentityOf(file);
+        if (now.Exists() && now != m_onDisk) {
+            return Refusal(path, FileProblem::ChangedOnDisk);
+        }
     }
-    // Without this the rename itself may be lost on a power cut; the next save tries again.
-    if (!SyncFolder(FolderOf(target))) {
-        return false;
+    CBookLock lock;
+    const bool ownLock = m_lock.IsHeld() && fileio::IsSameFile(m_lock.GetBookPath(), file);
+    if (options.lock && !ownLock) {
+        LockHolder holder;
+        if (lock.Acquire(file, false, holder) == CBookLock::Outcome::HeldElsewhere) {
+            FileResult result = Refusal(path, FileProblem::Locked);
+            result.holder = holder;
+            return result;
+        }
+        lock.RemoveLeftovers(BackupPathOf(file));
+    }
+    // The damaged file a backup was read in place of does not become the backup: the backup is
+    // the good copy.
+    const std::string backup = BackupPathOf(file);
+    if (exists && !backup.empty() && !(ownFile && m_fromBackup)) {
+        int error = 0;
+        // A failed backup does not stop the save; only a source that is no file does.
+        if (CopyFileSafely(file, backup, error) == SaveFileError::NotRegular) {
+            return Refusal(path, FileProblem::NotRegular, strings::NotARegularFile);
+        }
+    }
+    if (!save->Open()) {
+        return save->GetError() == SaveFileError::NotRegular
+                   ? Refusal(path, FileProblem::NotRegular, strings::NotARegularFile)
+                   : Refusal(path, FileProblem::WriteFailed, 0, save->GetSystemError());
+    }
+    if (!WriteDocument(!HasPlainExtension(path), save->GetDescriptor())) {
+        return Refusal(path, FileProblem::WriteFailed, 0, errno);
+    }
+    if (!save->Commit()) {
+        return Refusal(path, FileProblem::WriteFailed, 0, save->GetSystemError());
+    }
+    FileResult result = Refusal(path, FileProblem::None);
+    if (save->GetFolderSync() == fileio::FolderSync::Failed) {
+        result.problem = FileProblem::NotDurable;
+        result.systemError = save->GetSystemError();
     }
     m_path = path;
+    m_file = file;
+    m_onDisk = save->GetIdentity();
     m_modified = false;
+    m_readOnly = false;
+    m_fromBackup = false;
+    if (lock.IsHeld()) {
+        m_lock = std::move(lock);
+    } else if (!ownLock) {
+        m_lock.Release();
+    }
     platform::Profile().WriteString(kGeneralSection, kLastFileEntry, m_path);
-    return true;
+    return result;
 }
 
 std::u16string CLogbook::GetLastFile()
@@ -340,13 +437,13 @@ std::u16string CLogbook::GetLastFile()
     return platform::Profile().GetString(kGeneralSection, kLastFileEntry, u"");
 }
 
-bool CLogbook::Save()
+FileResult CLogbook::Save(const SaveOptions& options)
 {
     if (m_path.empty() || !m_modified) {
-        return false;
+        return Refusal(m_path, FileProblem::Unchanged);
     }
     const std::u16string path = m_path;
-    return SaveAs(path);
+    return SaveAs(path, options);
 }
 
 CJump* CLogbook::AddJump(std::unique_ptr<CJump> jump)
@@ -536,7 +633,7 @@ bool CLogbook::OnStartElement(CXmlParser& parser, std::string_view name)
             version <= std::u16string_view(schema::value::version)) {
             return true;
         }
-        parser.SetError(FormatString(strings::UnsupportedVersion, version));
+        parser.SetError(strings::UnsupportedVersion, version);
         return false;
     }
     if (name == element::settings) {

@@ -24,6 +24,10 @@ public:
     bool OnStartElement(CXmlParser& parser, std::string_view name) override;
     bool OnEndElement(CXmlParser& parser, std::string_view name) override;
     ~CLogSettings() override = default;
+    CLogSettings(const CLogSettings&) = default;
+    CLogSettings& operator=(const CLogSettings&) = default;
+    CLogSettings(CLogSettings&&) noexcept = default;
+    CLogSettings& operator=(CLogSettings&&) noexcept = default;
 
     // Back to a new log book's settings.
     void Reset();

@@ -2,6 +2,7 @@
 
 #include "buildinfo.h"
 
+#include <initializer_list>
 #include <map>
 
 namespace
@@ -33,6 +34,40 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::NoSigner, u"Please enter a signer or delete the signature."},
         {strings::NoSignature, u"Please sign the jump or delete the signer."},
         {strings::NumberInUse, u"Please enter a different jump number. The jump number must be unique."},
+
+        {strings::BookNotOpened, u"The log book %1 could not be opened. %2"},
+        {strings::OpenBackupCopy, u"Open the backup copy from %1?"},
+        {strings::FileDamaged, u"The file is damaged."},
+        {strings::FileMissing, u"The file does not exist."},
+        {strings::FileUnreadable, u"The file can not be read."},
+        {strings::FileNoAccess, u"You are not allowed to use the file."},
+        {strings::NotARegularFile,
+         u"The file is a folder, a device or a pipe, not a log book; it is neither read nor replaced."},
+        {strings::FileTooLarge,
+         u"The file holds a single text or value of more than 64 MB, which no log book has; it was not opened."},
+        {strings::OutOfMemory, u"There is not enough memory to open the file. The open log book stays as it was."},
+        {strings::BookInUse, u"The log book %1 is open in %2."},
+        {strings::LockHolderText, u"another Ventari (process %1 on %2, since %3)"},
+        {strings::OpenReadOnly, u"Read-only"},
+        {strings::OpenAnyway, u"Open anyway"},
+        {strings::BookReadOnly,
+         u"The log book was opened read-only and is not saved over its file. Save as another file to keep the "
+         u"changes."},
+        {strings::ChangedOnDisk, u"The log book %1 was changed by another program. Replace that version with yours?"},
+        {strings::ChangedNotAutoSaved,
+         u"The log book %1 was changed by another program, so your changes were not saved automatically. Save to "
+         u"replace that version, or save as another file to keep both."},
+        {strings::SavedNotDurable,
+         u"The log book was saved, but the system could not confirm that it is safe on the disk yet. Save again "
+         u"before switching the computer off."},
+        {strings::SaveTargetInUse, u"The file %1 is open in %2 and was not replaced."},
+        {strings::ReplaceVersion, u"Replace"},
+        {strings::DontSave, u"Don't save"},
+        {strings::ChangedBeforeLeaving,
+         u"The log book %1 was changed by another program. Replace that version with your changes?"},
+        {strings::AnotherProgram, u"another program"},
+        {strings::LogbookFiles, u"Log books (*.vtz *.vtl)"},
+        {strings::AllFiles, u"All files (*)"},
 
         {strings::MembershipExpires, u"Your membership/license will expire %1."},
         {strings::InspectionDue, u"Equipment %1 needs to be inspected %2."},
@@ -77,18 +112,36 @@ std::u16string LoadString(unsigned id)
     return it == table.end() ? std::u16string() : it->second;
 }
 
-std::u16string FormatString(unsigned id, std::u16string_view first, std::u16string_view second)
+namespace
+{
+
+// Replaces "%1" to "%n" for the n arguments given, each by a whole text.
+std::u16string Format(unsigned id, std::initializer_list<std::u16string_view> arguments)
 {
     const std::u16string pattern = LoadString(id);
     std::u16string out;
-    out.reserve(pattern.size() + first.size() + second.size());
+    out.reserve(pattern.size() + 32);
     for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == u'%' && i + 1 < pattern.size() && (pattern[i + 1] == u'1' || pattern[i + 1] == u'2')) {
-            out += pattern[i + 1] == u'1' ? first : second;
+        const char16_t next = i + 1 < pattern.size() ? pattern[i + 1] : u'\0';
+        if (pattern[i] == u'%' && next >= u'1' && static_cast<std::size_t>(next - u'1') < arguments.size()) {
+            out += *(arguments.begin() + (next - u'1'));
             ++i;
         } else {
             out += pattern[i];
         }
     }
     return out;
+}
+
+} // namespace
+
+std::u16string FormatString(unsigned id, std::u16string_view first, std::u16string_view second)
+{
+    return Format(id, {first, second});
+}
+
+std::u16string FormatString(unsigned id, std::u16string_view first, std::u16string_view second,
+                            std::u16string_view third)
+{
+    return Format(id, {first, second, third});
 }

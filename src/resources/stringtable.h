@@ -30,6 +30,32 @@ enum Id : unsigned
     NoSignature = 4018,
     NumberInUse = 4019,
 
+    // Reading, saving and guarding log-book files
+    BookNotOpened = 4100,
+    OpenBackupCopy = 4101,
+    FileDamaged = 4102,
+    FileMissing = 4103,
+    FileUnreadable = 4104,
+    FileNoAccess = 4105,
+    NotARegularFile = 4106,
+    FileTooLarge = 4107,
+    OutOfMemory = 4108,
+    BookInUse = 4109,
+    LockHolderText = 4110,
+    OpenReadOnly = 4111,
+    OpenAnyway = 4112,
+    BookReadOnly = 4113,
+    ChangedOnDisk = 4114,
+    ChangedNotAutoSaved = 4115,
+    SavedNotDurable = 4116,
+    SaveTargetInUse = 4117,
+    ReplaceVersion = 4118,
+    DontSave = 4119,
+    ChangedBeforeLeaving = 4120,
+    AnotherProgram = 4121,
+    LogbookFiles = 4122,
+    AllFiles = 4123,
+
     // Alarms and questions
     MembershipExpires = 5005,
     InspectionDue = 5006,
@@ -71,3 +97,6 @@ std::u16string LoadString(unsigned id);
 // The text of entry id with every "%1" replaced by first and every "%2" by second. The
 // replacements are whole texts: a "%2" inside first is not replaced again.
 std::u16string FormatString(unsigned id, std::u16string_view first, std::u16string_view second = {});
+// The same with "%3" replaced by third.
+std::u16string FormatString(unsigned id, std::u16string_view first, std::u16string_view second,
+                            std::u16string_view third);

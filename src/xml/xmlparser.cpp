@@ -1,7 +1,7 @@
 #include "xml/xmlparser.h"
 
 #include "platform/core/textconv.h"
-#include "resources/stringtable.h"
+#include "xml/xmlsource.h"
 
 #include <algorithm>
 #include <array>
@@ -10,9 +10,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
-#include <zlib.h>
 
 namespace
 {
@@ -248,10 +245,11 @@ CXmlParser::CXmlParser(CXmlHandler* root) : m_root(root)
 
 void CXmlParser::Reset()
 {
-    m_encoding = Utf8;
-    m_state = Content;
+    m_encoding = Encoding::Utf8;
+    m_state = State::Content;
     m_firstTag = true;
     m_stopped = false;
+    m_encodingFixed = false;
     m_tagName.clear();
     m_attributeName.clear();
     ClearAttributes();
@@ -259,7 +257,9 @@ void CXmlParser::Reset()
     m_carry.clear();
     m_depth = 0;
     m_tokenStart = -1;
-    m_error.clear();
+    m_fed = 0;
+    m_tagOffset = 0;
+    m_error = XmlError{};
 }
 
 bool CXmlParser::Feed(const char* data, int length)
@@ -267,15 +267,27 @@ bool CXmlParser::Feed(const char* data, int length)
     if (m_stopped || length < 0 || (data == nullptr && length > 0)) {
         return false;
     }
-    if (!FeedPart(data, length)) {
+    const bool fed = FeedPart(data, length);
+    m_fed += static_cast<std::uint64_t>(length);
+    if (!fed) {
         m_stopped = true;
         return false;
     }
     return true;
 }
 
+void CXmlParser::Stop(XmlErrorKind kind, std::uint64_t offset)
+{
+    if (m_error.kind == XmlErrorKind::None) {
+        m_error.kind = kind;
+        m_error.tag = m_tagName;
+        m_error.offset = offset;
+    }
+}
+
 bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
 {
+    using enum State;
     std::ptrdiff_t position = 0;
     while (position < length) {
         const char c = data[position];
@@ -284,6 +296,7 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
             if (c == '<') {
                 m_tokenStart = position + 1;
                 m_carry.clear();
+                m_tagOffset = m_fed + static_cast<std::uint64_t>(position);
                 m_state = TagName;
             } else if (c == ' ') {
                 if (m_tokenStart < 0) {
@@ -305,6 +318,7 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
             TakeToken(m_text, data, position);
             if (data[position] == '<') {
                 m_tokenStart = position + 1;
+                m_tagOffset = m_fed + static_cast<std::uint64_t>(position);
                 m_state = TagName;
             } else {
                 m_state = Content;
@@ -359,6 +373,7 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
 
         case EmptyTagEnd: // '/' inside a tag: only '>' may follow
             if (c != '>') {
+                Stop(XmlErrorKind::Malformed, m_fed + static_cast<std::uint64_t>(position));
                 return false;
             }
             {
@@ -459,13 +474,24 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
         ++position;
     }
 
+    return CarryOver(data, length);
+}
+
+bool CXmlParser::CarryOver(const char* data, std::ptrdiff_t length)
+{
     // A pending token continues at the start of the next chunk.
-    if (m_tokenStart >= 0) {
-        if (m_tokenStart < length) {
-            m_carry.append(data + m_tokenStart, static_cast<std::size_t>(length - m_tokenStart));
-        }
-        m_tokenStart = 0;
+    if (m_tokenStart < 0) {
+        return true;
     }
+    if (m_tokenStart < length) {
+        const std::size_t part = static_cast<std::size_t>(length - m_tokenStart);
+        if (part > m_tokenLimit - std::min(m_tokenLimit, m_carry.size())) {
+            Stop(XmlErrorKind::TokenTooLong, m_fed + static_cast<std::uint64_t>(length));
+            return false;
+        }
+        m_carry.append(data + m_tokenStart, part);
+    }
+    m_tokenStart = 0;
     return true;
 }
 
@@ -555,10 +581,12 @@ bool CXmlParser::OnStartTag()
         if (m_tagName == "?xml") {
             std::u16string encoding;
             if (GetAttribute("encoding", encoding)) {
-                if (EqualsIgnoreCase(encoding, "UTF-8")) {
-                    m_encoding = Utf8;
+                if (m_encodingFixed) {
+                    // A fragment's bytes are what it was fed as; a declaration inside cannot change that.
+                } else if (EqualsIgnoreCase(encoding, "UTF-8")) {
+                    m_encoding = Encoding::Utf8;
                 } else if (EqualsIgnoreCase(encoding, "ISO-8859-1")) {
-                    m_encoding = Latin1;
+                    m_encoding = Encoding::Latin1;
                 }
             }
             return true;
@@ -574,19 +602,12 @@ bool CXmlParser::OnStartTag()
     ++m_depth;
 
     const bool accepted = handler->OnStartElement(*this, m_tagName);
-    if (!accepted && m_error.empty()) {
-        std::u16string detail = u"Open Tag: " + Decode(m_tagName);
-        if (m_attributeCount > 0) {
-            detail += u',';
-            for (std::size_t i = 0; i < m_attributeCount; ++i) {
-                detail += u' ';
-                detail += Decode(m_attributes[i].name);
-                detail += u"=\"";
-                detail += platform::Utf8ToUtf16(m_attributes[i].value);
-                detail += u'"';
-            }
+    if (!accepted && m_error.kind == XmlErrorKind::None) {
+        Stop(XmlErrorKind::StartRefused, m_tagOffset);
+        m_error.attributes.reserve(m_attributeCount);
+        for (std::size_t i = 0; i < m_attributeCount; ++i) {
+            m_error.attributes.emplace_back(m_attributes[i].name, m_attributes[i].value);
         }
-        m_error = FormatString(strings::ParserError, detail);
     }
     return accepted;
 }
@@ -599,90 +620,50 @@ bool CXmlParser::OnEndTag()
     if (m_depth > 0 && m_stack[m_depth - 1].name == m_tagName) {
         --m_depth;
     }
-    if (!accepted && m_error.empty()) {
-        std::u16string detail = u"Close Tag: " + Decode(m_tagName);
-        if (!m_text.empty()) {
-            detail += u", ";
-            detail += Decode(m_text);
-        }
-        m_error = FormatString(strings::ParserError, detail);
+    if (!accepted && m_error.kind == XmlErrorKind::None) {
+        Stop(XmlErrorKind::EndRefused, m_tagOffset);
+        m_error.text = m_text;
     }
     return accepted;
 }
 
-bool CXmlParser::ParseFile(std::u16string_view path)
+bool CXmlParser::Parse(IXmlSource& source)
 {
     Reset();
-    const std::string narrow = platform::Utf16ToUtf8(path);
-    if (narrow.empty()) {
-        return false;
-    }
-    int fd;
-    do {
-        fd = ::open(narrow.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        return false;
-    }
     char chunk[kChunkSize];
-    bool fed = true;
     for (;;) {
-        const ssize_t count = ::read(fd, chunk, sizeof(chunk));
+        const std::ptrdiff_t count = source.Read(chunk, sizeof(chunk));
         if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            fed = false;
-            break;
+            return false;
         }
         if (count == 0) {
-            break;
+            return Finish();
         }
         if (!Feed(chunk, static_cast<int>(count))) {
-            fed = false;
-            break;
+            return false;
         }
     }
-    ::close(fd);
-    return fed && IsComplete();
+}
+
+bool CXmlParser::ParseFile(std::u16string_view path)
+{
+    CFileSource file;
+    if (!file.Open(platform::Utf16ToUtf8(path))) {
+        Reset();
+        return false;
+    }
+    return Parse(file);
 }
 
 bool CXmlParser::ParseGzipFile(std::u16string_view path)
 {
-    Reset();
-    const std::string narrow = platform::Utf16ToUtf8(path);
-    if (narrow.empty()) {
+    CFileSource file;
+    if (!file.Open(platform::Utf16ToUtf8(path))) {
+        Reset();
         return false;
     }
-    gzFile stream = gzopen(narrow.c_str(), "rb");
-    if (stream == nullptr) {
-        return false;
-    }
-    gzbuffer(stream, 64 * 1024);
-    char chunk[kChunkSize];
-    bool fed = true;
-    while (!gzeof(stream)) {
-        const int count = gzread(stream, chunk, sizeof(chunk));
-        if (count < 0) {
-            fed = false;
-            break;
-        }
-        if (count == 0) {
-            break;
-        }
-        if (!Feed(chunk, count)) {
-            fed = false;
-            break;
-        }
-    }
-    // A stream cut short reads to its end without a failed read; zlib keeps the reason.
-    int status = Z_OK;
-    gzerror(stream, &status);
-    if (status != Z_OK) {
-        fed = false;
-    }
-    gzclose(stream);
-    return fed && IsComplete();
+    CGzipSource gzip(file);
+    return Parse(gzip);
 }
 
 bool CXmlParser::ParseString(std::u16string_view text)
@@ -696,6 +677,7 @@ bool CXmlParser::ParseString(std::u16string_view text)
         return false;
     }
     Reset();
+    m_encodingFixed = true;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const std::size_t part = std::min<std::size_t>(bytes.size() - done, INT_MAX);
@@ -704,13 +686,27 @@ bool CXmlParser::ParseString(std::u16string_view text)
         }
         done += part;
     }
-    return IsComplete();
+    return Finish();
 }
 
 bool CXmlParser::IsComplete() const
 {
     // Input that ends inside a tag is cut short, even when no element is open.
-    return m_depth == 0 && (m_state == Content || m_state == Text);
+    return m_depth == 0 && (m_state == State::Content || m_state == State::Text);
+}
+
+bool CXmlParser::Finish()
+{
+    if (IsComplete()) {
+        return true;
+    }
+    if (m_error.kind == XmlErrorKind::None) {
+        // Named after the tag being read, or else the innermost element left open.
+        m_error.kind = XmlErrorKind::Incomplete;
+        m_error.tag = !m_tagName.empty() || m_depth == 0 ? m_tagName : m_stack[m_depth - 1].name;
+        m_error.offset = m_fed;
+    }
+    return false;
 }
 
 std::u16string CXmlParser::Decode(std::string_view raw) const
@@ -735,7 +731,7 @@ std::u16string CXmlParser::Decode(std::string_view raw) const
             }
             continue;
         }
-        if (lead < 0x80 || m_encoding == Latin1) {
+        if (lead < 0x80 || m_encoding == Encoding::Latin1) {
             if (lead == 0) {
                 break;
             }
@@ -859,14 +855,20 @@ bool CXmlParser::GetTextDouble(double& out, bool allowNegative) const
     return ParseDoubleText(m_text, out, allowNegative);
 }
 
-void CXmlParser::SetError(unsigned stringId)
+void CXmlParser::SetError(unsigned stringId, std::u16string_view argument)
 {
-    m_error = LoadString(stringId);
+    m_error = XmlError{};
+    m_error.kind = XmlErrorKind::Message;
+    m_error.tag = m_tagName;
+    m_error.offset = m_tagOffset;
+    m_error.messageId = stringId;
+    m_error.argument = argument;
 }
 
 void CXmlParser::SetError(std::u16string_view text)
 {
-    m_error = text;
+    SetError(0);
+    m_error.ownText = text;
 }
 
 bool ParseBoolText(std::string_view raw, bool& out)

@@ -4,12 +4,14 @@
 // handed to element handlers, and values stay raw until a handler reads them.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 class CXmlParser;
+class IXmlSource;
 
 class CXmlHandler
 {
@@ -20,14 +22,44 @@ public:
     virtual ~CXmlHandler() = default;
 };
 
+enum class XmlErrorKind
+{
+    None,
+    StartRefused, // a handler refused a start tag and gave no message of its own
+    EndRefused,   // the same for an end tag
+    Message,      // a handler refused with a message of its own
+    Malformed,    // a byte the reader does not accept at that place
+    Incomplete,   // the input ended inside a tag or with an element still open
+    TokenTooLong  // a name, value or text longer than the token limit
+};
+
+// Why a parse stopped, as found: raw names and values, so that whoever shows it decides the words.
+struct XmlError
+{
+    XmlErrorKind kind = XmlErrorKind::None;
+    std::string tag;                                             // raw name of the tag concerned
+    std::vector<std::pair<std::string, std::string>> attributes; // StartRefused: raw, in name order
+    std::string text;                                            // EndRefused: raw text of the element
+    std::uint64_t offset = 0;                                    // input byte where the tag or fault began
+    unsigned messageId = 0;                                      // Message: string-table id, 0 for ownText
+    std::u16string argument;                                     // Message: the text for "%1"
+    std::u16string ownText;                                      // Message: a text of the handler's own
+
+    bool operator==(const XmlError&) const = default;
+};
+
 class CXmlParser
 {
 public:
-    enum Encoding
+    enum class Encoding
     {
         Utf8 = 0,
         Latin1 = 1
     };
+
+    // Far above any text or value of a real log book, and small enough that a file made of one
+    // endless run of blanks cannot take all memory.
+    static constexpr std::size_t kDefaultTokenLimit = std::size_t{64} << 20;
 
     explicit CXmlParser(CXmlHandler* root);
     virtual ~CXmlParser() = default;
@@ -37,12 +69,21 @@ public:
     void Reset();
     // False when a handler refused an element or the input broke a rule that stops the parse.
     bool Feed(const char* data, int length);
-    // True when the whole source was parsed and every element closed.
+    // True when the whole source was parsed and every element closed; a source that fails stops
+    // the parse (the source says why).
+    bool Parse(IXmlSource& source);
     bool ParseFile(std::u16string_view path);
     bool ParseGzipFile(std::u16string_view path);
+    // The text as UTF-8, whatever a declaration in it says.
     bool ParseString(std::u16string_view text);
     // True when every element fed so far is closed (the end-of-input check of the sources above).
     bool IsComplete() const;
+    // The end of the input: records an Incomplete error when IsComplete() is false.
+    bool Finish();
+
+    // Longest token (name, value, text) carried from one chunk into the next; a longer one stops
+    // the parse with TokenTooLong.
+    void SetTokenLimit(std::size_t bytes) { m_tokenLimit = bytes; }
 
     std::u16string Decode(std::string_view raw) const;
 
@@ -55,16 +96,17 @@ public:
     std::u16string GetText() const;
     bool GetTextInt(int& out, bool allowNegative) const;
     bool GetTextDouble(double& out, bool allowNegative) const;
-    void SetError(unsigned stringId);
+    // Refuses with string-table entry stringId, argument taking the place of "%1".
+    void SetError(unsigned stringId, std::u16string_view argument = {});
     void SetError(std::u16string_view text);
-    const std::u16string& GetError() const { return m_error; }
+    const XmlError& GetError() const { return m_error; }
 
 private:
     // Private state and helpers are the implementation's; see xmlparser.cpp.
-    std::u16string m_error;
+    XmlError m_error;
     CXmlHandler* m_root;
 
-    enum State
+    enum class State
     {
         Content = 0,
         TagName = 1,
@@ -99,11 +141,15 @@ private:
     CXmlHandler* ResponsibleHandler() const;
     bool OnStartTag();
     bool OnEndTag();
+    bool CarryOver(const char* data, std::ptrdiff_t length);
+    void Stop(XmlErrorKind kind, std::uint64_t offset);
 
-    int m_encoding = Utf8;
-    int m_state = Content;
+    Encoding m_encoding = Encoding::Utf8;
+    State m_state = State::Content;
     bool m_firstTag = true;
     bool m_stopped = false;
+    // Set while a fragment is parsed: its encoding is that of its feeding, not of a declaration.
+    bool m_encodingFixed = false;
     std::string m_tagName;
     std::string m_attributeName;
     // In reading order until the start tag is handled, then sorted by name with one entry per
@@ -116,6 +162,10 @@ private:
     std::vector<StackEntry> m_stack;
     std::size_t m_depth = 0;
     std::ptrdiff_t m_tokenStart = -1;
+    std::size_t m_tokenLimit = kDefaultTokenLimit;
+    // Bytes fed before the current chunk, and the input offset of the current tag's '<'.
+    std::uint64_t m_fed = 0;
+    std::uint64_t m_tagOffset = 0;
 };
 
 // The typed conversions of raw values, shared with the readers of typed texts.

@@ -1,5 +1,6 @@
 #include "xml/xmlsink.h"
 
+#include "xml/fileio.h"
 #include "xml/parallelgzipsink.h"
 
 #include <cerrno>
@@ -21,22 +22,6 @@ int OpenForWriting(const std::string& path)
     return fd;
 }
 
-// A special file (a terminal, a pipe) cannot be synced; there is nothing on a disk to lose then.
-bool SyncFile(int fd)
-{
-    int result;
-    do {
-        result = ::fsync(fd);
-    } while (result != 0 && errno == EINTR);
-    return result == 0 || errno == EINVAL;
-}
-
-bool CloseFile(int fd)
-{
-    // close() must not be retried on EINTR: the descriptor is gone either way.
-    return ::close(fd) == 0 || errno == EINTR;
-}
-
 class CPlainFileSink final : public IXmlSink
 {
 public:
@@ -50,24 +35,7 @@ public:
 
     bool Write(const char* data, std::size_t length) override
     {
-        if (m_fd < 0) {
-            return false;
-        }
-        while (length > 0) {
-            const ssize_t written = ::write(m_fd, data, length);
-            if (written < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return false;
-            }
-            if (written == 0) {
-                return false;
-            }
-            data += written;
-            length -= static_cast<std::size_t>(written);
-        }
-        return true;
+        return m_fd >= 0 && fileio::WriteAll(m_fd, data, length);
     }
 
     bool Close() override
@@ -75,14 +43,31 @@ public:
         if (m_fd < 0) {
             return false;
         }
-        const bool synced = SyncFile(m_fd);
-        const bool closed = CloseFile(m_fd);
+        const bool synced = fileio::Sync(m_fd);
+        const bool closed = fileio::Close(m_fd);
         m_fd = -1;
         return synced && closed;
     }
 
 private:
     int m_fd;
+};
+
+class CDescriptorSink final : public IXmlSink
+{
+public:
+    explicit CDescriptorSink(int fd) : m_fd(fd) {}
+
+    bool Write(const char* data, std::size_t length) override
+    {
+        m_good = m_good && fileio::WriteAll(m_fd, data, length);
+        return m_good;
+    }
+    bool Close() override { return m_good; }
+
+private:
+    int m_fd;
+    bool m_good = true;
 };
 
 } // namespace
@@ -94,6 +79,11 @@ std::unique_ptr<IXmlSink> CreatePlainFileSink(const std::string& path)
         return nullptr;
     }
     return std::make_unique<CPlainFileSink>(fd);
+}
+
+std::unique_ptr<IXmlSink> CreateDescriptorSink(int fd)
+{
+    return fd >= 0 ? std::make_unique<CDescriptorSink>(fd) : nullptr;
 }
 
 std::unique_ptr<IXmlSink> CreateGzipFileSink(const std::string& path)

@@ -52,6 +52,8 @@ void Pump(int milliseconds)
 
 AppTest::AppTest() : m_savedEditors(Editors())
 {
+    // Every message records whether the jumper could see the program when it was shown.
+    fake.messages.probe = [this] { return app != nullptr && app->GetMainFrame()->isVisible(); };
     // The editors are tested on their own; here they end at once as if cancelled, and a test
     // that needs more puts its own stand-in in place.
     Editors().userProfile = [](CMainFrame&, bool) { return false; };
@@ -81,6 +83,14 @@ void AppTest::Start(const QStringList& arguments, bool keepSplash)
 std::u16string AppTest::PathOf(const QString& name) const
 {
     return dir.filePath(name).toStdU16String();
+}
+
+std::u16string AppTest::CopyFixture(const QString& name)
+{
+    const QString copy = dir.filePath(name);
+    QFile::remove(copy);
+    EXPECT_TRUE(QFile::copy(FixturePath(name), copy));
+    return copy.toStdU16String();
 }
 
 std::u16string AppTest::WriteFile(const QString& name, const std::string& content)

@@ -60,6 +60,9 @@ protected:
     // Writes a file into the test's folder and returns its full path.
     std::u16string WriteFile(const QString& name, const std::string& content);
     std::u16string PathOf(const QString& name) const;
+    // Copies a log book made by hand into the test's folder, where the program may put its lock
+    // beside it, and returns the copy's full path.
+    std::u16string CopyFixture(const QString& name);
     // Writes a log book and makes it the one the program opens at start.
     std::u16string UseLogbook(const std::vector<TestJump>& jumps, const std::string& settings = {},
                               const QString& name = QStringLiteral("log.vtl"));

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QProcess>
 #include <QTest>
 #include <QToolButton>
 
@@ -104,6 +105,9 @@ TEST_F(MainFrame, StartsWithTheLastFileAndRemembersIt)
     const std::u16string path = UseLogbook({{1, "2008-06-01", "Gliwice"}, {2, "2008-06-02", "Eloy"}});
     Start();
     EXPECT_EQ(Logbook().GetPath(), path);
+    // The frame shows the wait cursor while the book is read.
+    EXPECT_EQ(fake.waitCursor.shows, 1);
+    EXPECT_EQ(fake.waitCursor.depth, 0);
     EXPECT_EQ(View().GetMode(), CMainView::Buttons);
     EXPECT_TRUE(Frame().isVisible());
 }
@@ -116,7 +120,7 @@ TEST_F(MainFrame, MissingOrBrokenLastFileStartsWithoutAFile)
     EXPECT_TRUE(fake.messages.shown.empty());
     app.reset();
 
-    // A broken file shows the reader's message only, and the value stays for the next start.
+    // A broken file is named with the reader's message, and the value stays for the next start.
     const std::u16string broken =
         WriteFile(QStringLiteral("broken.vtl"), "<vtl version=\"1.2\"><log><comment>?</comment></log></vtl>");
     fake.profile.WriteString(u"General", u"LastFile", broken);
@@ -124,7 +128,8 @@ TEST_F(MainFrame, MissingOrBrokenLastFileStartsWithoutAFile)
     EXPECT_FALSE(Logbook().HasPath());
     EXPECT_EQ(View().GetMode(), CMainView::Start);
     ASSERT_EQ(fake.messages.shown.size(), 1u);
-    EXPECT_EQ(fake.messages.shown[0].text, u"The file is no valid ventari file.");
+    EXPECT_EQ(fake.messages.shown[0].text,
+              u"The log book " + broken + u" could not be opened. The file is no valid ventari file.");
     EXPECT_EQ(fake.profile.GetString(u"General", u"LastFile", u""), broken);
 }
 
@@ -147,10 +152,12 @@ TEST_F(MainFrame, TheOnlyArgumentIsOpenedInsteadOfTheLastFile)
 
 TEST_F(MainFrame, AnArgumentThatCannotBeOpenedIsReported)
 {
-    Start({QString::fromStdU16String(PathOf(QStringLiteral("missing.vtz")))});
+    const std::u16string missing = PathOf(QStringLiteral("missing.vtz"));
+    Start({QString::fromStdU16String(missing)});
     EXPECT_FALSE(Logbook().HasPath());
     ASSERT_EQ(fake.messages.shown.size(), 1u);
-    EXPECT_EQ(fake.messages.shown[0].text, u"The file could not be opened.");
+    EXPECT_EQ(fake.messages.shown[0].text,
+              u"The log book " + missing + u" could not be opened. The file does not exist.");
     EXPECT_EQ(fake.messages.shown[0].icon, platform::MessageIcon::Error);
 }
 
@@ -436,3 +443,305 @@ TEST_F(MainFrame, ReplacingWhenTheSaveFailsKeepsTheModifiedLogbook)
 }
 
 } // namespace
+
+// ---- the log book's file: start-up, damage, other programs
+
+namespace
+{
+
+// Another program that has a book open, holding its lock until it is let go.
+class CLockHolder
+{
+public:
+    explicit CLockHolder(const std::u16string& book)
+    {
+        m_process.start(QStringLiteral(VENTARI_LOCKHOLDER), {QString::fromStdU16String(book)});
+        m_ready = m_process.waitForReadyRead(10000) && m_process.readAll() == "ready\n";
+    }
+    ~CLockHolder()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    bool IsReady() const { return m_ready; }
+    qint64 GetPid() const { return m_process.processId(); }
+
+private:
+    QProcess m_process;
+    bool m_ready = false;
+};
+
+// A gzip book saved twice, so that its backup holds the first save; then the book is cut short.
+std::u16string WriteDamagedBookWithBackup(const std::u16string& path)
+{
+    CLogbook book;
+    EXPECT_TRUE(book.Open(FixturePath(QStringLiteral("statistics.vtl")).toStdU16String()));
+    EXPECT_TRUE(book.SaveAs(path));
+    book.SetModified();
+    EXPECT_TRUE(book.Save());
+    QFile file(QString::fromStdU16String(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+    EXPECT_TRUE(file.resize(file.size() / 2));
+    return path;
+}
+
+} // namespace
+
+TEST_F(MainFrame, EveryStartUpMessageIsShownWithTheProgramOnTheScreen)
+{
+    struct Case
+    {
+        const char* what;
+        std::string content; // of the last file
+        bool asArgument;
+    };
+    const Case cases[] = {
+        {"a broken last file", "<vtl version=\"1.2\"><log><comment>?</comment></log></vtl>", false},
+        {"a last file of a later version", "<vtl version=\"1.3\"></vtl>", false},
+        {"a broken file given to the program", "<vtl version=\"1.2\"><log><comment>?</comment></log></vtl>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.reset();
+        fake.messages.shown.clear();
+        const std::u16string path = WriteFile(QStringLiteral("broken.vtl"), c.content);
+        if (c.asArgument) {
+            Start({QString::fromStdU16String(path)});
+        } else {
+            fake.profile.WriteString(u"General", u"LastFile", path);
+            Start();
+        }
+        ASSERT_EQ(fake.messages.shown.size(), 1u);
+        EXPECT_TRUE(fake.messages.shown[0].probed);
+    }
+}
+
+TEST_F(MainFrame, ABookThatCannotBeReadAtStartUpIsNamedAndItsBackupOffered)
+{
+    const std::u16string path = WriteDamagedBookWithBackup(PathOf(QStringLiteral("Jumps.vtz")));
+    const QByteArray damaged = [&] {
+        QFile file(QString::fromStdU16String(path));
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    fake.profile.WriteString(u"General", u"LastFile", path);
+
+    // Declined: no book, and the damaged file stays for whatever else the jumper tries.
+    fake.messages.answers = {platform::MessageResult::No};
+    Start();
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    const platform::ShownMessage& offer = fake.messages.shown[0];
+    const std::u16string start = u"The log book " + path +
+                                 u" could not be opened. The file is damaged.\n\nOpen the "
+                                 u"backup copy from ";
+    EXPECT_EQ(offer.text.substr(0, start.size()), start);
+    EXPECT_EQ(offer.text.back(), u'?');
+    EXPECT_EQ(offer.icon, platform::MessageIcon::Question);
+    EXPECT_EQ(offer.buttons, platform::MessageButtons::YesNo);
+    EXPECT_FALSE(Logbook().HasPath());
+    EXPECT_EQ(View().GetMode(), CMainView::Start);
+
+    // Taken: the backup's jumps under the book's own name, waiting to be saved over the damage.
+    app.reset();
+    fake.messages.shown.clear();
+    fake.messages.answers = {platform::MessageResult::Yes};
+    Start();
+    EXPECT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_EQ(Logbook().GetPath(), path);
+    EXPECT_EQ(Logbook().GetJumps().size(), 3u);
+    EXPECT_TRUE(Logbook().IsModified());
+    EXPECT_EQ(View().GetMode(), CMainView::Buttons);
+    // Switching to another program does not write over the damaged file; saving does.
+    LoseForeground();
+    QFile file(QString::fromStdU16String(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
+    file.close();
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
+    EXPECT_FALSE(Logbook().IsModified());
+    EXPECT_EQ(JumpsOnDisk(path), 3);
+}
+
+TEST_F(MainFrame, ADamagedBookWithoutABackupIsNamedToo)
+{
+    // A cut gzip file used to give an empty start screen without a word.
+    const std::u16string path = WriteDamagedBookWithBackup(PathOf(QStringLiteral("Jumps.vtz")));
+    QFile::remove(dir.filePath(QStringLiteral("Jumps.bak")));
+    fake.profile.WriteString(u"General", u"LastFile", path);
+    Start();
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_EQ(fake.messages.shown[0].text, u"The log book " + path + u" could not be opened. The file is damaged.");
+    EXPECT_EQ(fake.messages.shown[0].icon, platform::MessageIcon::Error);
+}
+
+TEST_F(MainFrame, FileOpenOfADamagedBookOffersTheBackupAfterItsMessages)
+{
+    const std::u16string path = WriteDamagedBookWithBackup(PathOf(QStringLiteral("Jumps.vtz")));
+    fake.profile.WriteString(u"General", u"LastFile", u"");
+    Start();
+    fake.fileDialogs.answers = {path};
+    fake.messages.answers = {platform::MessageResult::Ok, platform::MessageResult::Yes};
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileOpen));
+    ASSERT_EQ(fake.messages.shown.size(), 2u);
+    EXPECT_EQ(fake.messages.shown[0].text, u"The file could not be opened.");
+    EXPECT_EQ(fake.messages.shown[1].text.substr(0, 26), u"Open the backup copy from ");
+    EXPECT_EQ(Logbook().GetJumps().size(), 3u);
+    EXPECT_EQ(View().GetMode(), CMainView::Buttons);
+}
+
+TEST_F(MainFrame, ABookOpenInAnotherProgramIsOpenedAsTheJumperChooses)
+{
+    const std::u16string path = UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    CLockHolder other(path);
+    ASSERT_TRUE(other.IsReady());
+
+    struct Case
+    {
+        platform::MessageResult answer;
+        bool opened;
+        bool readOnly;
+    };
+    for (const Case& c :
+         {Case{platform::MessageResult::Cancel, false, false}, Case{platform::MessageResult::Yes, true, true},
+          Case{platform::MessageResult::No, true, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        app.reset();
+        fake.messages.shown.clear();
+        fake.messages.answers = {c.answer};
+        Start();
+        ASSERT_EQ(fake.messages.shown.size(), 1u);
+        const platform::ShownMessage& question = fake.messages.shown[0];
+        EXPECT_EQ(question.text.substr(0, 13 + path.size()), u"The log book " + path);
+        EXPECT_NE(question.text.find(u"process " + QString::number(other.GetPid()).toStdU16String()),
+                  std::u16string::npos);
+        EXPECT_EQ(question.buttons, platform::MessageButtons::YesNoCancel);
+        EXPECT_EQ(question.labels.yes, u"Read-only");
+        EXPECT_EQ(question.labels.no, u"Open anyway");
+        EXPECT_EQ(Logbook().HasPath(), c.opened);
+        EXPECT_EQ(Logbook().IsReadOnly(), c.readOnly);
+    }
+
+    // Read-only: the changes go to another file, never over the one in use.
+    app.reset();
+    fake.messages.answers = {platform::MessageResult::Yes};
+    Start();
+    Logbook().SetModified();
+    fake.messages.shown.clear();
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_EQ(fake.messages.shown[0].text.substr(0, 40), u"The log book was opened read-only and is");
+    EXPECT_TRUE(Logbook().IsModified());
+}
+
+TEST_F(MainFrame, AFileChangedOnDiskIsReplacedOnlyWhenTheJumperSaysSo)
+{
+    StartModified();
+    const std::u16string path = Logbook().GetPath();
+    // Another program writes the book meanwhile.
+    WriteFile(QStringLiteral("log.vtl"), LogbookXml({{7, "2008-07-01", "Eloy"}, {8, "2008-07-02", "Eloy"}}));
+
+    // The automatic save leaves it, and says so once the program is in front again.
+    LoseForeground();
+    EXPECT_TRUE(Logbook().IsModified());
+    EXPECT_EQ(JumpsOnDisk(path), 2);
+    EXPECT_TRUE(fake.messages.shown.empty());
+    RegainForeground();
+    Pump();
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_EQ(fake.messages.shown[0].text.rfind(u"The log book " + path +
+                                                    u" was changed by another program, so your "
+                                                    u"changes were not saved automatically.",
+                                                0),
+              0u);
+    LoseForeground();
+    RegainForeground();
+    Pump();
+    EXPECT_EQ(fake.messages.shown.size(), 1u);
+
+    // File Save asks; No keeps the other version.
+    fake.messages.shown.clear();
+    fake.messages.answers = {platform::MessageResult::No};
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_EQ(fake.messages.shown[0].buttons, platform::MessageButtons::YesNo);
+    EXPECT_EQ(JumpsOnDisk(path), 2);
+
+    // Leaving asks too, with a way out without saving and one back.
+    fake.messages.answers = {platform::MessageResult::Cancel};
+    EXPECT_FALSE(Frame().close());
+    EXPECT_EQ(fake.messages.shown.back().labels.yes, u"Replace");
+    EXPECT_EQ(fake.messages.shown.back().labels.no, u"Don't save");
+    fake.messages.answers = {platform::MessageResult::Yes};
+    EXPECT_TRUE(Frame().close());
+    EXPECT_EQ(JumpsOnDisk(path), 1);
+}
+
+TEST_F(MainFrame, OnlyTheSameRequestAgainWithNothingChangedLeavesABookThatCannotBeSaved)
+{
+    enum Request
+    {
+        Exit,
+        Open,
+        New
+    };
+    struct Case
+    {
+        const char* what;
+        Request first;
+        bool changeBetween;
+        Request second;
+        bool goesAhead;
+    };
+    const Case cases[] = {
+        {"exit twice", Exit, false, Exit, true},           {"open twice", Open, false, Open, true},
+        {"exit, a change, exit", Exit, true, Exit, false}, {"exit, then open", Exit, false, Open, false},
+        {"exit, then new", Exit, false, New, false},       {"open, a change, open", Open, true, Open, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.reset();
+        fake.messages.shown.clear();
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        StartModified();
+        const std::u16string path = Logbook().GetPath();
+        QTemporaryDir elsewhere;
+        const std::u16string other = elsewhere.filePath(QStringLiteral("other.vtl")).toStdU16String();
+        {
+            QFile file(QString::fromStdU16String(other));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::fromStdString(LogbookXml({{9, "2008-08-01", "Eloy"}})));
+        }
+        const std::u16string fresh = elsewhere.filePath(QStringLiteral("fresh.vtz")).toStdU16String();
+        // The book's folder goes: no save of it can succeed any more.
+        ASSERT_TRUE(QDir(dir.path()).removeRecursively());
+        const auto ask = [&](Request request) {
+            switch (request) {
+            case Exit:
+                return Frame().close();
+            case Open:
+                fake.fileDialogs.answers = {other};
+                Frame().ExecuteCommand(commands::FileOpen);
+                return Logbook().GetPath() == other;
+            case New:
+                fake.fileDialogs.answers = {fresh};
+                Frame().ExecuteCommand(commands::FileNew);
+                return Logbook().GetPath() == fresh;
+            }
+            return false;
+        };
+        ASSERT_FALSE(ask(c.first));
+        ASSERT_EQ(fake.messages.shown.size(), 1u);
+        if (c.changeBetween) {
+            Logbook().SetModified();
+        }
+        EXPECT_EQ(ask(c.second), c.goesAhead);
+        EXPECT_EQ(fake.messages.shown.size(), c.goesAhead ? 1u : 2u);
+        if (!c.goesAhead) {
+            EXPECT_EQ(Logbook().GetPath(), path);
+            EXPECT_TRUE(Logbook().IsModified());
+        }
+    }
+}

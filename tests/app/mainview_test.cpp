@@ -139,7 +139,7 @@ TEST_F(MainView, NewWithAChosenFileWritesAnEmptyLogbook)
     ASSERT_EQ(fake.fileDialogs.calls.size(), 1u);
     const platform::FileDialogCall& call = fake.fileDialogs.calls[0];
     EXPECT_TRUE(call.save);
-    EXPECT_EQ(call.request.filter, u"Ventari Files (*.vtz)|*.vtz|");
+    EXPECT_EQ(call.request.filter, u"Log books (*.vtz *.vtl)|*.vtz;*.vtl|All files (*)|*|");
     EXPECT_EQ(call.request.defaultExtension, u"vtz");
     EXPECT_EQ(call.request.initialName, u"*.vtz");
     EXPECT_EQ(call.request.options, platform::FileDialogOption::OverwritePrompt |
@@ -153,6 +153,40 @@ TEST_F(MainView, NewWithAChosenFileWritesAnEmptyLogbook)
     ASSERT_TRUE(written.Open(path));
     EXPECT_TRUE(written.GetJumps().empty());
     EXPECT_EQ(fake.profile.GetString(u"General", u"LastFile", u""), path);
+}
+
+TEST_F(MainView, FileDialogsStartInTheBooksFolderElseInTheOneUsedLast)
+{
+    const auto folderOfNextDialog = [&](int command) {
+        fake.fileDialogs.calls.clear();
+        fake.fileDialogs.answers.clear();
+        EXPECT_TRUE(Frame().ExecuteCommand(command));
+        return fake.fileDialogs.calls.empty() ? std::u16string(u"none")
+                                              : fake.fileDialogs.calls[0].request.initialFolder;
+    };
+    // A first start: the dialog's own choice, the user's documents.
+    Start();
+    EXPECT_EQ(folderOfNextDialog(commands::FileOpen), u"");
+
+    // The folder of the book used last, when nothing else was chosen since.
+    app.reset();
+    fake.profile.WriteString(u"General", u"LastFile", u"/nowhere/old.vtz");
+    Start();
+    EXPECT_EQ(folderOfNextDialog(commands::FileOpen), u"/nowhere");
+
+    // The folder of a file chosen in a dialog, even one that did not open.
+    fake.fileDialogs.answers = {PathOf(QStringLiteral("missing.vtz"))};
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileOpen));
+    EXPECT_EQ(folderOfNextDialog(commands::FileNew), dir.path().toStdU16String());
+
+    // With a book open, its own folder.
+    app.reset();
+    QTemporaryDir other;
+    fake.profile.WriteString(u"General", u"LastFolder", other.path().toStdU16String());
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    Start();
+    EXPECT_EQ(folderOfNextDialog(commands::FileSaveAs), dir.path().toStdU16String());
+    EXPECT_EQ(folderOfNextDialog(commands::FileOpen), dir.path().toStdU16String());
 }
 
 TEST_F(MainView, CancellingAnEditorOfNewSkipsTheRest)
@@ -196,7 +230,7 @@ TEST_F(MainView, CancelledFileDialogsChangeNothing)
 TEST_F(MainView, OpenShowsTheStatisticsOfTheLogbook)
 {
     Start();
-    fake.fileDialogs.answers = {FixturePath(QStringLiteral("statistics.vtl")).toStdU16String()};
+    fake.fileDialogs.answers = {CopyFixture(QStringLiteral("statistics.vtl"))};
     Click(commands::FileOpen);
     ASSERT_TRUE(Logbook().HasPath());
     EXPECT_EQ(View().GetMode(), CMainView::Buttons);
@@ -215,7 +249,7 @@ TEST_F(MainView, OpenShowsTheStatisticsOfTheLogbook)
 TEST_F(MainView, StatisticsInMetricUnits)
 {
     fake.profile.WriteInt(u"Preferences", u"Units", 1);
-    fake.profile.WriteString(u"General", u"LastFile", FixturePath(QStringLiteral("statistics.vtl")).toStdU16String());
+    fake.profile.WriteString(u"General", u"LastFile", CopyFixture(QStringLiteral("statistics.vtl")));
     fake.locale.SetGerman();
     Start();
     const CMainView::Statistics statistics = View().GetStatistics();
@@ -238,7 +272,7 @@ TEST_F(MainView, AnEmptyLogbookHasNoLastJumpDate)
 
 TEST_F(MainView, StatisticsPanelIsPaintedWithItsFramesAndSeparators)
 {
-    fake.profile.WriteString(u"General", u"LastFile", FixturePath(QStringLiteral("statistics.vtl")).toStdU16String());
+    fake.profile.WriteString(u"General", u"LastFile", CopyFixture(QStringLiteral("statistics.vtl")));
     Start();
     for (bool landscape : {false, true}) {
         Frame().SetLandscape(landscape);

@@ -472,6 +472,11 @@ TEST_F(JumpTest, ParagraphsOfOtherProducersReadAsPlainText)
     ASSERT_TRUE(jump.GetNoteText(text));
     EXPECT_EQ(text, u"first\r\n\r\nthird");
     EXPECT_FALSE(jump.HasFormattedNote());
+
+    // A declaration of another encoding changes nothing: the note is text already.
+    jump.SetNote(u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><p>caf\u00E9 \u20AC</p>");
+    ASSERT_TRUE(jump.GetNoteText(text));
+    EXPECT_EQ(text, u"caf\u00E9 \u20AC");
 }
 
 // --- signature -----------------------------------------------------------------------------

@@ -1,6 +1,6 @@
-// Broken files are refused: the book is left empty without a path, the reader's reason is shown
-// (or nothing, when the file could not be read at all), and the file that was open before is not
-// touched.
+// Broken files are refused: the book is left empty without a path, the result names the problem
+// and the reader's message (none when the file could not be read at all), and the file that was
+// open before is not touched.
 
 #include "model/logbook.h"
 #include "platform/core/fakeservices.h"
@@ -11,6 +11,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 #include <zlib.h>
@@ -23,6 +24,10 @@ namespace
 using platform::Utf8ToUtf16;
 
 const std::u16string kInvalidFile = u"The file is no valid ventari file.";
+const std::u16string kNotAFile =
+    u"The file is a folder, a device or a pipe, not a log book; it is neither read nor replaced.";
+const std::u16string kTooLarge =
+    u"The file holds a single text or value of more than 64 MB, which no log book has; it was not opened.";
 
 const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
 
@@ -69,16 +74,47 @@ std::string Gzip(const std::string& bytes)
     return Gzip(std::vector<std::string>{bytes});
 }
 
+// A small gzip file that inflates to prefix, count times byte, suffix: far more than it weighs.
+std::string GzipBomb(const std::string& prefix, char byte, std::size_t count, const std::string& suffix)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out;
+    char buffer[16384];
+    const std::string run(1 << 20, byte);
+    const auto put = [&](const char* data, std::size_t size, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        stream.avail_in = static_cast<uInt>(size);
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, flush);
+            out.append(buffer, sizeof buffer - stream.avail_out);
+        } while (stream.avail_out == 0 || stream.avail_in > 0);
+    };
+    put(prefix.data(), prefix.size(), Z_NO_FLUSH);
+    for (std::size_t left = count; left > 0;) {
+        const std::size_t part = std::min(left, run.size());
+        put(run.data(), part, Z_NO_FLUSH);
+        left -= part;
+    }
+    put(suffix.data(), suffix.size(), Z_FINISH);
+    deflateEnd(&stream);
+    return out;
+}
+
 using testfiles::ReadBytes;
 using testfiles::WriteBytes;
 
-// A file to refuse: its name (the extension picks the reader), how it is made, and the message.
+// A file to refuse: its name (the extension picks the reader), how it is made, what the result
+// calls the problem, and the reader's message.
 struct BrokenFile
 {
     const char* what;
     const char* name;
     std::function<void(const fs::path&)> make;
-    std::u16string message; // empty: nothing is shown
+    FileProblem problem;
+    std::u16string message; // empty: the reader has no message of its own
 };
 
 std::function<void(const fs::path&)> Bytes(std::string bytes)
@@ -123,29 +159,46 @@ TEST_F(LogbookRefusal, BrokenFilesLeaveAnEmptyBookAndTheOpenFileAlone)
         nested += "<x>";
     }
 
+    const auto makeFolder = [](const fs::path& path) { fs::create_directory(path); };
+    const auto fifo = [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); };
+    const auto zeros = [](const fs::path& path) { fs::create_symlink("/dev/zero", path); };
+    // Just beyond the reader's limit for a single token, in a file of well under a megabyte.
+    const std::size_t endless = (std::size_t{64} << 20) + 4096;
     const BrokenFile cases[] = {
-        {"gzip cut in the middle", "cut.vtz", Bytes(packed.substr(0, packed.size() / 2)), u""},
-        {"gzip without its check sum", "trailer.vtz", Bytes(packed.substr(0, packed.size() - 4)), u""},
-        {"gzip cut between jumps", "rootless.vtz", Bytes(rootlessPacked.substr(0, cuts[1])), u""},
-        {"gzip header only", "header.vtz", Bytes(packed.substr(0, 10)), u""},
-        {"empty plain file", "empty.vtl", Bytes(""), kInvalidFile},
-        {"empty gzip file", "empty.vtz", Bytes(""), kInvalidFile},
-        {"gzip of nothing", "nothing.vtz", Bytes(Gzip("")), kInvalidFile},
-        {"declaration only", "declaration.vtl", Bytes(kDeclaration + "\r\n  \r\n"), kInvalidFile},
-        {"text without markup", "text.vtl", Bytes("Jump 1, Gliwice, 4000 m\r\n"), kInvalidFile},
-        {"binary garbage", "garbage.vtl", Bytes(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18)),
+        {"gzip cut in the middle", "cut.vtz", Bytes(packed.substr(0, packed.size() / 2)), FileProblem::Damaged, u""},
+        {"gzip without its check sum", "trailer.vtz", Bytes(packed.substr(0, packed.size() - 4)), FileProblem::Damaged,
+         u""},
+        {"gzip cut between jumps", "rootless.vtz", Bytes(rootlessPacked.substr(0, cuts[1])), FileProblem::Damaged, u""},
+        {"gzip header only", "header.vtz", Bytes(packed.substr(0, 10)), FileProblem::Damaged, u""},
+        {"empty plain file", "empty.vtl", Bytes(""), FileProblem::NotALogbook, kInvalidFile},
+        {"empty gzip file", "empty.vtz", Bytes(""), FileProblem::NotALogbook, kInvalidFile},
+        {"gzip of nothing", "nothing.vtz", Bytes(Gzip("")), FileProblem::NotALogbook, kInvalidFile},
+        {"declaration only", "declaration.vtl", Bytes(kDeclaration + "\r\n  \r\n"), FileProblem::NotALogbook,
          kInvalidFile},
-        {"binary garbage with markup", "markup.vtz", Bytes(std::string("\x01<\x02\x03>\x04</\x05>", 10)), kInvalidFile},
-        {"a folder", "folder.vtl", [](const fs::path& path) { fs::create_directory(path); }, u""},
-        {"a folder as gzip", "folder.vtz", [](const fs::path& path) { fs::create_directory(path); }, u""},
+        {"text without markup", "text.vtl", Bytes("Jump 1, Gliwice, 4000 m\r\n"), FileProblem::NotALogbook,
+         kInvalidFile},
+        {"binary garbage", "garbage.vtl", Bytes(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18)),
+         FileProblem::NotALogbook, kInvalidFile},
+        {"binary garbage with markup", "markup.vtz", Bytes(std::string("\x01<\x02\x03>\x04</\x05>", 10)),
+         FileProblem::NotALogbook, kInvalidFile},
+        {"a folder", "folder.vtl", makeFolder, FileProblem::NotRegular, kNotAFile},
+        {"a folder as gzip", "folder.vtz", makeFolder, FileProblem::NotRegular, kNotAFile},
+        // Neither may hang the program: a pipe without a writer, a device without an end.
+        {"a pipe", "pipe.vtz", fifo, FileProblem::NotRegular, kNotAFile},
+        {"a link to /dev/zero", "z.vtz", zeros, FileProblem::NotRegular, kNotAFile},
         {"a huge attribute on an unknown element", "huge.vtl",
-         Bytes(Book("<bogus a=\"" + std::string(8 << 20, 'A') + "\"/>")), kInvalidFile},
+         Bytes(Book("<bogus a=\"" + std::string(8 << 20, 'A') + "\"/>")), FileProblem::NotALogbook, kInvalidFile},
+        {"endless blanks inside the log", "blanks.vtz",
+         Bytes(GzipBomb(kDeclaration + "<vtl version=\"1.2\"><log>", ' ', endless, "</log></vtl>")),
+         FileProblem::TooLarge, kTooLarge},
+        {"an endless value", "value.vtz", Bytes(GzipBomb(kDeclaration + "<vtl version=\"", '1', endless, "\"></vtl>")),
+         FileProblem::TooLarge, kTooLarge},
         {"deep nesting left open", "deep.vtl",
          Bytes(Book("<jump n=\"1\" ts=\"2008-06-01T10:00:00Z\" "
                     "mod=\"2008-06-01T12:00:00Z\">" +
                     nested)),
-         u""},
-        {"deep nesting of unknown tags", "tags.vtl", Bytes(deep), kInvalidFile},
+         FileProblem::Damaged, u""},
+        {"deep nesting of unknown tags", "tags.vtl", Bytes(deep), FileProblem::NotALogbook, kInvalidFile},
     };
     for (const BrokenFile& c : cases) {
         SCOPED_TRACE(c.what);
@@ -157,20 +210,16 @@ TEST_F(LogbookRefusal, BrokenFilesLeaveAnEmptyBookAndTheOpenFileAlone)
         const std::string before = ReadBytes(good);
         fake.messages.shown.clear();
 
-        EXPECT_FALSE(logbook.Open(PathOf(path)));
+        const FileResult result = logbook.Open(PathOf(path));
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.problem, c.problem);
+        EXPECT_EQ(result.message, c.message);
         EXPECT_TRUE(logbook.GetJumps().empty());
         EXPECT_FALSE(logbook.HasPath());
         EXPECT_TRUE(logbook.IsModified());
         EXPECT_EQ(logbook.GetTotalFreefallTime(), 0);
         EXPECT_EQ(logbook.GetTotalFreefallDistance(false), 0.0);
-        if (c.message.empty()) {
-            EXPECT_TRUE(fake.messages.shown.empty());
-        } else {
-            ASSERT_EQ(fake.messages.shown.size(), 1u);
-            EXPECT_EQ(fake.messages.shown[0].text, c.message);
-            EXPECT_EQ(fake.messages.shown[0].icon, platform::MessageIcon::Error);
-        }
-        EXPECT_EQ(fake.waitCursor.depth, 0);
+        EXPECT_TRUE(fake.messages.shown.empty());
 
         // The file that was open stays the last file, and the emptied book cannot be saved over it.
         EXPECT_EQ(fake.profile.strings[u"General\\LastFile"], PathOf(good));

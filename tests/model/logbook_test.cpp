@@ -4,8 +4,10 @@
 #include "model/preferences.h"
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
+#include "resources/stringtable.h"
 #include "testfiles.h"
 #include "values/numbers.h"
+#include "xml/fileio.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -463,8 +465,8 @@ TEST_F(LogbookFiles, ReadsTheTopLevelAndSortsTheJumps)
     EXPECT_FALSE(book.IsModified());
     EXPECT_EQ(fake.profile.strings[u"General\\LastFile"], path);
     EXPECT_EQ(CLogbook::GetLastFile(), path);
-    EXPECT_EQ(fake.waitCursor.shows, 1);
-    EXPECT_EQ(fake.waitCursor.depth, 0);
+    // The wait cursor is the caller's: the book itself shows nothing.
+    EXPECT_EQ(fake.waitCursor.shows, 0);
 
     // Written 1, 2, 5, 4, 3, with an attribute-less jump between them that counts for nothing.
     EXPECT_EQ(Numbers(book), (std::vector<int>{1, 2, 3, 4, 5}));
@@ -513,7 +515,7 @@ TEST_F(LogbookFiles, RootVersionsAreComparedAsText)
                                  VersionCase{"no-root.vtl", true}}) {
         SCOPED_TRACE(c.fixture);
         CLogbook book;
-        EXPECT_EQ(book.Open(Fixture(c.fixture)), c.accepted);
+        EXPECT_EQ(book.Open(Fixture(c.fixture)).Succeeded(), c.accepted);
     }
 }
 
@@ -527,19 +529,26 @@ std::u16string VersionMessage(std::u16string_view version)
 struct RefusalCase
 {
     const char* fixture;
-    std::u16string message; // empty: nothing is shown
+    std::u16string message; // empty: the reader has no message of its own
+    FileProblem problem;
+    unsigned messageId;
+    const char* element;
 };
 
-TEST_F(LogbookFiles, RefusedFilesLeaveAnEmptyBookAndShowTheReason)
+TEST_F(LogbookFiles, RefusedFilesLeaveAnEmptyBookAndGiveTheReason)
 {
     const RefusalCase cases[] = {
-        {"version-1.3.vtl", VersionMessage(u"1.3")},
-        {"version-2.0.vtl", VersionMessage(u"2.0")},
-        {"no-version.vtl", VersionMessage(u"")},
-        {"unknown-in-log.vtl", u"The file is no valid ventari file."},
-        {"jump-without-mod.vtl", u"Parser error: Open Tag: jump, n=\"2\" ts=\"2008-06-02T10:00:00+02\""},
-        {"no-such-file.vtz", u""},
-        {"no-such-file.vtl", u""},
+        {"version-1.3.vtl", VersionMessage(u"1.3"), FileProblem::UnsupportedVersion, strings::UnsupportedVersion,
+         "vtl"},
+        {"version-2.0.vtl", VersionMessage(u"2.0"), FileProblem::UnsupportedVersion, strings::UnsupportedVersion,
+         "vtl"},
+        {"no-version.vtl", VersionMessage(u""), FileProblem::UnsupportedVersion, strings::UnsupportedVersion, "vtl"},
+        {"unknown-in-log.vtl", u"The file is no valid ventari file.", FileProblem::NotALogbook, strings::InvalidFile,
+         "comment"},
+        {"jump-without-mod.vtl", u"Parser error: Open Tag: jump, n=\"2\" ts=\"2008-06-02T10:00:00+02\"",
+         FileProblem::ParserError, strings::ParserError, "jump"},
+        {"no-such-file.vtz", u"", FileProblem::Missing, 0, ""},
+        {"no-such-file.vtl", u"", FileProblem::Missing, 0, ""},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -548,7 +557,8 @@ TEST_F(LogbookFiles, RefusedFilesLeaveAnEmptyBookAndShowTheReason)
         fake.profile.strings[u"General\\LastFile"] = u"previous";
         fake.messages.shown.clear();
 
-        EXPECT_FALSE(book.Open(Fixture(c.fixture)));
+        const FileResult result = book.Open(Fixture(c.fixture));
+        EXPECT_FALSE(result);
         EXPECT_TRUE(book.GetJumps().empty());
         EXPECT_FALSE(book.HasPath());
         EXPECT_TRUE(book.IsModified());
@@ -556,15 +566,89 @@ TEST_F(LogbookFiles, RefusedFilesLeaveAnEmptyBookAndShowTheReason)
         EXPECT_EQ(book.GetSettings().GetFallrateSpeed(2), 22.3);
         EXPECT_EQ(book.GetTotalFreefallTime(), 0);
         EXPECT_EQ(fake.profile.strings[u"General\\LastFile"], u"previous");
-        if (c.message.empty()) {
-            EXPECT_TRUE(fake.messages.shown.empty());
-        } else {
-            ASSERT_EQ(fake.messages.shown.size(), 1u);
-            EXPECT_EQ(fake.messages.shown[0].text, c.message);
-            EXPECT_EQ(fake.messages.shown[0].icon, platform::MessageIcon::Error);
-            EXPECT_EQ(fake.messages.shown[0].buttons, platform::MessageButtons::Ok);
+        EXPECT_EQ(result.message, c.message);
+        EXPECT_EQ(result.problem, c.problem);
+        EXPECT_EQ(result.messageId, c.messageId);
+        EXPECT_EQ(result.element, c.element);
+        EXPECT_EQ(result.path, Fixture(c.fixture));
+        // The book reports; the window that asked shows it.
+        EXPECT_TRUE(fake.messages.shown.empty());
+    }
+}
+
+TEST_F(LogbookFiles, ADamagedFileOffersItsBackupWhichReplacesItOnlyWhenSaved)
+{
+    // Two saves: the backup holds the first, the book the second, which is then cut short.
+    CLogbook book;
+    ASSERT_TRUE(book.Open(Fixture("reading-rules.vtl")));
+    ASSERT_TRUE(book.SaveAs(PathOf("Jumps.vtz")));
+    book.SetModified();
+    CJump* first = book.GetAt(0);
+    ASSERT_TRUE(book.RemoveJump(first));
+    ASSERT_TRUE(book.Save());
+    const std::string good = ReadBytes(folder / "Jumps.bak");
+    const std::string packed = ReadBytes(folder / "Jumps.vtz");
+    WriteBytes(folder / "Jumps.vtz", packed.substr(0, packed.size() / 2));
+    const std::string damaged = ReadBytes(folder / "Jumps.vtz");
+
+    CLogbook reader;
+    const FileResult result = reader.Open(PathOf("Jumps.vtz"));
+    ASSERT_EQ(result.problem, FileProblem::Damaged);
+    ASSERT_TRUE(result.backup.has_value());
+    EXPECT_EQ(result.backup->path, PathOf("Jumps.bak"));
+    EXPECT_EQ(result.backup->modified, fileio::IdentityOf((folder / "Jumps.bak").string()).modifiedSeconds);
+
+    ASSERT_TRUE(reader.OpenBackup(PathOf("Jumps.vtz")));
+    EXPECT_EQ(reader.GetJumps().size(), 5u);
+    EXPECT_EQ(reader.GetPath(), PathOf("Jumps.vtz"));
+    EXPECT_TRUE(reader.IsFromBackup());
+    // It differs from the file on disk, which nothing has touched.
+    EXPECT_TRUE(reader.IsModified());
+    EXPECT_EQ(ReadBytes(folder / "Jumps.vtz"), damaged);
+
+    // The first save replaces the damaged file and keeps the good backup as it is.
+    ASSERT_TRUE(reader.Save());
+    EXPECT_FALSE(reader.IsFromBackup());
+    EXPECT_EQ(ReadBytes(folder / "Jumps.bak"), good);
+    CLogbook again;
+    ASSERT_TRUE(again.Open(PathOf("Jumps.vtz")));
+    EXPECT_EQ(again.GetJumps().size(), 5u);
+    // From then on the backup is made as always.
+    const std::string saved = ReadBytes(folder / "Jumps.vtz");
+    reader.SetModified();
+    ASSERT_TRUE(reader.Save());
+    EXPECT_EQ(ReadBytes(folder / "Jumps.bak"), saved);
+}
+
+TEST_F(LogbookFiles, OnlyADamagedFileWithABackupThatOpensGetsTheOffer)
+{
+    struct Case
+    {
+        const char* what;
+        std::string book;
+        std::string backup; // empty: none
+        bool offered;
+    };
+    const std::string valid = ReadBytes(platform::Utf16ToUtf8(Fixture("reading-rules.vtl")));
+    const Case cases[] = {
+        {"damaged, backup opens", valid.substr(0, valid.size() / 2), valid, true},
+        {"not a log book, backup opens", "garbage", valid, true},
+        {"damaged, no backup", valid.substr(0, valid.size() / 2), "", false},
+        {"damaged, backup damaged too", valid.substr(0, valid.size() / 2), valid.substr(0, 40), false},
+        // A file of a later version is whole: its backup is older, not better.
+        {"later version", ReadBytes(platform::Utf16ToUtf8(Fixture("version-1.3.vtl"))), valid, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(folder / "Jumps.bak");
+        WriteBytes(folder / "Jumps.vtl", c.book);
+        if (!c.backup.empty()) {
+            WriteBytes(folder / "Jumps.bak", c.backup);
         }
-        EXPECT_EQ(fake.waitCursor.depth, 0);
+        CLogbook reader;
+        const FileResult result = reader.Open(PathOf("Jumps.vtl"));
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.backup.has_value(), c.offered);
     }
 }
 
@@ -622,7 +706,7 @@ TEST_F(LogbookFiles, ResolvesMediaNamesAgainstTheBooksFolder)
     // A log book opened by a name without a folder keeps its media names relative as well.
     const fs::path previous = fs::current_path();
     fs::current_path(folder);
-    const bool saved = book.SaveAs(u"Log.vtz");
+    const bool saved = book.SaveAs(u"Log.vtz").Succeeded();
     const std::u16string resolved = book.ResolveMediaPath(u"Pics\\a.jpg");
     fs::current_path(previous);
     ASSERT_TRUE(saved);
@@ -808,9 +892,9 @@ public:
     bool failClose = false;
 
 protected:
-    std::unique_ptr<IXmlSink> CreateSink(bool gzip, const std::string& path) override
+    std::unique_ptr<IXmlSink> CreateSink(bool gzip, int fd) override
     {
-        return std::make_unique<CFailingSink>(CLogbook::CreateSink(gzip, path), limit, failClose);
+        return std::make_unique<CFailingSink>(CLogbook::CreateSink(gzip, fd), limit, failClose);
     }
 };
 

@@ -3,6 +3,7 @@
 // Helpers for the model tests: write through a memory sink and read a fragment with a small root
 // handler that installs the object under test for one element.
 
+#include "model/fileresult.h"
 #include "platform/core/textconv.h"
 #include "xml/xmlparser.h"
 #include "xml/xmlsink.h"
@@ -92,7 +93,7 @@ inline ReadResult ReadXml(std::string_view xml, CXmlHandler& root)
     parser.Reset();
     ReadResult result;
     result.ok = parser.Feed(xml.data(), static_cast<int>(xml.size())) && parser.IsComplete();
-    result.error = parser.GetError();
+    result.error = ParserErrorText(parser);
     return result;
 }
 

@@ -2,12 +2,15 @@
 // byte for byte, no temporary file is left behind, and the book stays modified so that the next
 // save tries again.
 
+#include "faultyfiles.h"
 #include "generator.h"
 #include "model/logbook.h"
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
 #include "testfiles.h"
+#include "xml/fileio.h"
 #include "xml/parallelgzipsink.h"
+#include "xml/savefile.h"
 #include "xml/xmlsink.h"
 
 #include <algorithm>
@@ -90,14 +93,14 @@ public:
     std::size_t taken = 0;
 
 protected:
-    std::unique_ptr<IXmlSink> CreateSink(bool gzip, const std::string& path) override
+    std::unique_ptr<IXmlSink> CreateSink(bool gzip, int fd) override
     {
         taken = 0;
         if (level == Cut::Document) {
-            std::unique_ptr<IXmlSink> sink = CLogbook::CreateSink(gzip, path);
+            std::unique_ptr<IXmlSink> sink = CLogbook::CreateSink(gzip, fd);
             return sink ? std::make_unique<CCutSink>(std::move(sink), limit, failClose, &taken) : nullptr;
         }
-        std::unique_ptr<IXmlSink> file = CreatePlainFileSink(path);
+        std::unique_ptr<IXmlSink> file = CreateDescriptorSink(fd);
         if (!file) {
             return nullptr;
         }
@@ -417,7 +420,9 @@ TEST_F(SaveFaults, AFolderInPlaceOfTheFileStaysAsItWas)
         const fs::path at = folder / name;
         fs::create_directory(at);
         WriteBytes(at / "inside", "kept");
-        EXPECT_FALSE(book.SaveAs(Utf8ToUtf16(at.string())));
+        const FileResult result = book.SaveAs(Utf8ToUtf16(at.string()));
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.problem, FileProblem::NotRegular);
         EXPECT_TRUE(fs::is_directory(at));
         EXPECT_EQ(ReadBytes(at / "inside"), "kept");
         EXPECT_EQ(Entries(at), std::vector<std::string>{"inside"});
@@ -425,6 +430,156 @@ TEST_F(SaveFaults, AFolderInPlaceOfTheFileStaysAsItWas)
         EXPECT_FALSE(book.HasPath());
         EXPECT_TRUE(book.IsModified());
         fs::remove_all(at);
+    }
+}
+
+// --- the file being replaced --------------------------------------------------------------------------
+
+TEST_F(SaveFaults, ADeviceOrAPipeInPlaceOfTheBookIsNeitherBackedUpNorReplaced)
+{
+    // The book was a file when it was opened; now its name leads to something that has no end (a
+    // backup of it would fill the disk) or waits for a writer (the save would hang).
+    struct Case
+    {
+        const char* what;
+        void (*make)(const fs::path& at);
+    };
+    const Case cases[] = {
+        {"a link to /dev/zero", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
+        {"a pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLogbook book;
+        Prepare(book, SmallBook(), target);
+        fs::remove(target);
+        c.make(target);
+        const FileResult result = book.Save();
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.problem, FileProblem::NotRegular);
+        EXPECT_FALSE(result.message.empty());
+        EXPECT_EQ(Entries(folder), std::vector<std::string>{"Jumps.vtz"});
+        EXPECT_TRUE(book.IsModified());
+        fs::remove(target);
+    }
+}
+
+TEST_F(SaveFaults, ABookBehindALinkIsSavedWhereTheLinkPoints)
+{
+    // The book lives in a synced folder; the jumper opens it through a link at home.
+    fs::create_directory(folder / "synced");
+    fs::create_directory(folder / "home");
+    const fs::path real = folder / "synced" / "Jumps.vtz";
+    const fs::path link = folder / "home" / "Jumps.vtz";
+    CLogbook book;
+    const std::string old = Prepare(book, SmallBook(), real);
+    fs::create_symlink(real, link);
+    ASSERT_TRUE(book.Open(Utf8ToUtf16(link.string())));
+    CJump* first = book.GetAt(0);
+    ASSERT_TRUE(book.RemoveJump(first));
+    book.SetModified();
+
+    ASSERT_TRUE(book.Save());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), real);
+    EXPECT_NE(ReadBytes(real), old);
+    EXPECT_EQ(ReadBytes(folder / "synced" / "Jumps.bak"), old);
+    EXPECT_EQ(Entries(folder / "synced"), (std::vector<std::string>{"Jumps.bak", "Jumps.vtz"}));
+    EXPECT_EQ(Entries(folder / "home"), std::vector<std::string>{"Jumps.vtz"});
+    // The jumper's own name for the book stays.
+    EXPECT_EQ(book.GetPath(), Utf8ToUtf16(link.string()));
+    EXPECT_EQ(fake.profile.strings[u"General\\LastFile"], Utf8ToUtf16(link.string()));
+    CLogbook reopened;
+    ASSERT_TRUE(reopened.Open(Utf8ToUtf16(link.string())));
+    EXPECT_EQ(reopened.GetJumps().size(), book.GetJumps().size());
+}
+
+TEST_F(SaveFaults, TheBackupOfABookHasTheBooksPermissions)
+{
+    CLogbook book;
+    Prepare(book, SmallBook(), target);
+    // An older backup that anyone may read, beside a book that only its owner may.
+    WriteBytes(backup, "older");
+    fs::permissions(backup, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(book.Save());
+    EXPECT_EQ(fs::status(backup).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Puts a link to another file of the user in the temporary file's place between its creation and
+// the first byte written, as anyone who may write the book's folder could.
+class CSwappingLogbook : public CLogbook
+{
+public:
+    fs::path victim;
+
+protected:
+    std::unique_ptr<IXmlSink> CreateSink(bool gzip, int fd) override
+    {
+        const fs::path folder = victim.parent_path();
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (CSaveFile::IsTemporaryName(name, ".Jumps.vtz.")) {
+                fs::remove(entry.path());
+                fs::create_symlink(victim, entry.path());
+            }
+        }
+        return CLogbook::CreateSink(gzip, fd);
+    }
+};
+
+TEST_F(SaveFaults, ASwappedTemporaryNameNeverRedirectsTheSave)
+{
+    CSwappingLogbook book;
+    const std::string old = Prepare(book, SmallBook(), target);
+    book.victim = folder / "victim";
+    WriteBytes(book.victim, "the jumper's other file");
+    const FileResult result = book.Save();
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.problem, FileProblem::WriteFailed);
+    EXPECT_EQ(ReadBytes(book.victim), "the jumper's other file");
+    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_TRUE(book.IsModified());
+}
+
+// A file system that cannot sync folders, or fails to after the rename.
+class CSyncFailingLogbook : public CLogbook
+{
+public:
+    fileio::FolderSync outcome = fileio::FolderSync::Synced;
+
+protected:
+    std::unique_ptr<CSaveFile> CreateSaveFile(const std::string& path) override
+    {
+        return std::make_unique<CSyncFailingSaveFile>(path, outcome);
+    }
+};
+
+TEST_F(SaveFaults, AFolderThatCannotBeSyncedNeverTurnsASaveIntoAFailure)
+{
+    struct Case
+    {
+        fileio::FolderSync outcome;
+        FileProblem problem;
+    };
+    for (const Case& c : {Case{fileio::FolderSync::Unsupported, FileProblem::None},
+                          Case{fileio::FolderSync::Failed, FileProblem::NotDurable}}) {
+        SCOPED_TRACE(static_cast<int>(c.outcome));
+        CSyncFailingLogbook book;
+        const std::string old = Prepare(book, SmallBook(), target);
+        book.outcome = c.outcome;
+        const FileResult result = book.Save();
+        // The new file is in place: the save succeeded, and only says whether it is safe yet.
+        EXPECT_TRUE(result);
+        EXPECT_EQ(result.problem, c.problem);
+        EXPECT_FALSE(book.IsModified());
+        EXPECT_NE(ReadBytes(target), old);
+        CLogbook reopened;
+        EXPECT_TRUE(reopened.Open(Utf8ToUtf16(target.string())));
+        EXPECT_EQ(reopened.GetJumps().size(), book.GetJumps().size());
     }
 }
 
@@ -486,7 +641,7 @@ TEST_F(SaveFaults, AFullDiskKeepsTheOldFile)
         for (std::size_t free = 0; free <= 64 * 1024; free += 2048) {
             fs::remove(disk / "Jumps.bak");
             FillAllBut(disk / "filler", free);
-            const bool saved = book.Save();
+            const bool saved = book.Save().Succeeded();
             fs::remove(disk / "filler");
             if (saved) {
                 CLogbook reopened;

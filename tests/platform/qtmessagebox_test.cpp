@@ -179,3 +179,51 @@ TEST_F(QtMessageBox, AnOverlongTextStillLeavesTheButtonOnTheScreen)
         EXPECT_EQ(messages.Show(text, MessageIcon::Error, MessageButtons::Ok), MessageResult::Ok);
     }
 }
+
+TEST_F(QtMessageBox, AQuestionOfThreeAnswersCarriesItsOwnWordsAndEscapeCancels)
+{
+    const MessageLabels labels{u"Read-only", u"Open anyway"};
+    for (const auto& [button, expected] : {std::pair{QStringLiteral("Read-only"), MessageResult::Yes},
+                                           std::pair{QStringLiteral("Open anyway"), MessageResult::No},
+                                           std::pair{QStringLiteral("Cancel"), MessageResult::Cancel}}) {
+        QueueModalStep([this, button](QWidget& box) {
+            EXPECT_EQ(ButtonTexts(box), (QStringList{"Read-only", "Open anyway", "Cancel"}));
+            EXPECT_EQ(box.findChild<QLabel*>("messageIcon")->property("messageIcon").toInt(),
+                      static_cast<int>(MessageIcon::Question));
+            // All three fit side by side on the screen.
+            const QRect whole(QPoint(0, 0), screen.GetScreenSize());
+            for (QPushButton* answer : box.findChildren<QPushButton*>()) {
+                EXPECT_TRUE(whole.contains(QRect(answer->mapTo(screen.GetSurface(), QPoint(0, 0)), answer->size())));
+                EXPECT_GE(answer->width(), answer->sizeHint().width()) << answer->text().toStdString();
+            }
+            QTest::mouseClick(Button(box, button), Qt::LeftButton);
+        });
+        EXPECT_EQ(messages.Ask(u"The log book is open in another Ventari.", MessageButtons::YesNoCancel, labels),
+                  expected);
+    }
+    QueueModalStep([this](QWidget&) { QTest::keyClick(Focus(), Qt::Key_Escape); });
+    EXPECT_EQ(messages.Ask(u"Replace?", MessageButtons::YesNoCancel, {}), MessageResult::Cancel);
+}
+
+TEST_F(QtMessageBox, EveryLineOfTheTextIsShownInBothOrientations)
+{
+    // Texts whose last line only just fits: a box one frame too narrow in its reckoning lost it.
+    const std::u16string texts[] = {
+        u"The log book /home/jumper/Documents/Skydiving/Jumps.vtz is open in another Ventari (process 4711 on "
+        u"jumper-laptop, since 10/5/2008 14:03).",
+        u"The log book /home/jumper/Documents/Skydiving/Jumps.vtz was changed by another program. Replace that "
+        u"version with your changes?",
+        u"Please enter a value for the open height that is less than the exit height.",
+    };
+    for (const bool landscape : {false, true}) {
+        screen.SetLandscape(landscape);
+        for (const std::u16string& text : texts) {
+            QueueModalStep([landscape](QWidget& box) {
+                auto* label = box.findChild<QLabel*>("messageText");
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << landscape;
+                QTest::mouseClick(box.findChildren<QPushButton*>().last(), Qt::LeftButton);
+            });
+            messages.Ask(text, MessageButtons::YesNoCancel, {u"Read-only", u"Open anyway"});
+        }
+    }
+}

@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -136,10 +138,12 @@ TEST(QtFileDialogs, SaveDialogHonoursTheRequestAndReturnsTheFullPath)
     CQtFileDialogs dialogs(&parent);
     const FileDialogRequest request{u"Ventari Files (*.vtz)|*.vtz|", u"vtz", u"*.vtz",
                                     FileDialogOption::OverwritePrompt | FileDialogOption::HideReadOnly |
-                                        FileDialogOption::PathMustExist};
+                                        FileDialogOption::PathMustExist,
+                                    folder.path().toStdU16String()};
     QueueModalStep([&](QWidget& modal) {
         auto* dialog = qobject_cast<QFileDialog*>(&modal);
         ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->directory().absolutePath(), QDir(folder.path()).absolutePath());
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
         EXPECT_EQ(dialog->defaultSuffix(), "vtz");
         EXPECT_EQ(dialog->nameFilters(), QStringList{"Ventari Files (*.vtz)"});
@@ -152,14 +156,23 @@ TEST(QtFileDialogs, SaveDialogHonoursTheRequestAndReturnsTheFullPath)
     ASSERT_TRUE(dialogs.GetSaveFileName(request, path));
     EXPECT_EQ(QString::fromStdU16String(path), QDir(folder.path()).absoluteFilePath("season.vtz"));
 
-    QueueModalStep([](QWidget& modal) {
+    // Without a folder of its own the dialog starts in the user's documents, never in the program's
+    // working folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString expected = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    QueueModalStep([&](QWidget& modal) {
         auto* dialog = qobject_cast<QFileDialog*>(&modal);
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        EXPECT_EQ(dialog->directory().absolutePath(), QDir(expected).absolutePath());
         dialog->reject();
     });
     path = u"unchanged";
-    EXPECT_FALSE(dialogs.GetOpenFileName({request.filter, u"vtz", u"*.vtz", FileDialogOption::FileMustExist}, path));
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    EXPECT_FALSE(
+        dialogs.GetOpenFileName({request.filter, u"vtz", u"*.vtz", FileDialogOption::FileMustExist, {}}, path));
+    QDir::setCurrent(working);
     EXPECT_EQ(path, u"unchanged");
 }
 

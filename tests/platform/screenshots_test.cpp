@@ -1,8 +1,9 @@
+#include "platform/core/fakeservices.h"
 #include "platform/qt/commandbar.h"
 #include "platform/qt/devicescreen.h"
 #include "platform/qt/dialogbase.h"
-#include "platform/core/fakeservices.h"
 #include "platform/qt/modalwindow.h"
+#include "platform/qt/qtmessagebox.h"
 #include "resources/dialogtemplates.h"
 #include "resources/menus.h"
 #include "resources/toolbars.h"
@@ -15,16 +16,30 @@
 
 using namespace platform;
 
-TEST(Screenshots, EmptyDeviceScreenInBothOrientations)
+namespace
 {
+
+// The program's empty device screen with its command bar.
+class Screenshots : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        screen.SetZoom(1);
+        screen.SetCaption(u"Ventari");
+        screen.SetCommandBar(resources::menus::MainFrame, resources::toolbars::MainFrame);
+        screen.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    }
+
     CFakePlatform fake;
     CDeviceScreen screen;
-    screen.SetZoom(1);
-    screen.SetCaption(u"Ventari");
-    screen.SetCommandBar(resources::menus::MainFrame, resources::toolbars::MainFrame);
-    screen.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+};
 
+} // namespace
+
+TEST_F(Screenshots, EmptyDeviceScreenInBothOrientations)
+{
     const QString folder = ScreenshotFolder();
     EXPECT_TRUE(screen.GetSurface()->grab().save(folder + "/device-portrait.png"));
     screen.SetLandscape(true);
@@ -47,4 +62,36 @@ TEST(Screenshots, EmptyDeviceScreenInBothOrientations)
         dialog.EndModal(IDCANCEL);
     });
     dialog.RunModal();
+}
+
+TEST_F(Screenshots, FileQuestionsInBothOrientations)
+{
+    CQtMessageBox messages(screen);
+    const QString folder = ScreenshotFolder();
+    const std::u16string path = u"/home/jumper/Documents/Skydiving/Jumps.vtz";
+    for (const bool landscape : {false, true}) {
+        screen.SetLandscape(landscape);
+        const QString suffix = landscape ? QStringLiteral("-landscape.png") : QStringLiteral("-portrait.png");
+        const auto shoot = [&](const QString& name) {
+            QueueModalStep([this, folder, name, suffix](QWidget& box) {
+                EXPECT_TRUE(screen.GetSurface()->grab().save(folder + "/" + name + suffix));
+                QTest::keyClick(&box, Qt::Key_Escape);
+                if (box.isVisible()) {
+                    QTest::keyClick(box.focusWidget(), Qt::Key_Space);
+                }
+            });
+        };
+        shoot(QStringLiteral("message-book-in-use"));
+        messages.Ask(u"The log book " + path +
+                         u" is open in another Ventari (process 4711 on jumper-laptop, since 10/5/2008 14:03).",
+                     MessageButtons::YesNoCancel, {u"Read-only", u"Open anyway"});
+        shoot(QStringLiteral("message-damaged-backup"));
+        messages.Show(u"The log book " + path +
+                          u" could not be opened. The file is damaged.\n\nOpen the backup copy from 10/4/2008 18:20?",
+                      MessageIcon::Question, MessageButtons::YesNo);
+        shoot(QStringLiteral("message-changed-leaving"));
+        messages.Ask(u"The log book " + path +
+                         u" was changed by another program. Replace that version with your changes?",
+                     MessageButtons::YesNoCancel, {u"Replace", u"Don't save"});
+    }
 }

@@ -37,7 +37,7 @@ TEST(FakePlatform, AnswersFileDialogsInOrderAndRecordsTheRequests)
 {
     CFakePlatform fake;
     fake.fileDialogs.answers = {u"/logs/a.vtz", std::nullopt};
-    FileDialogRequest request{u"Ventari Files (*.vtz)|*.vtz|", u"vtz", u"*.vtz", FileDialogOption::OverwritePrompt};
+    FileDialogRequest request{u"Ventari Files (*.vtz)|*.vtz|", u"vtz", u"*.vtz", FileDialogOption::OverwritePrompt, {}};
 
     std::u16string path = u"unchanged";
     EXPECT_TRUE(FileDialogs().GetSaveFileName(request, path));

@@ -9,6 +9,9 @@ TEST(StringTable, FormatsPlaceholdersAsWholeTexts)
     // A placeholder inside a replacement stays as it is.
     EXPECT_EQ(FormatString(strings::ParserError, u"Open Tag: %2", u"x"), u"Parser error: Open Tag: %2");
     EXPECT_EQ(FormatString(strings::DeleteJump, u"17"), u"Do you want to delete jump number 17?");
+    // Three of them, each once, in the order the text wants them.
+    EXPECT_EQ(FormatString(strings::LockHolderText, u"4711", u"%3", u"10/5/2008 14:03"),
+              u"another Ventari (process 4711 on %3, since 10/5/2008 14:03)");
 }
 
 TEST(StringTable, VersionMessageEndsWithSupportAddress)

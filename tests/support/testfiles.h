@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testfiles
 {
@@ -13,5 +14,7 @@ namespace testfiles
 std::string ReadBytes(const std::filesystem::path& path);
 // Replaces the file's content by bytes.
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
+// The names in a folder, sorted.
+std::vector<std::string> Entries(const std::filesystem::path& folder);
 
 } // namespace testfiles

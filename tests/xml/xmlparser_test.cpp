@@ -18,13 +18,45 @@ struct Outcome
     bool fed = true;
     bool complete = false;
     Trace trace;
-    std::u16string error;
+    std::string error;
 };
+
+// The parser's error in one line: kind, tag, attributes or text, and the input offset.
+std::string Describe(const XmlError& error)
+{
+    std::string out;
+    switch (error.kind) {
+    case XmlErrorKind::None:
+        return {};
+    case XmlErrorKind::StartRefused:
+        out = "start-refused " + error.tag;
+        for (const auto& [name, value] : error.attributes) {
+            out += " " + name + "=" + value;
+        }
+        break;
+    case XmlErrorKind::EndRefused:
+        out = "end-refused " + error.tag + " [" + error.text + "]";
+        break;
+    case XmlErrorKind::Message:
+        out = "message " + std::to_string(error.messageId) + " " + error.tag;
+        break;
+    case XmlErrorKind::Malformed:
+        out = "malformed " + error.tag;
+        break;
+    case XmlErrorKind::Incomplete:
+        out = "incomplete " + error.tag;
+        break;
+    case XmlErrorKind::TokenTooLong:
+        out = "too-long";
+        break;
+    }
+    return out + " @" + std::to_string(error.offset);
+}
 
 struct Document
 {
     Document(const char* label_, std::string bytes_, Trace trace_, bool fed_ = true, bool complete_ = true,
-             std::u16string error_ = {}, std::string refuseStart_ = {}, std::string refuseEnd_ = {})
+             std::string error_ = {}, std::string refuseStart_ = {}, std::string refuseEnd_ = {})
         : label(label_), bytes(std::move(bytes_)), trace(std::move(trace_)), fed(fed_), complete(complete_),
           error(std::move(error_)), refuseStart(std::move(refuseStart_)), refuseEnd(std::move(refuseEnd_))
     {}
@@ -34,7 +66,7 @@ struct Document
     Trace trace;
     bool fed;
     bool complete;
-    std::u16string error;
+    std::string error;
     std::string refuseStart; // the handler refuses the start of this element
     std::string refuseEnd;   // and the end of this one
 };
@@ -54,9 +86,10 @@ Outcome Parse(const Document& document, const std::vector<std::size_t>& cuts)
         outcome.fed = parser.Feed(document.bytes.data() + from, static_cast<int>(to - from));
         from = to;
     }
-    outcome.complete = parser.IsComplete();
+    // The end of the input names what is left open.
+    outcome.complete = outcome.fed ? parser.Finish() : parser.IsComplete();
     outcome.trace = handler.trace;
-    outcome.error = parser.GetError();
+    outcome.error = Describe(parser.GetError());
     return outcome;
 }
 
@@ -108,41 +141,48 @@ const std::vector<Document>& Documents()
          "<r>\xC3\xA9</r><?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>",
          {"start r", "end r [\xC3\xA9]", "start ?xml encoding=[ISO-8859-1] version=[1.0]"},
          true,
-         false},
+         false,
+         "incomplete ?xml @52"},
         {"references",
          "<r a=\"&amp;&#x41;\">&lt;&#x20AC;&#xD83D;&#xDE00;</r>",
          {"start r a=[&A]", "end r [<\xE2\x82\xAC\xF0\x9F\x98\x80]"}},
         {"an attribute given twice keeps the last value", "<r a=\"1\" a=\"2\"/>", {"start r a=[2]", "end r []"}},
         {"markup inside a value", "<r a=\"x>/=y\" b=\"\"/>", {"start r a=[x>/=y] b=[]", "end r []"}},
-        {"single quotes are not recognised", "<r a='1'>x</r>", {}, true, false},
+        {"single quotes are not recognised", "<r a='1'>x</r>", {}, true, false, "incomplete r @14"},
         {"a blank before the closing slash leaves the element open",
          "<r><e a=\"1\" /></r>",
          {"start r", "start e a=[1]", "end r []"},
          true,
-         false},
-        {"a comment is never closed", "<r><!-- note --></r>", {"start r", "start !--", "end r []"}, true, false},
-        {"input that ends inside a tag", "<r></r><e a=\"1", {"start r", "end r []"}, true, false},
-        {"a slash in a tag must end it", "<r><a/x></r><b/>", {"start r"}, false, false},
+         false,
+         "incomplete e @18"},
+        {"a comment is never closed",
+         "<r><!-- note --></r>",
+         {"start r", "start !--", "end r []"},
+         true,
+         false,
+         "incomplete !-- @20"},
+        {"input that ends inside a tag", "<r></r><e a=\"1", {"start r", "end r []"}, true, false, "incomplete e @14"},
+        {"a slash in a tag must end it", "<r><a/x></r><b/>", {"start r"}, false, false, "malformed a @6"},
         {"a refused start tag names the attributes in name order",
          "<r><ok/><bad n=\"2\" a=\"&amp;\"/><never/></r>",
          {"start r", "end ok []", "start bad a=[&] n=[2]"},
          false,
          false,
-         u"Parser error: Open Tag: bad, a=\"&amp;\" n=\"2\"",
+         "start-refused bad a=&amp; n=2 @8",
          "bad"},
         {"a refused start tag without attributes",
          "<r><jump>1</jump></r>",
          {"start r", "start jump"},
          false,
          false,
-         u"Parser error: Open Tag: jump",
+         "start-refused jump @3",
          "jump"},
         {"a refused end tag with its text",
          "<r><n>12</n><never/></r>",
          {"start r", "start n", "end n [12]"},
          false,
          false,
-         u"Parser error: Close Tag: n, 12",
+         "end-refused n [12] @8",
          "",
          "n"},
         {"a refused end tag without text",
@@ -150,7 +190,7 @@ const std::vector<Document>& Documents()
          {"start r", "start n", "end n []"},
          false,
          false,
-         u"Parser error: Close Tag: n",
+         "end-refused n [] @6",
          "",
          "n"},
     };
@@ -200,7 +240,7 @@ TEST(XmlParser, StopsAtARefusalAndFeedsNothingAfterIt)
     EXPECT_EQ(handler.trace, (Trace{"start r", "end bad []", "start bad a=[1]"}));
 
     parser.Reset();
-    EXPECT_TRUE(parser.GetError().empty());
+    EXPECT_EQ(parser.GetError().kind, XmlErrorKind::None);
     EXPECT_TRUE(parser.Feed("<x/>", 4));
 }
 
@@ -232,11 +272,15 @@ TEST(XmlParser, KeepsTheHandlersOwnErrorText)
 {
     CSelfReportingHandler handler;
     CXmlParser parser(&handler);
-    EXPECT_FALSE(parser.ParseString(u"<vtl version=\"9\"/>"));
-    EXPECT_EQ(parser.GetError(), LoadString(strings::InvalidFile));
+    EXPECT_FALSE(parser.ParseString(u"<r/><vtl version=\"9\"/>"));
+    EXPECT_EQ(parser.GetError().kind, XmlErrorKind::Message);
+    EXPECT_EQ(parser.GetError().messageId, unsigned{strings::InvalidFile});
+    EXPECT_EQ(parser.GetError().tag, "vtl");
+    EXPECT_EQ(parser.GetError().offset, 4u);
     handler.byNumber = false;
     EXPECT_FALSE(parser.ParseString(u"<vtl></vtl>"));
-    EXPECT_EQ(parser.GetError(), u"own text");
+    EXPECT_EQ(parser.GetError().messageId, 0u);
+    EXPECT_EQ(parser.GetError().ownText, u"own text");
 }
 
 namespace
@@ -286,8 +330,8 @@ TEST(XmlParser, ParseStringOfNothingSucceedsWithoutTouchingTheParser)
     handler.refuseStart = "r";
     CXmlParser parser(&handler);
     EXPECT_FALSE(parser.ParseString(u"<r>"));
-    const std::u16string error = parser.GetError();
-    ASSERT_FALSE(error.empty());
+    const XmlError error = parser.GetError();
+    ASSERT_EQ(error.kind, XmlErrorKind::StartRefused);
     handler.trace.clear();
 
     EXPECT_TRUE(parser.ParseString(u""));
@@ -300,7 +344,7 @@ TEST(XmlParser, ParseStringNeedsEveryElementClosed)
     CRecordingHandler handler;
     CXmlParser parser(&handler);
     EXPECT_FALSE(parser.ParseString(u"<r><a></a>"));
-    EXPECT_TRUE(parser.GetError().empty());
+    EXPECT_EQ(Describe(parser.GetError()), "incomplete r @10");
     EXPECT_TRUE(parser.ParseString(u"<r><a></a></r>"));
     EXPECT_TRUE(parser.IsComplete());
 }
@@ -362,7 +406,7 @@ TEST(XmlParserFiles, ReadsPlainAndGzipFilesAtNonAsciiPaths)
     }
 }
 
-TEST(XmlParserFiles, FailsWithoutMessageOnMissingCutOrDamagedFiles)
+TEST(XmlParserFiles, FailsWithoutAHandlersMessageOnMissingCutOrDamagedFiles)
 {
     xmltest::CTempFolder folder;
     ASSERT_TRUE(folder.IsCreated());
@@ -385,12 +429,62 @@ TEST(XmlParserFiles, FailsWithoutMessageOnMissingCutOrDamagedFiles)
     const std::string bytes = testfiles::ReadBytes(plain);
     testfiles::WriteBytes(plain, bytes.substr(0, bytes.size() - 3));
     EXPECT_FALSE(parser.ParseFile(platform::Utf8ToUtf16(plain)));
-    EXPECT_TRUE(parser.GetError().empty());
+    EXPECT_EQ(parser.GetError().kind, XmlErrorKind::Incomplete);
+    EXPECT_EQ(parser.GetError().offset, bytes.size() - 3);
 
     // A changed byte in the middle of the compressed data breaks the stream or its check sum.
     std::string packed = testfiles::ReadBytes(gzip);
     packed[packed.size() / 2] = static_cast<char>(packed[packed.size() / 2] ^ 0x55);
     testfiles::WriteBytes(gzip, packed);
     EXPECT_FALSE(parser.ParseGzipFile(platform::Utf8ToUtf16(gzip)));
-    EXPECT_TRUE(parser.GetError().empty());
+    // The source stopped the parse, not the markup: the parser has nothing to say.
+    EXPECT_EQ(parser.GetError().kind, XmlErrorKind::None);
+}
+
+TEST(XmlParser, ATokenCarriedBeyondTheLimitStopsTheParse)
+{
+    // The limit counts what is carried from one chunk into the next; chunks of 4 bytes make every
+    // token here a carried one.
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"a text at the limit", "<r>" + std::string(64, 't') + "</r>", true},
+        {"a longer text", "<r>" + std::string(65, 't') + "</r>", false},
+        {"blanks between tags", "<r>" + std::string(100, ' ') + "<a/></r>", false},
+        {"an attribute value", "<r a=\"" + std::string(100, 'v') + "\"/>", false},
+        {"an element name", "<" + std::string(100, 'n') + "/>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRecordingHandler handler;
+        CXmlParser parser(&handler);
+        parser.SetTokenLimit(64);
+        bool fed = true;
+        for (std::size_t at = 0; at < c.bytes.size() && fed; at += 4) {
+            fed = parser.Feed(c.bytes.data() + at, static_cast<int>(std::min<std::size_t>(4, c.bytes.size() - at)));
+        }
+        EXPECT_EQ(fed && parser.Finish(), c.fits);
+        EXPECT_EQ(parser.GetError().kind, c.fits ? XmlErrorKind::None : XmlErrorKind::TokenTooLong);
+    }
+}
+
+TEST(XmlParser, AFragmentKeepsItsEncodingWhateverItsDeclarationSays)
+{
+    // A note is parsed as the UTF-8 it is fed as; a Latin-1 declaration inside must not turn
+    // "café €" into "cafÃ© â¬".
+    CRecordingHandler handler;
+    CXmlParser parser(&handler);
+    EXPECT_TRUE(parser.ParseString(u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><p>caf\u00E9 \u20AC</p>"));
+    EXPECT_EQ(handler.trace, (Trace{"start p", "end p [caf\xC3\xA9 \xE2\x82\xAC]"}));
+
+    // A file still follows its declaration.
+    handler.trace.clear();
+    const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><p>caf\xE9</p>";
+    parser.Reset();
+    EXPECT_TRUE(parser.Feed(latin1.data(), static_cast<int>(latin1.size())));
+    EXPECT_EQ(handler.trace, (Trace{"start p", "end p [caf\xC3\xA9]"}));
 }

@@ -60,13 +60,20 @@ bool CFakeProfile::WriteString(std::u16string_view section, std::u16string_view 
 
 MessageResult CFakeMessageBox::Show(std::u16string_view text, MessageIcon icon, MessageButtons buttons)
 {
-    shown.push_back({std::u16string(text), icon, buttons});
+    shown.push_back({std::u16string(text), icon, buttons, {}, probe ? probe() : false});
     if (!answers.empty()) {
         const MessageResult answer = answers.front();
         answers.pop_front();
         return answer;
     }
-    return buttons == MessageButtons::YesNo ? MessageResult::No : MessageResult::Ok;
+    return SafeAnswer(buttons);
+}
+
+MessageResult CFakeMessageBox::Ask(std::u16string_view text, MessageButtons buttons, const MessageLabels& labels)
+{
+    const MessageResult answer = Show(text, MessageIcon::Question, buttons);
+    shown.back().labels = labels;
+    return answer;
 }
 
 CFakePlatform::CFakePlatform()

@@ -7,6 +7,7 @@
 #include "platform/core/services.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -58,15 +59,21 @@ struct ShownMessage
     std::u16string text;
     MessageIcon icon;
     MessageButtons buttons;
+    MessageLabels labels = {};
+    // What the probe said when the message was shown (whether the screen could be seen).
+    bool probed = false;
 };
 
 class CFakeMessageBox final : public IMessageBox
 {
 public:
     std::vector<ShownMessage> shown;
-    std::deque<MessageResult> answers; // next answers; when empty: Ok, or No for questions
+    std::deque<MessageResult> answers; // next answers; when empty: Ok, No for questions, Cancel for three
+    // Asked as each message is shown; a test records with it whether the user could see the box.
+    std::function<bool()> probe;
 
     MessageResult Show(std::u16string_view text, MessageIcon icon, MessageButtons buttons) override;
+    MessageResult Ask(std::u16string_view text, MessageButtons buttons, const MessageLabels& labels) override;
 };
 
 class CFakeWaitCursor final : public IWaitCursor

@@ -136,14 +136,14 @@ private:
     std::map<std::u16string, std::u16string> m_strings;
 };
 
-// Without a window system a message can only be reported; a question is answered No, the safe choice.
+// Without a window system a message can only be reported; a question gets the answer that changes nothing.
 class CConsoleMessageBox final : public IMessageBox
 {
 public:
     MessageResult Show(std::u16string_view text, MessageIcon, MessageButtons buttons) override
     {
         std::fprintf(stderr, "Ventari: %s\n", Utf16ToUtf8(text).c_str());
-        return buttons == MessageButtons::YesNo ? MessageResult::No : MessageResult::Ok;
+        return SafeAnswer(buttons);
     }
 };
 
@@ -193,6 +193,19 @@ CSlot<IWaitCursor, CNoWaitCursor> g_waitCursor;
 CSlot<IVersionSource, CBuildVersionSource> g_versionSource;
 
 } // namespace
+
+MessageResult SafeAnswer(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::Ok:
+        return MessageResult::Ok;
+    case MessageButtons::YesNo:
+        return MessageResult::No;
+    case MessageButtons::YesNoCancel:
+        return MessageResult::Cancel;
+    }
+    return MessageResult::Ok;
+}
 
 ILocale& Locale() { return g_locale.Get(); }
 IClock& Clock() { return g_clock.Get(); }

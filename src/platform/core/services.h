@@ -65,14 +65,24 @@ enum class MessageIcon
 enum class MessageButtons
 {
     Ok,
-    YesNo
+    YesNo,
+    YesNoCancel
 };
 
 enum class MessageResult
 {
     Ok,
     Yes,
-    No
+    No,
+    Cancel
+};
+
+// The words on the Yes and No buttons of a question whose answers "Yes" and "No" would not name
+// ("Read-only", "Open anyway"); an empty one keeps the usual word.
+struct MessageLabels
+{
+    std::u16string yes;
+    std::u16string no;
 };
 
 class IMessageBox
@@ -80,7 +90,16 @@ class IMessageBox
 public:
     virtual ~IMessageBox() = default;
     virtual MessageResult Show(std::u16string_view text, MessageIcon icon, MessageButtons buttons) = 0;
+    // A question with buttons of its own words; a box that cannot show them asks with the usual ones.
+    virtual MessageResult Ask(std::u16string_view text, MessageButtons buttons, const MessageLabels& labels)
+    {
+        (void)labels;
+        return Show(text, MessageIcon::Question, buttons);
+    }
 };
+
+// The answer that changes nothing: OK, No, or Cancel.
+MessageResult SafeAnswer(MessageButtons buttons);
 
 class IWaitCursor
 {

@@ -30,6 +30,7 @@ struct FileDialogRequest
     std::u16string defaultExtension; // without the dot; appended to a name typed without one
     std::u16string initialName;      // a name with wildcards only selects the filter
     unsigned options = FileDialogOption::None;
+    std::u16string initialFolder; // where the dialog starts; empty: the user's documents folder
 };
 
 class IFileDialogs

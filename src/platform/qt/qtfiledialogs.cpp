@@ -2,8 +2,10 @@
 
 #include "platform/qt/modalwindow.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace platform
 {
@@ -55,6 +57,12 @@ bool CQtFileDialogs::Run(bool save, const FileDialogRequest& request, std::u16st
     if (!request.defaultExtension.empty()) {
         dialog.setDefaultSuffix(QString::fromStdU16String(request.defaultExtension));
     }
+    // Never the program's working folder, which means nothing to the user.
+    QString folder = QString::fromStdU16String(request.initialFolder);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    }
+    dialog.setDirectory(QFileInfo(folder).isDir() ? folder : QDir::homePath());
     // A name with wildcards ("*.vtz") only says which files to list; the filter does that here.
     const QString initial = QString::fromStdU16String(request.initialName);
     if (!initial.isEmpty() && !initial.contains(u'*') && !initial.contains(u'?')) {

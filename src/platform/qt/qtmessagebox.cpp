@@ -22,12 +22,12 @@ namespace
 {
 
 constexpr int kMargin = 10; // between the box and the screen's edges
-
 // Covers the screen so that nothing beneath takes a tap, and keeps the box centred on it.
 class CMessageOverlay final : public QWidget
 {
 public:
-    CMessageOverlay(std::u16string_view caption, std::u16string_view text, MessageIcon icon, MessageButtons buttons)
+    CMessageOverlay(std::u16string_view caption, std::u16string_view text, MessageIcon icon, MessageButtons buttons,
+                    const MessageLabels& labels)
     {
         setObjectName(QStringLiteral("messageBox"));
         m_box = new QFrame(this);
@@ -59,17 +59,26 @@ public:
         body->addWidget(m_text, 1);
         layout->addLayout(body);
 
-        auto* row = new QHBoxLayout;
+        auto* row = new QBoxLayout(QBoxLayout::LeftToRight);
+        m_row = row;
         row->addStretch(1);
-        if (buttons == MessageButtons::YesNo) {
-            AddButton(*row, QStringLiteral("Yes"), MessageResult::Yes);
-            AddButton(*row, QStringLiteral("No"), MessageResult::No);
-        } else {
+        const auto word = [](const std::u16string& label, const QString& usual) {
+            return label.empty() ? usual : QString::fromStdU16String(label);
+        };
+        if (buttons == MessageButtons::Ok) {
             AddButton(*row, QStringLiteral("OK"), MessageResult::Ok);
+        } else {
+            AddButton(*row, word(labels.yes, QStringLiteral("Yes")), MessageResult::Yes);
+            AddButton(*row, word(labels.no, QStringLiteral("No")), MessageResult::No);
+            if (buttons == MessageButtons::YesNoCancel) {
+                AddButton(*row, QStringLiteral("Cancel"), MessageResult::Cancel);
+            }
         }
         row->addStretch(1);
         layout->addLayout(row);
-        m_escape = buttons == MessageButtons::Ok ? std::optional(MessageResult::Ok) : std::nullopt;
+        m_escape = buttons == MessageButtons::Ok            ? std::optional(MessageResult::Ok)
+                   : buttons == MessageButtons::YesNoCancel ? std::optional(MessageResult::Cancel)
+                                                            : std::nullopt;
     }
 
     MessageResult Run()
@@ -82,11 +91,23 @@ public:
     }
 
 protected:
-    void resizeEvent(QResizeEvent*) override
+    void resizeEvent(QResizeEvent*) override { Place(); }
+
+    void Place()
     {
         const int width = std::max(0, this->width() - 2 * kMargin);
+        // Answers that do not fit side by side stand one above the other, each wide enough for its words.
+        int row = 0;
+        for (const QPushButton* button : m_box->findChildren<QPushButton*>()) {
+            row += button->sizeHint().width() + m_row->spacing();
+        }
+        const QMargins margins = m_box->layout()->contentsMargins();
+        m_row->setDirection(row - m_row->spacing() > width - margins.left() - margins.right()
+                                ? QBoxLayout::TopToBottom
+                                : QBoxLayout::LeftToRight);
         m_box->setFixedWidth(width);
-        const int height = std::min(m_box->layout()->heightForWidth(width), this->height() - 2 * kMargin);
+        // The whole box: its layout and the frame around it, which takes from the width as well.
+        const int height = std::min(m_box->layout()->totalHeightForWidth(width), this->height() - 2 * kMargin);
         m_box->setFixedHeight(std::max(height, m_box->layout()->minimumSize().height()));
         m_box->move((this->width() - m_box->width()) / 2, (this->height() - m_box->height()) / 2);
     }
@@ -114,7 +135,7 @@ private:
         return QStyle::SP_MessageBoxInformation;
     }
 
-    void AddButton(QHBoxLayout& row, const QString& text, MessageResult result)
+    void AddButton(QBoxLayout& row, const QString& text, MessageResult result)
     {
         auto* button = new QPushButton(text, m_box);
         button->setMinimumWidth(56);
@@ -131,6 +152,7 @@ private:
 
     QFrame* m_box = nullptr;
     QLabel* m_text = nullptr;
+    QBoxLayout* m_row = nullptr;
     QEventLoop m_loop;
     std::optional<MessageResult> m_result;
     std::optional<MessageResult> m_escape;
@@ -142,9 +164,20 @@ CQtMessageBox::CQtMessageBox(CDeviceScreen& screen) : m_screen(&screen) {}
 
 MessageResult CQtMessageBox::Show(std::u16string_view text, MessageIcon icon, MessageButtons buttons)
 {
+    return Run(text, icon, buttons, {});
+}
+
+MessageResult CQtMessageBox::Ask(std::u16string_view text, MessageButtons buttons, const MessageLabels& labels)
+{
+    return Run(text, MessageIcon::Question, buttons, labels);
+}
+
+MessageResult CQtMessageBox::Run(std::u16string_view text, MessageIcon icon, MessageButtons buttons,
+                                 const MessageLabels& labels)
+{
     Beep(icon == MessageIcon::Error ? BeepSound::Error : BeepSound::Simple);
     const std::u16string caption = m_screen != nullptr ? m_screen->GetCaption() : std::u16string(u"Ventari");
-    CMessageOverlay overlay(caption.empty() ? std::u16string(u"Ventari") : caption, text, icon, buttons);
+    CMessageOverlay overlay(caption.empty() ? std::u16string(u"Ventari") : caption, text, icon, buttons, labels);
     if (m_screen != nullptr) {
         m_screen->ShowOverlay(overlay);
     } else {

@@ -1,7 +1,8 @@
 #pragma once
 
-// Message boxes drawn inside the device screen, centred on it: icon, text and the buttons "OK" or
-// "Yes" and "No". Show returns once a button is pressed.
+// Message boxes drawn inside the device screen, centred on it: icon, text and the buttons "OK",
+// "Yes" and "No", or "Yes", "No" and "Cancel" (a question's Yes and No may carry words of their
+// own). Show returns once a button is pressed.
 
 #include "platform/core/services.h"
 
@@ -18,8 +19,11 @@ public:
     explicit CQtMessageBox(CDeviceScreen& screen);
 
     MessageResult Show(std::u16string_view text, MessageIcon icon, MessageButtons buttons) override;
+    MessageResult Ask(std::u16string_view text, MessageButtons buttons, const MessageLabels& labels) override;
 
 private:
+    MessageResult Run(std::u16string_view text, MessageIcon icon, MessageButtons buttons, const MessageLabels& labels);
+
     QPointer<CDeviceScreen> m_screen;
 };
 

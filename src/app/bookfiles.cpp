@@ -1,0 +1,269 @@
+#include "app/bookfiles.h"
+
+#include "platform/core/services.h"
+#include "resources/stringtable.h"
+
+#include <utility>
+
+namespace
+{
+
+constexpr char16_t kGeneralSection[] = u"General";
+constexpr char16_t kLastFolderEntry[] = u"LastFolder";
+
+void ShowError(std::u16string_view text)
+{
+    platform::MessageBox().Show(text, platform::MessageIcon::Error, platform::MessageButtons::Ok);
+}
+
+void ShowNote(std::u16string_view text)
+{
+    platform::MessageBox().Show(text, platform::MessageIcon::Information, platform::MessageButtons::Ok);
+}
+
+bool AskYesNo(std::u16string_view text)
+{
+    return platform::MessageBox().Show(text, platform::MessageIcon::Question, platform::MessageButtons::YesNo) ==
+           platform::MessageResult::Yes;
+}
+
+std::u16string FolderOf(std::u16string_view path)
+{
+    const std::size_t slash = path.rfind(u'/');
+    if (slash == std::u16string_view::npos) {
+        return {};
+    }
+    return std::u16string(path.substr(0, slash == 0 ? 1 : slash));
+}
+
+std::u16string BackupQuestion(const BackupCopy& backup)
+{
+    return FormatString(strings::OpenBackupCopy, LocalTimeText(backup.modified));
+}
+
+} // namespace
+
+CBookFiles::CBookFiles(CLogbook& logbook) : m_logbook(logbook) {}
+
+FileResult CBookFiles::OpenWithWait(const std::u16string& path, FileAccess access, bool backup)
+{
+    platform::CWaitCursor wait;
+    return backup ? m_logbook.OpenBackup(path, access) : m_logbook.Open(path, access);
+}
+
+FileResult CBookFiles::SaveWithWait(const std::u16string* path, const SaveOptions& options)
+{
+    platform::CWaitCursor wait;
+    return path != nullptr ? m_logbook.SaveAs(*path, options) : m_logbook.Save(options);
+}
+
+bool CBookFiles::Open(const std::u16string& path, OpenOrigin origin)
+{
+    FileResult result = OpenWithWait(path, FileAccess::Exclusive, false);
+    if (result.problem == FileProblem::Locked) {
+        const std::u16string question = FormatString(strings::BookInUse, path, DescribeHolder(result.holder));
+        switch (platform::MessageBox().Ask(question, platform::MessageButtons::YesNoCancel,
+                                           {LoadString(strings::OpenReadOnly), LoadString(strings::OpenAnyway)})) {
+        case platform::MessageResult::Yes:
+            result = OpenWithWait(path, FileAccess::ReadOnly, false);
+            break;
+        case platform::MessageResult::No:
+            result = OpenWithWait(path, FileAccess::Anyway, false);
+            break;
+        default:
+            return false;
+        }
+    }
+    if (result) {
+        m_noticeShown = false;
+        m_refusal.reset();
+        return true;
+    }
+    return ReportOpenFailure(result, origin);
+}
+
+bool CBookFiles::ReportOpenFailure(const FileResult& result, OpenOrigin origin)
+{
+    bool wantsBackup = false;
+    if (origin == OpenOrigin::Menu) {
+        if (!result.message.empty()) {
+            ShowError(result.message);
+        }
+        ShowError(LoadString(strings::OpenError));
+        wantsBackup = result.backup && AskYesNo(BackupQuestion(*result.backup));
+    } else {
+        // Nobody asked for this file just now: say which one it is, and why it is not there.
+        const std::u16string failure = FormatString(strings::BookNotOpened, result.path, DescribeProblem(result));
+        if (result.backup) {
+            wantsBackup = AskYesNo(failure + u"\n\n" + BackupQuestion(*result.backup));
+        } else {
+            ShowError(failure);
+        }
+    }
+    if (!wantsBackup) {
+        return false;
+    }
+    const FileResult restored = OpenWithWait(result.path, FileAccess::Exclusive, true);
+    if (restored) {
+        m_noticeShown = false;
+        m_refusal.reset();
+        return true;
+    }
+    if (!restored.message.empty()) {
+        ShowError(restored.message);
+    }
+    ShowError(LoadString(strings::OpenError));
+    return false;
+}
+
+FileResult CBookFiles::ConfirmReplace(FileResult result, const std::u16string* path, const SaveOptions& options)
+{
+    if (result.problem != FileProblem::ChangedOnDisk ||
+        !AskYesNo(FormatString(strings::ChangedOnDisk, m_logbook.GetPath()))) {
+        return result;
+    }
+    SaveOptions replace = options;
+    replace.replaceChanged = true;
+    return SaveWithWait(path, replace);
+}
+
+void CBookFiles::ShowSaved(const FileResult& result)
+{
+    m_noticeShown = false;
+    m_refusal.reset();
+    if (result.problem == FileProblem::NotDurable) {
+        ShowNote(LoadString(strings::SavedNotDurable));
+    }
+}
+
+bool CBookFiles::SaveAs(const std::u16string& path, SaveOrigin origin)
+{
+    SaveOptions options;
+    options.lock = true;
+    const FileResult result = ConfirmReplace(SaveWithWait(&path, options), &path, options);
+    if (result) {
+        ShowSaved(result);
+        return true;
+    }
+    switch (result.problem) {
+    case FileProblem::ChangedOnDisk:
+        break; // the user chose to keep the other version
+    case FileProblem::Locked:
+        ShowError(FormatString(strings::SaveTargetInUse, path, DescribeHolder(result.holder)));
+        break;
+    case FileProblem::ReadOnly:
+        ShowError(LoadString(strings::BookReadOnly));
+        break;
+    default:
+        if (!result.message.empty()) {
+            ShowError(result.message);
+        }
+        ShowError(LoadString(origin == SaveOrigin::New ? strings::WriteError : strings::SaveError));
+        break;
+    }
+    return false;
+}
+
+void CBookFiles::Save()
+{
+    const FileResult result = ConfirmReplace(SaveWithWait(nullptr, {}), nullptr, {});
+    if (result) {
+        ShowSaved(result);
+    } else if (result.problem == FileProblem::ReadOnly) {
+        ShowError(LoadString(strings::BookReadOnly));
+    }
+    // Any other failure goes unreported: the next save tries again.
+}
+
+void CBookFiles::AutoSave()
+{
+    if (m_logbook.IsFromBackup()) {
+        return; // the damaged file stays until the user saves
+    }
+    FileResult result = SaveWithWait(nullptr, {});
+    if (result) {
+        m_noticeShown = false;
+        m_refusal.reset();
+    } else if (result.problem == FileProblem::ChangedOnDisk && !m_noticeShown) {
+        m_noticePending = true;
+    }
+}
+
+void CBookFiles::ShowPendingNotice()
+{
+    if (!m_noticePending) {
+        return;
+    }
+    m_noticePending = false;
+    m_noticeShown = true;
+    ShowNote(FormatString(strings::ChangedNotAutoSaved, m_logbook.GetPath()));
+}
+
+bool CBookFiles::SaveBeforeLeaving(LeaveRequest request)
+{
+    if (!m_logbook.HasPath() || !m_logbook.IsModified()) {
+        m_refusal.reset();
+        return true;
+    }
+    const std::optional<Refusal> refused = std::exchange(m_refusal, std::nullopt);
+    if (refused && refused->request == request && refused->changes == m_logbook.GetChangeCount()) {
+        // The user was told that this book cannot be saved and asked again for the same thing.
+        return true;
+    }
+    if (m_logbook.IsReadOnly()) {
+        ShowError(LoadString(strings::BookReadOnly));
+        m_refusal = Refusal{request, m_logbook.GetChangeCount()};
+        return false;
+    }
+    FileResult result = SaveWithWait(nullptr, {});
+    if (result.problem == FileProblem::ChangedOnDisk) {
+        const std::u16string question = FormatString(strings::ChangedBeforeLeaving, m_logbook.GetPath());
+        switch (platform::MessageBox().Ask(question, platform::MessageButtons::YesNoCancel,
+                                           {LoadString(strings::ReplaceVersion), LoadString(strings::DontSave)})) {
+        case platform::MessageResult::Yes: {
+            SaveOptions replace;
+            replace.replaceChanged = true;
+            result = SaveWithWait(nullptr, replace);
+            break;
+        }
+        case platform::MessageResult::No:
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (result) {
+        ShowSaved(result);
+        return true;
+    }
+    ShowError(LoadString(strings::SaveError));
+    m_refusal = Refusal{request, m_logbook.GetChangeCount()};
+    return false;
+}
+
+platform::FileDialogRequest CBookFiles::DialogRequest() const
+{
+    platform::FileDialogRequest request;
+    request.filter = LoadString(strings::LogbookFiles) + u"|*.vtz;*.vtl|" + LoadString(strings::AllFiles) + u"|*|";
+    request.defaultExtension = u"vtz";
+    request.initialName = u"*.vtz";
+    request.options = platform::FileDialogOption::OverwritePrompt | platform::FileDialogOption::HideReadOnly |
+                      platform::FileDialogOption::PathMustExist;
+    if (m_logbook.HasPath()) {
+        request.initialFolder = FolderOf(m_logbook.GetPath());
+    } else {
+        request.initialFolder = platform::Profile().GetString(kGeneralSection, kLastFolderEntry, u"");
+        if (request.initialFolder.empty()) {
+            request.initialFolder = FolderOf(CLogbook::GetLastFile());
+        }
+    }
+    return request;
+}
+
+void CBookFiles::RememberFolder(const std::u16string& path)
+{
+    const std::u16string folder = FolderOf(path);
+    if (!folder.empty()) {
+        platform::Profile().WriteString(kGeneralSection, kLastFolderEntry, folder);
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+// Everything the program says about the log book's file, in one place: File New, Open, Save and
+// Save As, the book opened at start-up, the automatic save and the save before a book is left.
+// The log book reports what became of each file operation; this turns the report into the
+// messages and questions the jumper sees, in the order the program has always shown them, and
+// shows the wait cursor while a file is read or written.
+
+#include "model/logbook.h"
+#include "platform/core/uiservices.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class CBookFiles
+{
+public:
+    enum class OpenOrigin
+    {
+        Menu,   // File Open: the reader's message, then "The file could not be opened."
+        StartUp // the last book or the program's argument: one message naming the file
+    };
+    enum class SaveOrigin
+    {
+        New,   // a failure is "An error occured while writing the ventari file."
+        SaveAs // a failure is "The file could not be saved."
+    };
+    enum class LeaveRequest
+    {
+        Exit,
+        NewFile,
+        OpenFile
+    };
+
+    explicit CBookFiles(CLogbook& logbook);
+
+    // Opens path in place of the open book, asking when another program has it open and offering
+    // the backup copy of a damaged file. True when a book from path is open afterwards; when the
+    // user cancels, the open book stays.
+    bool Open(const std::u16string& path, OpenOrigin origin);
+    // Saves to path for File New or Save As. True when saved.
+    bool SaveAs(const std::u16string& path, SaveOrigin origin);
+    // File Save: a failure is not reported, but a file changed on disk is replaced only when the
+    // user says so.
+    void Save();
+    // The save when another program comes to the front: asks nothing, never replaces a file changed
+    // on disk or a damaged file a backup was read in place of, and tells the user of a change on
+    // disk when the program is active again (ShowPendingNotice).
+    void AutoSave();
+    void ShowPendingNotice();
+    bool HasPendingNotice() const { return m_noticePending; }
+    // Saves a modified book before it is closed or replaced. When it cannot be saved the user is
+    // told and the caller stops (false); the same request once more, with nothing changed in
+    // between, goes ahead.
+    bool SaveBeforeLeaving(LeaveRequest request);
+
+    // The file dialog for log books, starting in the open book's folder, else the folder used last.
+    platform::FileDialogRequest DialogRequest() const;
+    // Remembers the folder of a file the user chose in a dialog.
+    void RememberFolder(const std::u16string& path);
+
+private:
+    FileResult OpenWithWait(const std::u16string& path, FileAccess access, bool backup);
+    FileResult SaveWithWait(const std::u16string* path, const SaveOptions& options);
+    bool ReportOpenFailure(const FileResult& result, OpenOrigin origin);
+    // Asks whether to replace a file changed on disk and saves again when the user agrees.
+    FileResult ConfirmReplace(FileResult result, const std::u16string* path, const SaveOptions& options);
+    void ShowSaved(const FileResult& result);
+
+    struct Refusal
+    {
+        LeaveRequest request;
+        std::uint64_t changes;
+    };
+
+    CLogbook& m_logbook;
+    // The save before leaving that failed and was reported, and the book's change count then.
+    std::optional<Refusal> m_refusal;
+    bool m_noticePending = false;
+    bool m_noticeShown = false;
+};

@@ -1,0 +1,204 @@
+#include "xml/savefile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+// A temporary name must stay within the file-name limit even for a long target name.
+constexpr std::size_t kMaxTempStem = 200;
+constexpr char kRandomPart[] = "XXXXXX";
+constexpr std::size_t kRandomLength = sizeof(kRandomPart) - 1;
+
+mode_t DefaultFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+bool IsRandomCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+} // namespace
+
+CSaveFile::CSaveFile(const std::string& path, bool followLinks, int mode)
+    : m_target(followLinks ? fileio::ResolveLinks(path) : path), m_mode(mode)
+{}
+
+CSaveFile::~CSaveFile()
+{
+    Cancel();
+}
+
+bool CSaveFile::Fail(SaveFileError error, int systemError)
+{
+    m_error = error;
+    m_systemError = systemError;
+    Cancel();
+    return false;
+}
+
+std::string CSaveFile::TemporaryPrefix(const std::string& target)
+{
+    std::string name = fileio::NameOf(target);
+    if (name.size() > kMaxTempStem) {
+        name.resize(kMaxTempStem);
+    }
+    return "." + name + ".";
+}
+
+bool CSaveFile::IsTemporaryName(std::string_view name, std::string_view prefix)
+{
+    if (name.size() != prefix.size() + kRandomLength || name.substr(0, prefix.size()) != prefix) {
+        return false;
+    }
+    for (const char c : name.substr(prefix.size())) {
+        if (!IsRandomCharacter(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CSaveFile::Open()
+{
+    if (m_fd >= 0 || m_target.empty()) {
+        return Fail(SaveFileError::CreateFailed, EINVAL);
+    }
+    m_error = SaveFileError::None;
+    m_systemError = 0;
+    mode_t mode = m_mode >= 0 ? static_cast<mode_t>(m_mode) : DefaultFileMode();
+    struct stat st
+    {
+    };
+    if (::lstat(m_target.c_str(), &st) == 0) {
+        // A link in place of the target is replaced itself (the links to follow are followed).
+        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+            return Fail(SaveFileError::NotRegular, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+        }
+        if (m_mode < 0 && S_ISREG(st.st_mode)) {
+            // Replacing the file does not change who may read it.
+            mode = st.st_mode & 07777;
+        }
+    }
+    const std::string folder = fileio::FolderOf(m_target);
+    std::string pattern = (folder == "/" ? folder : folder + "/") + TemporaryPrefix(m_target) + kRandomPart;
+    // The descriptor mkostemp returns is the only way the file is written: a name swapped for a
+    // link meanwhile cannot redirect the save.
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return Fail(SaveFileError::CreateFailed, errno);
+    }
+    m_fd = fd;
+    m_temporary = std::move(pattern);
+    if (::fchmod(m_fd, mode) != 0) {
+        return Fail(SaveFileError::CreateFailed, errno);
+    }
+    return true;
+}
+
+bool CSaveFile::Commit()
+{
+    if (m_fd < 0) {
+        return Fail(SaveFileError::WriteFailed, EBADF);
+    }
+    if (!fileio::Sync(m_fd)) {
+        return Fail(SaveFileError::WriteFailed, errno);
+    }
+    m_identity = fileio::IdentityOf(m_fd);
+    // The name must still be the file written: one swapped for something else meanwhile is not
+    // put in the target's place.
+    struct stat named
+    {
+    };
+    if (::lstat(m_temporary.c_str(), &named) != 0 || static_cast<std::uint64_t>(named.st_ino) != m_identity.inode ||
+        static_cast<std::uint64_t>(named.st_dev) != m_identity.device) {
+        return Fail(SaveFileError::WriteFailed, EEXIST);
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    if (!fileio::Close(fd)) {
+        return Fail(SaveFileError::WriteFailed, errno);
+    }
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        return Fail(SaveFileError::RenameFailed, errno);
+    }
+    m_temporary.clear();
+    // The new file is in place whatever happens now: a failed folder sync is reported as such and
+    // never undoes the rename.
+    m_folderSync = SyncFolder(fileio::FolderOf(m_target));
+    if (m_folderSync == fileio::FolderSync::Failed) {
+        m_systemError = errno;
+    }
+    return true;
+}
+
+void CSaveFile::Cancel()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temporary.empty()) {
+        ::unlink(m_temporary.c_str());
+        m_temporary.clear();
+    }
+}
+
+fileio::FolderSync CSaveFile::SyncFolder(const std::string& folder)
+{
+    return fileio::SyncFolder(folder);
+}
+
+SaveFileError CopyFileSafely(const std::string& source, const std::string& target, int& systemError)
+{
+    fileio::OpenError openError;
+    const int in = fileio::OpenRegularForReading(source, openError, systemError, false);
+    if (in < 0) {
+        return openError == fileio::OpenError::NotRegular ? SaveFileError::NotRegular : SaveFileError::ReadFailed;
+    }
+    struct stat st
+    {
+    };
+    ::fstat(in, &st);
+    CSaveFile copy(target, false, static_cast<int>(st.st_mode & 07777));
+    if (!copy.Open()) {
+        ::close(in);
+        systemError = copy.GetSystemError();
+        return copy.GetError();
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            systemError = errno;
+            ::close(in);
+            return SaveFileError::ReadFailed;
+        }
+        if (got == 0) {
+            break;
+        }
+        if (!fileio::WriteAll(copy.GetDescriptor(), buffer, static_cast<std::size_t>(got))) {
+            systemError = errno;
+            ::close(in);
+            return SaveFileError::WriteFailed;
+        }
+    }
+    ::close(in);
+    if (!copy.Commit()) {
+        systemError = copy.GetSystemError();
+        return copy.GetError();
+    }
+    systemError = 0;
+    return SaveFileError::None;
+}
