@@ -5,11 +5,11 @@
 #include "app/mainframe.h"
 #include "app/picturefile.h"
 #include "model/logbook.h"
+#include "platform/core/services.h"
+#include "platform/core/uiservices.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/popupmenu.h"
-#include "platform/core/services.h"
 #include "platform/qt/tapandhold.h"
-#include "platform/core/uiservices.h"
 #include "resources/bitmaps.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"
@@ -593,6 +593,9 @@ bool CMainView::CanShowPicture(const CJump& jump) const
 
 void CMainView::OnListGesture(const QPoint& pos)
 {
+    // The gesture is answered here in every mode, so the lifting of the stylus that follows is no
+    // tap on the row either.
+    m_suppressClick = true;
     if (m_mode != JumpList) {
         return;
     }
@@ -616,8 +619,6 @@ void CMainView::OnListGesture(const QPoint& pos)
         platform::EnableMenuCommand(*menu, ShowPicture, CanShowPicture(*jump));
     }
 
-    // The release of the held tap may still reach the list once the menu is gone.
-    m_suppressClick = true;
     const int command = platform::TrackPopupMenu(*menu, m_list->viewport()->mapToGlobal(pos));
     delete menu;
     if (command != 0) {

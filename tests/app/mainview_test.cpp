@@ -503,8 +503,19 @@ TEST_F(MainView, SignWithTwoUnsignedJumpsListsThem)
     Click(commands::Sign);
     EXPECT_EQ(View().GetMode(), CMainView::SignList);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"2|6/2/2008|Eloy", "3|6/3/2008|Gliwice"}));
-    // The tap-and-hold gesture shows nothing here.
+    // The tap-and-hold gesture shows nothing here, and lifting the stylus after it opens no jump.
     EXPECT_TRUE(HoldList(RowPoint(0)).empty());
+    std::vector<int> opened;
+    Editors().jumpEditor = [&](CMainFrame&, CJump* jump, bool) {
+        opened.push_back(jump->GetNumber());
+        return false;
+    };
+    QTest::mousePress(List().viewport(), Qt::LeftButton, {}, RowPoint(1));
+    Pump(platform::CTapAndHold::DefaultDelay + 200);
+    QTest::mouseRelease(List().viewport(), Qt::LeftButton, {}, RowPoint(1));
+    EXPECT_TRUE(opened.empty());
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, RowPoint(1));
+    EXPECT_EQ(opened, std::vector<int>{3});
 }
 
 TEST_F(MainView, SigningFromTheSignListUntilNoneIsLeft)
