@@ -1,6 +1,6 @@
+#include "platform/core/fakeservices.h"
 #include "platform/qt/commandbar.h"
 #include "platform/qt/devicescreen.h"
-#include "platform/core/fakeservices.h"
 #include "platform/qt/modalwindow.h"
 #include "platform/qt/popupmenu.h"
 #include "resources/menus.h"
@@ -452,15 +452,32 @@ TEST_F(DeviceScreen, BarEntryThatOpensAWindowSurvivesTheBarChangingUnderIt)
     EXPECT_TRUE(ToolButton(commands::Preferences)->isVisible());
 }
 
-TEST(ReadOnlyLook, EditsShowTheButtonFaceWhileReadOnly)
+TEST(ReadOnlyLook, ReadOnlyEditsShowTheButtonFaceAndDisabledOnesThePlatformsDisabledLook)
 {
     CDeviceScreen screen;
     QLineEdit edit(screen.GetClientArea());
     edit.show();
-    const QColor face = QApplication::palette(&edit).color(QPalette::Button);
-    const QColor base = QApplication::palette(&edit).color(QPalette::Base);
-    edit.setReadOnly(true);
-    EXPECT_EQ(edit.palette().color(QPalette::Base), face);
-    edit.setReadOnly(false);
-    EXPECT_EQ(edit.palette().color(QPalette::Base), base);
+    const QPalette defaults = QApplication::palette(&edit);
+    const QColor face = defaults.color(QPalette::Active, QPalette::Button);
+    const QColor live = defaults.color(QPalette::Active, QPalette::Base);
+    const QColor disabled = defaults.color(QPalette::Disabled, QPalette::Base);
+    // Otherwise a disabled field could not be told apart from a live one here.
+    ASSERT_NE(disabled, live);
+    struct Case
+    {
+        bool readOnly;
+        bool enabled;
+        QColor background;
+    };
+    const Case cases[] = {{false, true, live},
+                          {true, true, face},
+                          {false, false, disabled},
+                          {true, false, disabled},
+                          {false, true, live}};
+    for (const Case& c : cases) {
+        edit.setReadOnly(c.readOnly);
+        edit.setEnabled(c.enabled);
+        const QPalette::ColorGroup shown = c.enabled ? QPalette::Active : QPalette::Disabled;
+        EXPECT_EQ(edit.palette().color(shown, QPalette::Base), c.background) << c.readOnly << c.enabled;
+    }
 }
