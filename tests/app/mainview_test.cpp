@@ -1,3 +1,4 @@
+#include "app/picturefile.h"
 #include "apptest.h"
 #include "platform/qt/commandbar.h"
 #include "platform/qt/modalwindow.h"
@@ -8,6 +9,7 @@
 #include "widgets/vxbutton.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -650,6 +652,52 @@ TEST_F(MainView, ShowPictureNeverOpensWhatIsNotAPicture)
     }
     EXPECT_TRUE(fake.shell.opened.empty());
     EXPECT_FALSE(Frame().IsAutoSaveSuppressed());
+}
+
+TEST(PictureFile, OnlyRasterPicturesNamedAsPicturesAreViewable)
+{
+    const auto encoded = [](const char* format) {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, format);
+        return bytes;
+    };
+    const QByteArray png = encoded("PNG");
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"><script>alert(1)</script></svg>";
+    struct Case
+    {
+        const char* name;
+        QByteArray content;
+        bool viewable;
+    };
+    const Case cases[] = {
+        {"jump.png", png, true},
+        {"jump.jpg", encoded("JPG"), true},
+        {"jump.bmp", encoded("BMP"), true},
+        {"jump.gif", QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14), true},
+        {"jump.webp", QByteArray("RIFF\x24\x00\x00\x00WEBPVP8 ", 16), true},
+        {"jump.tif", QByteArray("II*\x00\x08\x00\x00\x00", 8), true},
+        {"jump", png, true},
+        {"drawing.svg", svg, false},
+        {"drawing.png", svg, false},
+        {"jump.svg", png, false},
+        {"jump.html", png, false},
+        {"empty.png", QByteArray(), false},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+        EXPECT_EQ(IsViewablePicture(path), c.viewable) << c.name;
+    }
+    EXPECT_FALSE(IsViewablePicture(dir.filePath(QStringLiteral("missing.png"))));
+    EXPECT_FALSE(IsViewablePicture(dir.path()));
 }
 
 TEST_F(MainView, SaveIsEnabledOnlyForAModifiedFile)
