@@ -584,13 +584,16 @@ bool ParseIsoUtc(std::u16string_view text, COleDateTime& out)
 std::u16string GetShortDatePattern()
 {
     const auto pattern = platform::Locale().ShortDatePattern();
-    if (!pattern) {
-        return {};
-    }
     std::u16string result;
-    for (const char16_t c : *pattern) {
+    for (const char16_t c : pattern.value_or(std::u16string())) {
         if (c != u'\'') {
             result += c;
+        }
+    }
+    // Without day, month and year the dates of a list could not be told apart.
+    for (const char16_t field : {u'd', u'M', u'y'}) {
+        if (result.find(field) == std::u16string::npos) {
+            return std::u16string(platform::kFallbackDatePattern);
         }
     }
     return result;
