@@ -734,7 +734,7 @@ TEST_F(MainView, FileMenuAndAcceleratorsReachTheView)
     UseLogbook({{1, "2008-06-01", "Gliwice"}});
     Start();
     const std::vector<QMenu*> menus = Frame().GetCommandBar()->GetMenus();
-    ASSERT_EQ(menus.size(), 1u);
+    ASSERT_EQ(menus.size(), 2u); // File and View
     QMenu& file = *menus[0];
     emit file.aboutToShow();
     EXPECT_FALSE(platform::FindMenuCommand(file, commands::FileSave)->isEnabled());
