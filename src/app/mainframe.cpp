@@ -2,9 +2,9 @@
 
 #include "app/editorhooks.h"
 #include "app/splashwnd.h"
-#include "platform/qt/commandbar.h"
 #include "platform/core/services.h"
 #include "platform/core/uiservices.h"
+#include "platform/qt/commandbar.h"
 #include "resources/bitmaps.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"
@@ -53,7 +53,6 @@ bool CMainFrame::LoadFrame()
     }
     SetMainWindow(&m_view);
 
-    platform::SetToolbarBitmapLoader([](int toolbarId) { return resources::LoadToolbarBitmap(toolbarId); });
     SetCommandBar(resources::menus::MainFrame, resources::toolbars::MainFrame);
     SetAccelerators(resources::menus::MainFrame);
     if (GetCommandBar()->FindButton(resources::commands::UserProfile) == nullptr) {

@@ -152,7 +152,7 @@ bool CMainView::Create(QWidget* parent)
 
     std::array<QIcon, 4> rowIcons;
     for (std::size_t i = 0; i < kRowIconIds.size(); ++i) {
-        rowIcons[i] = QIcon(resources::LoadIcon(kRowIconIds[i]));
+        rowIcons[i] = resources::LoadScalableIcon(kRowIconIds[i]);
     }
     m_rows = new CJumpListModel(m_frame.GetLogbook(), rowIcons, this);
 

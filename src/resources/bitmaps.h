@@ -8,6 +8,8 @@
 #include <QRgb>
 #include <QSize>
 
+class QPainter;
+
 namespace resources
 {
 // Bitmaps
@@ -77,8 +79,17 @@ QPixmap LoadToolbarBitmap(int toolbarId, qreal devicePixelRatio = 1.0);
 // Number of button images in a toolbar's strip; 0 for an unknown toolbar.
 int ToolbarImageCount(int toolbarId);
 
-// One button image of a toolbar at 1x and 2x, with a greyed image for the disabled state; a null
-// icon when the toolbar or the index is unknown.
+// One button image of a toolbar, with a greyed image for the disabled state; a null icon when the
+// toolbar or the index is unknown. Like LoadScalableIcon it is drawn sharp at any scale.
 QIcon LoadToolbarIcon(int toolbarId, int index);
+
+// An icon (IDI_*) that renders its artwork at the size it lands on the device, also when the
+// painter is scaled (a zoomed screen); greyed in the disabled mode. A null icon for an unknown id.
+QIcon LoadScalableIcon(int id);
+
+// The device pixels per logical pixel of what painter draws on, including any scaling of the
+// painter itself (a zoomed screen), in quarter steps: bitmaps drawn at this ratio land 1:1 on the
+// device.
+qreal BitmapRatioFor(const QPainter& painter);
 
 } // namespace resources

@@ -7,14 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-qreal BitmapRatioFor(const QPainter& painter)
-{
-    const QTransform transform = painter.deviceTransform();
-    const qreal scale = std::max(std::hypot(transform.m11(), transform.m12()), 1.0);
-    // Quarter steps keep the number of renderings of one bitmap small.
-    return std::round(scale * 4.0) / 4.0;
-}
-
 QRegion RegionFromBitmap(const QRect& rect, const QImage& bitmap, QColor transparent)
 {
     const QImage image = bitmap.convertToFormat(QImage::Format_RGB32);

@@ -3,6 +3,7 @@
 #include "platform/qt/devicescreen.h"
 #include "platform/qt/modalwindow.h"
 #include "platform/qt/popupmenu.h"
+#include "resources/bitmaps.h"
 #include "resources/menus.h"
 #include "resources/toolbars.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTest>
@@ -452,6 +454,31 @@ TEST_F(DeviceScreen, UpdateHandlersGreyToolbarButtonsAndMenuEntries)
     idle.exec();
     EXPECT_TRUE(ToolButton(commands::UserProfile)->isEnabled());
     EXPECT_TRUE(ToolButton(commands::Equipment)->isEnabled());
+}
+
+// On a zoomed screen the toolbar draws its images at the zoom, enabled and greyed alike.
+TEST_F(DeviceScreen, ToolbarImagesAreSharpOnAZoomedScreen)
+{
+    screen.frame.enables = {{commands::Equipment, false}};
+    screen.UpdateCommandUI();
+    screen.SetZoom(2);
+    const QImage shot = screen.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const std::pair<int, QIcon::Mode> buttons[] = {{commands::UserProfile, QIcon::Normal},
+                                                   {commands::Equipment, QIcon::Disabled},
+                                                   {commands::Preferences, QIcon::Normal}};
+    for (int i = 0; i < 3; ++i) {
+        const auto& [command, mode] = buttons[i];
+        QToolButton* button = ToolButton(command);
+        ASSERT_NE(button, nullptr);
+        const QPoint corner = button->mapTo(screen.GetSurface(), QPoint(4, 4)) * 2;
+        QImage expected(32, 32, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(shot.pixelColor(corner - QPoint(1, 1)));
+        QPainter painter(&expected);
+        const QIcon image = resources::LoadToolbarIcon(resources::IDR_TOOLBAR_MAIN, i);
+        painter.drawPixmap(QRect(0, 0, 32, 32), image.pixmap(QSize(16, 16), 2.0, mode));
+        painter.end();
+        EXPECT_EQ(shot.copy(QRect(corner, QSize(32, 32))), expected) << command;
+    }
 }
 
 TEST_F(DeviceScreen, ContextMenuFromResourceReturnsTheChosenCommand)
