@@ -374,12 +374,18 @@ QImage RenderImage(int id, bool icon, qreal ratio)
     return image;
 }
 
-// Pixmaps belong to the running application: the cache is emptied when it goes.
+// Pixmaps belong to the running application: the caches are emptied when it goes.
 std::map<Key, QPixmap>& PixmapCache(bool icon)
 {
     static std::map<Key, QPixmap> bitmaps;
     static std::map<Key, QPixmap> icons;
     return icon ? icons : bitmaps;
+}
+
+std::map<Key, QPixmap>& CutOutCache()
+{
+    static std::map<Key, QPixmap> cutOut;
+    return cutOut;
 }
 
 bool cleanupRegistered = false;
@@ -388,6 +394,7 @@ void ClearPixmaps()
 {
     PixmapCache(false).clear();
     PixmapCache(true).clear();
+    CutOutCache().clear();
     cleanupRegistered = false;
 }
 
@@ -524,6 +531,33 @@ QIcon LoadScalableIcon(int id)
 QPixmap LoadBitmap(int id, qreal devicePixelRatio)
 {
     return Load(id, false, devicePixelRatio);
+}
+
+QPixmap LoadCutOutBitmap(int id, qreal devicePixelRatio)
+{
+    const Art* art = Find(id, false);
+    if (art == nullptr || art->kind != Kind::Shaped) {
+        return LoadBitmap(id, devicePixelRatio);
+    }
+    auto& cache = CutOutCache();
+    const Key key(id, devicePixelRatio);
+    if (auto found = cache.find(key); found != cache.end())
+        return found->second;
+    const QPixmap shaped = LoadBitmap(id, devicePixelRatio);
+    if (shaped.isNull())
+        return shaped;
+    QImage image = shaped.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((line[x] | 0xff000000u) == kMaskColor)
+                line[x] = 0;
+        }
+    }
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    cache.emplace(key, pixmap);
+    return pixmap;
 }
 
 QSize BitmapSize(int id)

@@ -64,6 +64,12 @@ inline constexpr QRgb kMaskColor = qRgb(255, 0, 255);
 // is not positive.
 QPixmap LoadBitmap(int id, qreal devicePixelRatio = 1.0);
 
+// LoadBitmap with the outside of a shaped bitmap transparent instead of kMaskColor, for drawing
+// where the window's shape cannot follow every device pixel: a button standing at half a device
+// pixel of a zoomed screen shows the sky around it, never the cut colour. Other bitmaps as
+// LoadBitmap gives them.
+QPixmap LoadCutOutBitmap(int id, qreal devicePixelRatio);
+
 // Logical size of a bitmap; an invalid size for an unknown id.
 QSize BitmapSize(int id);
 

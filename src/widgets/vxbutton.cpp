@@ -172,8 +172,9 @@ QPixmap CVxButton::CurrentBitmap(const QPainter& painter) const
     const int id = disabled ? m_disabledBitmapId : m_bitmapId;
     const qreal ratio = BitmapRatioFor(painter);
     if (id > 0 && ratio != 1.0) {
-        // The shaped bitmaps have the same outline at every ratio, so the region still fits.
-        const QPixmap sharp = resources::LoadBitmap(id, ratio);
+        // The shaped bitmaps have the same outline at every ratio, so the region still fits; only
+        // the outside is left clear, as at half a device pixel the shape may miss a pixel row.
+        const QPixmap sharp = resources::LoadCutOutBitmap(id, ratio);
         if (!sharp.isNull()) {
             return sharp;
         }

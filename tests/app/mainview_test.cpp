@@ -292,6 +292,35 @@ TEST_F(MainView, TheSkyShowsAroundTheCircularButtons)
     }
 }
 
+// On a zoomed desktop the buttons may stand at half a device pixel; their outline still shows the
+// sky, never the colour the shape was cut from.
+TEST_F(MainView, NoShapedButtonShowsItsCutColourAtAnyZoom)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    Start();
+    const auto cutColour = [](const QImage& shot) {
+        int pixels = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb c = shot.pixel(x, y);
+                pixels += qRed(c) > 180 && qGreen(c) < 90 && qBlue(c) > 180;
+            }
+        }
+        return pixels;
+    };
+    for (const bool landscape : {false, true}) {
+        Frame().SetLandscape(landscape);
+        for (const qreal zoom : {1.0, 1.5, 2.0, 2.5}) {
+            Frame().SetZoom(zoom);
+            Pump();
+            EXPECT_EQ(cutColour(Frame().grab().toImage().convertToFormat(QImage::Format_RGB32)), 0)
+                << zoom << (landscape ? " landscape" : " portrait");
+        }
+    }
+    Frame().SetLandscape(false);
+    Frame().SetZoom(1);
+}
+
 TEST_F(MainView, ATapBesideACircularButtonDoesNotPressIt)
 {
     int jumps = 0;

@@ -90,7 +90,7 @@ TEST_F(Screenshots, HomeScreen)
     Frame().SetZoom(2);
     Save(QStringLiteral("home-zoom2"));
     Frame().SetZoom(1.5);
-    Save(QStringLiteral("home-zoom1.5"));
+    BothOrientations([this] { Save(QStringLiteral("home-zoom1.5")); });
 }
 
 TEST_F(Screenshots, HomeScreenMetricAllSigned)
