@@ -375,8 +375,11 @@ void CDateTimeTz::SetNull()
 
 void CDateTimeTz::Set(const COleDateTime& value, std::int16_t offset)
 {
+    // A date text holds two digits of hours and of minutes: +99:99 at most, so a larger offset is
+    // kept as the text would give it back.
+    constexpr std::int16_t largest = 99 * 60 + 99;
     m_value = value;
-    m_offset = offset;
+    m_offset = std::clamp<std::int16_t>(offset, -largest, largest);
 }
 
 bool CDateTimeTz::SetDateAndTime(const COleDateTime& date, const COleDateTime* time, bool ignoreSeconds)

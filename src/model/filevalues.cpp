@@ -1,0 +1,41 @@
+#include "model/filevalues.h"
+
+#include "model/tolerance.h"
+#include "model/trim.h"
+#include "values/numbers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+std::u16string StoredText(std::u16string_view text)
+{
+    std::u16string stored(text);
+    stored.erase(std::remove(stored.begin(), stored.end(), u'\0'), stored.end());
+    return std::u16string(TrimWhiteSpace(stored));
+}
+
+double StoredNumber(double value)
+{
+    if (!std::isfinite(value)) {
+        return 0.0;
+    }
+    // Read as the parser reads it, whatever the process locale.
+    std::string text;
+    for (const char16_t unit : DoubleToText(value, true)) {
+        text += static_cast<char>(unit);
+    }
+    double stored = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), stored);
+    // The rounded text may land on the tolerance, where the next save writes zero.
+    return IsZeroValue(stored) ? 0.0 : stored;
+}
+
+COleDateTime StoredDateTime(const COleDateTime& value)
+{
+    SYSTEMTIME fields;
+    if (!value.IsValid() || !value.GetAsSystemTime(fields)) {
+        return COleDateTime(0.0, COleDateTime::null);
+    }
+    return COleDateTime(fields);
+}
