@@ -20,6 +20,11 @@ double StoredNumber(double value)
     if (!std::isfinite(value)) {
         return 0.0;
     }
+    // Away from zero the written text reads back within a hair of the value; only near the
+    // tolerance may it read back as zero, and the next save then writes a different text.
+    if (!(std::fabs(value) < 2.0 * kDoubleTolerance)) {
+        return value;
+    }
     // Read as the parser reads it, whatever the process locale.
     std::string text;
     for (const char16_t unit : DoubleToText(value, true)) {

@@ -19,8 +19,8 @@ inline int StoredCount(int value)
     return value < 0 ? 0 : value;
 }
 
-// A signed decimal as its text in the file reads back: finite (NaN and infinities are 0), to the
-// file's decimals, and 0 within the tolerance of zero.
+// A signed decimal as its text in the file reads back: finite (NaN and infinities are 0), and 0
+// where the text reads back within the tolerance of zero.
 double StoredNumber(double value);
 
 // A decimal the file holds without a sign (speeds, offsets): as StoredNumber, and never negative.
