@@ -20,9 +20,14 @@ double StoredNumber(double value)
     if (!std::isfinite(value)) {
         return 0.0;
     }
-    // Away from zero the written text reads back within a hair of the value; only near the
-    // tolerance may it read back as zero, and the next save then writes a different text.
-    if (!(std::fabs(value) < 2.0 * kDoubleTolerance)) {
+    // Within the tolerance a value is written as zero; away from it the written text reads back
+    // within a hair of the value. Only just above the tolerance may the text read back as zero,
+    // and the next save then write a different text.
+    const double magnitude = std::fabs(value);
+    if (IsZeroValue(magnitude)) {
+        return 0.0;
+    }
+    if (magnitude >= 2.0 * kDoubleTolerance) {
         return value;
     }
     // Read as the parser reads it, whatever the process locale.
