@@ -11,11 +11,12 @@
 #               in fuzz/corpus/<target> are read, never written
 #   FUZZ_JOBS   processes per target (default 1)
 #   FUZZ_ARGS   further libFuzzer options
+#   JOBS        parallel jobs of the build (default: the number of processors)
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
-all_targets=(fuzz_parser fuzz_logbook_open fuzz_datetime fuzz_typed)
+all_targets=(fuzz_parser fuzz_logbook_open fuzz_datetime fuzz_typed fuzz_roundtrip)
 
 if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
     echo "usage: $0 <seconds> [target...]   targets: ${all_targets[*]}" >&2
@@ -39,11 +40,12 @@ command -v ninja >/dev/null && generator=(-G Ninja)
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$here" -B "$build" "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 fi
-cmake --build "$build" --target "${targets[@]}" -j "$(nproc)" >/dev/null
+cmake --build "$build" --target "${targets[@]}" -j "${JOBS:-$(nproc)}" >/dev/null
 
 max_len() {
     case "$1" in
     fuzz_parser | fuzz_logbook_open) echo 16384 ;;
+    fuzz_roundtrip) echo 4096 ;;
     *) echo 256 ;;
     esac
 }

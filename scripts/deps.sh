@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build and the tests need, only those that are missing.
+# Installs the Debian 12 packages the build and the tests need, only those that are missing. Runs
+# as root, or as a user with sudo; apt-get never stops to ask a question.
 set -euo pipefail
 
 packages=(
@@ -18,20 +19,39 @@ for p in "${packages[@]}"; do
     fi
 done
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-    sudo="sudo"
+# The tests check that file texts ignore a German process locale, which needs that locale.
+needLocale=false
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    needLocale=true
 fi
+
+if [ ${#missing[@]} -eq 0 ] && [ "$needLocale" = false ]; then
+    exit 0
+fi
+
+# sudo starts the command with a clean environment, so the setting goes through env.
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        echo "Setting up needs root rights, and sudo is not installed." >&2
+        [ ${#missing[@]} -gt 0 ] && echo "Missing packages: ${missing[*]}" >&2
+        [ "$needLocale" = true ] && echo "Missing locale: de_DE.UTF-8" >&2
+        echo "Run $0 once as root (for example: su -c $0), or install sudo as root" \
+            "(apt-get install sudo, then adduser $(id -un) sudo and log in again)." >&2
+        exit 1
+    fi
+    sudo=(sudo)
+fi
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get)
 
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    "${apt[@]}" update -qq
+    "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The tests check that file texts ignore a German process locale, which needs that locale.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-    $sudo sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
-    grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
-    $sudo locale-gen >/dev/null
+if [ "$needLocale" = true ]; then
+    "${sudo[@]}" sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
+    grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+    "${sudo[@]}" locale-gen >/dev/null
 fi

@@ -54,7 +54,6 @@ bool CMainFrame::LoadFrame()
     }
     SetMainWindow(&m_view);
 
-    platform::SetToolbarBitmapLoader([](int toolbarId) { return resources::LoadToolbarBitmap(toolbarId); });
     SetCommandBar(resources::menus::MainFrame, resources::toolbars::MainFrame);
     SetAccelerators(resources::menus::MainFrame);
     if (GetCommandBar()->FindButton(resources::commands::UserProfile) == nullptr) {

@@ -134,7 +134,7 @@ bool CMainView::Create(QWidget* parent)
 
     std::array<QIcon, 4> rowIcons;
     for (std::size_t i = 0; i < kRowIconIds.size(); ++i) {
-        rowIcons[i] = QIcon(resources::LoadIcon(kRowIconIds[i]));
+        rowIcons[i] = resources::LoadScalableIcon(kRowIconIds[i]);
     }
     m_rows = new CJumpListModel(m_frame.GetLogbook(), rowIcons, this);
 
@@ -575,6 +575,9 @@ bool CMainView::CanShowPicture(const CJump& jump) const
 
 void CMainView::OnListGesture(const QPoint& pos)
 {
+    // The gesture is answered here in every mode, so the lifting of the stylus that follows is no
+    // tap on the row either.
+    m_suppressClick = true;
     if (m_mode != JumpList) {
         return;
     }
@@ -598,8 +601,6 @@ void CMainView::OnListGesture(const QPoint& pos)
         platform::EnableMenuCommand(*menu, ShowPicture, CanShowPicture(*jump));
     }
 
-    // The release of the held tap may still reach the list once the menu is gone.
-    m_suppressClick = true;
     const int command = platform::TrackPopupMenu(*menu, m_list->viewport()->mapToGlobal(pos));
     delete menu;
     if (command != 0) {

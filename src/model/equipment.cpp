@@ -1,5 +1,6 @@
 #include "model/equipment.h"
 
+#include "model/filevalues.h"
 #include "model/schema.h"
 #include "values/numbers.h"
 #include "xml/xmlwriter.h"
@@ -38,7 +39,7 @@ bool ReadDate(const CXmlParser& parser, COleDateTime& out)
 
 // CEquipment
 
-CEquipment::CEquipment(int number, bool active) : m_number(number), m_active(active) {}
+CEquipment::CEquipment(int number, bool active) : m_number(StoredCount(number)), m_active(active) {}
 
 bool CEquipment::operator==(const CEquipment& other) const
 {
@@ -57,33 +58,31 @@ bool CEquipment::Set(bool active, int previousJumps, std::u16string_view harness
 {
     const CEquipment before(*this);
     m_active = active;
-    m_previousJumps = previousJumps;
+    m_previousJumps = StoredCount(previousJumps);
 
-    const bool hasHarness = !harness.empty();
-    m_harness = harness;
-    m_harnessSerial = hasHarness ? harnessSerial : std::u16string_view();
+    // The reader gives a name of blanks back as none, so its serial and size would be lost.
+    m_harness = StoredText(harness);
+    const bool hasHarness = !m_harness.empty();
+    m_harnessSerial = hasHarness ? StoredText(harnessSerial) : std::u16string();
 
-    const bool hasMain = !mainCanopy.empty();
-    m_mainCanopy = mainCanopy;
-    m_mainSize = hasMain ? mainSize : 0;
-    m_mainSerial = hasMain ? mainSerial : std::u16string_view();
+    m_mainCanopy = StoredText(mainCanopy);
+    const bool hasMain = !m_mainCanopy.empty();
+    m_mainSize = hasMain ? StoredCount(mainSize) : 0;
+    m_mainSerial = hasMain ? StoredText(mainSerial) : std::u16string();
 
-    const bool hasReserve = !reserveCanopy.empty();
-    m_reserveCanopy = reserveCanopy;
-    m_reserveSize = hasReserve ? reserveSize : 0;
-    m_reserveSerial = hasReserve ? reserveSerial : std::u16string_view();
+    m_reserveCanopy = StoredText(reserveCanopy);
+    const bool hasReserve = !m_reserveCanopy.empty();
+    m_reserveSize = hasReserve ? StoredCount(reserveSize) : 0;
+    m_reserveSerial = hasReserve ? StoredText(reserveSerial) : std::u16string();
 
-    m_aad = aad;
-    m_aadSerial = aad.empty() ? std::u16string_view() : aadSerial;
+    m_aad = StoredText(aad);
+    m_aadSerial = m_aad.empty() ? std::u16string() : StoredText(aadSerial);
 
     // Only a complete rig is inspected; an unreadable date counts as none rather than being
     // stored as a date that cannot be written.
-    if (hasHarness && hasMain && inspectionDate.IsValid()) {
-        m_inspectionDate =
-            COleDateTime(inspectionDate.GetYear(), inspectionDate.GetMonth(), inspectionDate.GetDay(), 0, 0, 0);
-    } else {
-        m_inspectionDate = NullDate();
-    }
+    const COleDateTime day =
+        COleDateTime(inspectionDate.GetYear(), inspectionDate.GetMonth(), inspectionDate.GetDay(), 0, 0, 0);
+    m_inspectionDate = hasHarness && hasMain && inspectionDate.IsValid() && day.IsValid() ? day : NullDate();
     return !(before == *this);
 }
 
@@ -197,8 +196,11 @@ void CEquipmentList::Reset()
     m_rigs.clear();
 }
 
-bool CEquipmentList::Set(bool alarmsOn, int alarmDays, int inspectionCycle, const std::vector<CEquipment>& rigs)
+bool CEquipmentList::Set(bool alarmsOn, int alarmDays, int givenCycle, const std::vector<CEquipment>& rigs)
 {
+    // Days below 0 are how the file says the alarms are off.
+    alarmsOn = alarmsOn && alarmDays >= 0;
+    const int inspectionCycle = StoredCount(givenCycle);
     const bool wasOn = AreAlarmsOn();
     bool changed = false;
     if (alarmsOn != wasOn) {

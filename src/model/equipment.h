@@ -14,6 +14,7 @@ class CXmlWriter;
 class CEquipment : public CXmlHandler
 {
 public:
+    // A negative number is 0, as the file holds rig numbers without a sign.
     CEquipment(int number, bool active);
     CEquipment(const CEquipment&) = default;
     CEquipment& operator=(const CEquipment&) = default;
@@ -40,7 +41,9 @@ public:
     const COleDateTime& GetInspectionDate() const { return m_inspectionDate; }
 
     // The rig dialog's update: a component without a name keeps none of its other fields, and a
-    // rig without harness or main canopy has no inspection date. True when anything changed.
+    // rig without harness or main canopy has no inspection date. Texts are stored as the file
+    // gives them back (a name of blanks is no name) and counts are never negative. True when
+    // anything changed.
     bool Set(bool active, int previousJumps, std::u16string_view harness, std::u16string_view harnessSerial,
              std::u16string_view mainCanopy, int mainSize, std::u16string_view mainSerial,
              std::u16string_view reserveCanopy, int reserveSize, std::u16string_view reserveSerial,
@@ -89,8 +92,9 @@ public:
     const CEquipment* FindRig(int number) const;
 
     void Reset();
-    // The equipment sheet's update; switching the alarms off keeps the cycle. The rigs are
-    // replaced by copies of the given ones unless both lists are equal. True when anything changed.
+    // The equipment sheet's update; switching the alarms off keeps the cycle, and alarm days below
+    // 0 switch them off. The rigs are replaced by copies of the given ones unless both lists are
+    // equal. True when anything changed.
     bool Set(bool alarmsOn, int alarmDays, int inspectionCycle, const std::vector<CEquipment>& rigs);
 
     // The equipments element, when rig alarms are on or a rig exists.

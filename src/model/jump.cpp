@@ -1,5 +1,6 @@
 #include "model/jump.h"
 
+#include "model/filevalues.h"
 #include "model/logsettings.h"
 #include "model/notetextreader.h"
 #include "model/schema.h"
@@ -177,6 +178,13 @@ double ContinuousFreefallTime(double height, double speed)
     return speed / g * std::acosh(std::exp(x));
 }
 
+// A date and time the file can write, or the calendar's first day.
+COleDateTime WritableOrFirstDay(const COleDateTime& value)
+{
+    const COleDateTime stored = StoredDateTime(value);
+    return stored.IsValid() ? stored : COleDateTime();
+}
+
 } // namespace
 
 double FreefallTime(double height, double terminalSpeed)
@@ -237,8 +245,15 @@ double FreefallTime(double height, double terminalSpeed)
 }
 
 CJump::CJump(int number, const CDateTimeTz& date, const COleDateTime& modified)
-    : m_number(number), m_date(date), m_modified(modified)
-{}
+    : m_number(StoredCount(number)), m_date(date), m_modified(WritableOrFirstDay(modified))
+{
+    m_date.Set(WritableOrFirstDay(date.GetValue()), date.GetOffset());
+}
+
+void CJump::SetNote(std::u16string_view markup)
+{
+    m_note = StoredText(markup);
+}
 
 bool CJump::HasTime() const
 {
@@ -308,8 +323,11 @@ bool CJump::HasFormattedNote() const
     return !GetNoteText(text);
 }
 
-bool CJump::UpdateNote(std::u16string_view text)
+bool CJump::UpdateNote(std::u16string_view given)
 {
+    // A NUL would end a line's text when the markup is read back.
+    std::u16string text(given);
+    std::erase(text, u'\0');
     if (text.empty()) {
         if (m_note.empty()) {
             return false;
@@ -338,19 +356,22 @@ bool CJump::Set(int number, const COleDateTime& date, const COleDateTime* time, 
                 int points, std::u16string_view team, std::u16string_view noteText, std::u16string_view signer,
                 const SignatureLines& signatureLines)
 {
-    bool changed = Assign(m_number, number);
-    changed |= m_date.SetDateAndTime(date, time, true);
+    bool changed = Assign(m_number, StoredCount(number));
+    if (StoredDateTime(date).IsValid()) {
+        const bool hasTime = time != nullptr && StoredDateTime(*time).IsValid();
+        changed |= m_date.SetDateAndTime(date, hasTime ? time : nullptr, true);
+    }
     changed |= m_fallrate.Update(kind, exit, open, ffTime, vMax, vAvg);
     changed |= m_wind.Update(windDirection, windSpeed);
     changed |= m_equipment.Update(rigNumber, equipmentDescription);
-    changed |= Assign(m_malfunction, malfunction);
-    changed |= Assign(m_place, place);
-    changed |= Assign(m_aircraft, aircraft);
-    changed |= Assign(m_type, type);
-    changed |= Assign(m_landing, landing);
-    changed |= Assign(m_size, size);
-    changed |= Assign(m_points, points);
-    changed |= Assign(m_team, team);
+    changed |= Assign(m_malfunction, StoredText(malfunction));
+    changed |= Assign(m_place, StoredText(place));
+    changed |= Assign(m_aircraft, StoredText(aircraft));
+    changed |= Assign(m_type, StoredText(type));
+    changed |= Assign(m_landing, StoredText(landing));
+    changed |= Assign(m_size, StoredCount(size));
+    changed |= Assign(m_points, StoredCount(points));
+    changed |= Assign(m_team, StoredText(team));
     changed |= UpdateNote(noteText);
     changed |= m_signature.SetFrom(signer, signatureLines);
     if (changed) {

@@ -22,6 +22,8 @@ double FreefallTime(double height, double terminalSpeed);
 class CJump : public CXmlHandler
 {
 public:
+    // A negative number is 0; a date or modification time without a text in the file is the
+    // calendar's first day, 1899-12-30 00:00, as a jump must have both.
     CJump(int number, const CDateTimeTz& date, const COleDateTime& modified);
     CJump(const CJump&) = default;
     CJump& operator=(const CJump&) = default;
@@ -63,8 +65,9 @@ public:
     CJumpVideo& GetVideo() { return m_video; }
     CProfile& GetProfile() { return m_profile; }
     CSignature& GetSignature() { return m_signature; }
-    // Stores a note's markup as it stands (for example a formatted note of a recording device).
-    void SetNote(std::u16string_view markup) { m_note = markup; }
+    // Stores a note's markup as it stands (for example a formatted note of a recording device),
+    // as the file gives it back.
+    void SetNote(std::u16string_view markup);
 
     // exit - open, metres.
     int GetFreefallDistance() const;
@@ -83,7 +86,9 @@ public:
     bool HasFormattedNote() const;
 
     // The jump editor's single update. Seconds of the time of day are dropped; a formatted note
-    // and a stored signature are kept. When anything changed the modification time becomes the
+    // and a stored signature are kept; a date without a text in the file keeps the stored one, and
+    // a time without one counts as none. Texts are stored as the file gives them back, counts are
+    // never negative and decimals finite. When anything changed the modification time becomes the
     // current UTC time and the result is true.
     bool Set(int number, const COleDateTime& date, const COleDateTime* time, FallrateKind kind, int exit, int open,
              int ffTime, double vMax, double vAvg, int windDirection, double windSpeed, int rigNumber,

@@ -1,5 +1,6 @@
 #include "model/jumpmedia.h"
 
+#include "model/filevalues.h"
 #include "model/schema.h"
 #include "model/tolerance.h"
 #include "values/numbers.h"
@@ -11,13 +12,16 @@ namespace at = schema::attribute;
 
 // CJumpImage
 
-bool CJumpImage::Set(std::u16string_view name, std::u16string_view thumbnail)
+bool CJumpImage::Set(std::u16string_view givenName, std::u16string_view givenThumbnail)
 {
+    // A name of blanks alone would be written and then refused as no name at all.
+    std::u16string name = StoredText(givenName);
+    std::u16string thumbnail = StoredText(givenThumbnail);
     if (m_name == name && m_thumbnail == thumbnail) {
         return false;
     }
-    m_name = name;
-    m_thumbnail = thumbnail;
+    m_name = std::move(name);
+    m_thumbnail = std::move(thumbnail);
     return true;
 }
 
@@ -52,12 +56,14 @@ bool CJumpImage::ReadStart(CXmlParser& parser)
 
 // CJumpVideo
 
-bool CJumpVideo::Set(std::u16string_view name, double offset)
+bool CJumpVideo::Set(std::u16string_view givenName, double givenOffset)
 {
+    std::u16string name = StoredText(givenName);
+    const double offset = name.empty() ? 0.0 : StoredAmount(givenOffset);
     if (m_name == name && !ValuesDiffer(m_offset, offset)) {
         return false;
     }
-    m_name = name;
+    m_name = std::move(name);
     m_offset = offset;
     return true;
 }

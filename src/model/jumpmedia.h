@@ -21,7 +21,7 @@ public:
     // The main view opens the thumbnail, so a picture needs one.
     bool HasPicture() const { return !m_thumbnail.empty(); }
 
-    // True when anything changed.
+    // Both names as the file gives them back. True when anything changed.
     bool Set(std::u16string_view name, std::u16string_view thumbnail);
 
     // The image element, when either name is set.
@@ -45,7 +45,8 @@ public:
     const std::u16string& GetName() const { return m_name; }
     double GetOffset() const { return m_offset; }
 
-    // True when anything changed.
+    // The name as the file gives it back; the offset finite and not negative, and 0 without a name
+    // (only a named video is written). True when anything changed.
     bool Set(std::u16string_view name, double offset);
 
     // The video element, when the name is set.

@@ -1,5 +1,6 @@
 #include "model/jumpparts.h"
 
+#include "model/filevalues.h"
 #include "model/schema.h"
 #include "model/tolerance.h"
 #include "values/numbers.h"
@@ -71,8 +72,21 @@ bool IsPresetKind(FallrateKind kind)
 
 // CJumpFallrate
 
+void CJumpFallrate::SetKind(FallrateKind kind)
+{
+    m_kind = GetFallrateKindText(kind).empty() ? FallrateKind::Standard : kind;
+}
+
 bool CJumpFallrate::Update(FallrateKind kind, int exit, int open, int ffTime, double vMax, double vAvg)
 {
+    if (GetFallrateKindText(kind).empty()) {
+        kind = FallrateKind::Standard;
+    }
+    exit = StoredCount(exit);
+    open = StoredCount(open);
+    ffTime = StoredCount(ffTime);
+    vMax = StoredAmount(vMax);
+    vAvg = StoredAmount(vAvg);
     bool changed = Assign(m_kind, kind);
     if (m_kind == FallrateKind::Import) {
         return changed;
@@ -130,12 +144,14 @@ bool CJumpWind::HasWind() const
 
 void CJumpWind::Set(int direction, double speed)
 {
-    m_direction = direction;
-    m_speed = speed;
+    m_direction = StoredCount(direction);
+    m_speed = StoredAmount(speed);
 }
 
 bool CJumpWind::Update(int direction, double speed)
 {
+    direction = StoredCount(direction);
+    speed = StoredAmount(speed);
     bool changed = AssignSpeed(m_speed, speed);
     changed |= Assign(m_direction, HasWind() ? direction : 0);
     return changed;
@@ -167,15 +183,20 @@ bool CJumpWind::ReadStart(CXmlParser& parser)
 void CEquipmentRef::SetRig(int number)
 {
     m_kind = Kind::Rig;
-    m_rigNumber = number;
+    m_rigNumber = StoredCount(number);
     m_description.clear();
 }
 
 void CEquipmentRef::SetDescription(std::u16string_view text)
 {
+    std::u16string description = StoredText(text);
+    if (description.empty()) {
+        Clear();
+        return;
+    }
     m_kind = Kind::Description;
     m_rigNumber = 0;
-    m_description = text;
+    m_description = std::move(description);
 }
 
 void CEquipmentRef::Clear()
@@ -185,8 +206,9 @@ void CEquipmentRef::Clear()
     m_description.clear();
 }
 
-bool CEquipmentRef::Update(int rigNumber, std::u16string_view description)
+bool CEquipmentRef::Update(int rigNumber, std::u16string_view text)
 {
+    const std::u16string description = StoredText(text);
     if (rigNumber >= 1) {
         if (m_kind == Kind::Rig && m_rigNumber == rigNumber) {
             return false;

@@ -3,6 +3,8 @@
 // The small value parts of a jump: how its freefall time is obtained, the ground wind and the
 // equipment used. Each writes its own elements of the jump and reads their attributes.
 
+#include "model/filevalues.h"
+
 #include <string>
 #include <string_view>
 
@@ -41,14 +43,16 @@ public:
     double GetVMax() const { return m_vMax; }
     double GetVAvg() const { return m_vAvg; }
 
-    // Values as a file or a recording device supplies them, stored without the editor's rules.
-    void SetKind(FallrateKind kind) { m_kind = kind; }
-    void SetExit(int metres) { m_exit = metres; }
-    void SetOpen(int metres) { m_open = metres; }
-    void SetFfTime(int seconds) { m_ffTime = seconds; }
-    void SetCpTime(int seconds) { m_cpTime = seconds; }
-    void SetVMax(double speed) { m_vMax = speed; }
-    void SetVAvg(double speed) { m_vAvg = speed; }
+    // Values as a file or a recording device supplies them, stored without the editor's rules but
+    // as the file holds them: a kind other than the five is Standard, negative counts are 0, and
+    // speeds are finite and not negative.
+    void SetKind(FallrateKind kind);
+    void SetExit(int metres) { m_exit = StoredCount(metres); }
+    void SetOpen(int metres) { m_open = StoredCount(metres); }
+    void SetFfTime(int seconds) { m_ffTime = StoredCount(seconds); }
+    void SetCpTime(int seconds) { m_cpTime = StoredCount(seconds); }
+    void SetVMax(double speed) { m_vMax = StoredAmount(speed); }
+    void SetVAvg(double speed) { m_vAvg = StoredAmount(speed); }
 
     // The editor's update: an Import jump keeps its measured values, a preset kind keeps no times
     // or speeds, and the canopy time is never entered by hand. True when anything changed.
@@ -81,7 +85,7 @@ public:
     double GetSpeed() const { return m_speed; }
     bool HasWind() const;
 
-    // Stored as given (file reading).
+    // Stored as given (file reading), as the file holds them: not negative, the speed finite.
     void Set(int direction, double speed);
     // The editor's update: without wind the direction is held at 0. True when anything changed.
     bool Update(int direction, double speed);
@@ -115,6 +119,7 @@ public:
     int GetRigNumber() const { return m_rigNumber; }
     const std::u16string& GetDescription() const { return m_description; }
 
+    // A negative rig number is 0; a description as the file gives it back, and none without text.
     void SetRig(int number);
     void SetDescription(std::u16string_view text);
     void Clear();

@@ -1,5 +1,6 @@
 #include "model/logsettings.h"
 
+#include "model/filevalues.h"
 #include "model/schema.h"
 #include "model/tolerance.h"
 #include "model/trim.h"
@@ -36,12 +37,19 @@ std::u16string JoinLines(const std::vector<std::u16string>& list)
 }
 
 // Lists compare by their joined text, so an edit that only moves line breaks around is no change.
-bool AssignList(std::vector<std::u16string>& stored, const std::vector<std::u16string>& given)
+bool AssignList(std::vector<std::u16string>& stored, const std::vector<std::u16string>& givenEntries)
 {
+    std::vector<std::u16string> given;
+    for (const std::u16string& entry : givenEntries) {
+        std::u16string text = StoredText(entry);
+        if (!text.empty()) {
+            given.push_back(std::move(text));
+        }
+    }
     if (JoinLines(stored) == JoinLines(given)) {
         return false;
     }
-    stored = given;
+    stored = std::move(given);
     return true;
 }
 
@@ -81,8 +89,11 @@ void CLogSettings::Reset()
     }
 }
 
-bool CLogSettings::SetPreferences(double customSpeed, int previousJumps, int previousDelay)
+bool CLogSettings::SetPreferences(double givenSpeed, int givenJumps, int givenDelay)
 {
+    const double customSpeed = StoredAmount(givenSpeed);
+    const int previousJumps = StoredCount(givenJumps);
+    const int previousDelay = StoredCount(givenDelay);
     bool changed = false;
     if (ValuesDiffer(m_fallrateSpeeds[kCustomIndex], customSpeed)) {
         m_fallrateSpeeds[kCustomIndex] = customSpeed;

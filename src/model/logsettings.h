@@ -32,9 +32,11 @@ public:
     // Back to a new log book's settings.
     void Reset();
 
-    // The preferences dialog's update. True when anything changed.
+    // The preferences dialog's update; the speed is stored finite and not negative, the counts not
+    // negative. True when anything changed.
     bool SetPreferences(double customSpeed, int previousJumps, int previousDelay);
-    // The user profile's update of the membership and the three lists. True when anything changed.
+    // The user profile's update of the membership and the three lists, whose entries are stored as
+    // the file gives them back (an entry of blanks is none). True when anything changed.
     bool SetProfile(bool hasExpiry, const COleDateTime& expiryDate, bool alarmOn, int alarmDays,
                     const std::vector<std::u16string>& licenses, const std::vector<std::u16string>& ratings,
                     const std::vector<std::u16string>& awards);

@@ -24,13 +24,16 @@ void CMembership::Reset()
 
 bool CMembership::Set(bool hasExpiry, const COleDateTime& expiryDate, bool alarmOn, int alarmDays)
 {
+    const COleDateTime expiryDay(expiryDate.GetYear(), expiryDate.GetMonth(), expiryDate.GetDay(), 0, 0, 0);
+    hasExpiry = hasExpiry && expiryDate.IsValid() && expiryDay.IsValid();
+    alarmOn = alarmOn && alarmDays >= 0;
     bool changed = hasExpiry != HasExpiry();
     if (!hasExpiry) {
         Reset();
         return changed;
     }
     if (!m_expirationDate.IsValid() || !SameDay(m_expirationDate, expiryDate)) {
-        m_expirationDate = COleDateTime(expiryDate.GetYear(), expiryDate.GetMonth(), expiryDate.GetDay(), 0, 0, 0);
+        m_expirationDate = expiryDay;
         changed = true;
     }
     if (alarmOn != IsAlarmOn()) {

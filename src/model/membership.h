@@ -24,8 +24,9 @@ public:
     int GetAlarmDays() const { return m_alarmDays; }
 
     void Reset();
-    // The user profile's update; switching the expiry off also switches the alarm off. Only the
-    // date of expiryDate is kept. True when anything changed.
+    // The user profile's update; switching the expiry off also switches the alarm off, as does an
+    // expiry date that is no date; alarm days below 0 are no alarm. Only the date of expiryDate is
+    // kept. True when anything changed.
     bool Set(bool hasExpiry, const COleDateTime& expiryDate, bool alarmOn, int alarmDays);
 
     // The membership element, only when there is an expiry.

@@ -1,5 +1,6 @@
 #include "model/profile.h"
 
+#include "model/filevalues.h"
 #include "model/schema.h"
 #include "values/numbers.h"
 #include "xml/xmlwriter.h"
@@ -34,14 +35,27 @@ void CGpsProfilePoint::Write(CXmlWriter& writer) const
 bool CProfile::SetType(std::u16string_view text)
 {
     if (text == schema::value::baro) {
+        for (const CGpsProfilePoint& point : m_gpsPoints) {
+            m_points.push_back(CProfilePoint{point.a, point.t});
+        }
+        m_gpsPoints.clear();
         m_type = Type::Baro;
         return true;
     }
     if (text == schema::value::gps) {
+        for (const CProfilePoint& point : m_points) {
+            m_gpsPoints.push_back(CGpsProfilePoint{point, 0.0, 0.0});
+        }
+        m_points.clear();
         m_type = Type::Gps;
         return true;
     }
     return false;
+}
+
+void CProfile::SetQne(double qne)
+{
+    m_qne = StoredNumber(qne);
 }
 
 std::u16string_view CProfile::GetTypeText() const
@@ -58,6 +72,10 @@ std::u16string_view CProfile::GetTypeText() const
 
 bool CProfile::AddWaypoint(double a, double t, double lat, double lon)
 {
+    a = StoredNumber(a);
+    t = StoredNumber(t);
+    lat = StoredNumber(lat);
+    lon = StoredNumber(lon);
     switch (m_type) {
     case Type::Baro:
         m_points.push_back(CProfilePoint{a, t});
@@ -68,6 +86,24 @@ bool CProfile::AddWaypoint(double a, double t, double lat, double lon)
     default:
         return false;
     }
+}
+
+bool CProfile::AddAnnotation(const CProfileAnnotation& annotation)
+{
+    if (m_type == Type::None) {
+        return false;
+    }
+    m_annotations.push_back({StoredNumber(annotation.a), StoredNumber(annotation.t), StoredText(annotation.txt)});
+    return true;
+}
+
+bool CProfile::AddWind(const CProfileWind& wind)
+{
+    if (m_type == Type::None) {
+        return false;
+    }
+    m_winds.push_back({wind.direction, StoredAmount(wind.speed), wind.altitude});
+    return true;
 }
 
 void CProfile::Write(CXmlWriter& writer) const

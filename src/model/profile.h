@@ -61,13 +61,16 @@ public:
     ~CProfile() override = default;
 
     Type GetType() const { return m_type; }
-    // "baro" or "gps", compared exactly; any other text leaves the type and returns false.
+    // "baro" or "gps", compared exactly; any other text leaves the type and returns false. The
+    // waypoints held become points of the new kind (a barometric point has no position), as
+    // the file would read them.
     bool SetType(std::u16string_view text);
     // "baro", "gps", or empty for None.
     std::u16string_view GetTypeText() const;
 
     double GetQne() const { return m_qne; }
-    void SetQne(double qne) { m_qne = qne; }
+    // Decimals are stored finite; NaN and infinities as 0.
+    void SetQne(double qne);
 
     // Waypoints of the profile's kind; a profile holds barometric or GPS points as its type says.
     const std::vector<CProfilePoint>& GetWaypoints() const { return m_points; }
@@ -78,12 +81,14 @@ public:
     bool AddWaypoint(double a, double t, double lat = 0.0, double lon = 0.0);
 
     const std::vector<CProfileAnnotation>& GetAnnotations() const { return m_annotations; }
-    void AddAnnotation(const CProfileAnnotation& annotation) { m_annotations.push_back(annotation); }
+    // Its text as the file gives it back; false for a profile without a type, which holds nothing.
+    bool AddAnnotation(const CProfileAnnotation& annotation);
 
     bool GetApply() const { return m_apply; }
     void SetApply(bool apply) { m_apply = apply; }
     const std::vector<CProfileWind>& GetWinds() const { return m_winds; }
-    void AddWind(const CProfileWind& wind) { m_winds.push_back(wind); }
+    // The speed finite and not negative; false for a profile without a type.
+    bool AddWind(const CProfileWind& wind);
 
     // The profile element; nothing for a profile without a type.
     void Write(CXmlWriter& writer) const;

@@ -1,7 +1,7 @@
 #include "model/signature.h"
 
+#include "model/filevalues.h"
 #include "model/schema.h"
-#include "model/trim.h"
 #include "values/numbers.h"
 #include "xml/xmlwriter.h"
 
@@ -27,15 +27,44 @@ bool CSignature::SetFrom(std::u16string_view signerText, const SignatureLines& l
         return false;
     }
     const std::size_t comma = signerText.find(u',');
+    std::u16string name;
+    std::u16string id;
     if (comma == std::u16string_view::npos || comma == 0) {
-        m_name = signerText;
-        m_id.clear();
+        name = StoredText(signerText);
     } else {
-        m_name = TrimWhiteSpace(signerText.substr(0, comma));
-        m_id = TrimWhiteSpace(signerText.substr(comma + 1));
+        name = StoredText(signerText.substr(0, comma));
+        id = StoredText(signerText.substr(comma + 1));
     }
+    // Without name and ink nothing of the signature would be written.
+    if (name.empty() && lines.empty()) {
+        return false;
+    }
+    m_name = std::move(name);
+    m_id = std::move(id);
     m_lines = lines;
+    for (SignatureLine& line : m_lines) {
+        for (CSignaturePoint& point : line) {
+            point.x = StoredCount(point.x);
+            point.y = StoredCount(point.y);
+        }
+    }
     return true;
+}
+
+void CSignature::SetName(std::u16string_view name)
+{
+    m_name = StoredText(name);
+    if (IsEmpty()) {
+        m_id.clear(); // an empty signature is not written, with its id
+    }
+}
+
+void CSignature::ClearLines()
+{
+    m_lines.clear();
+    if (IsEmpty()) {
+        m_id.clear();
+    }
 }
 
 void CSignature::Write(CXmlWriter& writer) const

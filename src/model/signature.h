@@ -40,12 +40,15 @@ public:
     const SignatureLines& GetLines() const { return m_lines; }
 
     // Takes over a new signature while none is stored. The signer text splits at its first comma
-    // into name and id (a leading comma stays part of the name). True when anything changed.
+    // into name and id (a leading comma stays part of the name); both are stored as the file gives
+    // them back, and ink points left of or above the control as 0. A signature needs a name or ink:
+    // an id alone is not taken. True when anything changed.
     bool SetFrom(std::u16string_view signerText, const SignatureLines& lines);
 
-    // The name from the signature element's attribute (file reading).
-    void SetName(std::u16string_view name) { m_name = name; }
-    void ClearLines() { m_lines.clear(); }
+    // The name from the signature element's attribute (file reading), as the file gives it back.
+    // Without name and ink the signature is empty and keeps no id either.
+    void SetName(std::u16string_view name);
+    void ClearLines();
 
     // The signature element; the caller writes it only for a signature that is not empty.
     void Write(CXmlWriter& writer) const;

@@ -1,6 +1,7 @@
 #include "resources/bitmaps.h"
 
 #include <QCoreApplication>
+#include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -373,12 +374,18 @@ QImage RenderImage(int id, bool icon, qreal ratio)
     return image;
 }
 
-// Pixmaps belong to the running application: the cache is emptied when it goes.
+// Pixmaps belong to the running application: the caches are emptied when it goes.
 std::map<Key, QPixmap>& PixmapCache(bool icon)
 {
     static std::map<Key, QPixmap> bitmaps;
     static std::map<Key, QPixmap> icons;
     return icon ? icons : bitmaps;
+}
+
+std::map<Key, QPixmap>& CutOutCache()
+{
+    static std::map<Key, QPixmap> cutOut;
+    return cutOut;
 }
 
 bool cleanupRegistered = false;
@@ -387,6 +394,7 @@ void ClearPixmaps()
 {
     PixmapCache(false).clear();
     PixmapCache(true).clear();
+    CutOutCache().clear();
     cleanupRegistered = false;
 }
 
@@ -416,11 +424,140 @@ bool IsToolbar(int toolbarId)
     return toolbarId == IDR_TOOLBAR_MAIN || toolbarId == IDR_TOOLBAR_DIALOG || toolbarId == IDR_TOOLBAR_NAVIGATION;
 }
 
+// Quarter steps keep the number of renderings of one image small.
+qreal QuarterStep(qreal ratio)
+{
+    return std::max(std::round(ratio * 4.0) / 4.0, 0.25);
+}
+
+// An icon drawn from the artwork at the size it lands on the device, also when the painter is
+// scaled (a zoomed screen): one image of a toolbar strip, or an icon by its id.
+class CArtIconEngine final : public QIconEngine
+{
+public:
+    // toolbarIndex < 0: the icon id; otherwise the button image of toolbar id at that index.
+    CArtIconEngine(int id, int toolbarIndex)
+        : m_id(id), m_index(toolbarIndex),
+          m_size(toolbarIndex < 0 ? IconSize(id) : QSize(kToolbarImageSize, kToolbarImageSize))
+    {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
+    {
+        const QSize shown = ActualSize(rect.size());
+        if (painter == nullptr || shown.isEmpty()) {
+            return;
+        }
+        const qreal ratio = BitmapRatioFor(*painter) * qreal(shown.width()) / m_size.width();
+        const QRect place(
+            rect.topLeft() + QPoint((rect.width() - shown.width()) / 2, (rect.height() - shown.height()) / 2), shown);
+        painter->drawPixmap(place, Image(mode, QuarterStep(ratio)));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override
+    {
+        const QSize shown = ActualSize(size);
+        if (shown.isEmpty() || !(scale > 0.0)) {
+            return QPixmap();
+        }
+        QPixmap image = Image(mode, QuarterStep(scale * shown.width() / m_size.width()));
+        image.setDevicePixelRatio(image.width() / qreal(shown.width()));
+        return image;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return ActualSize(size); }
+    QIconEngine* clone() const override { return new CArtIconEngine(m_id, m_index); }
+    QString key() const override { return QStringLiteral("ventari-art"); }
+    bool isNull() override { return m_size.isEmpty(); }
+
+private:
+    // The artwork's own size, made smaller to fit when there is less room.
+    QSize ActualSize(const QSize& room) const
+    {
+        if (m_size.isEmpty() || room.isEmpty()) {
+            return QSize();
+        }
+        return m_size.width() <= room.width() && m_size.height() <= room.height()
+                   ? m_size
+                   : m_size.scaled(room, Qt::KeepAspectRatio);
+    }
+
+    QPixmap Image(QIcon::Mode mode, qreal ratio)
+    {
+        const std::pair<bool, qreal> key(mode == QIcon::Disabled, ratio);
+        if (auto found = m_images.find(key); found != m_images.end()) {
+            return found->second;
+        }
+        QImage image;
+        if (m_index < 0) {
+            image = RenderImage(m_id, true, ratio);
+        } else {
+            const int cell = qRound(kToolbarImageSize * ratio);
+            image = RenderImage(m_id, false, ratio).copy(cell * m_index, 0, cell, cell);
+        }
+        if (key.first) {
+            image = Greyed(image);
+        }
+        QPixmap pixmap = QPixmap::fromImage(image);
+        pixmap.setDevicePixelRatio(ratio);
+        m_images.emplace(key, pixmap);
+        return pixmap;
+    }
+
+    int m_id;
+    int m_index;
+    QSize m_size;
+    std::map<std::pair<bool, qreal>, QPixmap> m_images;
+};
+
 } // namespace
+
+qreal BitmapRatioFor(const QPainter& painter)
+{
+    const QTransform transform = painter.deviceTransform();
+    const qreal scale = std::max(std::hypot(transform.m11(), transform.m12()), 1.0);
+    return QuarterStep(scale);
+}
+
+QIcon LoadScalableIcon(int id)
+{
+    return IconSize(id).isValid() ? QIcon(new CArtIconEngine(id, -1)) : QIcon();
+}
 
 QPixmap LoadBitmap(int id, qreal devicePixelRatio)
 {
     return Load(id, false, devicePixelRatio);
+}
+
+QPixmap LoadCutOutBitmap(int id, qreal devicePixelRatio)
+{
+    const Art* art = Find(id, false);
+    if (art == nullptr || art->kind != Kind::Shaped) {
+        return LoadBitmap(id, devicePixelRatio);
+    }
+    auto& cache = CutOutCache();
+    const Key key(id, devicePixelRatio);
+    if (auto found = cache.find(key); found != cache.end())
+        return found->second;
+    const QPixmap shaped = LoadBitmap(id, devicePixelRatio);
+    if (shaped.isNull())
+        return shaped;
+    QImage image = shaped.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((line[x] | 0xff000000u) == kMaskColor)
+                line[x] = 0;
+        }
+    }
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    cache.emplace(key, pixmap);
+    return pixmap;
 }
 
 QSize BitmapSize(int id)
@@ -454,19 +591,7 @@ QIcon LoadToolbarIcon(int toolbarId, int index)
 {
     if (index < 0 || index >= ToolbarImageCount(toolbarId))
         return QIcon();
-    QIcon icon;
-    for (const qreal ratio : {1.0, 2.0}) {
-        const int cell = qRound(kToolbarImageSize * ratio);
-        const QImage strip = RenderImage(toolbarId, false, ratio);
-        const QImage image = strip.copy(cell * index, 0, cell, cell);
-        QPixmap normal = QPixmap::fromImage(image);
-        normal.setDevicePixelRatio(ratio);
-        QPixmap disabled = QPixmap::fromImage(Greyed(image));
-        disabled.setDevicePixelRatio(ratio);
-        icon.addPixmap(normal, QIcon::Normal);
-        icon.addPixmap(disabled, QIcon::Disabled);
-    }
-    return icon;
+    return QIcon(new CArtIconEngine(toolbarId, index));
 }
 
 } // namespace resources

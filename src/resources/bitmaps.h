@@ -8,6 +8,8 @@
 #include <QRgb>
 #include <QSize>
 
+class QPainter;
+
 namespace resources
 {
 // Bitmaps
@@ -62,6 +64,12 @@ inline constexpr QRgb kMaskColor = qRgb(255, 0, 255);
 // is not positive.
 QPixmap LoadBitmap(int id, qreal devicePixelRatio = 1.0);
 
+// LoadBitmap with the outside of a shaped bitmap transparent instead of kMaskColor, for drawing
+// where the window's shape cannot follow every device pixel: a button standing at half a device
+// pixel of a zoomed screen shows the sky around it, never the cut colour. Other bitmaps as
+// LoadBitmap gives them.
+QPixmap LoadCutOutBitmap(int id, qreal devicePixelRatio);
+
 // Logical size of a bitmap; an invalid size for an unknown id.
 QSize BitmapSize(int id);
 
@@ -77,8 +85,17 @@ QPixmap LoadToolbarBitmap(int toolbarId, qreal devicePixelRatio = 1.0);
 // Number of button images in a toolbar's strip; 0 for an unknown toolbar.
 int ToolbarImageCount(int toolbarId);
 
-// One button image of a toolbar at 1x and 2x, with a greyed image for the disabled state; a null
-// icon when the toolbar or the index is unknown.
+// One button image of a toolbar, with a greyed image for the disabled state; a null icon when the
+// toolbar or the index is unknown. Like LoadScalableIcon it is drawn sharp at any scale.
 QIcon LoadToolbarIcon(int toolbarId, int index);
+
+// An icon (IDI_*) that renders its artwork at the size it lands on the device, also when the
+// painter is scaled (a zoomed screen); greyed in the disabled mode. A null icon for an unknown id.
+QIcon LoadScalableIcon(int id);
+
+// The device pixels per logical pixel of what painter draws on, including any scaling of the
+// painter itself (a zoomed screen), in quarter steps: bitmaps drawn at this ratio land 1:1 on the
+// device.
+qreal BitmapRatioFor(const QPainter& painter);
 
 } // namespace resources

@@ -29,7 +29,12 @@ constexpr std::array kFileItems = {
     SeparatorItem(),
     Item(commands::AppExit, u"E&xit"),
 };
-constexpr std::array kMainBar = {MenuItem{Popup, 0, u"&File", kFileItems}};
+constexpr std::array kViewItems = {
+    Item(commands::ZoomIn, u"Zoom &In\tCtrl++"),
+    Item(commands::ZoomOut, u"Zoom &Out\tCtrl+-"),
+    Item(commands::ZoomReset, u"&Reset Zoom\tCtrl+0"),
+};
+constexpr std::array kMainBar = {MenuItem{Popup, 0, u"&File", kFileItems}, MenuItem{Popup, 0, u"&View", kViewItems}};
 
 constexpr std::array kJumpItems = {
     Item(commands::ViewJump, u"View..."),

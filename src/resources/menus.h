@@ -81,6 +81,9 @@ inline constexpr int ChangeJump = 32793;
 inline constexpr int DeleteJump = 32794;
 inline constexpr int ViewJump = 32798;
 inline constexpr int ShowPicture = 32799;
+inline constexpr int ZoomIn = 32860;
+inline constexpr int ZoomOut = 32861;
+inline constexpr int ZoomReset = 32862;
 } // namespace commands
 
 } // namespace resources

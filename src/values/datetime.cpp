@@ -375,8 +375,11 @@ void CDateTimeTz::SetNull()
 
 void CDateTimeTz::Set(const COleDateTime& value, std::int16_t offset)
 {
+    // A date text holds two digits of hours and of minutes: +99:99 at most, so a larger offset is
+    // kept as the text would give it back.
+    constexpr std::int16_t largest = 99 * 60 + 99;
     m_value = value;
-    m_offset = offset;
+    m_offset = std::clamp<std::int16_t>(offset, -largest, largest);
 }
 
 bool CDateTimeTz::SetDateAndTime(const COleDateTime& date, const COleDateTime* time, bool ignoreSeconds)
@@ -584,13 +587,16 @@ bool ParseIsoUtc(std::u16string_view text, COleDateTime& out)
 std::u16string GetShortDatePattern()
 {
     const auto pattern = platform::Locale().ShortDatePattern();
-    if (!pattern) {
-        return {};
-    }
     std::u16string result;
-    for (const char16_t c : *pattern) {
+    for (const char16_t c : pattern.value_or(std::u16string())) {
         if (c != u'\'') {
             result += c;
+        }
+    }
+    // Without day, month and year the dates of a list could not be told apart.
+    for (const char16_t field : {u'd', u'M', u'y'}) {
+        if (result.find(field) == std::u16string::npos) {
+            return std::u16string(platform::kFallbackDatePattern);
         }
     }
     return result;

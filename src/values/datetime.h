@@ -105,6 +105,7 @@ public:
     virtual ~CDateTimeTz() = default;
 
     void SetNull();
+    // The offset is kept within what a date text holds, ±99:99.
     void Set(const COleDateTime& value, std::int16_t offset);
     // True when the value changed; the offset is never touched.
     bool SetDateAndTime(const COleDateTime& date, const COleDateTime* time, bool ignoreSeconds);

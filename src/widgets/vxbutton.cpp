@@ -7,14 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-qreal BitmapRatioFor(const QPainter& painter)
-{
-    const QTransform transform = painter.deviceTransform();
-    const qreal scale = std::max(std::hypot(transform.m11(), transform.m12()), 1.0);
-    // Quarter steps keep the number of renderings of one bitmap small.
-    return std::round(scale * 4.0) / 4.0;
-}
-
 QRegion RegionFromBitmap(const QRect& rect, const QImage& bitmap, QColor transparent)
 {
     const QImage image = bitmap.convertToFormat(QImage::Format_RGB32);
@@ -180,8 +172,9 @@ QPixmap CVxButton::CurrentBitmap(const QPainter& painter) const
     const int id = disabled ? m_disabledBitmapId : m_bitmapId;
     const qreal ratio = BitmapRatioFor(painter);
     if (id > 0 && ratio != 1.0) {
-        // The shaped bitmaps have the same outline at every ratio, so the region still fits.
-        const QPixmap sharp = resources::LoadBitmap(id, ratio);
+        // The shaped bitmaps have the same outline at every ratio, so the region still fits; only
+        // the outside is left clear, as at half a device pixel the shape may miss a pixel row.
+        const QPixmap sharp = resources::LoadCutOutBitmap(id, ratio);
         if (!sharp.isNull()) {
             return sharp;
         }

@@ -3,17 +3,15 @@
 // The owner-drawn push button: either a flat coloured key with a centred caption and an optional
 // icon, or a bitmap whose window is cut to the bitmap's shape so the background shows around it.
 
+#include "resources/bitmaps.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QPixmap>
 #include <QRegion>
 #include <optional>
 
-class QPainter;
-
-// The device pixels per logical pixel of what painter draws on, including any scaling of the
-// painter itself (a zoomed screen): bitmaps drawn at this ratio land 1:1 on the device.
-qreal BitmapRatioFor(const QPainter& painter);
+using resources::BitmapRatioFor;
 
 // The span region of every pixel row of bitmap (within rect's size) that differs from transparent,
 // offset by rect's top left. Empty when no pixel differs.

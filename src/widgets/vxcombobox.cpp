@@ -16,6 +16,8 @@ CVxComboBox::CVxComboBox(QWidget* parent) : QComboBox(parent)
     // Keys reach the edit part through the combo box, or straight when sent to it.
     installEventFilter(this);
     lineEdit()->installEventFilter(this);
+    // A text picked from the list shows its start, as a narrow field holds only part of it.
+    connect(this, &QComboBox::activated, this, [this] { lineEdit()->setCursorPosition(0); });
 }
 
 bool CVxComboBox::SubclassDlgItem(int id, QWidget& parent)
@@ -33,6 +35,7 @@ bool CVxComboBox::SubclassDlgItem(int id, QWidget& parent)
     setFocusPolicy(old->focusPolicy());
     setCurrentIndex(-1);
     setEditText(text);
+    lineEdit()->setCursorPosition(0);
     return platform::ReplaceDlgItem(parent, id, this) == this;
 }
 

@@ -1,3 +1,4 @@
+#include "app/picturefile.h"
 #include "apptest.h"
 #include "platform/qt/commandbar.h"
 #include "platform/qt/modalwindow.h"
@@ -8,6 +9,7 @@
 #include "widgets/vxbutton.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -324,6 +326,35 @@ TEST_F(MainView, TheSkyShowsAroundTheCircularButtons)
     }
 }
 
+// On a zoomed desktop the buttons may stand at half a device pixel; their outline still shows the
+// sky, never the colour the shape was cut from.
+TEST_F(MainView, NoShapedButtonShowsItsCutColourAtAnyZoom)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    Start();
+    const auto cutColour = [](const QImage& shot) {
+        int pixels = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb c = shot.pixel(x, y);
+                pixels += qRed(c) > 180 && qGreen(c) < 90 && qBlue(c) > 180;
+            }
+        }
+        return pixels;
+    };
+    for (const bool landscape : {false, true}) {
+        Frame().SetLandscape(landscape);
+        for (const qreal zoom : {1.0, 1.5, 2.0, 2.5}) {
+            Frame().SetZoom(zoom);
+            Pump();
+            EXPECT_EQ(cutColour(Frame().grab().toImage().convertToFormat(QImage::Format_RGB32)), 0)
+                << zoom << (landscape ? " landscape" : " portrait");
+        }
+    }
+    Frame().SetLandscape(false);
+    Frame().SetZoom(1);
+}
+
 TEST_F(MainView, ATapBesideACircularButtonDoesNotPressIt)
 {
     int jumps = 0;
@@ -537,8 +568,19 @@ TEST_F(MainView, SignWithTwoUnsignedJumpsListsThem)
     Click(commands::Sign);
     EXPECT_EQ(View().GetMode(), CMainView::SignList);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"2|6/2/2008|Eloy", "3|6/3/2008|Gliwice"}));
-    // The tap-and-hold gesture shows nothing here.
+    // The tap-and-hold gesture shows nothing here, and lifting the stylus after it opens no jump.
     EXPECT_TRUE(HoldList(RowPoint(0)).empty());
+    std::vector<int> opened;
+    Editors().jumpEditor = [&](CMainFrame&, CJump* jump, bool) {
+        opened.push_back(jump->GetNumber());
+        return false;
+    };
+    QTest::mousePress(List().viewport(), Qt::LeftButton, {}, RowPoint(1));
+    Pump(platform::CTapAndHold::DefaultDelay + 200);
+    QTest::mouseRelease(List().viewport(), Qt::LeftButton, {}, RowPoint(1));
+    EXPECT_TRUE(opened.empty());
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, RowPoint(1));
+    EXPECT_EQ(opened, std::vector<int>{3});
 }
 
 TEST_F(MainView, SigningFromTheSignListUntilNoneIsLeft)
@@ -675,6 +717,52 @@ TEST_F(MainView, ShowPictureNeverOpensWhatIsNotAPicture)
     EXPECT_FALSE(Frame().IsAutoSaveSuppressed());
 }
 
+TEST(PictureFile, OnlyRasterPicturesNamedAsPicturesAreViewable)
+{
+    const auto encoded = [](const char* format) {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, format);
+        return bytes;
+    };
+    const QByteArray png = encoded("PNG");
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"><script>alert(1)</script></svg>";
+    struct Case
+    {
+        const char* name;
+        QByteArray content;
+        bool viewable;
+    };
+    const Case cases[] = {
+        {"jump.png", png, true},
+        {"jump.jpg", encoded("JPG"), true},
+        {"jump.bmp", encoded("BMP"), true},
+        {"jump.gif", QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14), true},
+        {"jump.webp", QByteArray("RIFF\x24\x00\x00\x00WEBPVP8 ", 16), true},
+        {"jump.tif", QByteArray("II*\x00\x08\x00\x00\x00", 8), true},
+        {"jump", png, true},
+        {"drawing.svg", svg, false},
+        {"drawing.png", svg, false},
+        {"jump.svg", png, false},
+        {"jump.html", png, false},
+        {"empty.png", QByteArray(), false},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+        EXPECT_EQ(IsViewablePicture(path), c.viewable) << c.name;
+    }
+    EXPECT_FALSE(IsViewablePicture(dir.filePath(QStringLiteral("missing.png"))));
+    EXPECT_FALSE(IsViewablePicture(dir.path()));
+}
+
 TEST_F(MainView, SaveIsEnabledOnlyForAModifiedFile)
 {
     const auto enabled = [this](int command) {
@@ -709,7 +797,7 @@ TEST_F(MainView, FileMenuAndAcceleratorsReachTheView)
     UseLogbook({{1, "2008-06-01", "Gliwice"}});
     Start();
     const std::vector<QMenu*> menus = Frame().GetCommandBar()->GetMenus();
-    ASSERT_EQ(menus.size(), 1u);
+    ASSERT_EQ(menus.size(), 2u); // File and View
     QMenu& file = *menus[0];
     emit file.aboutToShow();
     EXPECT_FALSE(platform::FindMenuCommand(file, commands::FileSave)->isEnabled());

@@ -47,8 +47,8 @@ protected:
         for (int n = 1; n <= 24; ++n) {
             const int number = 300 + n;
             const std::string date = std::string(n < 10 ? "2008-08-0" : "2008-08-") + std::to_string(n);
-            jumps.push_back({number, date, places[n % 5], n < 20 || n == 22,
-                             n == 12 || n == 23 ? "pictures/jump.jpg" : ""});
+            jumps.push_back(
+                {number, date, places[n % 5], n < 20 || n == 22, n == 12 || n == 23 ? "pictures/jump.jpg" : ""});
         }
         fake.clock.utc = {2008, 9, 1, 12, 0, 0, 0};
         UseLogbook(jumps, "<previousJumps>300</previousJumps><previousDelay>15840</previousDelay>");
@@ -89,6 +89,8 @@ TEST_F(Screenshots, HomeScreen)
     BothOrientations([this] { Save(QStringLiteral("home")); });
     Frame().SetZoom(2);
     Save(QStringLiteral("home-zoom2"));
+    Frame().SetZoom(1.5);
+    BothOrientations([this] { Save(QStringLiteral("home-zoom1.5")); });
 }
 
 TEST_F(Screenshots, HomeScreenMetricAllSigned)
@@ -110,6 +112,10 @@ TEST_F(Screenshots, JumpListAndSignList)
         Save(QStringLiteral("signlist"));
         Frame().ExecuteCommand(commands::Back);
     });
+    // As a laptop shows it.
+    Frame().SetZoom(2.5);
+    Frame().ExecuteCommand(commands::List);
+    Save(QStringLiteral("list-zoom2.5"));
 }
 
 TEST_F(Screenshots, ContextMenuAndDeleteQuestion)

@@ -331,6 +331,26 @@ TEST_F(RigDialog, EveryCheckRefusesInItsOrderAndLeavesTheRigAlone)
     }
 }
 
+TEST_F(RigDialog, NamesTooLongForTheirFieldsShowTheirStart)
+{
+    CEquipment rig(2, true);
+    rig.Set(true, 0, u"Javelin Odyssey", u"JO-2008-4711", u"Sabre2 Crossfire", 170, u"S2-170-0815", u"PD Reserve", 176,
+            u"PDR-176-0042", u"Cypres 2 Expert", u"C2-E-123456", COleDateTime(2008, 5, 1, 0, 0, 0));
+    Rig dialog(nullptr, rig);
+    Run(dialog, [&] {
+        for (int id : {Rig::HarnessId, Rig::HarnessSerialId, Rig::MainId, Rig::MainSerialId, Rig::ReserveId,
+                       Rig::ReserveSerialId, Rig::AadId, Rig::AadSerialId}) {
+            auto* edit = qobject_cast<QLineEdit*>(Item(dialog, id));
+            ASSERT_NE(edit, nullptr) << id;
+            if (id == Rig::ReserveId) {
+                ASSERT_GT(edit->fontMetrics().horizontalAdvance(edit->text()), edit->width());
+            }
+            EXPECT_EQ(edit->cursorPosition(), 0) << id;
+        }
+        dialog.EndModal(IDCANCEL);
+    });
+}
+
 TEST_F(RigDialog, ClearedNamesDisableTheirFieldsAndTheirValuesAreDropped)
 {
     CEquipment rig = FullRig();

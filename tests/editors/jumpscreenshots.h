@@ -1,10 +1,8 @@
 #pragma once
 
-// The fixture of the jump editor's pictures: the toolbars show their artwork, and Save puts the
-// device screen into <ScreenshotFolder>/jump-<name>-<orientation>.png.
+// The fixture of the jump editor's pictures: Save puts the device screen into
+// <ScreenshotFolder>/jump-<name>-<orientation>.png.
 
-#include "platform/qt/commandbar.h"
-#include "resources/bitmaps.h"
 #include "screenshots.h"
 
 #include <QApplication>
@@ -14,15 +12,7 @@
 template <class Fixture> class JumpScreenshots : public Fixture
 {
 protected:
-    JumpScreenshots()
-    {
-        platform::SetToolbarBitmapLoader([](int toolbarId) { return resources::LoadToolbarBitmap(toolbarId); });
-    }
-    ~JumpScreenshots() override
-    {
-        this->screen.SetLandscape(false);
-        platform::SetToolbarBitmapLoader({});
-    }
+    ~JumpScreenshots() override { this->screen.SetLandscape(false); }
 
     void Save(const QString& name)
     {

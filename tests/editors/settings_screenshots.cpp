@@ -4,8 +4,6 @@
 #include "editors/dlguser.h"
 #include "editortest.h"
 #include "model/preferences.h"
-#include "platform/qt/commandbar.h"
-#include "resources/bitmaps.h"
 #include "resources/menus.h"
 #include "screenshots.h"
 
@@ -41,16 +39,8 @@ const std::string kSettings =
 class Screenshots : public EditorTest
 {
 protected:
-    Screenshots()
-    {
-        SetToolbarBitmapLoader([](int toolbarId) { return resources::LoadToolbarBitmap(toolbarId); });
-        m_folder = ScreenshotFolder();
-    }
-    ~Screenshots() override
-    {
-        screen.SetLandscape(false);
-        SetToolbarBitmapLoader({});
-    }
+    Screenshots() { m_folder = ScreenshotFolder(); }
+    ~Screenshots() override { screen.SetLandscape(false); }
 
     void Save(const char* name)
     {

@@ -161,8 +161,10 @@ TEST_F(JumpTest, FreefallTimeOfMeasuredKindsIsTheStoredOne)
         jump.GetFallrate().SetKind(kind);
         EXPECT_EQ(jump.GetFreefallTime(settings), 77);
     }
+    // A kind the file has no word for is read back as Standard, so it is stored as Standard.
     jump.GetFallrate().SetKind(static_cast<FallrateKind>(9));
-    EXPECT_EQ(jump.GetFreefallTime(settings), 0);
+    EXPECT_EQ(jump.GetFallrate().GetKind(), FallrateKind::Standard);
+    EXPECT_EQ(jump.GetFreefallTime(settings), 61);
 }
 
 TEST_F(JumpTest, DistancesComeFromTheAltitudes)
@@ -225,7 +227,7 @@ TEST_F(JumpTest, EveryFieldChangeStampsTheModificationTime)
         {"rig", [](JumpValues& v) { v.rig = 2; }},
         {"description", [](JumpValues& v) { v.description = u"borrowed"; }},
         {"malfunction", [](JumpValues& v) { v.malfunction = u"(Reserve)"; }},
-        {"place", [](JumpValues& v) { v.place = u"Eloy "; }},
+        {"place", [](JumpValues& v) { v.place = u"Marana"; }},
         {"aircraft", [](JumpValues& v) { v.aircraft = u"Caravan"; }},
         {"type", [](JumpValues& v) { v.type = u"(Night)"; }},
         {"landing", [](JumpValues& v) { v.landing = u"Slide"; }},

@@ -1,14 +1,20 @@
 // Files with values at the edge of what they can hold: the totals stay right, the freefall time of
-// a tiny speed is found at once, and what such a file holds is saved so that it opens again.
+// a tiny speed is found at once, and what such a file holds is saved so that it opens again; and
+// books built through the setters from hostile values, which must open again with their values.
 
 #include "model/logbook.h"
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
+#include "randombook.h"
 #include "testfiles.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -17,6 +23,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
+using platform::Utf16ToUtf8;
 using platform::Utf8ToUtf16;
 
 std::string Document(const std::string& settings, const std::string& log)
@@ -29,6 +36,18 @@ std::string Jump(int number, const std::string& ts, const std::string& content)
 {
     return "<jump n=\"" + std::to_string(number) + "\" ts=\"" + ts + "\" mod=\"2008-06-01T12:00:00Z\">" + content +
            "</jump>";
+}
+
+// Empty for equal bytes; otherwise where they part, with a little of both around it.
+std::string FirstDifference(const std::string& a, const std::string& b)
+{
+    const auto parted = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (parted.first == a.end() && parted.second == b.end()) {
+        return {};
+    }
+    const std::size_t at = static_cast<std::size_t>(parted.first - a.begin());
+    const std::size_t from = at < 40 ? 0 : at - 40;
+    return "at byte " + std::to_string(at) + ": " + a.substr(from, 100) + " | " + b.substr(from, 100);
 }
 
 class LogbookExtremes : public ::testing::Test
@@ -135,6 +154,184 @@ TEST_F(LogbookExtremes, ATagWithAHundredThousandAttributesKeepsTheLastOfEachName
     EXPECT_EQ(book.GetAt(0)->GetNumber(), 7);
     EXPECT_EQ(book.GetAt(0)->GetDateTime().GetOffset(), 120);
     EXPECT_EQ(book.GetAt(0)->GetFallrate().GetKind(), FallrateKind::Vertical);
+}
+
+// Values an importer may hand over that the file cannot hold as they are: each is stored as the
+// file gives it back, so the book opens again (an image name of blanks used to refuse it) and
+// holds the same value before and after.
+TEST_F(LogbookExtremes, ValuesTheFileCannotHoldAreStoredAsItGivesThemBack)
+{
+    const auto jumpOf = [](CLogbook& book) -> CJump& {
+        CDateTimeTz date;
+        date.Set(COleDateTime(2008, 6, 1, 10, 0, 0), 120);
+        return *book.AddJump(std::make_unique<CJump>(7, date, COleDateTime(2008, 6, 1, 12, 0, 0)));
+    };
+    const auto rigOf = [](CLogbook& book, const CEquipment& rig) {
+        book.GetSettings().GetEquipments().Set(false, -1, 365, {rig});
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(CLogbook&)> build;
+        std::function<void(const CLogbook&)> expect;
+    };
+    const std::u16string nul(1, u'\0');
+    const Case cases[] = {
+        {"image names of blanks and NUL", [&](CLogbook& b) { jumpOf(b).GetImage().Set(u"   ", nul + u" "); },
+         [](const CLogbook& b) {
+             EXPECT_EQ(b.GetAt(0)->GetImage().GetName(), u"");
+             EXPECT_FALSE(b.GetAt(0)->HasPicture());
+         }},
+        {"a picture name with blanks and NUL",
+         [&](CLogbook& b) { jumpOf(b).GetImage().Set(u"", u" a" + nul + u"b.jpg\t"); },
+         [](const CLogbook& b) { EXPECT_EQ(b.GetAt(0)->GetImage().GetThumbnail(), u"ab.jpg"); }},
+        {"a harness of blanks keeps no serial",
+         [&](CLogbook& b) {
+             CEquipment rig(1, true);
+             rig.Set(true, 0, u"  ", u"H-1", u"Sabre2", 150, u"S-2", u" \t", 143, u"R-3", u"\r\n", u"C-4",
+                     COleDateTime(2008, 5, 1, 0, 0, 0));
+             rigOf(b, rig);
+         },
+         [](const CLogbook& b) {
+             const CEquipment& rig = b.GetSettings().GetEquipments().GetRigs().at(0);
+             EXPECT_EQ(rig.GetHarness(), u"");
+             EXPECT_EQ(rig.GetHarnessSerial(), u"");
+             EXPECT_EQ(rig.GetMainSize(), 150);
+             EXPECT_EQ(rig.GetReserveCanopy(), u"");
+             EXPECT_EQ(rig.GetReserveSize(), 0);
+             EXPECT_EQ(rig.GetReserveSerial(), u"");
+             EXPECT_EQ(rig.GetAadSerial(), u"");
+             EXPECT_FALSE(rig.GetInspectionDate().IsValid()); // no harness: not a rig to inspect
+         }},
+        {"names with blanks at their ends keep their serials and sizes",
+         [&](CLogbook& b) {
+             CEquipment rig(2, true);
+             rig.Set(true, 0, u" Javelin ", u" J-1 ", u"Sabre2 ", 150, u"S-2", u"\tPD", 143, u"R-3", u"Cypres", u"C-4",
+                     COleDateTime(2008, 5, 1, 0, 0, 0));
+             rigOf(b, rig);
+         },
+         [](const CLogbook& b) {
+             const CEquipment& rig = b.GetSettings().GetEquipments().GetRigs().at(0);
+             EXPECT_EQ(rig.GetHarness(), u"Javelin");
+             EXPECT_EQ(rig.GetHarnessSerial(), u"J-1");
+             EXPECT_EQ(rig.GetMainCanopy(), u"Sabre2");
+             EXPECT_EQ(rig.GetReserveSize(), 143);
+             EXPECT_EQ(rig.GetReserveSerial(), u"R-3");
+         }},
+        {"texts beyond U+FFFF, lone surrogates, control characters and markup survive",
+         [&](CLogbook& b) {
+             jumpOf(b).Set(7, COleDateTime(2008, 6, 1, 0, 0, 0), nullptr, FallrateKind::Standard, 4000, 1000, 0, 0.0,
+                           0.0, 0, 0.0, 0, u"", u"", u"\U0001F600 \xD800 \x01 ]]> <p>&amp;\xDFFF", u"", u"", u"", 0, 0,
+                           u"", u"", u"", {});
+         },
+         [](const CLogbook& b) { EXPECT_EQ(b.GetAt(0)->GetPlace(), u"\U0001F600 \xD800 \x01 ]]> <p>&amp;\xDFFF"); }},
+        {"a NUL inside a text is dropped, not the rest of the text",
+         [&](CLogbook& b) { jumpOf(b).SetNote(u"<p>a" + nul + u"b</p>"); },
+         [](const CLogbook& b) { EXPECT_EQ(b.GetAt(0)->GetNote(), u"<p>ab</p>"); }},
+        {"an offset beyond +99:99",
+         [&](CLogbook& b) {
+             CDateTimeTz date;
+             date.Set(COleDateTime(2008, 6, 1, 10, 0, 0), -7000);
+             b.AddJump(std::make_unique<CJump>(1, date, COleDateTime(2008, 6, 1, 12, 0, 0)));
+         },
+         [](const CLogbook& b) { EXPECT_EQ(b.GetAt(0)->GetDateTime().GetOffset(), -6039); }},
+        {"dates at the ends of the calendar and past them",
+         [&](CLogbook& b) {
+             CDateTimeTz last;
+             last.Set(COleDateTime(9999, 12, 31, 23, 59, 59), 0);
+             b.AddJump(std::make_unique<CJump>(1, last, COleDateTime(100, 1, 1, 0, 0, 0)));
+             CDateTimeTz beyond;
+             beyond.Set(COleDateTime(COleDateTime(9999, 12, 31, 23, 59, 59).GetDays() + 0.6 / 86400.0), 0);
+             b.AddJump(std::make_unique<CJump>(2, beyond, COleDateTime(0.0, COleDateTime::invalid)));
+         },
+         [](const CLogbook& b) {
+             EXPECT_EQ(FormatIsoDateTime(b.GetAt(0)->GetDateTime()), u"9999-12-31T23:59:59Z");
+             EXPECT_EQ(FormatIsoUtc(b.GetAt(0)->GetModified()), u"0100-01-01T00:00:00Z");
+             // No text could hold them: a jump must have both, so they are the calendar's first day.
+             EXPECT_EQ(FormatIsoDateTime(b.GetAt(1)->GetDateTime()), u"1899-12-30T00:00:00Z");
+             EXPECT_EQ(FormatIsoUtc(b.GetAt(1)->GetModified()), u"1899-12-30T00:00:00Z");
+         }},
+        {"negative counts and speeds, NaN and infinities",
+         [&](CLogbook& b) {
+             CJump& jump = jumpOf(b);
+             jump.GetFallrate().SetKind(FallrateKind::Import);
+             jump.GetFallrate().SetExit(-4000);
+             jump.GetFallrate().SetFfTime(-1);
+             jump.GetFallrate().SetVMax(std::nan(""));
+             jump.GetFallrate().SetVAvg(-HUGE_VAL);
+             jump.GetVideo().Set(u"v.avi", -3.5);
+             b.GetSettings().SetPreferences(HUGE_VAL, -1, INT_MIN);
+         },
+         [](const CLogbook& b) {
+             const CJumpFallrate& fallrate = b.GetAt(0)->GetFallrate();
+             EXPECT_EQ(fallrate.GetExit(), 0);
+             EXPECT_EQ(fallrate.GetFfTime(), 0);
+             EXPECT_EQ(fallrate.GetVMax(), 0.0);
+             EXPECT_EQ(fallrate.GetVAvg(), 0.0);
+             EXPECT_EQ(b.GetAt(0)->GetVideo().GetOffset(), 0.0);
+             EXPECT_EQ(b.GetSettings().GetFallrateSpeed(2), 0.0);
+             EXPECT_EQ(b.GetSettings().GetPreviousDelay(), 0);
+         }},
+        {"a decimal that rounds onto the tolerance of zero",
+         [&](CLogbook& b) { b.GetSettings().SetPreferences(1.0000001e-8, 0, 0); },
+         [](const CLogbook& b) { EXPECT_EQ(b.GetSettings().GetFallrateSpeed(2), 0.0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLogbook book;
+        book.Clear();
+        c.build(book);
+        for (const std::unique_ptr<CJump>& jump : book.GetJumps()) {
+            book.UpdateTotals(jump.get(), true);
+        }
+        c.expect(book);
+        const std::u16string path = Utf8ToUtf16((folder / "values.vtl").string());
+        ASSERT_TRUE(book.SaveAs(path));
+        fake.messages.shown.clear();
+        CLogbook reopened;
+        if (!reopened.Open(path)) {
+            ADD_FAILURE() << "refused: "
+                          << (fake.messages.shown.empty() ? "" : Utf16ToUtf8(fake.messages.shown[0].text));
+            continue;
+        }
+        c.expect(reopened);
+        EXPECT_EQ(randombook::CompareLogbooks(book, reopened), "");
+    }
+}
+
+// Every book the program writes opens again: built through the setters from hostile values,
+// saved as .vtz and as .vtl, it reopens without a message, holds the same values as read from the
+// file, and saves again to the same bytes.
+TEST_F(LogbookExtremes, EveryBookBuiltThroughTheSettersOpensAgainWithItsValues)
+{
+    // Saving syncs every file to disk; in memory the many round trips take a moment only.
+    char pattern[] = "/dev/shm/ventari-roundtrip-XXXXXX";
+    if (::access("/dev/shm", W_OK) == 0 && ::mkdtemp(pattern) != nullptr) {
+        fs::remove_all(folder);
+        folder = pattern;
+    }
+    for (std::uint32_t seed = 1; seed <= 500; ++seed) {
+        SCOPED_TRACE(seed);
+        randombook::CChoices choices(seed);
+        CLogbook book;
+        randombook::BuildLogbook(book, choices);
+        for (const std::string extension : {".vtl", ".vtz"}) {
+            SCOPED_TRACE(extension);
+            const std::u16string first = Utf8ToUtf16((folder / ("first" + extension)).string());
+            const std::u16string second = Utf8ToUtf16((folder / ("second" + extension)).string());
+            ASSERT_TRUE(book.SaveAs(first));
+            fake.messages.shown.clear();
+            CLogbook reopened;
+            ASSERT_TRUE(reopened.Open(first))
+                << (fake.messages.shown.empty() ? "" : Utf16ToUtf8(fake.messages.shown[0].text));
+            EXPECT_TRUE(fake.messages.shown.empty());
+            ASSERT_EQ(randombook::CompareLogbooks(book, reopened), "");
+            ASSERT_TRUE(reopened.SaveAs(second));
+            ASSERT_EQ(FirstDifference(testfiles::ReadBytes(folder / ("first" + extension)),
+                                      testfiles::ReadBytes(folder / ("second" + extension))),
+                      "");
+        }
+    }
 }
 
 } // namespace

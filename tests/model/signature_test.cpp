@@ -60,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  u"Jane Doe, D-1234"},
                       SignerCase{"LeadingComma", u",D-1234", u",D-1234", u"", u",D-1234"},
                       SignerCase{"SeveralCommas", u"Doe, Jane, D-1234", u"Doe", u"Jane, D-1234", u"Doe, Jane, D-1234"},
-                      SignerCase{"NoCommaKeepsSpaces", u" Jane ", u" Jane ", u"", u" Jane "}));
+                      // The file gives a name back without blanks at its ends, so it is stored so.
+                      SignerCase{"NoCommaTrimsTheName", u" Jane ", u"Jane", u"", u"Jane"}));
 
 TEST(Signature, StoredSignatureIsNeverReplaced)
 {

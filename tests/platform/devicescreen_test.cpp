@@ -1,8 +1,9 @@
+#include "platform/core/fakeservices.h"
 #include "platform/qt/commandbar.h"
 #include "platform/qt/devicescreen.h"
-#include "platform/core/fakeservices.h"
 #include "platform/qt/modalwindow.h"
 #include "platform/qt/popupmenu.h"
+#include "resources/bitmaps.h"
 #include "resources/menus.h"
 #include "resources/toolbars.h"
 
@@ -10,15 +11,19 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QGraphicsProxyWidget>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -171,14 +176,121 @@ TEST(DeviceScreenZoom, FitsTheDesktopInBothOrientations)
     struct Case
     {
         QSize available;
-        int zoom;
+        qreal zoom;
     };
     const Case cases[] = {
-        {{1920, 1040}, 2}, {{2560, 1400}, 3}, {{3840, 2100}, 5}, {{1366, 728}, 1}, {{800, 600}, 1}, {{200, 150}, 1},
+        {{1920, 1040}, 2.5}, {{2560, 1400}, 3.5}, {{3840, 2100}, 5}, {{1366, 728}, 1.5},
+        {{1280, 720}, 1.5},  {{800, 600}, 1.5},   {{640, 480}, 1},   {{200, 150}, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CDeviceScreen::ChooseZoom(c.available), c.zoom) << c.available.width() << "x" << c.available.height();
     }
+}
+
+TEST(DeviceScreenZoom, TheLargestStepThatFitsTheRoom)
+{
+    struct Case
+    {
+        QSize screen;
+        QSize room;
+        qreal zoom;
+    };
+    const Case cases[] = {
+        {{240, 320}, {1000, 900}, 2.5}, {{320, 240}, {1000, 900}, 3},  {{240, 320}, {360, 480}, 1.5},
+        {{240, 320}, {359, 480}, 1},    {{240, 320}, {100, 100}, 1},   {{240, 320}, {5000, 5000}, 8},
+        {{240, 320}, {600, 799}, 2},    {{240, 320}, {600, 800}, 2.5},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CDeviceScreen::FitZoom(c.screen, c.room), c.zoom) << c.room.width() << "x" << c.room.height();
+    }
+}
+
+// The zoom in steps from the keys and the View menu, as far as the desktop holds the window, kept for
+// the next start, and given back to the desktop's choice by Ctrl+0.
+TEST(DeviceScreenZoom, KeysAndMenuStepTheZoomAndItIsRemembered)
+{
+    CFakePlatform fake;
+    const QSize desktop = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const qreal largest = CDeviceScreen::FitZoom(QSize(240, 320), desktop);
+    ASSERT_GE(largest, 1.5) << "the test needs a desktop that holds the screen at 1.5x";
+
+    auto screen = std::make_unique<CDeviceScreen>();
+    EXPECT_EQ(screen->GetZoom(), CDeviceScreen::ChooseZoom(desktop));
+    screen->SetCommandBar(resources::menus::MainFrame, 0);
+    screen->SetZoom(1);
+    screen->show();
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+
+    std::vector<qreal> zooms;
+    for (int i = 0; i < 20 && screen->CanZoomIn(); ++i) {
+        QTest::keyClick(screen.get(), Qt::Key_Plus, Qt::ControlModifier);
+        zooms.push_back(screen->GetZoom());
+        EXPECT_EQ(screen->size(), QSize(240, 320) * screen->GetZoom());
+    }
+    ASSERT_FALSE(zooms.empty());
+    EXPECT_EQ(zooms[0], 1.5);
+    EXPECT_EQ(zooms.back(), largest);
+    QTest::keyClick(screen.get(), Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(screen->GetZoom(), largest); // no larger than the desktop
+    EXPECT_EQ(fake.profile.ints[u"Screen\\Zoom"], qRound(largest * 100));
+
+    QMenu* view = screen->GetCommandBar()->GetMenus().at(1);
+    emit view->aboutToShow();
+    EXPECT_FALSE(FindMenuCommand(*view, commands::ZoomIn)->isEnabled());
+    FindMenuCommand(*view, commands::ZoomOut)->trigger();
+    EXPECT_LT(screen->GetZoom(), largest);
+    QTest::keyClick(screen.get(), Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(screen.get(), Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(screen.get(), Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(screen.get(), Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(screen->GetZoom(), 1);
+    emit view->aboutToShow();
+    EXPECT_FALSE(FindMenuCommand(*view, commands::ZoomOut)->isEnabled());
+    QTest::keyClick(screen.get(), Qt::Key_Equal, Qt::ControlModifier); // plus without Shift
+    EXPECT_EQ(screen->GetZoom(), 1.5);
+
+    screen = std::make_unique<CDeviceScreen>();
+    EXPECT_EQ(screen->GetZoom(), 1.5);
+    screen->show();
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    screen->SetZoom(1);
+    QTest::keyClick(screen.get(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(screen->GetZoom(), CDeviceScreen::ChooseZoom(desktop));
+    EXPECT_EQ(fake.profile.ints[u"Screen\\Zoom"], 0);
+
+    // A remembered zoom larger than this desktop holds gives the largest that fits.
+    fake.profile.ints[u"Screen\\Zoom"] = 800;
+    EXPECT_EQ(CDeviceScreen().GetZoom(), largest);
+}
+
+// A window the window manager makes larger or smaller shows the largest zoom that fits it, centred.
+TEST(DeviceScreenZoom, AResizedWindowShowsTheLargestZoomThatFits)
+{
+    CFakePlatform fake;
+    CDeviceScreen screen;
+    screen.SetZoom(1);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    auto* view = screen.findChild<QGraphicsView*>();
+    ASSERT_NE(view, nullptr);
+
+    // A size from outside, as the window manager gives it.
+    screen.resize(700, 900);
+    EXPECT_EQ(screen.GetZoom(), 2.5);
+    EXPECT_EQ(view->geometry(), QRect(50, 50, 600, 800));
+    EXPECT_EQ(fake.profile.ints[u"Screen\\Zoom"], 250);
+
+    // Turning keeps the zoom and gives the window the turned size.
+    screen.SetLandscape(true);
+    EXPECT_EQ(screen.size(), QSize(800, 600));
+
+    screen.resize(400, 300);
+    EXPECT_EQ(screen.GetZoom(), 1);
+    EXPECT_EQ(view->geometry(), QRect(40, 30, 320, 240));
+    // Never smaller than the screen itself.
+    EXPECT_EQ(screen.minimumSize(), QSize(320, 240));
 }
 
 TEST_F(DeviceScreen, CtrlRTurnsTheScreenAndTheViewReceivesTheSizeChange)
@@ -280,12 +392,16 @@ TEST_F(DeviceScreen, CommandsGoToViewThenFrameThenApplication)
 TEST_F(DeviceScreen, MenuEntriesSendTheirCommandsAlongTheChain)
 {
     const std::vector<QMenu*> menus = screen.GetCommandBar()->GetMenus();
-    ASSERT_EQ(menus.size(), 1u);
-    std::vector<int> entries;
-    for (const QAction* action : menus[0]->actions()) {
-        entries.push_back(CommandOf(action));
-    }
-    EXPECT_EQ(entries, (std::vector<int>{57600, 57601, 57603, 57604, 0, 57664, 0, 57665}));
+    ASSERT_EQ(menus.size(), 2u);
+    const auto entries = [](const QMenu& menu) {
+        std::vector<int> commands;
+        for (const QAction* action : menu.actions()) {
+            commands.push_back(CommandOf(action));
+        }
+        return commands;
+    };
+    EXPECT_EQ(entries(*menus[0]), (std::vector<int>{57600, 57601, 57603, 57604, 0, 57664, 0, 57665}));
+    EXPECT_EQ(entries(*menus[1]), (std::vector<int>{commands::ZoomIn, commands::ZoomOut, commands::ZoomReset}));
 
     app.handles = {commands::AppAbout};
     FindMenuCommand(*menus[0], commands::AppAbout)->trigger();
@@ -338,6 +454,31 @@ TEST_F(DeviceScreen, UpdateHandlersGreyToolbarButtonsAndMenuEntries)
     idle.exec();
     EXPECT_TRUE(ToolButton(commands::UserProfile)->isEnabled());
     EXPECT_TRUE(ToolButton(commands::Equipment)->isEnabled());
+}
+
+// On a zoomed screen the toolbar draws its images at the zoom, enabled and greyed alike.
+TEST_F(DeviceScreen, ToolbarImagesAreSharpOnAZoomedScreen)
+{
+    screen.frame.enables = {{commands::Equipment, false}};
+    screen.UpdateCommandUI();
+    screen.SetZoom(2);
+    const QImage shot = screen.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const std::pair<int, QIcon::Mode> buttons[] = {{commands::UserProfile, QIcon::Normal},
+                                                   {commands::Equipment, QIcon::Disabled},
+                                                   {commands::Preferences, QIcon::Normal}};
+    for (int i = 0; i < 3; ++i) {
+        const auto& [command, mode] = buttons[i];
+        QToolButton* button = ToolButton(command);
+        ASSERT_NE(button, nullptr);
+        const QPoint corner = button->mapTo(screen.GetSurface(), QPoint(4, 4)) * 2;
+        QImage expected(32, 32, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(shot.pixelColor(corner - QPoint(1, 1)));
+        QPainter painter(&expected);
+        const QIcon image = resources::LoadToolbarIcon(resources::IDR_TOOLBAR_MAIN, i);
+        painter.drawPixmap(QRect(0, 0, 32, 32), image.pixmap(QSize(16, 16), 2.0, mode));
+        painter.end();
+        EXPECT_EQ(shot.copy(QRect(corner, QSize(32, 32))), expected) << command;
+    }
 }
 
 TEST_F(DeviceScreen, ContextMenuFromResourceReturnsTheChosenCommand)
@@ -452,15 +593,32 @@ TEST_F(DeviceScreen, BarEntryThatOpensAWindowSurvivesTheBarChangingUnderIt)
     EXPECT_TRUE(ToolButton(commands::Preferences)->isVisible());
 }
 
-TEST(ReadOnlyLook, EditsShowTheButtonFaceWhileReadOnly)
+TEST(ReadOnlyLook, ReadOnlyEditsShowTheButtonFaceAndDisabledOnesThePlatformsDisabledLook)
 {
     CDeviceScreen screen;
     QLineEdit edit(screen.GetClientArea());
     edit.show();
-    const QColor face = QApplication::palette(&edit).color(QPalette::Button);
-    const QColor base = QApplication::palette(&edit).color(QPalette::Base);
-    edit.setReadOnly(true);
-    EXPECT_EQ(edit.palette().color(QPalette::Base), face);
-    edit.setReadOnly(false);
-    EXPECT_EQ(edit.palette().color(QPalette::Base), base);
+    const QPalette defaults = QApplication::palette(&edit);
+    const QColor face = defaults.color(QPalette::Active, QPalette::Button);
+    const QColor live = defaults.color(QPalette::Active, QPalette::Base);
+    const QColor disabled = defaults.color(QPalette::Disabled, QPalette::Base);
+    // Otherwise a disabled field could not be told apart from a live one here.
+    ASSERT_NE(disabled, live);
+    struct Case
+    {
+        bool readOnly;
+        bool enabled;
+        QColor background;
+    };
+    const Case cases[] = {{false, true, live},
+                          {true, true, face},
+                          {false, false, disabled},
+                          {true, false, disabled},
+                          {false, true, live}};
+    for (const Case& c : cases) {
+        edit.setReadOnly(c.readOnly);
+        edit.setEnabled(c.enabled);
+        const QPalette::ColorGroup shown = c.enabled ? QPalette::Active : QPalette::Disabled;
+        EXPECT_EQ(edit.palette().color(shown, QPalette::Base), c.background) << c.readOnly << c.enabled;
+    }
 }

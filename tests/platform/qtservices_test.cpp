@@ -68,9 +68,11 @@ TEST(QtLocale, DatePatternsUseOnlyTheLettersDMAndY)
         {"M/d/yy", u"M/d/yy"},
         {"d/M/yyyy", u"d/M/yyyy"},
         {"yyyy-MM-dd", u"yyyy-MM-dd"},
-        {"d MMM yyyy", u"d MM yyyy"},                // month names become numbers
-        {"dddd, d. MMMM yyyy", u"d. MM yyyy"},       // the weekday goes with its separator
-        {"d 'de' MMMM 'de' yyyy", u"d e MM e yyyy"}, // literal text keeps no pattern letter
+        {"d MMM yyyy", u"yyyy-MM-dd"},             // a month name gives the zero-padded ISO pattern
+        {"dddd, d. MMMM yyyy", u"yyyy-MM-dd"},     //
+        {"dddd, dd.MM.yyyy", u"dd.MM.yyyy"},       // the weekday goes with its separator
+        {"d 'de' MM 'de' yyyy", u"d e MM e yyyy"}, // literal text keeps no pattern letter
+        {"d 'MMM' M yy", u"d  M yy"},              //
         {"yy/M/d", u"yy/M/d"},
         {"dd''MM", u"dd'MM"},
         {"y-M-d", u"yyyy-M-d"},
@@ -87,6 +89,8 @@ TEST(QtLocale, DatePatternsUseOnlyTheLettersDMAndY)
     EXPECT_EQ(american.DecimalSeparator(), u".");
     EXPECT_EQ(american.ThousandSeparator(), u",");
     EXPECT_EQ(american.ShortDatePattern(), u"M/d/yy");
+    // The C/POSIX locale names the month.
+    EXPECT_EQ(CQtLocale(QLocale::c()).ShortDatePattern(), u"yyyy-MM-dd");
 }
 
 TEST(QtWaitCursor, NestedUseShowsItOnceAndRestoresTheCursor)

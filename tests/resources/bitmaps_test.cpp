@@ -2,6 +2,7 @@
 #include "shapes.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -406,4 +407,57 @@ TEST(Toolbars, StripsHoldOneImagePerButton)
     }
     EXPECT_EQ(ToolbarImageCount(IDB_LOGO), 0);
     EXPECT_TRUE(LoadToolbarBitmap(IDB_SKY_PORTRAIT).isNull());
+}
+
+namespace
+{
+
+// What icon paints into a logical rectangle of size through a painter scaled by zoom, as on a
+// zoomed screen.
+QImage PaintedAt(const QIcon& icon, QSize size, qreal zoom, QIcon::Mode mode = QIcon::Normal)
+{
+    QImage image(QSize(qRound(size.width() * zoom), qRound(size.height() * zoom)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.scale(zoom, zoom);
+    icon.paint(&painter, QRect(QPoint(0, 0), size), Qt::AlignCenter, mode);
+    painter.end();
+    return image;
+}
+
+QImage Premultiplied(const QPixmap& pixmap)
+{
+    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+// Through a scaled painter the images are rendered at the scale, not a small image enlarged: the
+// toolbars and the rows of the list stay sharp at 1.5x and 2.5x.
+TEST(ScalableIcons, APaintedIconIsRenderedAtThePaintersScale)
+{
+    for (const qreal zoom : {1.0, 1.5, 2.0, 2.5}) {
+        SCOPED_TRACE(zoom);
+        const int cell = qRound(16 * zoom);
+        const QImage strip = Premultiplied(LoadToolbarBitmap(IDR_TOOLBAR_NAVIGATION, zoom));
+        for (int i = 0; i < ToolbarImageCount(IDR_TOOLBAR_NAVIGATION); ++i) {
+            const QIcon icon = LoadToolbarIcon(IDR_TOOLBAR_NAVIGATION, i);
+            const QImage painted = PaintedAt(icon, QSize(16, 16), zoom);
+            EXPECT_EQ(painted, strip.copy(cell * i, 0, cell, cell)) << i;
+            EXPECT_NE(PaintedAt(icon, QSize(16, 16), zoom, QIcon::Disabled), painted) << i;
+            const QPixmap pixmap = icon.pixmap(QSize(16, 16), zoom);
+            EXPECT_EQ(pixmap.size(), QSize(cell, cell));
+            EXPECT_EQ(pixmap.devicePixelRatio(), zoom);
+        }
+    }
+    for (const int id : {IDI_ROW_SIGNED, IDI_ROW_PICTURE, IDI_ROW_SIGNED_PICTURE}) {
+        SCOPED_TRACE(id);
+        const QIcon icon = LoadScalableIcon(id);
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(Premultiplied(icon.pixmap(QSize(25, 16))), Premultiplied(LoadIcon(id)));
+        EXPECT_EQ(PaintedAt(icon, QSize(25, 16), 2.0), Premultiplied(LoadIcon(id, 2.0)));
+        // With less room the icon is made smaller, keeping its shape.
+        EXPECT_EQ(icon.actualSize(QSize(50, 8)), QSize(12, 8));
+    }
+    EXPECT_TRUE(LoadScalableIcon(12345).isNull());
 }

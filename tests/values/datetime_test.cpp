@@ -3,6 +3,7 @@
 #include "values/datetime.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -603,9 +604,14 @@ TEST(DateDisplay, EmptyPatternUsesTheLocale)
     EXPECT_EQ(GetShortDatePattern(), u"dd.MM.yyyy");
     EXPECT_EQ(FormatDate(october5), u"05.10.2008");
 
-    fake.locale.datePattern.reset();
-    EXPECT_EQ(GetShortDatePattern(), u"");
-    EXPECT_EQ(FormatDate(october5), u"");
+    // Without a pattern that shows day, month and year, every date is shown zero-padded as ISO.
+    for (const std::optional<std::u16string>& pattern :
+         {std::optional<std::u16string>(), std::optional<std::u16string>(u""),
+          std::optional<std::u16string>(u"MM/yy")}) {
+        fake.locale.datePattern = pattern;
+        EXPECT_EQ(GetShortDatePattern(), u"yyyy-MM-dd");
+        EXPECT_EQ(FormatDate(october5), u"2008-10-05");
+    }
 }
 
 TEST(TimeOfDay, ParsesHoursAndMinutes)

@@ -1,7 +1,7 @@
+#include "platform/core/fakeservices.h"
 #include "platform/qt/beep.h"
 #include "platform/qt/devicescreen.h"
 #include "platform/qt/dialogbuilder.h"
-#include "platform/core/fakeservices.h"
 #include "platform/qt/modalwindow.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
@@ -197,6 +197,24 @@ TEST_F(Fields, CompletionKeepsTextWithoutEntryAndACaretInsideTheText)
     EXPECT_EQ(Text(place), QStringLiteral("Eloy"));
     EXPECT_FALSE(place.lineEdit()->hasSelectedText());
     EXPECT_EQ(place.lineEdit()->cursorPosition(), 1);
+}
+
+TEST_F(Fields, AnEntryPickedFromTheListShowsItsStart)
+{
+    CVxAutoCompleteCombo equipment;
+    ASSERT_TRUE(equipment.SubclassDlgItem(kFallrateField, host));
+    const QString rig = QStringLiteral("[2] Javelin Odyssey, Sabre2 170, PD Reserve 176");
+    equipment.addItems({QStringLiteral("Borrowed"), rig});
+    ASSERT_GT(equipment.lineEdit()->fontMetrics().horizontalAdvance(rig), equipment.lineEdit()->width());
+    Enter(equipment);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Down);
+    EXPECT_EQ(Text(equipment), rig);
+    EXPECT_EQ(equipment.lineEdit()->cursorPosition(), 0);
+
+    // Set by the program, too.
+    SetControlText(equipment, rig + QStringLiteral(", Cypres"));
+    EXPECT_EQ(equipment.lineEdit()->cursorPosition(), 0);
 }
 
 // ---- number field ----

@@ -1,8 +1,6 @@
-#include "platform/qt/commandbar.h"
+#include "platform/core/fakeservices.h"
 #include "platform/qt/dataexchange.h"
 #include "platform/qt/devicescreen.h"
-#include "platform/core/fakeservices.h"
-#include "resources/bitmaps.h"
 #include "resources/dialogtemplates.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"
@@ -61,7 +59,6 @@ protected:
 TEST(Screenshots, PropertySheetWithTabsAndInNavigationMode)
 {
     CFakePlatform fake;
-    SetToolbarBitmapLoader([](int toolbarId) { return resources::LoadToolbarBitmap(toolbarId); });
     CDeviceScreen screen;
     screen.SetZoom(1);
     screen.SetCaption(u"Ventari");
@@ -96,5 +93,4 @@ TEST(Screenshots, PropertySheetWithTabsAndInNavigationMode)
         sheet.RunModal();
     }
     screen.SetLandscape(false);
-    SetToolbarBitmapLoader({});
 }

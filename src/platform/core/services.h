@@ -23,6 +23,10 @@ public:
     virtual std::optional<std::u16string> ShortDatePattern() const = 0;
 };
 
+// The date pattern where the locale gives no numeric one (the C locale names the month): ISO,
+// zero-padded, so dates line up in a list.
+inline constexpr std::u16string_view kFallbackDatePattern = u"yyyy-MM-dd";
+
 // A broken-down clock reading.
 struct ClockTime
 {

@@ -1,12 +1,15 @@
 #include "platform/qt/commandbar.h"
 
 #include "platform/qt/popupmenu.h"
+#include "resources/bitmaps.h"
 #include "resources/menus.h"
 #include "resources/toolbars.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QPainter>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 
 namespace platform
@@ -15,12 +18,6 @@ namespace platform
 namespace
 {
 
-ToolbarBitmapLoader& BitmapLoader()
-{
-    static ToolbarBitmapLoader loader;
-    return loader;
-}
-
 constexpr char kCommandProperty[] = "ventariCommand";
 
 QString ToQString(std::u16string_view text)
@@ -28,13 +25,12 @@ QString ToQString(std::u16string_view text)
     return QString::fromStdU16String(std::u16string(text));
 }
 
-// The image of one button, or its mark drawn in the same cell while the artwork is missing.
-QIcon ButtonIcon(const resources::Toolbar& toolbar, const resources::ToolbarButton& button, const QPixmap& strip,
-                 const QFont& font)
+// The image of one button, or its mark drawn in the same cell when the artwork has none.
+QIcon ButtonIcon(const resources::Toolbar& toolbar, const resources::ToolbarButton& button, const QFont& font)
 {
-    const QRect cell(button.image * toolbar.imageWidth, 0, toolbar.imageWidth, toolbar.imageHeight);
-    if (!strip.isNull() && strip.rect().contains(cell)) {
-        return QIcon(strip.copy(cell));
+    QIcon image = resources::LoadToolbarIcon(toolbar.id, button.image);
+    if (!image.isNull()) {
+        return image;
     }
     QPixmap mark(toolbar.imageWidth, toolbar.imageHeight);
     mark.fill(Qt::transparent);
@@ -47,12 +43,32 @@ QIcon ButtonIcon(const resources::Toolbar& toolbar, const resources::ToolbarButt
     return QIcon(mark);
 }
 
-} // namespace
-
-void SetToolbarBitmapLoader(ToolbarBitmapLoader loader)
+// A toolbar button that draws its image itself, through the icon's own painting: the style would
+// take a pixmap at the window's pixel ratio, blurred when the screen is zoomed.
+class CBarButton final : public QToolButton
 {
-    BitmapLoader() = std::move(loader);
-}
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        const QIcon image = option.icon;
+        option.icon = QIcon();
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+        QRect place = QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, iconSize(), rect());
+        if ((option.state & (QStyle::State_Sunken | QStyle::State_On)) != 0) {
+            place.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                            style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+        }
+        image.paint(&painter, place, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    }
+};
+
+} // namespace
 
 CCommandBar::CCommandBar(std::function<void(CCmdUI&)> query, QWidget* parent)
     : QWidget(parent), m_query(std::move(query))
@@ -119,15 +135,14 @@ void CCommandBar::Rebuild()
     }
 
     if (const resources::Toolbar* toolbar = resources::FindToolbar(m_toolbarId)) {
-        const QPixmap strip = BitmapLoader() ? BitmapLoader()(toolbar->id) : QPixmap();
         x += m_menuButtons.empty() ? 0 : 4;
         for (const resources::ToolbarButton& entry : toolbar->buttons) {
-            auto* button = new QToolButton(this);
+            auto* button = new CBarButton(this);
             button->setProperty(kCommandProperty, entry.command);
             button->setAutoRaise(true);
             button->setFocusPolicy(Qt::NoFocus);
             button->setToolTip(ToQString(entry.tip));
-            button->setIcon(ButtonIcon(*toolbar, entry, strip, font()));
+            button->setIcon(ButtonIcon(*toolbar, entry, font()));
             button->setIconSize(QSize(toolbar->imageWidth, toolbar->imageHeight));
             button->setGeometry(x, 1, ButtonSize, ButtonSize);
             const int command = entry.command;

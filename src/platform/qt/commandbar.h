@@ -3,10 +3,10 @@
 // The command bar at the bottom of the device screen: the popups of a menu resource as buttons
 // that open their menus, followed by the buttons of a toolbar resource. Each entry sends its
 // command id; before a menu opens, and on UpdateState, the owner decides each entry's state.
+// The toolbar images come from the program's artwork and stay sharp on a zoomed screen.
 
 #include "platform/qt/commandtarget.h"
 
-#include <QPixmap>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -16,11 +16,6 @@ class QToolButton;
 
 namespace platform
 {
-
-// The images of a toolbar: one bitmap with the button images side by side. A program without
-// its artwork yet gets buttons with text marks instead.
-using ToolbarBitmapLoader = std::function<QPixmap(int toolbarId)>;
-void SetToolbarBitmapLoader(ToolbarBitmapLoader loader);
 
 class CCommandBar : public QWidget
 {

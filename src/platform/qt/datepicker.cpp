@@ -1,7 +1,7 @@
 #include "platform/qt/datepicker.h"
 
-#include "platform/qt/devicescreen.h"
 #include "platform/core/services.h"
+#include "platform/qt/devicescreen.h"
 
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
@@ -127,7 +127,7 @@ void SetDatePickerPattern(QDateTimeEdit& picker, std::u16string_view pattern)
 {
     std::u16string shown(pattern);
     if (shown.empty()) {
-        shown = Locale().ShortDatePattern().value_or(u"M/d/yyyy");
+        shown = Locale().ShortDatePattern().value_or(std::u16string(kFallbackDatePattern));
     }
     picker.setDisplayFormat(ToQtDateFormat(shown));
 }

@@ -1,5 +1,6 @@
 #include "platform/qt/devicescreen.h"
 
+#include "platform/core/services.h"
 #include "platform/qt/commandbar.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/readonlylook.h"
@@ -14,10 +15,13 @@
 #include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <QToolButton>
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace platform
 {
@@ -29,6 +33,31 @@ CDeviceScreen* g_current = nullptr;
 
 // Part of the screen to leave free for the window frame and the rest of the desktop.
 constexpr double kDesktopShare = 0.8;
+
+// Half steps where a laptop needs them, whole ones beyond; every step is a multiple of the
+// quarter steps the artwork is rendered at.
+constexpr std::array<qreal, 11> kZoomSteps = {1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 5.0, 6.0, 7.0, 8.0};
+
+// Where the zoom the user chose is kept, in percent.
+constexpr std::u16string_view kZoomSection = u"Screen";
+constexpr std::u16string_view kZoomEntry = u"Zoom";
+
+// The largest step not above zoom; the smallest for anything below it.
+qreal StepAtMost(qreal zoom)
+{
+    qreal step = kZoomSteps.front();
+    for (const qreal candidate : kZoomSteps) {
+        if (candidate <= zoom + 1e-9) {
+            step = candidate;
+        }
+    }
+    return step;
+}
+
+QSize Scaled(const QSize& size, qreal zoom)
+{
+    return QSize(qRound(size.width() * zoom), qRound(size.height() * zoom));
+}
 
 bool CanTakeFocus(const QWidget& widget)
 {
@@ -133,14 +162,39 @@ CDeviceScreen::CDeviceScreen(QWidget* parent) : QWidget(parent)
 
     auto* rotate = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
     connect(rotate, &QShortcut::activated, this, &CDeviceScreen::ToggleOrientation);
+    // Zooming works on every window of the screen, dialogs and message boxes included. Plus is
+    // also taken without Shift (Ctrl+=) and from the keypad.
+    const std::pair<QKeySequence, void (CDeviceScreen::*)()> zoomKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), &CDeviceScreen::ZoomIn},
+        {QKeySequence(Qt::CTRL | Qt::Key_Equal), &CDeviceScreen::ZoomIn},
+        {QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)), &CDeviceScreen::ZoomIn},
+        {QKeySequence(Qt::CTRL | Qt::Key_Minus), &CDeviceScreen::ZoomOut},
+        {QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus)),
+         &CDeviceScreen::ZoomOut},
+        {QKeySequence(Qt::CTRL | Qt::Key_0), &CDeviceScreen::ResetZoom},
+        {QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_0)), &CDeviceScreen::ResetZoom},
+    };
+    for (const auto& [keys, action] : zoomKeys) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, action);
+    }
 
     // The idle update of menus and toolbar buttons, as the platform runs it between messages.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &CDeviceScreen::UpdateCommandUI);
     }
 
-    const QScreen* desktop = QGuiApplication::primaryScreen();
-    m_zoom = desktop != nullptr ? ChooseZoom(desktop->availableGeometry().size()) : 1;
+    // The window around the screen, seen when the window is larger than the zoomed screen.
+    QPalette bezel = palette();
+    bezel.setColor(QPalette::Window, QColor(48, 48, 48));
+    setPalette(bezel);
+    setAutoFillBackground(true);
+
+    // A zoom the user chose is kept as far as this desktop still holds it.
+    const QSize desktop = AvailableDesktop();
+    const int remembered = Profile().GetInt(kZoomSection, kZoomEntry, 0);
+    m_zoom = remembered > 0 ? std::min(StepAtMost(remembered / 100.0), FitZoom(GetScreenSize(), desktop))
+                            : ChooseZoom(desktop);
     LayoutSurface();
     UpdateGeometry();
     ShowActiveAppearance();
@@ -188,7 +242,13 @@ void CDeviceScreen::SetLandscape(bool landscape)
     }
     m_landscape = landscape;
     LayoutSurface();
-    UpdateGeometry();
+    if (isMaximized() || isFullScreen()) {
+        // The window keeps its size; the turned screen takes the zoom that fits it.
+        setMinimumSize(GetScreenSize());
+        ApplyZoom(FitZoom(GetScreenSize(), size()));
+    } else {
+        UpdateGeometry();
+    }
     emit OrientationChanged(m_landscape);
 }
 
@@ -197,19 +257,68 @@ void CDeviceScreen::ToggleOrientation()
     SetLandscape(!m_landscape);
 }
 
-void CDeviceScreen::SetZoom(int zoom)
+void CDeviceScreen::SetZoom(qreal zoom)
 {
-    zoom = std::max(zoom, 1);
-    if (zoom != m_zoom) {
-        m_zoom = zoom;
-        UpdateGeometry();
+    m_zoom = StepAtMost(zoom);
+    UpdateGeometry();
+}
+
+bool CDeviceScreen::CanZoomIn() const
+{
+    const auto next = std::upper_bound(kZoomSteps.begin(), kZoomSteps.end(), m_zoom + 1e-9);
+    return next != kZoomSteps.end() && *next <= FitZoom(GetScreenSize(), AvailableDesktop());
+}
+
+bool CDeviceScreen::CanZoomOut() const
+{
+    return m_zoom > kZoomSteps.front();
+}
+
+void CDeviceScreen::ZoomIn()
+{
+    if (CanZoomIn()) {
+        SetZoom(*std::upper_bound(kZoomSteps.begin(), kZoomSteps.end(), m_zoom + 1e-9));
+        RememberZoom(m_zoom);
     }
 }
 
-int CDeviceScreen::ChooseZoom(const QSize& available)
+void CDeviceScreen::ZoomOut()
 {
-    const int room = static_cast<int>(std::min(available.width(), available.height()) * kDesktopShare);
-    return std::max(1, room / LongSide);
+    if (CanZoomOut()) {
+        SetZoom(*(std::lower_bound(kZoomSteps.begin(), kZoomSteps.end(), m_zoom - 1e-9) - 1));
+        RememberZoom(m_zoom);
+    }
+}
+
+void CDeviceScreen::ResetZoom()
+{
+    SetZoom(ChooseZoom(AvailableDesktop()));
+    RememberZoom(0.0);
+}
+
+void CDeviceScreen::RememberZoom(qreal zoom)
+{
+    Profile().WriteInt(kZoomSection, kZoomEntry, qRound(zoom * 100.0));
+}
+
+qreal CDeviceScreen::ChooseZoom(const QSize& available)
+{
+    const qreal room = std::min(available.width(), available.height()) * kDesktopShare;
+    return StepAtMost(room / LongSide);
+}
+
+qreal CDeviceScreen::FitZoom(const QSize& screen, const QSize& room)
+{
+    if (screen.isEmpty()) {
+        return kZoomSteps.front();
+    }
+    return StepAtMost(std::min(qreal(room.width()) / screen.width(), qreal(room.height()) / screen.height()));
+}
+
+QSize CDeviceScreen::AvailableDesktop() const
+{
+    const QScreen* desktop = isVisible() && screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    return desktop != nullptr ? desktop->availableGeometry().size() : GetScreenSize();
 }
 
 void CDeviceScreen::LayoutSurface()
@@ -235,11 +344,35 @@ void CDeviceScreen::LayoutSurface()
 void CDeviceScreen::UpdateGeometry()
 {
     const QSize size = GetScreenSize();
+    m_sizingWindow = true;
+    setMinimumSize(size);
+    resize(Scaled(size, m_zoom));
+    m_sizingWindow = false;
+    ApplyZoom(m_zoom);
+}
+
+void CDeviceScreen::ApplyZoom(qreal zoom)
+{
+    m_zoom = zoom;
+    const QSize size = GetScreenSize();
     m_proxy->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
     m_scene->setSceneRect(QRectF(QPointF(0, 0), QSizeF(size)));
-    m_view->setTransform(QTransform::fromScale(m_zoom, m_zoom));
-    m_view->setFixedSize(size * m_zoom);
-    setFixedSize(size * m_zoom);
+    m_view->setTransform(QTransform::fromScale(zoom, zoom));
+    const QSize shown = Scaled(size, zoom);
+    m_view->setFixedSize(shown);
+    m_view->move(std::max(0, (width() - shown.width()) / 2), std::max(0, (height() - shown.height()) / 2));
+}
+
+void CDeviceScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const qreal fitting = FitZoom(GetScreenSize(), event->size());
+    const bool changed = std::abs(fitting - m_zoom) > 1e-9;
+    ApplyZoom(fitting);
+    // Only a size the user gave the window is a choice worth keeping.
+    if (changed && !m_sizingWindow) {
+        RememberZoom(fitting);
+    }
 }
 
 void CDeviceScreen::SetCaption(std::u16string_view caption)
@@ -445,12 +578,39 @@ QWidget* CDeviceScreen::GetSurface() const
     return m_surface;
 }
 
-bool CDeviceScreen::OnCommand(int)
+bool CDeviceScreen::OnCommand(int id)
 {
-    return false;
+    switch (id) {
+    case resources::commands::ZoomIn:
+        ZoomIn();
+        return true;
+    case resources::commands::ZoomOut:
+        ZoomOut();
+        return true;
+    case resources::commands::ZoomReset:
+        ResetZoom();
+        return true;
+    default:
+        return false;
+    }
 }
 
-void CDeviceScreen::OnUpdateCommand(CCmdUI&) {}
+void CDeviceScreen::OnUpdateCommand(CCmdUI& cmdUI)
+{
+    switch (cmdUI.GetId()) {
+    case resources::commands::ZoomIn:
+        cmdUI.Enable(CanZoomIn());
+        break;
+    case resources::commands::ZoomOut:
+        cmdUI.Enable(CanZoomOut());
+        break;
+    case resources::commands::ZoomReset:
+        cmdUI.Enable(true);
+        break;
+    default:
+        break;
+    }
+}
 
 void CDeviceScreen::ShowActiveAppearance()
 {

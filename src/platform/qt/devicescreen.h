@@ -3,7 +3,9 @@
 // The handheld's screen as one desktop window: a title line with the active window's caption and
 // its Done button, the client area, and the command bar. The windows are laid out in the
 // screen's own pixels (240x320 portrait, 320x240 landscape); the desktop window shows them
-// enlarged by an integer zoom, so every layout stays pixel-exact.
+// enlarged by a zoom in half steps (1x, 1.5x, 2x, ...), so every layout stays as designed and the
+// artwork is drawn at the enlarged size. The zoom follows View > Zoom In / Zoom Out / Reset Zoom
+// (Ctrl+Plus, Ctrl+Minus, Ctrl+0) and a resize of the window, and is remembered.
 //
 // The screen is also the frame of the command chain: commands go to the main window (the view
 // in the client area), then to the screen itself, then to the application target. While a
@@ -54,11 +56,21 @@ public:
     // In screen pixels: 240x268 at (0, 26) in portrait, 320x188 in landscape.
     QRect GetClientRect() const;
 
-    int GetZoom() const { return m_zoom; }
-    void SetZoom(int zoom);
-    // The largest integer zoom at which the screen fits the available desktop area in both
+    qreal GetZoom() const { return m_zoom; }
+    // Shows the screen at the zoom step nearest below zoom (at least 1x) and sizes the window to it.
+    void SetZoom(qreal zoom);
+    // One step up, as far as the window still fits the desktop; one step down, to 1x at least; back
+    // to the zoom chosen for the desktop. The zoom chosen this way is remembered for the next start.
+    void ZoomIn();
+    void ZoomOut();
+    void ResetZoom();
+    bool CanZoomIn() const;
+    bool CanZoomOut() const;
+    // The largest zoom step at which the screen fits the available desktop area in both
     // orientations with room to spare; at least 1.
-    static int ChooseZoom(const QSize& available);
+    static qreal ChooseZoom(const QSize& available);
+    // The largest zoom step at which the screen, in the given size, fits into room; at least 1.
+    static qreal FitZoom(const QSize& screen, const QSize& room);
 
     // What the title line and the command bar show while no full-screen window is open.
     void SetCaption(std::u16string_view caption);
@@ -112,6 +124,8 @@ protected:
 
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A window the window manager resized shows the largest zoom that fits it.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     class CSurface;
@@ -125,11 +139,17 @@ private:
     std::vector<ICommandTarget*> Chain() const;
     void LayoutSurface();
     void UpdateGeometry();
+    // Shows the surface at zoom inside the window as it is, centred.
+    void ApplyZoom(qreal zoom);
+    // The zoom chosen by the user, kept in the profile; 0 forgets it.
+    void RememberZoom(qreal zoom);
+    QSize AvailableDesktop() const;
     void ShowActiveAppearance();
     QWidget* FocusInSurface() const;
 
     bool m_landscape = false;
-    int m_zoom = 1;
+    qreal m_zoom = 1.0;
+    bool m_sizingWindow = false; // the window takes the size of the zoom, no choice of the user
     std::u16string m_caption;
     int m_menuId = 0;
     int m_toolbarId = 0;

@@ -327,13 +327,16 @@ QString GetControlText(const QWidget& control)
 
 void SetControlText(QWidget& control, const QString& text)
 {
+    // A narrow field shows the start of a text that was set, not its end.
     if (auto* edit = qobject_cast<QLineEdit*>(&control)) {
         edit->setText(text);
+        edit->setCursorPosition(0);
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(&control)) {
         edit->setPlainText(text);
     } else if (auto* combo = qobject_cast<QComboBox*>(&control)) {
         if (combo->isEditable()) {
             combo->setEditText(text);
+            combo->lineEdit()->setCursorPosition(0);
         } else {
             combo->setCurrentIndex(combo->findText(text));
         }

@@ -74,7 +74,12 @@ std::u16string CQtLocale::ToDatePattern(const QString& qtFormat)
             }
             break;
         case u'M':
-            pattern.append(run == 1 ? 1 : 2, u'M');
+            // A format that names the month is no numeric one: the name made a number would give
+            // dates like "2 05 2026".
+            if (run >= 3) {
+                return std::u16string(kFallbackDatePattern);
+            }
+            pattern.append(run, u'M');
             break;
         default:
             pattern += run == 2 ? u"yy" : u"yyyy";

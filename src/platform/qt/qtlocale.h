@@ -18,8 +18,9 @@ public:
     std::optional<std::u16string> ThousandSeparator() const override;
     std::optional<std::u16string> ShortDatePattern() const override;
 
-    // A Qt date format in the pattern letters d, M and y: day and month names become numbers,
-    // quoted text is kept without its quotes, and pattern letters inside it are dropped.
+    // A Qt date format in the pattern letters d, M and y: the weekday name is left out, quoted
+    // text is kept without its quotes, and pattern letters inside it are dropped. A format that
+    // names the month gives the fallback pattern.
     static std::u16string ToDatePattern(const QString& qtFormat);
 
 private:

@@ -32,11 +32,16 @@ public:
     }
 
 private:
+    // Only the enabled groups change: a disabled field keeps the platform's disabled look, so it
+    // never looks like one that takes input.
     static void Apply(QWidget& widget, bool readOnly)
     {
         QPalette palette = widget.palette();
         const QPalette defaults = QApplication::palette(&widget);
-        palette.setColor(QPalette::Base, readOnly ? defaults.color(QPalette::Button) : defaults.color(QPalette::Base));
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const bool face = readOnly && group != QPalette::Disabled;
+            palette.setColor(group, QPalette::Base, defaults.color(group, face ? QPalette::Button : QPalette::Base));
+        }
         widget.setPalette(palette);
     }
 };
