@@ -59,6 +59,7 @@ public:
 
     // Direct access for importers and generators; unlike Set it stamps no modification time.
     CJumpFallrate& GetFallrate() { return m_fallrate; }
+    CEquipmentRef& GetEquipment() { return m_equipment; }
     CJumpImage& GetImage() { return m_image; }
     CJumpVideo& GetVideo() { return m_video; }
     CProfile& GetProfile() { return m_profile; }

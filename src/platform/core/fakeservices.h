@@ -41,7 +41,7 @@ public:
 class CFakeProfile final : public IProfile
 {
 public:
-    std::map<std::u16string, int> ints;           // "Section\\Entry" -> value
+    std::map<std::u16string, int> ints; // "Section\\Entry" -> value
     std::map<std::u16string, std::u16string> strings;
 
     int GetInt(std::u16string_view section, std::u16string_view entry, int defaultValue) const override;
@@ -101,6 +101,17 @@ public:
     }
 };
 
+// A zone with a standard offset and, optionally, the European daylight-saving rule: one hour more
+// from the last Sunday of March to the last Sunday of October, changing at 01:00 UTC.
+class CFakeTimeZone final : public ITimeZone
+{
+public:
+    int standardMinutes = 0;
+    bool europeanSummerTime = false;
+
+    int UtcOffsetAt(std::int64_t utcSeconds) const override;
+};
+
 class CFakePlatform
 {
 public:
@@ -115,6 +126,7 @@ public:
     CFakeMessageBox messages;
     CFakeWaitCursor waitCursor;
     CFakeVersionSource version;
+    CFakeTimeZone timeZone;
     CFakeFileDialogs fileDialogs;
     CFakeShell shell;
     CFakeInputPanel inputPanel;

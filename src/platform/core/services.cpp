@@ -45,14 +45,29 @@ public:
                 continue;
             }
             switch ((*format)[++i]) {
-            case u'd': pattern += u"dd"; break;
-            case u'e': pattern += u"d"; break;
-            case u'm': pattern += u"MM"; break;
-            case u'y': pattern += u"yy"; break;
-            case u'Y': pattern += u"yyyy"; break;
-            case u'D': pattern += u"MM/dd/yy"; break;
-            case u'F': pattern += u"yyyy-MM-dd"; break;
-            default: break;
+            case u'd':
+                pattern += u"dd";
+                break;
+            case u'e':
+                pattern += u"d";
+                break;
+            case u'm':
+                pattern += u"MM";
+                break;
+            case u'y':
+                pattern += u"yy";
+                break;
+            case u'Y':
+                pattern += u"yyyy";
+                break;
+            case u'D':
+                pattern += u"MM/dd/yy";
+                break;
+            case u'F':
+                pattern += u"yyyy-MM-dd";
+                break;
+            default:
+                break;
             }
         }
         return pattern;
@@ -167,8 +182,22 @@ public:
     }
 };
 
-template <typename Interface, typename Default>
-class CSlot
+// The C library's rules (TZ or the system zone), which know past and future daylight-saving changes.
+class CSystemTimeZone final : public ITimeZone
+{
+public:
+    int UtcOffsetAt(std::int64_t utcSeconds) const override
+    {
+        const auto seconds = static_cast<std::time_t>(utcSeconds);
+        std::tm tm{};
+        if (localtime_r(&seconds, &tm) == nullptr) {
+            return 0;
+        }
+        return static_cast<int>(tm.tm_gmtoff / 60);
+    }
+};
+
+template <typename Interface, typename Default> class CSlot
 {
 public:
     Interface& Get()
@@ -191,21 +220,66 @@ CSlot<IProfile, CMemoryProfile> g_profile;
 CSlot<IMessageBox, CConsoleMessageBox> g_messageBox;
 CSlot<IWaitCursor, CNoWaitCursor> g_waitCursor;
 CSlot<IVersionSource, CBuildVersionSource> g_versionSource;
+CSlot<ITimeZone, CSystemTimeZone> g_timeZone;
 
 } // namespace
 
-ILocale& Locale() { return g_locale.Get(); }
-IClock& Clock() { return g_clock.Get(); }
-IProfile& Profile() { return g_profile.Get(); }
-IMessageBox& MessageBox() { return g_messageBox.Get(); }
-IWaitCursor& WaitCursor() { return g_waitCursor.Get(); }
-IVersionSource& VersionSource() { return g_versionSource.Get(); }
+ILocale& Locale()
+{
+    return g_locale.Get();
+}
+IClock& Clock()
+{
+    return g_clock.Get();
+}
+IProfile& Profile()
+{
+    return g_profile.Get();
+}
+IMessageBox& MessageBox()
+{
+    return g_messageBox.Get();
+}
+IWaitCursor& WaitCursor()
+{
+    return g_waitCursor.Get();
+}
+IVersionSource& VersionSource()
+{
+    return g_versionSource.Get();
+}
+ITimeZone& TimeZone()
+{
+    return g_timeZone.Get();
+}
 
-void SetLocale(ILocale* service) { g_locale.Set(service); }
-void SetClock(IClock* service) { g_clock.Set(service); }
-void SetProfile(IProfile* service) { g_profile.Set(service); }
-void SetMessageBox(IMessageBox* service) { g_messageBox.Set(service); }
-void SetWaitCursor(IWaitCursor* service) { g_waitCursor.Set(service); }
-void SetVersionSource(IVersionSource* service) { g_versionSource.Set(service); }
+void SetLocale(ILocale* service)
+{
+    g_locale.Set(service);
+}
+void SetClock(IClock* service)
+{
+    g_clock.Set(service);
+}
+void SetProfile(IProfile* service)
+{
+    g_profile.Set(service);
+}
+void SetMessageBox(IMessageBox* service)
+{
+    g_messageBox.Set(service);
+}
+void SetWaitCursor(IWaitCursor* service)
+{
+    g_waitCursor.Set(service);
+}
+void SetVersionSource(IVersionSource* service)
+{
+    g_versionSource.Set(service);
+}
+void SetTimeZone(ITimeZone* service)
+{
+    g_timeZone.Set(service);
+}
 
 } // namespace platform
