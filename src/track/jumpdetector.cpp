@@ -221,7 +221,9 @@ std::size_t FindExit(const CSeries& s, std::size_t peak)
             i = a; // skip the whole spell
             continue;
         }
-        const double level = std::max(0.0, s.MedianVz(a, i + 1)) + kExitMargin;
+        // The aircraft's own rate just before the exit: climbing, level or sinking on jump run.
+        const double level =
+            std::max(0.0, s.MedianVz(std::max(a, s.IndexAt(s.t[i] - kAircraftHold)), i + 1)) + kExitMargin;
         std::size_t e = i;
         while (e > a && s.vz[e] > level) {
             --e;

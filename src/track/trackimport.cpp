@@ -48,15 +48,17 @@ std::u16string Escape(std::u16string_view text)
     return out;
 }
 
-// The last two folder levels and the name, as a card shows them ("23-07-29/13-46-06/TRACK.CSV").
-std::string CardName(const std::filesystem::path& path)
+// The name as the card shows it: the day's folder and the file ("24-08-10/12-05-07.CSV"), for
+// FlySight 2 with the recording's folder too ("24-08-10/14-30-02/TRACK.CSV").
+std::string CardName(const std::filesystem::path& path, TrackFormat format)
 {
+    const std::size_t levels = format == TrackFormat::FlySight2 ? 3 : 2;
     std::vector<std::string> parts;
     for (const auto& part : path) {
         parts.push_back(part.string());
     }
     std::string name;
-    const std::size_t from = parts.size() > 3 ? parts.size() - 3 : 0;
+    const std::size_t from = parts.size() > levels ? parts.size() - levels : 0;
     for (std::size_t i = from; i < parts.size(); ++i) {
         if (parts[i].empty() || parts[i] == "/") {
             continue;
@@ -176,7 +178,7 @@ std::string JumpText(int number)
 
 std::u16string MakeImportNote(const CTrackAnalysis& analysis)
 {
-    std::u16string note = u"Imported from " + platform::Utf8ToUtf16(CardName(analysis.path)) + u" (" +
+    std::u16string note = u"Imported from " + platform::Utf8ToUtf16(CardName(analysis.path, analysis.format)) + u" (" +
                           platform::Utf8ToUtf16(GetTrackFormatText(analysis.format));
     if (!analysis.sessionId.empty()) {
         note += u", " + SessionMark(analysis.sessionId);

@@ -651,7 +651,8 @@ bool LooksLikeTrack(std::string_view head)
         head.remove_prefix(3);
     }
     if (head.starts_with("$FLYS")) {
-        return true;
+        // FlySight 2 keeps other sensors in files of the same form; only GNSS columns make a track.
+        return head.find("\n$COL,GNSS,") != std::string_view::npos;
     }
     const std::string_view first = TrimLine(head.substr(0, head.find('\n')));
     bool hasTime = false, hasHeight = false, more = true;
