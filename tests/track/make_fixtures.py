@@ -139,20 +139,29 @@ def day(y, m, d, hh, mm, ss=0):
     return datetime(y, m, d, hh, mm, ss, tzinfo=timezone.utc)
 
 
-def skydive(sim, exit_after, ff=45.0, canopy_rate=5.5, canopy_vh=9.0, ground=40.0, deploy_alt=None):
+def open_canopy(sim, rate, vh, tau=1.2):
+    """The opening: the canopy is open once the descent is down to its speed."""
+    sim.hold(2.0, rate, vh, tau=tau)
+    sim.mark("deployment")
+    sim.hold(2.0, rate, vh, tau=tau)
+
+
+def land(sim, rate, vh, flare=(1.0, 3.0), above=15.0, stand=40.0, stand_vh=0.5):
+    """Canopy flight down to the ground, the flare, the touchdown and standing on the spot."""
+    sim.hold(max(0.0, (sim.h - sim.ground - above) / rate), rate, vh)
+    sim.hold(3.0, flare[0], flare[1], tau=0.8)
+    sim.mark("landing")
+    sim.vz = 0.0
+    sim.hold(stand, 0.0, stand_vh, tau=0.5)
+
+
+def skydive(sim, exit_after, ff=45.0, canopy_rate=5.5, canopy_vh=9.0, ground=40.0):
     """Aircraft at jump run, exit, freefall, opening, canopy to the ground, standing."""
     sim.hold(exit_after, -0.3, 38.0)
     sim.mark("exit")
     sim.freefall(ff, 55.0)
-    sim.hold(2.0, canopy_rate, canopy_vh, tau=1.2)
-    sim.mark("deployment")  # open: down to canopy speed
-    sim.hold(2.0, canopy_rate, canopy_vh, tau=1.2)
-    ground_h = sim.ground
-    sim.hold(max(0.0, (sim.h - ground_h - 15.0) / canopy_rate), canopy_rate, canopy_vh, tau=2.0)
-    sim.hold(3.0, 1.0, 3.0, tau=0.8)
-    sim.mark("landing")
-    sim.vz = 0.0
-    sim.hold(ground, 0.0, 0.6, tau=0.5)
+    open_canopy(sim, canopy_rate, canopy_vh)
+    land(sim, canopy_rate, canopy_vh, stand=ground)
 
 
 def main():
@@ -176,13 +185,8 @@ def main():
     s.hold(40, 3.0, 38.0)
     s.mark("exit")
     s.freefall(45.0, 55.0)
-    s.hold(2.0, 5.5, 9.0, tau=1.2)
-    s.mark("deployment")  # open: down to canopy speed
-    s.hold(2.0, 5.5, 9.0, tau=1.2)
-    s.hold((s.h - s.ground - 15.0) / 5.5, 5.5, 9.0)
-    s.hold(3.0, 1.0, 3.0, tau=0.8)
-    s.mark("landing")
-    s.hold(40, 0.0, 0.5, tau=0.5)
+    open_canopy(s, 5.5, 9.0)
+    land(s, 5.5, 9.0)
     write_fs1("jump-run-descent.csv", s)
 
     # The recording starts in an aircraft descending at 8 m/s (a go-around), which then climbs.
@@ -218,15 +222,10 @@ def main():
     s.hold(30, -0.3, 38.0)
     s.mark("exit")
     s.freefall(45.0, 55.0)
-    s.hold(2.0, 6.0, 12.0, tau=1.2)
-    s.mark("deployment")  # open: down to canopy speed
-    s.hold(2.0, 6.0, 12.0, tau=1.2)
+    open_canopy(s, 6.0, 12.0)
     s.hold((s.h - s.ground - 330.0) / 6.0, 6.0, 12.0)
     s.hold(6.0, 22.0, 25.0, tau=1.0)
-    s.hold((s.h - s.ground - 15.0) / 6.0, 6.0, 12.0, tau=1.5)
-    s.hold(4.0, 0.8, 4.0, tau=0.8)
-    s.mark("landing")
-    s.hold(40, 0.0, 0.5, tau=0.5)
+    land(s, 6.0, 12.0, flare=(0.8, 4.0))
     write_fs1("canopy-swoop.csv", s)
 
     # A wingsuit: barely 15 m/s down but 45 m/s over the ground, a flare halfway, and a fast
@@ -239,13 +238,8 @@ def main():
     s.hold(50, 15.0, 48.0, tau=4.0)
     s.hold(6, -5.0, 40.0, tau=1.5)
     s.hold(60, 15.0, 48.0, tau=3.0)
-    s.hold(2.0, 5.0, 25.0, tau=1.2)
-    s.mark("deployment")  # open: down to canopy speed
-    s.hold(2.0, 5.0, 25.0, tau=1.2)
-    s.hold((s.h - s.ground - 15.0) / 5.0, 5.0, 25.0)
-    s.hold(4.0, 1.0, 3.0, tau=1.0)
-    s.mark("landing")
-    s.hold(40, 0.0, 0.5, tau=0.5)
+    open_canopy(s, 5.0, 25.0)
+    land(s, 5.0, 25.0)
     write_fs1("wingsuit-fast-canopy.csv", s)
 
     # Into a strong headwind the canopy hardly moves over the ground while it still sinks 4.5 m/s.
@@ -254,13 +248,8 @@ def main():
     s.hold(30, -0.3, 38.0)
     s.mark("exit")
     s.freefall(40.0, 55.0)
-    s.hold(2.0, 4.5, 0.8, tau=1.2)
-    s.mark("deployment")  # open: down to canopy speed
-    s.hold(2.0, 4.5, 0.8, tau=1.2)
-    s.hold((s.h - s.ground - 12.0) / 4.5, 4.5, 0.5)
-    s.hold(3.0, 0.8, 0.5, tau=0.8)
-    s.mark("landing")
-    s.hold(40, 0.0, 0.4, tau=0.5)
+    open_canopy(s, 4.5, 0.8)
+    land(s, 4.5, 0.5, flare=(0.8, 0.5), above=12.0, stand_vh=0.4)
     write_fs1("headwind-canopy.csv", s)
 
     # Far longer than the jump: twenty minutes on the ground before boarding and after landing.
@@ -277,13 +266,8 @@ def main():
     s.hold(40, -4.0, 40.0)
     s.mark("exit")
     s.freefall(4.0, 55.0, vh=30.0, tau_h=3.0)
-    s.hold(2.0, 5.5, 9.0, tau=1.0)
-    s.mark("deployment")  # open: down to canopy speed
-    s.hold(2.0, 5.5, 9.0, tau=1.0)
-    s.hold((s.h - s.ground - 15.0) / 5.5, 5.5, 9.0)
-    s.hold(3.0, 1.0, 3.0, tau=0.8)
-    s.mark("landing")
-    s.hold(40, 0.0, 0.5, tau=0.5)
+    open_canopy(s, 5.5, 9.0, tau=1.0)
+    land(s, 5.5, 9.0)
     write_fs1("hop-and-pop.csv", s)
 
     # A BASE jump: standing on the exit point, three seconds of freefall, a short canopy ride.
@@ -292,13 +276,8 @@ def main():
     s.hold(60, 0.0, 0.3, tau=0.5)
     s.mark("exit")
     s.freefall(3.0, 50.0, vh=3.0)
-    s.hold(2.0, 6.0, 8.0, tau=0.8)
-    s.mark("deployment")  # open: down to canopy speed
-    s.hold(1.0, 6.0, 8.0, tau=0.8)
-    s.hold((s.h - s.ground - 12.0) / 6.0, 6.0, 8.0)
-    s.hold(3.0, 0.8, 2.0, tau=0.8)
-    s.mark("landing")
-    s.hold(40, 0.0, 0.4, tau=0.5)
+    open_canopy(s, 6.0, 8.0, tau=0.8)
+    land(s, 6.0, 8.0, flare=(0.8, 2.0), above=12.0, stand_vh=0.4)
     write_fs1("base.csv", s)
 
     # Switched on at the packing mat and carried around: no jump.
