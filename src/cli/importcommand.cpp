@@ -11,23 +11,6 @@
 #include <ostream>
 #include <system_error>
 
-namespace
-{
-
-// One analysis per file, by what the file holds; the log-book CSV of the export joins here.
-CTrackAnalysis AnalyseImportFile(const CImportFile& file)
-{
-    if (file.kind == ImportFileKind::Track) {
-        return AnalyseTrackFile(file.path);
-    }
-    CTrackAnalysis refused;
-    refused.path = file.path;
-    refused.message = "\"" + file.path.string() + "\" is not a GPS recording.";
-    return refused;
-}
-
-} // namespace
-
 int RunImportCommand(const std::vector<std::string>& args, CCliIo& io)
 {
     for (const std::string& arg : args) {

@@ -81,6 +81,8 @@ inline constexpr int ChangeJump = 32793;
 inline constexpr int DeleteJump = 32794;
 inline constexpr int ViewJump = 32798;
 inline constexpr int ShowPicture = 32799;
+inline constexpr int FileImport = 32820;       // recordings (several files)
+inline constexpr int FileImportFolder = 32821; // a folder such as a memory card
 } // namespace commands
 
 } // namespace resources

@@ -1,5 +1,6 @@
 #include "track/importfile.h"
 
+#include "track/trackimport.h"
 #include "track/trackreader.h"
 
 #include <algorithm>
@@ -60,4 +61,11 @@ std::vector<CImportFile> CollectImportFiles(const std::vector<std::filesystem::p
         files.insert(files.end(), found.begin(), found.end());
     }
     return files;
+}
+
+CTrackAnalysis AnalyseImportFile(const CImportFile& file)
+{
+    // A file of no known kind is still read as a recording, so that its refusal says what is wrong
+    // with it (binary, no such columns, unreadable).
+    return AnalyseTrackFile(file.path);
 }

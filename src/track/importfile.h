@@ -23,6 +23,12 @@ struct CImportFile
     ImportFileKind kind = ImportFileKind::Other;
 };
 
+struct CTrackAnalysis;
+
+// Reads and examines one file by what it holds; a file of no known kind comes back refused with the
+// reason. The log book's own CSV files join here as a kind of their own.
+CTrackAnalysis AnalyseImportFile(const CImportFile& file);
+
 // The files under the given paths: a file named stands for itself whatever it holds (so that a
 // wrong one is reported), a folder (a memory card) for every file anywhere below it that holds
 // something to import, in path order.

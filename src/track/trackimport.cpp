@@ -120,13 +120,7 @@ int WholeMetres(double metres)
 std::unique_ptr<CJump> BuildJump(const CTrackAnalysis& analysis, int number, int rig, const platform::ITimeZone& zone)
 {
     const CJumpDetection& d = analysis.detection;
-    const std::int64_t exitSeconds = RoundToSecond(d.exit.utcMs);
-    const int offset = std::clamp(zone.UtcOffsetAt(exitSeconds), -24 * 60, 24 * 60);
-    const double localDays =
-        static_cast<double>(exitSeconds + static_cast<std::int64_t>(offset) * 60) / 86400.0 + kUnixEpochDays;
-    CDateTimeTz date;
-    date.Set(COleDateTime(localDays), static_cast<std::int16_t>(offset));
-    auto jump = std::make_unique<CJump>(number, date, COleDateTime::GetCurrentUtcTime());
+    auto jump = std::make_unique<CJump>(number, GetExitLocalTime(analysis, zone), COleDateTime::GetCurrentUtcTime());
 
     CJumpFallrate& fallrate = jump->GetFallrate();
     fallrate.SetKind(FallrateKind::Import);
@@ -184,6 +178,23 @@ std::u16string MakeImportNote(const CTrackAnalysis& analysis)
         note += u", " + SessionMark(analysis.sessionId);
     }
     return note + u").";
+}
+
+std::string GetRecordingName(const CTrackAnalysis& analysis)
+{
+    return CardName(analysis.path, analysis.format);
+}
+
+CDateTimeTz GetExitLocalTime(const CTrackAnalysis& analysis, const platform::ITimeZone& zone)
+{
+    const std::int64_t exitSeconds = RoundToSecond(analysis.detection.exit.utcMs);
+    // No zone on Earth is a day away from UTC; anything else is a broken rule, not an offset.
+    const int offset = std::clamp(zone.UtcOffsetAt(exitSeconds), -24 * 60, 24 * 60);
+    const double localDays =
+        static_cast<double>(exitSeconds + static_cast<std::int64_t>(offset) * 60) / 86400.0 + kUnixEpochDays;
+    CDateTimeTz date;
+    date.Set(COleDateTime(localDays), static_cast<std::int16_t>(offset));
+    return date;
 }
 
 CTrackAnalysis AnalyseTrack(const CTrackRecording& recording)

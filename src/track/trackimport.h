@@ -8,6 +8,7 @@
 #include "platform/core/services.h"
 #include "track/jumpdetector.h"
 #include "track/trackrecording.h"
+#include "values/datetime.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -63,8 +64,15 @@ struct CTrackImportPlan
 CTrackImportPlan PlanTrackImport(const CLogbook& book, const std::vector<CTrackAnalysis>& analyses,
                                  const platform::ITimeZone& zone = platform::TimeZone());
 
+// The exit as the jump's date: local time with the offset zone gives for that instant, to the second.
+CDateTimeTz GetExitLocalTime(const CTrackAnalysis& analysis, const platform::ITimeZone& zone = platform::TimeZone());
+
 // Adds the planned jumps to the book; returns how many were added.
 std::size_t ApplyTrackImport(CLogbook& book, CTrackImportPlan& plan);
 
 // The note an imported jump carries: where it came from, and the session that recognises it again.
 std::u16string MakeImportNote(const CTrackAnalysis& analysis);
+
+// The recording's name as the memory card shows it: "24-08-10/12-05-07.CSV" for FlySight 1,
+// "24-08-10/14-30-02/TRACK.CSV" for FlySight 2.
+std::string GetRecordingName(const CTrackAnalysis& analysis);
