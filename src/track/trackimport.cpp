@@ -5,9 +5,13 @@
 #include "track/trackreader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <system_error>
+#include <unordered_map>
+#include <utility>
 
 namespace
 {
@@ -68,9 +72,11 @@ std::string CardName(const std::filesystem::path& path, TrackFormat format)
     return name;
 }
 
+constexpr std::u16string_view kSessionWord = u"session ";
+
 std::u16string SessionMark(const std::string& sessionId)
 {
-    return u"session " + platform::Utf8ToUtf16(sessionId);
+    return std::u16string(kSessionWord) + platform::Utf8ToUtf16(sessionId);
 }
 
 // UTC seconds of a jump's local date and time with its offset.
@@ -247,18 +253,38 @@ CTrackImportPlan PlanTrackImport(const CLogbook& book, const std::vector<CTrackA
 
     const int rig = SoleActiveRig(book);
     int number = book.GetLastNumber();
+    // What the book already holds, looked up once: the sessions its notes name and its times, so
+    // that a card of a thousand recordings against ten thousand jumps stays quick.
+    std::unordered_map<std::string, int> bookSessions;
+    std::vector<std::pair<std::int64_t, int>> bookTimes;
+    bookTimes.reserve(book.GetJumps().size());
+    for (const auto& jump : book.GetJumps()) {
+        bookTimes.emplace_back(JumpUtcSeconds(*jump), jump->GetNumber());
+        const std::u16string& note = jump->GetNote();
+        for (std::size_t at = note.find(kSessionWord); at != std::u16string::npos;
+             at = note.find(kSessionWord, at + 1)) {
+            std::size_t end = at + kSessionWord.size();
+            while (end < note.size() && note[end] < 0x80 && std::isalnum(static_cast<unsigned char>(note[end]))) {
+                ++end;
+            }
+            bookSessions.emplace(
+                platform::Utf16ToUtf8(note.substr(at + kSessionWord.size(), end - at - kSessionWord.size())),
+                jump->GetNumber());
+        }
+    }
+    std::sort(bookTimes.begin(), bookTimes.end());
     std::vector<const CTrackAnalysis*> taken;
     for (const CTrackAnalysis* analysis : found) {
         const std::int64_t exitSeconds = RoundToSecond(analysis->detection.exit.utcMs);
         std::string duplicate;
-        for (const auto& jump : book.GetJumps()) {
-            const bool sameSession = !analysis->sessionId.empty() &&
-                                     jump->GetNote().find(SessionMark(analysis->sessionId)) != std::u16string::npos;
-            const bool sameExit = std::llabs(JumpUtcSeconds(*jump) - exitSeconds) * 1000 <= kSameExitMs;
-            if (sameSession || sameExit) {
-                duplicate = "already in the log book as " + JumpText(jump->GetNumber());
-                break;
-            }
+        const auto session = analysis->sessionId.empty() ? bookSessions.end() : bookSessions.find(analysis->sessionId);
+        const auto near =
+            std::lower_bound(bookTimes.begin(), bookTimes.end(),
+                             std::make_pair(exitSeconds - kSameExitMs / 1000, std::numeric_limits<int>::min()));
+        if (session != bookSessions.end()) {
+            duplicate = "already in the log book as " + JumpText(session->second);
+        } else if (near != bookTimes.end() && near->first <= exitSeconds + kSameExitMs / 1000) {
+            duplicate = "already in the log book as " + JumpText(near->second);
         }
         for (const CTrackAnalysis* earlier : taken) {
             if (!duplicate.empty()) {
@@ -273,6 +299,10 @@ CTrackImportPlan PlanTrackImport(const CLogbook& book, const std::vector<CTrackA
         }
         if (!duplicate.empty()) {
             plan.skipped.push_back({analysis->path, duplicate});
+            continue;
+        }
+        if (number == std::numeric_limits<int>::max()) {
+            plan.skipped.push_back({analysis->path, "no jump number is left after " + JumpText(number)});
             continue;
         }
         taken.push_back(analysis);

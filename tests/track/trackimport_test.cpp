@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace
@@ -273,6 +274,21 @@ TEST_F(TrackImport, AddedJumpsSurviveSaveAndOpen)
     EXPECT_EQ(reopened.GetTotalFreefallTime(), before + freefall);
     // Seconds of the exit are kept, so the same file is recognised after the round trip.
     EXPECT_TRUE(PlanTrackImport(reopened, {Analyse("canopy-swoop.csv")}).jumps.empty());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(TrackImport, NoNumberPastTheLargestIsInvented)
+{
+    CLogbook book;
+    AddEarlierJump(book, std::numeric_limits<int>::max());
+    const CTrackImportPlan plan = PlanTrackImport(book, {Analyse("base.csv")});
+    EXPECT_TRUE(plan.jumps.empty());
+    ASSERT_EQ(plan.skipped.size(), 1u);
+    EXPECT_EQ(plan.skipped[0].reason.rfind("no jump number is left", 0), 0u);
 }
 
 } // namespace
