@@ -1,6 +1,7 @@
 #include "track/jumpdetector.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -34,6 +35,37 @@ constexpr double kGroundBand = 30.0;      // the ground is within this of the lo
 constexpr double kMinimumSpan = 20.0;     // a shorter recording cannot hold a jump
 constexpr double kSpeedHold = 3.0;        // the top speed is one held this long
 
+// The median of the few values of a smoothing window, without allocating: a logger writes at most
+// some tens of fixes in two seconds, and a faster one is thinned to evenly spaced ones.
+class CSmallWindow
+{
+public:
+    void Add(double value)
+    {
+        if (m_count < kCapacity) {
+            m_values[m_count++] = value;
+        } else {
+            m_values[m_seen % kCapacity] = value;
+        }
+        ++m_seen;
+    }
+    bool Empty() const { return m_count == 0; }
+    double Median()
+    {
+        if (m_count == 0) {
+            return 0.0;
+        }
+        std::sort(m_values.begin(), m_values.begin() + static_cast<std::ptrdiff_t>(m_count));
+        return m_values[m_count / 2];
+    }
+
+private:
+    static constexpr std::size_t kCapacity = 64;
+    std::array<double, kCapacity> m_values; // only the first m_count are set
+    std::size_t m_count = 0;
+    std::size_t m_seen = 0;
+};
+
 class CSeries
 {
 public:
@@ -53,26 +85,33 @@ public:
         }
         vz.resize(m_n);
         vh.assign(m_n, std::numeric_limits<double>::quiet_NaN());
-        std::vector<double> window;
+        std::size_t a = 0, b = 0; // the window of fix i, moved along with it
         for (std::size_t i = 0; i < m_n; ++i) {
-            std::size_t a = i, b = i;
-            while (a > 0 && piece[a - 1] == piece[i] && t[i] - t[a - 1] <= kSmoothing) {
-                --a;
+            if (a < i && piece[a] != piece[i]) {
+                a = i;
             }
+            while (a < i && t[i] - t[a] > kSmoothing) {
+                ++a;
+            }
+            b = std::max(b, i);
             while (b + 1 < m_n && piece[b + 1] == piece[i] && t[b + 1] - t[i] <= kSmoothing) {
                 ++b;
             }
-            if (a == b) {
-                a = i > 0 && piece[i - 1] == piece[i] ? i - 1 : i;
-                b = i + 1 < m_n && piece[i + 1] == piece[i] ? i + 1 : i;
+            if (piece[b] != piece[i]) {
+                b = i;
             }
-            vz[i] = VerticalSpeed(a, b, window);
+            std::size_t from = a, to = b;
+            if (from == to) {
+                from = i > 0 && piece[i - 1] == piece[i] ? i - 1 : i;
+                to = i + 1 < m_n && piece[i + 1] == piece[i] ? i + 1 : i;
+            }
+            vz[i] = VerticalSpeed(from, to);
             if (recording.hasGroundSpeed) {
-                window.clear();
-                for (std::size_t k = a; k <= b; ++k) {
-                    window.push_back(fixes[k].groundSpeed);
+                CSmallWindow window;
+                for (std::size_t k = from; k <= to; ++k) {
+                    window.Add(fixes[k].groundSpeed);
                 }
-                vh[i] = Median(window);
+                vh[i] = window.Median();
             }
         }
         sum.resize(m_n + 1, 0.0);
@@ -139,18 +178,18 @@ public:
 private:
     // The logger's own vertical speed where it has one (Doppler, free of the altitude's noise),
     // otherwise the slope of the altitude over the window.
-    double VerticalSpeed(std::size_t a, std::size_t b, std::vector<double>& window) const
+    double VerticalSpeed(std::size_t a, std::size_t b) const
     {
         const auto& fixes = m_rec.fixes;
         if (m_rec.hasVerticalSpeed) {
-            window.clear();
+            CSmallWindow window;
             for (std::size_t k = a; k <= b; ++k) {
                 if (std::fabs(fixes[k].velD) < kGlitchRate) {
-                    window.push_back(fixes[k].velD);
+                    window.Add(fixes[k].velD);
                 }
             }
-            if (!window.empty()) {
-                return Median(window);
+            if (!window.Empty()) {
+                return window.Median();
             }
         }
         if (b == a) {
@@ -182,8 +221,11 @@ std::size_t FindFastestDescent(const CSeries& s, double& fastest)
 {
     fastest = -std::numeric_limits<double>::infinity();
     std::size_t best = 0;
+    std::size_t end = 0;
     for (std::size_t i = 0; i < s.Size(); ++i) {
-        const std::size_t end = s.EndAt(s.t[i] + kPeakWindow);
+        while (end < s.Size() && s.t[end] <= s.t[i] + kPeakWindow) {
+            ++end;
+        }
         if (end == 0 || s.t[end - 1] - s.t[i] < kPeakWindow * 0.4) {
             continue;
         }

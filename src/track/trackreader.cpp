@@ -1,5 +1,6 @@
 #include "track/trackreader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -163,17 +164,28 @@ double GroundDistance(const CTrackFix& a, const CTrackFix& b)
 
 } // namespace
 
-bool ParseTrackTime(std::string_view text, std::int64_t& utcMs)
+namespace
 {
-    // YYYY-MM-DDTHH:MM:SS[.f...]Z
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (text.size() < 20 || !ParseDigits(text, 0, 4, year) || text[4] != '-' || !ParseDigits(text, 5, 2, month) ||
-        text[7] != '-' || !ParseDigits(text, 8, 2, day) || text[10] != 'T' || !ParseDigits(text, 11, 2, hour) ||
-        text[13] != ':' || !ParseDigits(text, 14, 2, minute) || text[16] != ':' || !ParseDigits(text, 17, 2, second)) {
+
+// The calendar day of "YYYY-MM-DD" as days since 1970; false for a day that does not exist.
+bool ParseDay(std::string_view text, std::int64_t& days)
+{
+    int year = 0, month = 0, day = 0;
+    if (!ParseDigits(text, 0, 4, year) || text[4] != '-' || !ParseDigits(text, 5, 2, month) || text[7] != '-' ||
+        !ParseDigits(text, 8, 2, day) || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) {
         return false;
     }
-    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 || minute > 59 ||
-        second > 60) {
+    days = DaysFromCivil(year, month, day);
+    return true;
+}
+
+// The time of day and the 'Z' after "YYYY-MM-DD", in milliseconds.
+bool ParseTimeOfDay(std::string_view text, std::int64_t& ms)
+{
+    // THH:MM:SS[.f...]Z
+    int hour = 0, minute = 0, second = 0;
+    if (text[10] != 'T' || !ParseDigits(text, 11, 2, hour) || text[13] != ':' || !ParseDigits(text, 14, 2, minute) ||
+        text[16] != ':' || !ParseDigits(text, 17, 2, second) || hour > 23 || minute > 59 || second > 60) {
         return false;
     }
     std::size_t pos = 19;
@@ -196,8 +208,43 @@ bool ParseTrackTime(std::string_view text, std::int64_t& utcMs)
     if (pos + 1 != text.size() || text[pos] != 'Z') {
         return false;
     }
-    const std::int64_t days = DaysFromCivil(year, month, day);
-    utcMs = ((days * 24 + hour) * 60 + minute) * 60000 + static_cast<std::int64_t>(second) * 1000 + (fraction + 5) / 10;
+    ms = ((static_cast<std::int64_t>(hour) * 60 + minute) * 60 + second) * 1000 + (fraction + 5) / 10;
+    return true;
+}
+
+} // namespace
+
+bool ParseTrackTime(std::string_view text, std::int64_t& utcMs)
+{
+    std::int64_t days = 0, ms = 0;
+    if (text.size() < 20 || !ParseDay(text, days) || !ParseTimeOfDay(text, ms)) {
+        return false;
+    }
+    utcMs = days * 86400000 + ms;
+    return true;
+}
+
+bool CTrackReader::ParseTime(std::string_view text, std::int64_t& utcMs)
+{
+    // A recording spans a day or two: the day is worked out once and reused while it repeats.
+    if (text.size() < 20) {
+        return false;
+    }
+    const std::string_view day = text.substr(0, 10);
+    if (day != std::string_view(m_dayText, m_dayTextSize)) {
+        std::int64_t days = 0;
+        if (!ParseDay(text, days)) {
+            return false;
+        }
+        std::copy(day.begin(), day.end(), m_dayText);
+        m_dayTextSize = day.size();
+        m_dayMs = days * 86400000;
+    }
+    std::int64_t ms = 0;
+    if (!ParseTimeOfDay(text, ms)) {
+        return false;
+    }
+    utcMs = m_dayMs + ms;
     return true;
 }
 
@@ -221,6 +268,13 @@ std::string FormatTrackTime(std::int64_t utcMs)
 CTrackReader::CTrackReader()
 {
     m_pending.reserve(256);
+}
+
+void CTrackReader::ExpectBytes(std::uintmax_t bytes)
+{
+    // A fix row takes some 60 to 120 bytes; the estimate is only a start.
+    constexpr std::uintmax_t kBytesPerFix = 70;
+    m_fixes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes, kMaxTrackFileBytes) / kBytesPerFix));
 }
 
 void CTrackReader::Refuse(TrackReadError error)
@@ -463,7 +517,7 @@ void CTrackReader::Row(std::string_view line)
             continue;
         }
         if (column == Column::Time) {
-            if (!ParseTrackTime(field, fix.utcMs)) {
+            if (!ParseTime(field, fix.utcMs)) {
                 ++m_skipped;
                 return;
             }
@@ -523,7 +577,7 @@ void CTrackReader::Row(std::string_view line)
         return;
     }
     if (m_hasVelNE) {
-        fix.groundSpeed = static_cast<float>(std::hypot(velN, velE));
+        fix.groundSpeed = static_cast<float>(std::sqrt(velN * velN + velE * velE));
     }
     m_fixes.push_back(fix);
 }
@@ -679,6 +733,9 @@ bool ReadTrackFile(const std::filesystem::path& path, CTrackRecording& out, std:
         return false;
     }
     CTrackReader reader;
+    if (!ec) {
+        reader.ExpectBytes(size);
+    }
     std::vector<char> chunk(kChunkBytes);
     bool failed = false;
     for (;;) {

@@ -33,6 +33,8 @@ class CTrackReader
 public:
     CTrackReader();
 
+    // The size of the whole input when it is known, so that room for its fixes is made once.
+    void ExpectBytes(std::uintmax_t bytes);
     // Takes the next bytes of the file, split anywhere. False once the input is refused; further
     // bytes are then ignored.
     bool Feed(std::string_view bytes);
@@ -66,6 +68,7 @@ private:
     void SetUnits(std::string_view units);
     void Row(std::string_view fields);
     void Refuse(TrackReadError error);
+    bool ParseTime(std::string_view text, std::int64_t& utcMs);
     // Unit of the speed columns without one, found from how fast the altitude changes.
     void ScaleUnnamedSpeeds(std::vector<CTrackFix>& fixes) const;
 
@@ -91,6 +94,10 @@ private:
     std::uintmax_t m_bytes = 0;
     std::string m_sessionId;
     std::string m_deviceId;
+    // The day of the last time parsed, as text and in milliseconds since 1970.
+    char m_dayText[10] = {};
+    std::size_t m_dayTextSize = 0;
+    std::int64_t m_dayMs = 0;
 };
 
 // Reads the file at path, streaming it in chunks. On failure out is unchanged and message says why,
