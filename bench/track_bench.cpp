@@ -3,16 +3,14 @@
 // the jumps of 1,000 recordings to a 10,000-jump log book against one save of the book.
 
 #include "benchsupport.h"
-#include "ratioreporter.h"
-
 #include "model/logbook.h"
 #include "platform/core/textconv.h"
+#include "ratioreporter.h"
 #include "track/jumpdetector.h"
 #include "track/trackimport.h"
 #include "track/trackreader.h"
 
 #include <benchmark/benchmark.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -242,7 +240,10 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("ReadAndDetect", ReadAndDetect)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("ReadBaseline", ReadBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("ReadSeason", ReadSeason)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-    benchmark::RegisterBenchmark("ImportSeason", ImportSeason)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    benchmark::RegisterBenchmark("ImportSeason", ImportSeason)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
     benchmark::RegisterBenchmark("SaveImportedBook", SaveImportedBook)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
@@ -251,7 +252,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    CRatioReporter reporter("mean", 26);
+    CRatioReporter reporter("median", 26);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     reporter.PrintSingleRatio("30-min FlySight 2 at 5 Hz", "ReadAndDetect", "ReadBaseline", 1.5);

@@ -85,6 +85,8 @@ public:
         }
         vz.resize(m_n);
         vh.assign(m_n, std::numeric_limits<double>::quiet_NaN());
+        windowFrom.resize(m_n);
+        windowTo.resize(m_n);
         std::size_t a = 0, b = 0; // the window of fix i, moved along with it
         for (std::size_t i = 0; i < m_n; ++i) {
             if (a < i && piece[a] != piece[i]) {
@@ -107,12 +109,10 @@ public:
             }
             vz[i] = VerticalSpeed(from, to);
             if (recording.hasGroundSpeed) {
-                CSmallWindow window;
-                for (std::size_t k = from; k <= to; ++k) {
-                    window.Add(fixes[k].groundSpeed);
-                }
-                vh[i] = window.Median();
+                vh[i] = fixes[i].groundSpeed; // judged in medians over seconds where it matters
             }
+            windowFrom[i] = from;
+            windowTo[i] = to;
         }
         sum.resize(m_n + 1, 0.0);
         for (std::size_t i = 0; i < m_n; ++i) {
@@ -158,6 +158,19 @@ public:
         return Median(values);
     }
 
+    // The speed over the ground at fix i as the smoothing window has it; NaN when unknown.
+    double SmoothedVh(std::size_t i) const
+    {
+        if (!HasGround()) {
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+        CSmallWindow window;
+        for (std::size_t k = windowFrom[i]; k <= windowTo[i]; ++k) {
+            window.Add(vh[k]);
+        }
+        return window.Median();
+    }
+
     CTrackMoment Moment(std::size_t i) const { return {i, t[i], m_rec.fixes[i].utcMs, m_rec.fixes[i].hMSL}; }
 
     static double Median(std::vector<double>& values)
@@ -172,8 +185,10 @@ public:
 
     std::vector<double> t;
     std::vector<int> piece;
-    std::vector<double> vz; // descent speed, m/s, down positive
-    std::vector<double> vh; // speed over the ground, m/s, NaN when unknown
+    std::vector<double> vz;              // descent speed, m/s, down positive
+    std::vector<double> vh;              // speed over the ground, m/s, NaN when unknown
+    std::vector<std::size_t> windowFrom; // the smoothing window of each fix
+    std::vector<std::size_t> windowTo;
 
 private:
     // The logger's own vertical speed where it has one (Doppler, free of the altitude's noise),
@@ -331,24 +346,26 @@ std::optional<std::size_t> FindLanding(const CSeries& s, std::size_t deployment)
         lowest = std::min(lowest, s.H(i));
     }
     const auto stopped = [&](std::size_t i) {
-        return std::fabs(s.vz[i]) < kStoppedVertical && !(s.vh[i] >= kStoppedGround) && s.H(i) < lowest + kGroundBand;
+        return std::fabs(s.vz[i]) < kStoppedVertical && s.H(i) < lowest + kGroundBand &&
+               !(s.SmoothedVh(i) >= kStoppedGround);
     };
-    // nextMoving[i]: the first fix at or after i that is not stopped.
-    std::vector<std::size_t> nextMoving(s.Size() + 1, s.Size());
-    for (std::size_t i = s.Size(); i-- > deployment;) {
-        nextMoving[i] = stopped(i) ? nextMoving[i + 1] : i;
-    }
+    // One pass: a stop starts at the first stopped fix after a moving one and lasts while the
+    // fixes stay stopped; the first that lasts long enough is the landing.
+    std::optional<std::size_t> start;
     for (std::size_t i = deployment; i < s.Size(); ++i) {
         if (!stopped(i)) {
+            start.reset();
             continue;
         }
-        const std::size_t moving = nextMoving[i];
-        const bool toEnd = moving == s.Size();
-        const double held = s.t[moving - 1] - s.t[i];
-        if (held >= kStoppedHold || (toEnd && held >= kStoppedAtEnd)) {
-            return i;
+        if (!start) {
+            start = i;
         }
-        i = moving; // the next stop can only start after this movement
+        if (s.t[i] - s.t[*start] >= kStoppedHold) {
+            return start;
+        }
+    }
+    if (start && s.t[s.Size() - 1] - s.t[*start] >= kStoppedAtEnd) {
+        return start; // the recording ends standing
     }
     return std::nullopt;
 }

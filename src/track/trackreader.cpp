@@ -41,29 +41,29 @@ std::string_view TrimField(std::string_view field)
     return field;
 }
 
-// Splits at the next comma; the field is what comes before it.
+// Splits at the next comma; the field is what comes before it. Fields are short, so a plain loop
+// beats a library search here.
 std::string_view NextField(std::string_view& rest, bool& more)
 {
-    const std::size_t comma = rest.find(',');
-    std::string_view field;
-    if (comma == std::string_view::npos) {
-        field = rest;
-        rest = {};
-        more = false;
-    } else {
-        field = rest.substr(0, comma);
-        rest.remove_prefix(comma + 1);
-        more = true;
+    const char* begin = rest.data();
+    const char* end = begin + rest.size();
+    const char* p = begin;
+    while (p != end && *p != ',') {
+        ++p;
     }
-    return TrimField(field);
+    const std::string_view field(begin, static_cast<std::size_t>(p - begin));
+    more = p != end;
+    rest = more ? std::string_view(p + 1, static_cast<std::size_t>(end - p - 1)) : std::string_view{};
+    if (!field.empty() &&
+        (field.front() == ' ' || field.back() == ' ' || field.front() == '\t' || field.back() == '\t')) {
+        return TrimField(field);
+    }
+    return field;
 }
 
 // The whole field as a finite number, nothing left over ("20.-002" is not one).
-bool ParseNumber(std::string_view field, double& out)
+bool ParseNumberSlowly(std::string_view field, double& out)
 {
-    if (field.empty()) {
-        return false;
-    }
     const char* first = field.data();
     if (*first == '+') {
         ++first;
@@ -76,6 +76,51 @@ bool ParseNumber(std::string_view field, double& out)
     out = value;
     return true;
 }
+
+} // namespace
+
+bool ParseTrackNumber(std::string_view field, double& out)
+{
+    // Loggers write plain decimals ("-89.0738881", "226.873"). Up to 15 digits they are exact as
+    // an integer, and one division by an exact power of ten rounds them as from_chars would;
+    // everything else (exponents, long digit strings, words) goes to from_chars.
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (field.empty()) {
+        return false;
+    }
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    const bool negative = *p == '-';
+    if (negative || *p == '+') {
+        ++p;
+    }
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; p != end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            ++digits;
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (p != end || digits == 0 || digits > 15) {
+        return ParseNumberSlowly(field, out);
+    }
+    const double value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+    out = negative ? -value : value;
+    return true;
+}
+
+namespace
+{
 
 bool ParseDigits(std::string_view text, std::size_t pos, std::size_t count, int& out)
 {
@@ -524,7 +569,7 @@ void CTrackReader::Row(std::string_view line)
             haveTime = true;
             continue;
         }
-        if (!ParseNumber(field, value)) {
+        if (!ParseTrackNumber(field, value)) {
             ++m_skipped;
             return;
         }

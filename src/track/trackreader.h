@@ -114,5 +114,7 @@ bool LooksLikeTrack(std::string_view head);
 // "2016-10-23T20:56:18.80Z" with any number of fraction digits, to milliseconds since 1970 (UTC);
 // false, out unchanged, for anything else.
 bool ParseTrackTime(std::string_view text, std::int64_t& utcMs);
-// The same form with three fraction digits.
+// A field as a finite number, the whole field and nothing else; false, out unchanged, otherwise.
+bool ParseTrackNumber(std::string_view field, double& out);
+// The same form as ParseTrackTime with three fraction digits.
 std::string FormatTrackTime(std::int64_t utcMs);

@@ -2,8 +2,11 @@
 #include "track/trackreader.h"
 #include "tracktest.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -302,6 +305,60 @@ TEST(TrackTime, ParsesTheLoggersFormAndNothingElse)
         }
     }
     EXPECT_EQ(FormatTrackTime(1477256178800), "2016-10-23T20:56:18.800Z");
+}
+
+TEST(TrackNumber, SameValueAsFromCharsAndTheWholeFieldOrNothing)
+{
+    const auto fromChars = [](std::string_view text, double& value) {
+        const char* first = text.data() + (text.starts_with('+') ? 1 : 0);
+        const auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
+        return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+    };
+    std::vector<std::string> texts = {"0",
+                                      "-0.0",
+                                      "226.873",
+                                      "-89.0738881",
+                                      "41.8927084",
+                                      "4536.737",
+                                      "0.07",
+                                      "+12.5",
+                                      "5.",
+                                      ".5",
+                                      "1e5",
+                                      "-2.5E-3",
+                                      "123456789012345",
+                                      "1234567890123456789",
+                                      "0.000000000000001",
+                                      "99999999999999.9",
+                                      "20.-002",
+                                      "1.2.3",
+                                      "-",
+                                      "+",
+                                      "nan",
+                                      "inf",
+                                      "0x10",
+                                      " 1",
+                                      "1 ",
+                                      "--1",
+                                      "1e400"};
+    std::mt19937 random(2024);
+    for (int i = 0; i < 20000; ++i) {
+        char text[40];
+        const int decimals = static_cast<int>(random() % 9);
+        std::snprintf(text, sizeof text, "%.*f", decimals,
+                      (static_cast<double>(random()) - 2147483648.0) / std::pow(10.0, random() % 8));
+        texts.emplace_back(text);
+    }
+    for (const std::string& text : texts) {
+        double expected = -1.0, value = -1.0;
+        const bool ok = fromChars(text, expected);
+        EXPECT_EQ(ParseTrackNumber(text, value), ok) << text;
+        if (ok) {
+            EXPECT_EQ(value, expected) << text;
+        } else {
+            EXPECT_EQ(value, -1.0) << text << ": unchanged";
+        }
+    }
 }
 
 TEST(TrackContent, RecognisesRecordingsByTheirFirstLine)
