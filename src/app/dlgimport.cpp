@@ -8,6 +8,7 @@
 #include "resources/menus.h"
 #include "resources/stringtable.h"
 #include "track/importfile.h"
+#include "values/datetime.h"
 #include "values/numbers.h"
 
 #include <QHeaderView>
@@ -36,6 +37,16 @@ QString Utf8(const std::string& text)
 QString Number(std::size_t value)
 {
     return QString::number(static_cast<qulonglong>(value));
+}
+
+// The device's date pattern with a two-digit year: the row has room for five columns only.
+std::u16string ShortYearPattern()
+{
+    std::u16string pattern = GetShortDatePattern();
+    if (const std::size_t at = pattern.find(u"yyyy"); at != std::u16string::npos) {
+        pattern.replace(at, 4, u"yy");
+    }
+    return pattern;
 }
 
 // The files once, in the order given: a card dropped together with one of its files lists it once.
@@ -101,8 +112,11 @@ void CDlgImport::OnInitDialog()
                                  ToQString(LoadString(strings::ImportExit)),
                                  ToQString(LoadString(strings::ImportOpening)),
                                  ToQString(LoadString(strings::ImportDelay))});
-        m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        // The date takes what the others leave, so the columns fill the list and a greyed row
+        // spanning them has its whole width.
         m_list->header()->setStretchLastSection(false);
+        m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        m_list->header()->setSectionResizeMode(DateColumn, QHeaderView::Stretch);
         m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_list->setTextElideMode(Qt::ElideRight);
         connect(m_list, &QTreeWidget::currentItemChanged, this, [this] { ShowDetail(); });
@@ -130,7 +144,7 @@ void CDlgImport::LayOut()
     const int line = summary->fontMetrics().height();
     summary->setGeometry(margin, 4, width, line + 2);
     m_progress->setGeometry(margin, 6 + line, width, 8);
-    const int detailHeight = 2 * line + 4;
+    const int detailHeight = 3 * line + 4; // the name and a reason that may wrap once
     const int listTop = 16 + line;
     const int listHeight = std::max(3 * line, height() - listTop - detailHeight - 8);
     m_list->setGeometry(margin, listTop, width, listHeight);
@@ -252,7 +266,7 @@ void CDlgImport::ShowRow(int index)
         const auto altitude = [this](double metres) {
             return QString::number(std::lround(m_preferences.AltitudeToDisplay(metres)));
         };
-        item->setText(DateColumn, ToQString(FormatDate(local)));
+        item->setText(DateColumn, ToQString(FormatDate(local, ShortYearPattern())));
         item->setText(TimeColumn, QStringLiteral("%1:%2")
                                       .arg(local.GetHour(), 2, 10, QLatin1Char('0'))
                                       .arg(local.GetMinute(), 2, 10, QLatin1Char('0')));
