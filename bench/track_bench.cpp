@@ -181,20 +181,23 @@ std::u16string BookPath(const char* name)
     return platform::Utf8ToUtf16((BenchFolder() / name).string());
 }
 
-// Plan, apply and save: everything the import does once the recordings are read.
+// Plan and apply: what the import does between reading the recordings and saving the book.
 void ImportSeason(benchmark::State& state)
 {
     const std::vector<CTrackAnalysis>& analyses = Season();
     for (auto _ : state) {
         state.PauseTiming();
-        CLogbook book;
-        GenerateBenchLogbook(book, 10000);
+        auto book = std::make_unique<CLogbook>();
+        GenerateBenchLogbook(*book, 10000);
         state.ResumeTiming();
-        CTrackImportPlan plan = PlanTrackImport(book, analyses);
-        if (ApplyTrackImport(book, plan) != analyses.size() || !book.SaveAs(BookPath("import.vtz"))) {
+        CTrackImportPlan plan = PlanTrackImport(*book, analyses);
+        if (ApplyTrackImport(*book, plan) != analyses.size()) {
             state.SkipWithError("import failed");
             break;
         }
+        state.PauseTiming();
+        book.reset();
+        state.ResumeTiming();
     }
 }
 
@@ -256,7 +259,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     reporter.PrintSingleRatio("30-min FlySight 2 at 5 Hz", "ReadAndDetect", "ReadBaseline", 1.5);
-    reporter.PrintSingleRatio("1,000 into 10,000 jumps", "ImportSeason", "SaveImportedBook", 1.1);
+    // Reading the recordings and one save are the import's own cost; numbering, checking and adding
+    // the jumps must stay a small part of the save.
+    reporter.PrintSingleRatio("1,000 into 10,000 jumps", "ImportSeason", "SaveImportedBook", 0.1);
     benchmark::Shutdown();
     std::error_code ignored;
     fs::remove_all(BenchFolder(), ignored);
