@@ -15,7 +15,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
-all_targets=(fuzz_parser fuzz_logbook_open fuzz_datetime fuzz_typed)
+all_targets=(fuzz_parser fuzz_logbook_open fuzz_datetime fuzz_typed fuzz_track)
 
 if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
     echo "usage: $0 <seconds> [target...]   targets: ${all_targets[*]}" >&2
@@ -43,7 +43,7 @@ cmake --build "$build" --target "${targets[@]}" -j "$(nproc)" >/dev/null
 
 max_len() {
     case "$1" in
-    fuzz_parser | fuzz_logbook_open) echo 16384 ;;
+    fuzz_parser | fuzz_logbook_open | fuzz_track) echo 16384 ;;
     *) echo 256 ;;
     esac
 }
