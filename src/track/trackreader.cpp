@@ -627,7 +627,7 @@ void CTrackReader::Row(std::string_view line)
     m_fixes.push_back(fix);
 }
 
-void CTrackReader::ScaleUnnamedSpeeds(std::vector<CTrackFix>& fixes) const
+bool CTrackReader::ScaleUnnamedSpeeds(std::vector<CTrackFix>& fixes) const
 {
     const bool verticalFromColumn = !m_hasVelD && m_hasVerticalSpeed;
     const bool groundFromColumn = !m_hasVelNE && m_hasGroundSpeed;
@@ -661,11 +661,13 @@ void CTrackReader::ScaleUnnamedSpeeds(std::vector<CTrackFix>& fixes) const
             ground = best;
         }
     }
-    if (groundFromColumn && ground == 0.0) {
+    // A ground speed of no known unit is worse than none: it would take a canopy for a car.
+    const bool groundKnown = !groundFromColumn || ground != 0.0;
+    if (!groundKnown) {
         ground = 1.0;
     }
     if (vertical == 1.0 && ground == 1.0) {
-        return;
+        return groundKnown;
     }
     for (CTrackFix& fix : fixes) {
         if (verticalFromColumn) {
@@ -675,6 +677,7 @@ void CTrackReader::ScaleUnnamedSpeeds(std::vector<CTrackFix>& fixes) const
             fix.groundSpeed = static_cast<float>(fix.groundSpeed * ground);
         }
     }
+    return groundKnown;
 }
 
 bool CTrackReader::Finish(CTrackRecording& out)
@@ -695,8 +698,8 @@ bool CTrackReader::Finish(CTrackRecording& out)
     if (m_error != TrackReadError::None) {
         return false;
     }
-    ScaleUnnamedSpeeds(m_fixes);
-    const bool hasGroundSpeed = m_hasVelNE || m_hasGroundSpeed;
+    const bool groundKnown = ScaleUnnamedSpeeds(m_fixes);
+    const bool hasGroundSpeed = m_hasVelNE || (m_hasGroundSpeed && groundKnown);
     if (!hasGroundSpeed && m_hasLatLon) {
         // Speed over the ground from the positions on either side of each fix.
         for (std::size_t i = 0; i < m_fixes.size(); ++i) {

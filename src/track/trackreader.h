@@ -69,8 +69,9 @@ private:
     void Row(std::string_view fields);
     void Refuse(TrackReadError error);
     bool ParseTime(std::string_view text, std::int64_t& utcMs);
-    // Unit of the speed columns without one, found from how fast the altitude changes.
-    void ScaleUnnamedSpeeds(std::vector<CTrackFix>& fixes) const;
+    // Unit of the speed columns without one, found from how fast the altitude changes; false when
+    // the ground speed's unit cannot be known.
+    bool ScaleUnnamedSpeeds(std::vector<CTrackFix>& fixes) const;
 
     TrackReadError m_error = TrackReadError::None;
     bool m_started = false;

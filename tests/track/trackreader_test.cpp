@@ -120,6 +120,20 @@ TEST(TrackReader, SpeedColumnsWithoutUnitTakeTheUnitTheAltitudeShows)
     }
     ASSERT_TRUE(ReadText(up, rec));
     EXPECT_NEAR(rec.fixes[10].velD, 10.0f, 1e-4);
+
+    // A ground speed alone has nothing to tell its unit by: it is not used at all.
+    std::string ground = "time,hMSL,h_speed\n";
+    for (int i = 0; i < 30; ++i) {
+        char row[120];
+        std::snprintf(row, sizeof row, "2020-01-01T00:00:%02d.00Z,%.1f,72.0\n", i, 3000.0 - 10.0 * i);
+        ground += row;
+    }
+    ASSERT_TRUE(ReadText(ground, rec));
+    EXPECT_FALSE(rec.hasGroundSpeed);
+    // With its unit named it is.
+    ASSERT_TRUE(ReadText("time,hMSL,h_speed\n,(m),(km/h)\n2020-01-01T00:00:00.00Z,3000,72\n", rec));
+    EXPECT_TRUE(rec.hasGroundSpeed);
+    EXPECT_NEAR(rec.fixes[0].groundSpeed, 20.0f, 1e-4);
 }
 
 TEST(TrackReader, ResultDoesNotDependOnHowTheBytesArrive)
