@@ -4,6 +4,8 @@
 
 #include "track/importfile.h"
 
+class CLogbook;
+
 #include <iosfwd>
 #include <span>
 #include <string>
@@ -46,6 +48,10 @@ int UsageError(CCliIo& io, const std::string& message);
 // The files named on the command line, folders searched; a name that gives nothing is reported on
 // standard error and sets status to kCliRefused.
 std::vector<CImportFile> CollectCliInputs(const std::vector<std::string>& names, CCliIo& io, int& status);
+
+// Opens the log book at path into book; false, with the reason on standard error, when there is
+// none or it does not open.
+bool OpenCliBook(const std::string& path, CLogbook& book, CCliIo& io);
 
 int RunTrackCommand(const std::vector<std::string>& args, CCliIo& io);
 int RunImportCommand(const std::vector<std::string>& args, CCliIo& io);

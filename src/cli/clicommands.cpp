@@ -1,5 +1,6 @@
 #include "buildinfo.h"
 #include "cli/clicommand.h"
+#include "model/logbook.h"
 #include "platform/core/services.h"
 #include "platform/core/textconv.h"
 
@@ -103,6 +104,16 @@ std::vector<CImportFile> CollectCliInputs(const std::vector<std::string>& names,
         files.insert(files.end(), found.begin(), found.end());
     }
     return files;
+}
+
+bool OpenCliBook(const std::string& path, CLogbook& book, CCliIo& io)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        io.err << "ventari-cli: the log book \"" << path << "\" does not exist.\n";
+        return false;
+    }
+    return book.Open(platform::Utf8ToUtf16(path)); // a refusal is reported through the message box
 }
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)

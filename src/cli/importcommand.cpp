@@ -22,15 +22,10 @@ int RunImportCommand(const std::vector<std::string>& args, CCliIo& io)
         return UsageError(io, "import: name the log book and at least one recording or folder");
     }
     const std::string& bookPath = args.front();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(bookPath, ec)) {
-        io.err << "ventari-cli: the log book \"" << bookPath << "\" does not exist.\n";
-        return kCliRefused;
-    }
     CPreferences preferences;
     CLogbook book(&preferences);
-    if (!book.Open(platform::Utf8ToUtf16(bookPath))) {
-        return kCliRefused; // the reason is on standard error already
+    if (!OpenCliBook(bookPath, book, io)) {
+        return kCliRefused;
     }
 
     int status = kCliOk;

@@ -22,16 +22,10 @@ int RunInfoCommand(const std::vector<std::string>& arguments, CCliIo& io)
         return UsageError(io, args.size() == 1 ? "info: unknown option '" + args.front() + "'"
                                                : "info: name exactly one log book");
     }
-    const std::string& bookPath = args.front();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(bookPath, ec)) {
-        io.err << "ventari-cli: the log book \"" << bookPath << "\" does not exist.\n";
-        return kCliRefused;
-    }
     CPreferences preferences;
     preferences.Set(imperial ? CPreferences::Imperial : CPreferences::Metric, 0, 0);
     CLogbook book(&preferences);
-    if (!book.Open(platform::Utf8ToUtf16(bookPath))) {
+    if (!OpenCliBook(args.front(), book, io)) {
         return kCliRefused;
     }
     const bool empty = book.GetJumps().empty();

@@ -66,6 +66,8 @@ public:
     CSignature& GetSignature() { return m_signature; }
     // Stores a note's markup as it stands (for example a formatted note of a recording device).
     void SetNote(std::u16string_view markup) { m_note = markup; }
+    // Stores a plain text (lines separated by "\r\n") as the note's paragraphs, as Set does.
+    void SetNoteText(std::u16string_view text);
 
     // exit - open, metres.
     int GetFreefallDistance() const;

@@ -31,27 +31,6 @@ std::int64_t RoundToSecond(std::int64_t utcMs)
     return utcMs >= 0 ? (utcMs + 500) / 1000 : -((-utcMs + 499) / 1000);
 }
 
-std::u16string Escape(std::u16string_view text)
-{
-    std::u16string out;
-    for (const char16_t c : text) {
-        switch (c) {
-        case u'&':
-            out += u"&amp;";
-            break;
-        case u'<':
-            out += u"&lt;";
-            break;
-        case u'>':
-            out += u"&gt;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 // The name as the card shows it: the day's folder and the file ("24-08-10/12-05-07.CSV"), for
 // FlySight 2 with the recording's folder too ("24-08-10/14-30-02/TRACK.CSV").
 std::string CardName(const std::filesystem::path& path, TrackFormat format)
@@ -151,7 +130,7 @@ std::unique_ptr<CJump> BuildJump(const CTrackAnalysis& analysis, int number, int
     if (rig > 0) {
         jump->GetEquipment().SetRig(rig);
     }
-    jump->SetNote(u"<p style=\"margin: 0\">" + Escape(MakeImportNote(analysis)) + u"</p>");
+    jump->SetNoteText(MakeImportNote(analysis));
     return jump;
 }
 

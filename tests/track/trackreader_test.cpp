@@ -96,39 +96,34 @@ TEST(TrackReader, FindsColumnsInAnyOrderAndBesideExtraOnes)
     EXPECT_EQ(rec.skipped, 0u);
 }
 
+// Thirty seconds of a steady 10 m/s descent in the given columns; speeds holds the values of the
+// columns after hMSL.
+std::string SteadyDescent(const char* columns, const char* speeds)
+{
+    std::string text = std::string("time,hMSL,") + columns + "\n";
+    for (int i = 0; i < 30; ++i) {
+        char row[120];
+        std::snprintf(row, sizeof row, "2020-01-01T00:00:%02d.00Z,%.1f,%s\n", i, 3000.0 - 10.0 * i, speeds);
+        text += row;
+    }
+    return text;
+}
+
 TEST(TrackReader, SpeedColumnsWithoutUnitTakeTheUnitTheAltitudeShows)
 {
     // v_speed in km/h, down positive, as some converters write it: 10 m/s of descent is 36 km/h.
-    std::string text = "time,hMSL,h_speed,v_speed\n";
-    for (int i = 0; i < 30; ++i) {
-        char row[120];
-        std::snprintf(row, sizeof row, "2020-01-01T00:00:%02d.00Z,%.1f,72.0,36.0\n", i, 3000.0 - 10.0 * i);
-        text += row;
-    }
     CTrackRecording rec;
-    ASSERT_TRUE(ReadText(text, rec));
+    ASSERT_TRUE(ReadText(SteadyDescent("h_speed,v_speed", "72.0,36.0"), rec));
     EXPECT_FALSE(rec.hasPosition);
     EXPECT_NEAR(rec.fixes[10].velD, 10.0f, 1e-4);
     EXPECT_NEAR(rec.fixes[10].groundSpeed, 20.0f, 1e-4);
 
     // The same descent given up positive in m/s.
-    std::string up = "time,hMSL,v_speed\n";
-    for (int i = 0; i < 30; ++i) {
-        char row[120];
-        std::snprintf(row, sizeof row, "2020-01-01T00:00:%02d.00Z,%.1f,-10.0\n", i, 3000.0 - 10.0 * i);
-        up += row;
-    }
-    ASSERT_TRUE(ReadText(up, rec));
+    ASSERT_TRUE(ReadText(SteadyDescent("v_speed", "-10.0"), rec));
     EXPECT_NEAR(rec.fixes[10].velD, 10.0f, 1e-4);
 
     // A ground speed alone has nothing to tell its unit by: it is not used at all.
-    std::string ground = "time,hMSL,h_speed\n";
-    for (int i = 0; i < 30; ++i) {
-        char row[120];
-        std::snprintf(row, sizeof row, "2020-01-01T00:00:%02d.00Z,%.1f,72.0\n", i, 3000.0 - 10.0 * i);
-        ground += row;
-    }
-    ASSERT_TRUE(ReadText(ground, rec));
+    ASSERT_TRUE(ReadText(SteadyDescent("h_speed", "72.0"), rec));
     EXPECT_FALSE(rec.hasGroundSpeed);
     // With its unit named it is.
     ASSERT_TRUE(ReadText("time,hMSL,h_speed\n,(m),(km/h)\n2020-01-01T00:00:00.00Z,3000,72\n", rec));
