@@ -32,4 +32,18 @@ TEST_F(ImportFlow, ReviewScreen)
     Frame().SetLandscape(false);
 }
 
+TEST_F(ImportFlow, ReviewWhileReading)
+{
+    StartWithBook();
+    Frame().SetZoom(1);
+    const std::string folder = ManyCopies("long-recording.csv", 80);
+    for (const bool landscape : {false, true}) {
+        Frame().SetLandscape(landscape);
+        fake.fileDialogs.answers.push_back(platform::Utf8ToUtf16(folder));
+        Review([this] { Frame().ExecuteCommand(commands::FileImportFolder); }, [](CDlgImport&) {},
+               [this](CDlgImport&) { Save(QStringLiteral("import-reading")); });
+    }
+    Frame().SetLandscape(false);
+}
+
 } // namespace

@@ -109,6 +109,26 @@ TEST_F(ImportFlow, DroppedFilesOpenTheReviewAndCancelAddsNothing)
     EXPECT_EQ(Logbook().GetJumps().size(), 2u);
 }
 
+TEST_F(ImportFlow, OkWaitsUntilEverythingIsRead)
+{
+    StartWithBook();
+    fake.fileDialogs.answers.push_back(platform::Utf8ToUtf16(ManyCopies("long-recording.csv", 80)));
+    Review([this] { Frame().ExecuteCommand(commands::FileImportFolder); },
+           [](CDlgImport& dialog) {
+               EXPECT_EQ(dialog.GetList()->topLevelItemCount(), 80);
+               EXPECT_EQ(Summary(dialog), QStringLiteral("1 of 80 recordings hold a new jump."));
+               EXPECT_TRUE(dialog.GetList()->topLevelItem(1)->text(0).contains(QStringLiteral("the same recording")));
+               QTest::keyClick(&dialog, Qt::Key_Return);
+           },
+           [this](CDlgImport& dialog) {
+               EXPECT_TRUE(Summary(dialog).startsWith(QStringLiteral("Reading "))) << Summary(dialog).toStdString();
+               QTest::keyClick(&dialog, Qt::Key_Return);
+               EXPECT_TRUE(dialog.IsRunning()) << "OK waits for the list to be complete";
+               EXPECT_EQ(Logbook().GetJumps().size(), 2u);
+           });
+    EXPECT_EQ(Logbook().GetJumps().size(), 3u);
+}
+
 TEST_F(ImportFlow, WithoutALogBookNothingIsRead)
 {
     Start();

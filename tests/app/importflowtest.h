@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QTreeWidget>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -37,7 +38,9 @@ protected:
     }
 
     // Runs the review the action opens: waits for the reading to end, then the step.
-    void Review(const std::function<void()>& action, const std::function<void(CDlgImport&)>& step)
+    // reading, when given, runs first while the recordings are still being read.
+    void Review(const std::function<void()>& action, const std::function<void(CDlgImport&)>& step,
+                const std::function<void(CDlgImport&)>& reading = {})
     {
         bool ran = false;
         platform::QueueModalStep([&](QWidget& modal) {
@@ -45,6 +48,13 @@ protected:
             ASSERT_NE(dialog, nullptr) << "the review opens";
             QElapsedTimer clock;
             clock.start();
+            if (reading) {
+                while (dialog->GetList()->topLevelItemCount() < 3 && dialog->IsReading()) {
+                    Pump(1);
+                }
+                ASSERT_TRUE(dialog->IsReading()) << "the reading ended before it could be seen";
+                reading(*dialog);
+            }
             while (dialog->IsReading() && clock.elapsed() < 20000) {
                 Pump(5);
             }
@@ -59,6 +69,18 @@ protected:
         Pump();
         EXPECT_TRUE(ran);
         platform::ClearModalSteps();
+    }
+
+    // copies of one recording in a folder of the test, enough to take a while to read.
+    std::string ManyCopies(const std::string& name, int copies)
+    {
+        const std::string folder = dir.filePath(QStringLiteral("many")).toStdString();
+        std::filesystem::create_directories(folder);
+        for (int i = 0; i < copies; ++i) {
+            std::filesystem::copy_file(Track(name), folder + "/" + std::to_string(1000 + i) + ".CSV",
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        return folder;
     }
 
     static QString Summary(const CDlgImport& dialog)
