@@ -228,6 +228,17 @@ def main():
     land(s, 6.0, 12.0, flare=(0.8, 4.0))
     write_fs1("canopy-swoop.csv", s)
 
+    # A spiral right after the opening: 15 s at 14 m/s before the canopy flies straight.
+    s = Sim(day(2024, 6, 18, 16, 30), 4000.0, seed=20)
+    s.ground = 100.0
+    s.hold(30, -0.3, 38.0)
+    s.mark("exit")
+    s.freefall(45.0, 55.0)
+    open_canopy(s, 14.0, 15.0)
+    s.hold(13.0, 14.0, 15.0)
+    land(s, 5.0, 9.0)
+    write_fs1("spiral-after-opening.csv", s)
+
     # A wingsuit: barely 15 m/s down but 45 m/s over the ground, a flare halfway, and a fast
     # canopy (25 m/s over the ground with the wind behind it).
     s = Sim(day(2024, 6, 19, 16, 0), 4000.0, seed=8)
