@@ -59,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         JumpCase{"climb-after-apex.csv", 152.0, 199.0, 438.2}, JumpCase{"jump-run-descent.csv", 80.0, 127.0, 421.7},
         JumpCase{"descent-at-start.csv", 135.0, 182.0, 360.3}, JumpCase{"climb-gap.csv", 170.0, 217.0, 396.1},
         JumpCase{"early-descent.csv", 96.0, 143.0, 324.1}, JumpCase{"canopy-swoop.csv", 30.0, 77.0, 326.7},
+        JumpCase{"spiral-after-opening.csv", 30.0, 77.0, 363.9},
         JumpCase{"wingsuit-fast-canopy.csv", 30.0, 154.0, 546.0}, JumpCase{"headwind-canopy.csv", 30.0, 72.0, 373.6},
         JumpCase{"long-recording.csv", 1110.0, 1157.0, 1325.2}, JumpCase{"hop-and-pop.csv", 40.0, 46.0, 274.8},
         JumpCase{"base.csv", 60.0, 65.0, 137.6}, JumpCase{"card/24-08-10/12-05-07.CSV", 28.0, 75.0, 339.5},
