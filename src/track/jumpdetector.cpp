@@ -13,8 +13,8 @@ namespace
 // Physical limits behind the detection, in metres and seconds.
 constexpr double kSmoothing = 1.0;        // half width of the window the speeds are smoothed over
 constexpr double kGlitchRate = 150.0;     // faster than any body falls: an altitude jump, not motion
-constexpr double kPeakWindow = 5.0;       // the fastest descent is held over this long
-constexpr double kFreefallMin = 10.0;     // no aircraft descends this fast for five seconds
+constexpr double kPeakWindow = 4.0;       // the fastest descent is held over this long (a hop-and-pop)
+constexpr double kFreefallMin = 10.0;     // no aircraft descends this fast for four seconds
 constexpr double kAircraftRate = 5.0;     // below this the jumper is still in (or on) something
 constexpr double kAircraftHold = 8.0;     // ... for at least this long
 constexpr double kFlareLookBack = 30.0;   // a slow spell after a fast descent is a wingsuit flare

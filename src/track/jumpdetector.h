@@ -29,7 +29,7 @@ struct CJumpDetection
 {
     bool found = false;
     NoJumpReason reason = NoJumpReason::None;
-    // The fastest descent held over five seconds, m/s; it tells why a recording holds no jump.
+    // The fastest descent held over four seconds, m/s; it tells why a recording holds no jump.
     double fastestDescent = 0.0;
     CTrackMoment exit;
     CTrackMoment deployment;

@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         JumpCase{"spiral-after-opening.csv", 30.0, 77.0, 363.9},
         JumpCase{"wingsuit-fast-canopy.csv", 30.0, 154.0, 546.0}, JumpCase{"headwind-canopy.csv", 30.0, 72.0, 373.6},
         JumpCase{"long-recording.csv", 1110.0, 1157.0, 1325.2}, JumpCase{"hop-and-pop.csv", 40.0, 46.0, 274.8},
-        JumpCase{"base.csv", 60.0, 65.0, 137.6}, JumpCase{"card/24-08-10/12-05-07.CSV", 28.0, 75.0, 339.5},
+        JumpCase{"hop-and-pop-short.csv", 40.0, 45.0, 262.0}, JumpCase{"base.csv", 60.0, 65.0, 137.6},
+        JumpCase{"card/24-08-10/12-05-07.CSV", 28.0, 75.0, 339.5},
         JumpCase{"card/24-08-10/14-30-02/TRACK.CSV", 28.0, 80.0, 330.9},
         JumpCase{"malformed-rows.csv", 28.0, 65.0, 284.1}, JumpCase{"times-backwards.csv", 28.0, 65.0, 284.1}),
     [](const auto& info) {

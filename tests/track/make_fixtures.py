@@ -281,6 +281,16 @@ def main():
     land(s, 5.5, 9.0)
     write_fs1("hop-and-pop.csv", s)
 
+    # A clear-and-pull hop-and-pop: three seconds of freefall.
+    s = Sim(day(2024, 6, 22, 18, 0), 1200.0, seed=21)
+    s.ground = 100.0
+    s.hold(40, -4.0, 40.0)
+    s.mark("exit")
+    s.freefall(3.0, 55.0, vh=30.0, tau_h=3.0)
+    open_canopy(s, 5.5, 9.0, tau=1.0)
+    land(s, 5.5, 9.0)
+    write_fs1("hop-and-pop-short.csv", s)
+
     # A BASE jump: standing on the exit point, three seconds of freefall, a short canopy ride.
     s = Sim(day(2024, 7, 2, 6, 30), 900.0, rate=5.0, seed=12)
     s.ground = 400.0
