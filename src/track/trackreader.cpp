@@ -77,51 +77,6 @@ bool ParseNumberSlowly(std::string_view field, double& out)
     return true;
 }
 
-} // namespace
-
-bool ParseTrackNumber(std::string_view field, double& out)
-{
-    // Loggers write plain decimals ("-89.0738881", "226.873"). Up to 15 digits they are exact as
-    // an integer, and one division by an exact power of ten rounds them as from_chars would;
-    // everything else (exponents, long digit strings, words) goes to from_chars.
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (field.empty()) {
-        return false;
-    }
-    const char* p = field.data();
-    const char* const end = p + field.size();
-    const bool negative = *p == '-';
-    if (negative || *p == '+') {
-        ++p;
-    }
-    std::uint64_t mantissa = 0;
-    int digits = 0;
-    int decimals = 0;
-    bool point = false;
-    for (; p != end; ++p) {
-        const char c = *p;
-        if (c >= '0' && c <= '9') {
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-            ++digits;
-            decimals += point ? 1 : 0;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (p != end || digits == 0 || digits > 15) {
-        return ParseNumberSlowly(field, out);
-    }
-    const double value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
-    out = negative ? -value : value;
-    return true;
-}
-
-namespace
-{
-
 bool ParseDigits(std::string_view text, std::size_t pos, std::size_t count, int& out)
 {
     if (pos + count > text.size()) {
@@ -207,11 +162,6 @@ double GroundDistance(const CTrackFix& a, const CTrackFix& b)
     return kEarthRadius * std::sqrt(dx * dx + dy * dy);
 }
 
-} // namespace
-
-namespace
-{
-
 // The calendar day of "YYYY-MM-DD" as days since 1970; false for a day that does not exist.
 bool ParseDay(std::string_view text, std::int64_t& days)
 {
@@ -258,6 +208,46 @@ bool ParseTimeOfDay(std::string_view text, std::int64_t& ms)
 }
 
 } // namespace
+
+bool ParseTrackNumber(std::string_view field, double& out)
+{
+    // Loggers write plain decimals ("-89.0738881", "226.873"). Up to 15 digits they are exact as
+    // an integer, and one division by an exact power of ten rounds them as from_chars would;
+    // everything else (exponents, long digit strings, words) goes to from_chars.
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (field.empty()) {
+        return false;
+    }
+    const char* p = field.data();
+    const char* const end = p + field.size();
+    const bool negative = *p == '-';
+    if (negative || *p == '+') {
+        ++p;
+    }
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; p != end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            ++digits;
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (p != end || digits == 0 || digits > 15) {
+        return ParseNumberSlowly(field, out);
+    }
+    const double value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+    out = negative ? -value : value;
+    return true;
+}
 
 bool ParseTrackTime(std::string_view text, std::int64_t& utcMs)
 {
