@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
@@ -148,6 +149,52 @@ int SoleActiveRig(const CLogbook& book)
     return active == 1 ? rig : 0;
 }
 
+// What the book already holds, looked up once: the sessions its notes name and the times of its
+// jumps, so that a card of a thousand recordings against ten thousand jumps stays quick.
+class CBookIndex
+{
+public:
+    explicit CBookIndex(const CLogbook& book)
+    {
+        m_times.reserve(book.GetJumps().size());
+        for (const auto& jump : book.GetJumps()) {
+            m_times.emplace_back(JumpUtcSeconds(*jump), jump->GetNumber());
+            const std::u16string& note = jump->GetNote();
+            for (std::size_t at = note.find(kSessionWord); at != std::u16string::npos;
+                 at = note.find(kSessionWord, at + 1)) {
+                const std::size_t start = at + kSessionWord.size();
+                std::size_t end = start;
+                while (end < note.size() && note[end] < 0x80 && std::isalnum(static_cast<unsigned char>(note[end]))) {
+                    ++end;
+                }
+                m_sessions.emplace(platform::Utf16ToUtf8(note.substr(start, end - start)), jump->GetNumber());
+            }
+        }
+        std::sort(m_times.begin(), m_times.end());
+    }
+
+    // The number of the jump of that session, or else of one within two seconds of the exit.
+    std::optional<int> Find(const std::string& sessionId, std::int64_t exitSeconds) const
+    {
+        if (!sessionId.empty()) {
+            if (const auto it = m_sessions.find(sessionId); it != m_sessions.end()) {
+                return it->second;
+            }
+        }
+        const std::int64_t slack = kSameExitMs / 1000;
+        const auto near = std::lower_bound(m_times.begin(), m_times.end(),
+                                           std::make_pair(exitSeconds - slack, std::numeric_limits<int>::min()));
+        if (near != m_times.end() && near->first <= exitSeconds + slack) {
+            return near->second;
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::unordered_map<std::string, int> m_sessions;
+    std::vector<std::pair<std::int64_t, int>> m_times; // UTC seconds and number, in time order
+};
+
 std::string JumpText(int number)
 {
     return "jump " + std::to_string(number);
@@ -232,38 +279,13 @@ CTrackImportPlan PlanTrackImport(const CLogbook& book, const std::vector<CTrackA
 
     const int rig = SoleActiveRig(book);
     int number = book.GetLastNumber();
-    // What the book already holds, looked up once: the sessions its notes name and its times, so
-    // that a card of a thousand recordings against ten thousand jumps stays quick.
-    std::unordered_map<std::string, int> bookSessions;
-    std::vector<std::pair<std::int64_t, int>> bookTimes;
-    bookTimes.reserve(book.GetJumps().size());
-    for (const auto& jump : book.GetJumps()) {
-        bookTimes.emplace_back(JumpUtcSeconds(*jump), jump->GetNumber());
-        const std::u16string& note = jump->GetNote();
-        for (std::size_t at = note.find(kSessionWord); at != std::u16string::npos;
-             at = note.find(kSessionWord, at + 1)) {
-            std::size_t end = at + kSessionWord.size();
-            while (end < note.size() && note[end] < 0x80 && std::isalnum(static_cast<unsigned char>(note[end]))) {
-                ++end;
-            }
-            bookSessions.emplace(
-                platform::Utf16ToUtf8(note.substr(at + kSessionWord.size(), end - at - kSessionWord.size())),
-                jump->GetNumber());
-        }
-    }
-    std::sort(bookTimes.begin(), bookTimes.end());
+    const CBookIndex index(book);
     std::vector<const CTrackAnalysis*> taken;
     for (const CTrackAnalysis* analysis : found) {
         const std::int64_t exitSeconds = RoundToSecond(analysis->detection.exit.utcMs);
         std::string duplicate;
-        const auto session = analysis->sessionId.empty() ? bookSessions.end() : bookSessions.find(analysis->sessionId);
-        const auto near =
-            std::lower_bound(bookTimes.begin(), bookTimes.end(),
-                             std::make_pair(exitSeconds - kSameExitMs / 1000, std::numeric_limits<int>::min()));
-        if (session != bookSessions.end()) {
-            duplicate = "already in the log book as " + JumpText(session->second);
-        } else if (near != bookTimes.end() && near->first <= exitSeconds + kSameExitMs / 1000) {
-            duplicate = "already in the log book as " + JumpText(near->second);
+        if (const std::optional<int> there = index.Find(analysis->sessionId, exitSeconds)) {
+            duplicate = "already in the log book as " + JumpText(*there);
         }
         for (const CTrackAnalysis* earlier : taken) {
             if (!duplicate.empty()) {
