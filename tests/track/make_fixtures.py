@@ -271,25 +271,18 @@ def main():
     skydive(s, 10, ground=600.0)
     write_fs1("long-recording.csv", s)
 
-    # A hop-and-pop: four seconds of freefall from 1200 m.
-    s = Sim(day(2024, 6, 22, 17, 0), 1300.0, seed=11)
-    s.ground = 100.0
-    s.hold(40, -4.0, 40.0)
-    s.mark("exit")
-    s.freefall(4.0, 55.0, vh=30.0, tau_h=3.0)
-    open_canopy(s, 5.5, 9.0, tau=1.0)
-    land(s, 5.5, 9.0)
-    write_fs1("hop-and-pop.csv", s)
-
-    # A clear-and-pull hop-and-pop: three seconds of freefall.
-    s = Sim(day(2024, 6, 22, 18, 0), 1200.0, seed=21)
-    s.ground = 100.0
-    s.hold(40, -4.0, 40.0)
-    s.mark("exit")
-    s.freefall(3.0, 55.0, vh=30.0, tau_h=3.0)
-    open_canopy(s, 5.5, 9.0, tau=1.0)
-    land(s, 5.5, 9.0)
-    write_fs1("hop-and-pop-short.csv", s)
+    # Hop-and-pops from a Cessna climbing to 1,200 m: four seconds of freefall, and a clear and pull
+    # of three.
+    for start, h0, delay, seed, name in ((day(2024, 6, 22, 17, 0), 1300.0, 4.0, 11, "hop-and-pop.csv"),
+                                         (day(2024, 6, 22, 18, 0), 1200.0, 3.0, 21, "hop-and-pop-short.csv")):
+        s = Sim(start, h0, seed=seed)
+        s.ground = 100.0
+        s.hold(40, -4.0, 40.0)
+        s.mark("exit")
+        s.freefall(delay, 55.0, vh=30.0, tau_h=3.0)
+        open_canopy(s, 5.5, 9.0, tau=1.0)
+        land(s, 5.5, 9.0)
+        write_fs1(name, s)
 
     # A BASE jump: standing on the exit point, three seconds of freefall, a short canopy ride.
     s = Sim(day(2024, 7, 2, 6, 30), 900.0, rate=5.0, seed=12)
