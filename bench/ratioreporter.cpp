@@ -42,3 +42,16 @@ void CRatioReporter::PrintRatio(const char* what, const std::string& name, const
                     size, measured->second.Mean(), base->second.Mean(), ratio, goal, ratio <= goal ? "met" : "MISSED");
     }
 }
+
+void CRatioReporter::PrintSingleRatio(const char* what, const std::string& name, const std::string& baseline,
+                                      double goal) const
+{
+    const auto measured = m_times.find(name + "/");
+    const auto base = m_times.find(baseline + "/");
+    if (measured == m_times.end() || base == m_times.end()) {
+        return;
+    }
+    const double ratio = measured->second.Mean() / base->second.Mean();
+    std::printf("%-*s %9.1f ms, baseline %9.1f ms, ratio %.2fx (goal %.2fx) %s\n", m_labelWidth, what,
+                measured->second.Mean(), base->second.Mean(), ratio, goal, ratio <= goal ? "met" : "MISSED");
+}

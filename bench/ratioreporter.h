@@ -18,6 +18,8 @@ public:
 
     // One line per log-book size: the time of name against the time of baseline, and the goal.
     void PrintRatio(const char* what, const std::string& name, const std::string& baseline, double goal) const;
+    // One line for two benchmarks without sizes.
+    void PrintSingleRatio(const char* what, const std::string& name, const std::string& baseline, double goal) const;
 
 private:
     struct Times

@@ -16,7 +16,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
-all_targets=(fuzz_parser fuzz_logbook_open fuzz_datetime fuzz_typed fuzz_roundtrip)
+all_targets=(fuzz_parser fuzz_logbook_open fuzz_datetime fuzz_typed fuzz_roundtrip fuzz_track)
 
 if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
     echo "usage: $0 <seconds> [target...]   targets: ${all_targets[*]}" >&2
@@ -44,7 +44,7 @@ cmake --build "$build" --target "${targets[@]}" -j "${JOBS:-$(nproc)}" >/dev/nul
 
 max_len() {
     case "$1" in
-    fuzz_parser | fuzz_logbook_open) echo 16384 ;;
+    fuzz_parser | fuzz_logbook_open | fuzz_track) echo 16384 ;;
     fuzz_roundtrip) echo 4096 ;;
     *) echo 256 ;;
     esac

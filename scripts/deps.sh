@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-svg-dev libgl-dev
     fonts-dejavu-core
     clang libclang-rt-14-dev
-    locales
+    locales tzdata
 )
 
 missing=()

@@ -1,11 +1,13 @@
 #include "app/mainview.h"
 
 #include "app/editorhooks.h"
+#include "app/importflow.h"
 #include "app/jumplistmodel.h"
 #include "app/mainframe.h"
 #include "app/picturefile.h"
 #include "model/logbook.h"
 #include "platform/core/services.h"
+#include "platform/core/textconv.h"
 #include "platform/core/uiservices.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/popupmenu.h"
@@ -137,6 +139,9 @@ bool CMainView::Create(QWidget* parent)
         rowIcons[i] = resources::LoadScalableIcon(kRowIconIds[i]);
     }
     m_rows = new CJumpListModel(m_frame.GetLogbook(), rowIcons, this);
+
+    // Recordings and memory cards dropped anywhere on the window go to the import review.
+    new CImportDropTarget(m_frame, [this](std::vector<std::filesystem::path> paths) { ImportRecordings(paths); });
 
     m_list = new QTreeView(this);
     m_list->setObjectName(QStringLiteral("jumpList"));
@@ -625,6 +630,10 @@ bool CMainView::OnCommand(int id)
     case FileSaveAs:
         OnFileSaveAs();
         return true;
+    case FileImport:
+    case FileImportFolder:
+        OnFileImport(id == FileImportFolder);
+        return true;
     case AppExit:
         m_frame.close();
         return true;
@@ -663,6 +672,8 @@ void CMainView::OnUpdateCommand(platform::CCmdUI& cmdUI)
         cmdUI.Enable(logbook.HasPath() && logbook.IsModified());
         break;
     case FileSaveAs:
+    case FileImport:
+    case FileImportFolder:
         cmdUI.Enable(logbook.HasPath());
         break;
     case FileNew:
@@ -743,6 +754,40 @@ void CMainView::OnFileSaveAs()
     std::u16string path;
     if (AskForFile(true, path)) {
         m_frame.GetFiles().SaveAs(path, CBookFiles::SaveOrigin::SaveAs);
+    }
+}
+
+void CMainView::OnFileImport(bool folder)
+{
+    if (!m_frame.GetLogbook().HasPath()) {
+        return;
+    }
+    std::vector<std::filesystem::path> paths;
+    if (folder) {
+        std::u16string path;
+        if (platform::FileDialogs().GetFolderName(LoadString(strings::ImportFolderTitle), path)) {
+            paths.emplace_back(platform::Utf16ToUtf8(path));
+        }
+    } else {
+        platform::FileDialogRequest request;
+        request.filter = LoadString(strings::ImportFilter);
+        request.options = platform::FileDialogOption::FileMustExist;
+        std::vector<std::u16string> names;
+        if (platform::FileDialogs().GetOpenFileNames(request, names)) {
+            for (const std::u16string& name : names) {
+                paths.emplace_back(platform::Utf16ToUtf8(name));
+            }
+        }
+    }
+    ImportRecordings(paths);
+}
+
+void CMainView::ImportRecordings(const std::vector<std::filesystem::path>& paths)
+{
+    if (RunTrackImport(m_frame, paths)) {
+        Refresh();
+        UpdateButtons();
+        update();
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <array>
+#include <filesystem>
 #include <string>
 
 class CJump;
@@ -66,6 +67,9 @@ public:
     // The list shows the rows of its model, which reads them from the log book as they are shown.
     QTreeView* GetList() const { return m_list; }
     CJumpListModel* GetListModel() const { return m_rows; }
+    // Reviews and adds the jumps of the recordings under paths (files dropped, or chosen).
+    void ImportRecordings(const std::vector<std::filesystem::path>& paths);
+
     // The button sending command, null when it does not exist (yet).
     CVxButton* GetButton(int command) const;
 
@@ -103,6 +107,7 @@ private:
     void OnFileNew();
     void OnFileOpen();
     void OnFileSaveAs();
+    void OnFileImport(bool folder);
     void OnNewJump();
     void OnSign();
     void OnList();

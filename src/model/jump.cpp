@@ -349,6 +349,11 @@ bool CJump::UpdateNote(std::u16string_view given)
     return Assign(m_note, BuildNoteMarkup(text));
 }
 
+void CJump::SetNoteText(std::u16string_view text)
+{
+    m_note = text.empty() ? std::u16string() : BuildNoteMarkup(text);
+}
+
 bool CJump::Set(int number, const COleDateTime& date, const COleDateTime* time, FallrateKind kind, int exit, int open,
                 int ffTime, double vMax, double vAvg, int windDirection, double windSpeed, int rigNumber,
                 std::u16string_view equipmentDescription, std::u16string_view malfunction, std::u16string_view place,

@@ -61,6 +61,7 @@ public:
 
     // Direct access for importers and generators; unlike Set it stamps no modification time.
     CJumpFallrate& GetFallrate() { return m_fallrate; }
+    CEquipmentRef& GetEquipment() { return m_equipment; }
     CJumpImage& GetImage() { return m_image; }
     CJumpVideo& GetVideo() { return m_video; }
     CProfile& GetProfile() { return m_profile; }
@@ -68,6 +69,8 @@ public:
     // Stores a note's markup as it stands (for example a formatted note of a recording device),
     // as the file gives it back.
     void SetNote(std::u16string_view markup);
+    // Stores a plain text (lines separated by "\r\n") as the note's paragraphs, as Set does.
+    void SetNoteText(std::u16string_view text);
 
     // exit - open, metres.
     int GetFreefallDistance() const;

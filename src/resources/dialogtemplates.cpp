@@ -30,6 +30,14 @@ constexpr std::array kPreferencesControls = {
     ControlTemplate{1052, ComboDropDownList, u"", 91, 88, 65, 30, Hidden | TabStop | VScroll, kGlideItems},
 };
 
+// The review of an import: what is read so far, one row per recording, and the selected one's detail.
+constexpr std::array kImportReviewControls = {
+    ControlTemplate{1200, StaticText, u"", 4, 4, 152, 9, None},
+    ControlTemplate{1201, Custom, u"", 4, 14, 152, 6, None},
+    ControlTemplate{1202, ListView, u"", 4, 22, 152, 76, Border | VScroll | TabStop},
+    ControlTemplate{1203, StaticText, u"", 4, 101, 152, 22, None},
+};
+
 // The user profile's pages: the membership with its alarm, and one list per page.
 constexpr std::array kUserMembershipControls = {
     ControlTemplate{1000, CheckBox, u"Expires", 4, 6, 60, 10, TabStop},
@@ -335,6 +343,7 @@ constexpr std::array kTemplates = {
     DialogTemplate{dialogs::JumpInfo, u"", 160, 126, kJumpInfoControls},
     DialogTemplate{dialogs::JumpNote, u"", 160, 126, kJumpNoteControls},
     DialogTemplate{dialogs::JumpSignature, u"", 160, 126, kJumpSignatureControls},
+    DialogTemplate{dialogs::ImportReview, u"Import", 160, 126, kImportReviewControls},
     DialogTemplate{dialogs::TestPage, u"", 160, 105, kTestPageControls},
     DialogTemplate{dialogs::TestNotePage, u"", 160, 105, kTestNotePageControls},
     DialogTemplate{dialogs::TestDialog, u"Test Dialog", 160, 105, kTestDialogControls},

@@ -89,6 +89,7 @@ inline constexpr int JumpFallrate = 170;
 inline constexpr int JumpInfo = 171;
 inline constexpr int JumpNote = 172;
 inline constexpr int JumpSignature = 173;
+inline constexpr int ImportReview = 180; // the recordings of an import, before they are added
 // Built only for the window tests of the sheet and dialog bases.
 inline constexpr int TestPage = 9900;
 inline constexpr int TestNotePage = 9901;

@@ -84,6 +84,8 @@ inline constexpr int ShowPicture = 32799;
 inline constexpr int ZoomIn = 32860;
 inline constexpr int ZoomOut = 32861;
 inline constexpr int ZoomReset = 32862;
+inline constexpr int FileImport = 32820;       // recordings (several files)
+inline constexpr int FileImportFolder = 32821; // a folder such as a memory card
 } // namespace commands
 
 } // namespace resources

@@ -99,6 +99,20 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::Info, u"Info"},
         {strings::Note, u"Note"},
         {strings::Signature, u"Signature"},
+        {strings::ImportCaption, u"Import"},
+        {strings::ImportReading, u"Reading %1 of %2 recordings..."},
+        {strings::ImportFound, u"%1 of %2 recordings hold a new jump."},
+        {strings::ImportNoBook, u"Open or create a log book before importing jumps."},
+        {strings::ImportNoRecording, u"There is no GPS recording in what you chose."},
+        {strings::ImportFolderTitle, u"Import a Folder or Memory Card"},
+        {strings::ImportFilter, u"GPS Recordings (*.csv)|*.csv;*.CSV|All Files (*)|*|"},
+        {strings::ImportDate, u"Date"},
+        {strings::ImportExit, u"Exit"},
+        {strings::ImportOpening, u"Open"},
+        {strings::ImportDelay, u"Delay"},
+        {strings::ImportJumpDetail, u"%1\nExit %2"},
+        {strings::ImportNoJump, u"%1\n%2"},
+        {strings::ImportSkipped, u"%1 not added: %2"},
     };
     return table;
 }

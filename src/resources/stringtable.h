@@ -88,6 +88,21 @@ enum Id : unsigned
     Info = 6027,
     Note = 6028,
     Signature = 6029,
+    // Jumps from GPS recordings
+    ImportCaption = 6100,
+    ImportReading = 6101,
+    ImportFound = 6102,
+    ImportNoBook = 6103,
+    ImportNoRecording = 6104,
+    ImportFolderTitle = 6105,
+    ImportFilter = 6106,
+    ImportDate = 6107,
+    ImportExit = 6108,
+    ImportOpening = 6109,
+    ImportDelay = 6110,
+    ImportJumpDetail = 6111,
+    ImportNoJump = 6112,
+    ImportSkipped = 6113,
 };
 } // namespace strings
 

@@ -1,6 +1,10 @@
 #include "platform/core/fakeservices.h"
 
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace platform;
 
@@ -30,4 +34,53 @@ TEST(FakePlatform, InstallsAndRestoresServices)
         EXPECT_EQ(fake.profile.strings.at(u"General\\LastFile"), u"/tmp/a.vtz");
     }
     EXPECT_EQ(Profile().GetString(u"General", u"LastFile", u"none"), u"none");
+}
+
+TEST(TimeZone, EuropeanSummerTimeChangesAtOneUtcOnTheLastSundays)
+{
+    CFakeTimeZone zone;
+    zone.standardMinutes = 60;
+    zone.europeanSummerTime = true;
+    // 2024: summer time from 31 March 01:00 UTC to 27 October 01:00 UTC.
+    struct Case
+    {
+        std::int64_t utcSeconds;
+        int offset;
+    };
+    const Case cases[] = {
+        {1711846799, 60},  // 2024-03-31 00:59:59 UTC
+        {1711846800, 120}, // 2024-03-31 01:00:00 UTC
+        {1718452800, 120}, // 2024-06-15 12:00 UTC
+        {1729990799, 120}, // 2024-10-27 00:59:59 UTC
+        {1729990800, 60},  // 2024-10-27 01:00:00 UTC
+        {1704110400, 60},  // 2024-01-01 12:00 UTC
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(zone.UtcOffsetAt(c.utcSeconds), c.offset) << c.utcSeconds;
+    }
+    zone.europeanSummerTime = false;
+    EXPECT_EQ(zone.UtcOffsetAt(1718452800), 60);
+}
+
+TEST(TimeZone, SystemRulesGiveTheOffsetOfThatInstant)
+{
+    if (!std::filesystem::exists("/usr/share/zoneinfo/Europe/Berlin") ||
+        !std::filesystem::exists("/usr/share/zoneinfo/America/Chicago")) {
+        GTEST_SKIP() << "no time-zone data installed";
+    }
+    const char* saved = std::getenv("TZ");
+    const std::string previous = saved != nullptr ? saved : "";
+    ::setenv("TZ", "Europe/Berlin", 1);
+    ::tzset();
+    EXPECT_EQ(TimeZone().UtcOffsetAt(1718452800), 120); // June
+    EXPECT_EQ(TimeZone().UtcOffsetAt(1704110400), 60);  // January
+    ::setenv("TZ", "America/Chicago", 1);
+    ::tzset();
+    EXPECT_EQ(TimeZone().UtcOffsetAt(1477256178), -300); // 2016-10-23, daylight time
+    if (saved != nullptr) {
+        ::setenv("TZ", previous.c_str(), 1);
+    } else {
+        ::unsetenv("TZ");
+    }
+    ::tzset();
 }

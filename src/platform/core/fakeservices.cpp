@@ -76,6 +76,38 @@ MessageResult CFakeMessageBox::Ask(std::u16string_view text, MessageButtons butt
     return answer;
 }
 
+namespace
+{
+
+// Seconds since 1970 of 01:00 UTC on the last Sunday of the month.
+std::int64_t LastSundayAtOneUtc(int year, int month)
+{
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month; // the first day of the next month
+    tm.tm_mday = 1;
+    const std::time_t next = timegm(&tm);
+    std::tm first{};
+    gmtime_r(&next, &first);
+    const int back = first.tm_wday == 0 ? 7 : first.tm_wday;
+    return static_cast<std::int64_t>(next) - static_cast<std::int64_t>(back) * 86400 + 3600;
+}
+
+} // namespace
+
+int CFakeTimeZone::UtcOffsetAt(std::int64_t utcSeconds) const
+{
+    if (!europeanSummerTime) {
+        return standardMinutes;
+    }
+    const auto seconds = static_cast<std::time_t>(utcSeconds);
+    std::tm tm{};
+    gmtime_r(&seconds, &tm);
+    const int year = tm.tm_year + 1900;
+    const bool summer = utcSeconds >= LastSundayAtOneUtc(year, 3) && utcSeconds < LastSundayAtOneUtc(year, 10);
+    return standardMinutes + (summer ? 60 : 0);
+}
+
 CFakePlatform::CFakePlatform()
 {
     SetLocale(&locale);
@@ -84,6 +116,7 @@ CFakePlatform::CFakePlatform()
     SetMessageBox(&messages);
     SetWaitCursor(&waitCursor);
     SetVersionSource(&version);
+    SetTimeZone(&timeZone);
     SetFileDialogs(&fileDialogs);
     SetShell(&shell);
     SetInputPanel(&inputPanel);
@@ -97,6 +130,7 @@ CFakePlatform::~CFakePlatform()
     SetMessageBox(nullptr);
     SetWaitCursor(nullptr);
     SetVersionSource(nullptr);
+    SetTimeZone(nullptr);
     SetFileDialogs(nullptr);
     SetShell(nullptr);
     SetInputPanel(nullptr);

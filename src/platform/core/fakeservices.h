@@ -108,6 +108,17 @@ public:
     }
 };
 
+// A zone with a standard offset and, optionally, the European daylight-saving rule: one hour more
+// from the last Sunday of March to the last Sunday of October, changing at 01:00 UTC.
+class CFakeTimeZone final : public ITimeZone
+{
+public:
+    int standardMinutes = 0;
+    bool europeanSummerTime = false;
+
+    int UtcOffsetAt(std::int64_t utcSeconds) const override;
+};
+
 class CFakePlatform
 {
 public:
@@ -122,6 +133,7 @@ public:
     CFakeMessageBox messages;
     CFakeWaitCursor waitCursor;
     CFakeVersionSource version;
+    CFakeTimeZone timeZone;
     CFakeFileDialogs fileDialogs;
     CFakeShell shell;
     CFakeInputPanel inputPanel;

@@ -22,10 +22,15 @@ class CFakeFileDialogs final : public IFileDialogs
 {
 public:
     std::vector<FileDialogCall> calls;
-    std::deque<std::optional<std::u16string>> answers; // next chosen paths; nullopt or none left: cancel
+    // Next chosen paths; nullopt or none left: cancel. For several files one answer holds them
+    // separated by '\n'.
+    std::deque<std::optional<std::u16string>> answers;
+    std::vector<std::u16string> folderTitles; // of the folder dialogs asked for
 
     bool GetOpenFileName(const FileDialogRequest& request, std::u16string& path) override;
     bool GetSaveFileName(const FileDialogRequest& request, std::u16string& path) override;
+    bool GetOpenFileNames(const FileDialogRequest& request, std::vector<std::u16string>& paths) override;
+    bool GetFolderName(std::u16string_view title, std::u16string& path) override;
 
 private:
     bool Answer(bool save, const FileDialogRequest& request, std::u16string& path);

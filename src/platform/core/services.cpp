@@ -167,6 +167,21 @@ public:
     }
 };
 
+// The C library's rules (TZ or the system zone), which know past and future daylight-saving changes.
+class CSystemTimeZone final : public ITimeZone
+{
+public:
+    int UtcOffsetAt(std::int64_t utcSeconds) const override
+    {
+        const auto seconds = static_cast<std::time_t>(utcSeconds);
+        std::tm tm{};
+        if (localtime_r(&seconds, &tm) == nullptr) {
+            return 0;
+        }
+        return static_cast<int>(tm.tm_gmtoff / 60);
+    }
+};
+
 template <typename Interface, typename Default>
 class CSlot
 {
@@ -191,6 +206,7 @@ CSlot<IProfile, CMemoryProfile> g_profile;
 CSlot<IMessageBox, CConsoleMessageBox> g_messageBox;
 CSlot<IWaitCursor, CNoWaitCursor> g_waitCursor;
 CSlot<IVersionSource, CBuildVersionSource> g_versionSource;
+CSlot<ITimeZone, CSystemTimeZone> g_timeZone;
 
 } // namespace
 
@@ -213,6 +229,7 @@ IProfile& Profile() { return g_profile.Get(); }
 IMessageBox& MessageBox() { return g_messageBox.Get(); }
 IWaitCursor& WaitCursor() { return g_waitCursor.Get(); }
 IVersionSource& VersionSource() { return g_versionSource.Get(); }
+ITimeZone& TimeZone() { return g_timeZone.Get(); }
 
 void SetLocale(ILocale* service) { g_locale.Set(service); }
 void SetClock(IClock* service) { g_clock.Set(service); }
@@ -220,5 +237,6 @@ void SetProfile(IProfile* service) { g_profile.Set(service); }
 void SetMessageBox(IMessageBox* service) { g_messageBox.Set(service); }
 void SetWaitCursor(IWaitCursor* service) { g_waitCursor.Set(service); }
 void SetVersionSource(IVersionSource* service) { g_versionSource.Set(service); }
+void SetTimeZone(ITimeZone* service) { g_timeZone.Set(service); }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 // implementations at start-up; tests install the in-memory fakes of fakeservices.h. Every service
 // has a default that works without any set-up, so core code never meets a missing service.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -130,6 +131,16 @@ public:
     virtual bool Load(VersionData& out) const = 0;
 };
 
+// The system's time-zone rules: the offset in force at a given instant, which may differ from
+// today's (a summer jump imported in winter keeps its summer time).
+class ITimeZone
+{
+public:
+    virtual ~ITimeZone() = default;
+    // Minutes to add to UTC to get the local clock time at utcSeconds (seconds since 1970-01-01 UTC).
+    virtual int UtcOffsetAt(std::int64_t utcSeconds) const = 0;
+};
+
 // Access to the installed services. The returned references stay valid until the next Set call.
 ILocale& Locale();
 IClock& Clock();
@@ -137,6 +148,7 @@ IProfile& Profile();
 IMessageBox& MessageBox();
 IWaitCursor& WaitCursor();
 IVersionSource& VersionSource();
+ITimeZone& TimeZone();
 
 // Installs a service (not owned; it must outlive its use). nullptr restores the default.
 void SetLocale(ILocale* service);
@@ -145,6 +157,7 @@ void SetProfile(IProfile* service);
 void SetMessageBox(IMessageBox* service);
 void SetWaitCursor(IWaitCursor* service);
 void SetVersionSource(IVersionSource* service);
+void SetTimeZone(ITimeZone* service);
 
 // Shows the wait cursor for the lifetime of the object.
 class CWaitCursor

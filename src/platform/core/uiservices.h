@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform
 {
@@ -40,6 +41,23 @@ public:
     // True with the chosen full path; false when the user cancels, leaving path unchanged.
     virtual bool GetOpenFileName(const FileDialogRequest& request, std::u16string& path) = 0;
     virtual bool GetSaveFileName(const FileDialogRequest& request, std::u16string& path) = 0;
+    // Several existing files at once; by default the one GetOpenFileName gives.
+    virtual bool GetOpenFileNames(const FileDialogRequest& request, std::vector<std::u16string>& paths)
+    {
+        std::u16string path;
+        if (!GetOpenFileName(request, path)) {
+            return false;
+        }
+        paths = {path};
+        return true;
+    }
+    // An existing folder (such as a memory card); by default there is no folder dialog.
+    virtual bool GetFolderName(std::u16string_view title, std::u16string& path)
+    {
+        (void)title;
+        (void)path;
+        return false;
+    }
 };
 
 class IShell

@@ -22,6 +22,41 @@ bool CQtFileDialogs::GetSaveFileName(const FileDialogRequest& request, std::u16s
     return Run(true, request, path);
 }
 
+bool CQtFileDialogs::GetOpenFileNames(const FileDialogRequest& request, std::vector<std::u16string>& paths)
+{
+    QFileDialog dialog(m_parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    const QStringList filters = ToNameFilters(request.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+    }
+    RunNextModalStep(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return false;
+    }
+    paths.clear();
+    for (const QString& file : dialog.selectedFiles()) {
+        paths.push_back(QFileInfo(file).absoluteFilePath().toStdU16String());
+    }
+    return true;
+}
+
+bool CQtFileDialogs::GetFolderName(std::u16string_view title, std::u16string& path)
+{
+    QFileDialog dialog(m_parent, QString::fromStdU16String(std::u16string(title)));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    RunNextModalStep(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return false;
+    }
+    path = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath().toStdU16String();
+    return true;
+}
+
 QStringList CQtFileDialogs::ToNameFilters(std::u16string_view filter)
 {
     const QStringList parts = QString::fromStdU16String(std::u16string(filter)).split(u'|');

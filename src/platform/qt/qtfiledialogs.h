@@ -19,6 +19,8 @@ public:
 
     bool GetOpenFileName(const FileDialogRequest& request, std::u16string& path) override;
     bool GetSaveFileName(const FileDialogRequest& request, std::u16string& path) override;
+    bool GetOpenFileNames(const FileDialogRequest& request, std::vector<std::u16string>& paths) override;
+    bool GetFolderName(std::u16string_view title, std::u16string& path) override;
 
     // "Ventari Files (*.vtz)|*.vtz|" as Qt name filters: "Ventari Files (*.vtz)".
     static QStringList ToNameFilters(std::u16string_view filter);

@@ -1,0 +1,390 @@
+#include "app/dlgimport.h"
+
+#include "model/logbook.h"
+#include "model/preferences.h"
+#include "platform/core/textconv.h"
+#include "platform/qt/commandtarget.h"
+#include "resources/dialogtemplates.h"
+#include "resources/menus.h"
+#include "resources/stringtable.h"
+#include "track/importfile.h"
+#include "values/datetime.h"
+#include "values/numbers.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QResizeEvent>
+#include <QThread>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace
+{
+
+QString ToQString(std::u16string_view text)
+{
+    return QString::fromStdU16String(std::u16string(text));
+}
+
+QString Utf8(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QString Number(std::size_t value)
+{
+    return QString::number(static_cast<qulonglong>(value));
+}
+
+// The device's date pattern with a two-digit year: the row has room for five columns only.
+std::u16string ShortYearPattern()
+{
+    std::u16string pattern = GetShortDatePattern();
+    if (const std::size_t at = pattern.find(u"yyyy"); at != std::u16string::npos) {
+        pattern.replace(at, 4, u"yy");
+    }
+    return pattern;
+}
+
+// The files once, in the order given: a card dropped together with one of its files lists it once.
+std::vector<CImportFile> CollectOnce(const std::vector<std::filesystem::path>& inputs)
+{
+    std::vector<CImportFile> unique;
+    std::set<std::filesystem::path> seen;
+    for (CImportFile& file : CollectImportFiles(inputs)) {
+        std::error_code ec;
+        const std::filesystem::path key = std::filesystem::weakly_canonical(file.path, ec);
+        if (seen.insert(ec ? file.path : key).second) {
+            unique.push_back(std::move(file));
+        }
+    }
+    return unique;
+}
+
+} // namespace
+
+std::string CDlgImport::ShortReason(const Row& row)
+{
+    if (!row.analysis->read) {
+        return "not a recording";
+    }
+    if (!row.analysis->detection.found) {
+        return "no jump";
+    }
+    return row.reason;
+}
+
+CDlgImport::CDlgImport(QWidget* parent, CLogbook& book, const CPreferences& preferences,
+                       std::vector<std::filesystem::path> inputs)
+    : CVxDialog(resources::dialogs::ImportReview, parent, false), m_book(book), m_preferences(preferences),
+      m_inputs(std::move(inputs))
+{
+    setObjectName(QStringLiteral("importReview"));
+}
+
+CDlgImport::~CDlgImport()
+{
+    StopReading();
+}
+
+void CDlgImport::OnInitDialog()
+{
+    CVxDialog::OnInitDialog();
+    SetCaption(LoadString(strings::ImportCaption));
+    m_list = qobject_cast<QTreeWidget*>(GetDlgItem(ListId));
+    if (auto* placeholder = GetDlgItem(ProgressId); placeholder != nullptr && m_progress == nullptr) {
+        m_progress = new QProgressBar(this);
+        m_progress->setTextVisible(false);
+        m_progress->setRange(0, 0); // busy until the files are counted
+        ReplaceDlgItem(ProgressId, m_progress);
+    }
+    if (auto* detail = qobject_cast<QLabel*>(GetDlgItem(DetailId))) {
+        detail->setWordWrap(true);
+        detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    if (m_list != nullptr) {
+        m_list->clear();
+        m_list->setColumnCount(ColumnCount);
+        m_list->setHeaderLabels({ToQString(LoadString(strings::ImportDate)), ToQString(LoadString(strings::Time)),
+                                 ToQString(LoadString(strings::ImportExit)),
+                                 ToQString(LoadString(strings::ImportOpening)),
+                                 ToQString(LoadString(strings::ImportDelay))});
+        // The date takes what the others leave, so the columns fill the list and a greyed row
+        // spanning them has its whole width.
+        m_list->header()->setStretchLastSection(false);
+        m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        m_list->header()->setSectionResizeMode(DateColumn, QHeaderView::Stretch);
+        m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_list->setTextElideMode(Qt::ElideRight);
+        connect(m_list, &QTreeWidget::currentItemChanged, this, [this] { ShowDetail(); });
+    }
+    m_rows.clear();
+    LayOut();
+    StartReading();
+}
+
+void CDlgImport::resizeEvent(QResizeEvent* event)
+{
+    CVxDialog::resizeEvent(event);
+    LayOut();
+}
+
+void CDlgImport::LayOut()
+{
+    QWidget* summary = GetDlgItem(SummaryId);
+    QWidget* detail = GetDlgItem(DetailId);
+    if (summary == nullptr || detail == nullptr || m_list == nullptr || m_progress == nullptr) {
+        return;
+    }
+    const int margin = 6;
+    const int width = std::max(0, this->width() - 2 * margin);
+    const int line = summary->fontMetrics().height();
+    summary->setGeometry(margin, 4, width, line + 2);
+    m_progress->setGeometry(margin, 6 + line, width, 8);
+    const int detailHeight = 3 * line + 4; // the name and a reason that may wrap once
+    const int listTop = 16 + line;
+    const int listHeight = std::max(3 * line, height() - listTop - detailHeight - 8);
+    m_list->setGeometry(margin, listTop, width, listHeight);
+    detail->setGeometry(margin, listTop + listHeight + 4, width, detailHeight);
+}
+
+void CDlgImport::StartReading()
+{
+    StopReading();
+    m_stop = false;
+    m_reading = true;
+    m_total = 0;
+    ShowProgress();
+    // Reading a card can take a while: it runs on a thread of its own, and each recording comes
+    // back through the event loop, so the screen stays responsive and shows the rows as they come.
+    m_worker = QThread::create([this, inputs = m_inputs] {
+        const std::vector<CImportFile> files = CollectOnce(inputs);
+        const std::size_t total = files.size();
+        QMetaObject::invokeMethod(
+            this, [this, total] { OnCounted(total); }, Qt::QueuedConnection);
+        for (const CImportFile& file : files) {
+            if (m_stop) {
+                return;
+            }
+            auto analysis = std::make_shared<const CTrackAnalysis>(AnalyseImportFile(file));
+            QMetaObject::invokeMethod(
+                this, [this, analysis] { OnAnalysed(analysis); }, Qt::QueuedConnection);
+        }
+        QMetaObject::invokeMethod(
+            this, [this] { OnFinished(); }, Qt::QueuedConnection);
+    });
+    m_worker->start();
+}
+
+void CDlgImport::StopReading()
+{
+    if (m_worker == nullptr) {
+        return;
+    }
+    m_stop = true;
+    m_worker->wait();
+    delete m_worker;
+    m_worker = nullptr;
+}
+
+void CDlgImport::OnCounted(std::size_t total)
+{
+    m_total = total;
+    if (m_progress != nullptr) {
+        m_progress->setRange(0, static_cast<int>(std::min<std::size_t>(total, 1'000'000)));
+    }
+    ShowProgress();
+}
+
+void CDlgImport::OnAnalysed(std::shared_ptr<const CTrackAnalysis> analysis)
+{
+    Row row{analysis, {}};
+    if (!analysis->read) {
+        row.reason = analysis->message;
+    } else if (!analysis->detection.found) {
+        row.reason = "no jump: " + DescribeNoJump(analysis->detection);
+    }
+    m_rows.push_back(std::move(row));
+    ShowRow(static_cast<int>(m_rows.size()) - 1);
+    ShowProgress();
+}
+
+void CDlgImport::OnFinished()
+{
+    if (m_worker != nullptr) {
+        m_worker->wait();
+        delete m_worker;
+        m_worker = nullptr;
+    }
+    m_reading = false;
+    // The jumps already in the book, or met twice, are shown for what they are and left out.
+    std::vector<CTrackAnalysis> found;
+    std::vector<int> foundRows;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].reason.empty()) {
+            found.push_back(*m_rows[i].analysis);
+            foundRows.push_back(static_cast<int>(i));
+        }
+    }
+    const CTrackImportPlan preview = PlanTrackImport(m_book, found);
+    for (const CTrackImportSkip& skip : preview.skipped) {
+        for (const int row : foundRows) {
+            Row& candidate = m_rows[static_cast<std::size_t>(row)];
+            if (candidate.analysis->path == skip.path && candidate.reason.empty()) {
+                candidate.reason = skip.reason;
+                ShowRow(row);
+                break;
+            }
+        }
+    }
+    ShowProgress();
+    if (m_list != nullptr && m_list->topLevelItemCount() > 0 && m_list->currentItem() == nullptr) {
+        m_list->setCurrentItem(m_list->topLevelItem(0));
+    }
+    ShowDetail();
+}
+
+void CDlgImport::ShowRow(int index)
+{
+    if (m_list == nullptr) {
+        return;
+    }
+    const Row& row = m_rows[static_cast<std::size_t>(index)];
+    QTreeWidgetItem* item = m_list->topLevelItem(index);
+    if (item == nullptr) {
+        item = new QTreeWidgetItem(m_list);
+    }
+    const CTrackAnalysis& analysis = *row.analysis;
+    const QString name = Utf8(analysis.read ? GetRecordingName(analysis) : analysis.path.filename().string());
+    item->setToolTip(0, Utf8(analysis.path.string()));
+    if (analysis.HasJump()) {
+        const CJumpDetection& d = analysis.detection;
+        const COleDateTime local = GetExitLocalTime(analysis).GetValue();
+        const auto altitude = [this](double metres) {
+            return QString::number(std::lround(m_preferences.AltitudeToDisplay(metres)));
+        };
+        item->setText(DateColumn, ToQString(FormatDate(local, ShortYearPattern())));
+        item->setText(TimeColumn, QStringLiteral("%1:%2")
+                                      .arg(local.GetHour(), 2, 10, QLatin1Char('0'))
+                                      .arg(local.GetMinute(), 2, 10, QLatin1Char('0')));
+        item->setText(ExitColumn, altitude(d.AboveGround(d.exit)));
+        item->setText(OpeningColumn, altitude(d.AboveGround(d.deployment)));
+        item->setText(DelayColumn, QStringLiteral("%1 s").arg(std::lround(d.deployment.t - d.exit.t)));
+        for (int column = ExitColumn; column < ColumnCount; ++column) {
+            item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        }
+    }
+    const bool addable = row.reason.empty();
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (addable) {
+        flags |= Qt::ItemIsUserCheckable;
+    }
+    item->setFlags(flags);
+    if (addable) {
+        item->setCheckState(DateColumn, Qt::Checked);
+    } else {
+        // Greyed across the row: the name and the gist of why; the detail below says it all.
+        item->setData(DateColumn, Qt::CheckStateRole, QVariant());
+        item->setFirstColumnSpanned(true);
+        item->setText(DateColumn, name + QStringLiteral(": ") + Utf8(ShortReason(row)));
+        item->setToolTip(DateColumn, Utf8(row.reason));
+        const QBrush grey = m_list->palette().brush(QPalette::Disabled, QPalette::Text);
+        for (int column = 0; column < ColumnCount; ++column) {
+            item->setForeground(column, grey);
+        }
+    }
+}
+
+void CDlgImport::ShowProgress()
+{
+    auto* summary = qobject_cast<QLabel*>(GetDlgItem(SummaryId));
+    if (m_progress != nullptr) {
+        m_progress->setVisible(m_reading);
+        if (m_total > 0) {
+            m_progress->setValue(static_cast<int>(std::min(m_rows.size(), m_total)));
+        }
+    }
+    if (summary == nullptr) {
+        return;
+    }
+    if (m_reading) {
+        summary->setText(ToQString(FormatString(strings::ImportReading, Number(m_rows.size() + 1).toStdU16String(),
+                                                m_total > 0 ? Number(m_total).toStdU16String() : u"...")));
+        return;
+    }
+    if (m_rows.empty()) {
+        summary->setText(ToQString(LoadString(strings::ImportNoRecording)));
+        return;
+    }
+    std::size_t addable = 0;
+    for (const Row& row : m_rows) {
+        addable += row.reason.empty() ? 1 : 0;
+    }
+    summary->setText(ToQString(
+        FormatString(strings::ImportFound, Number(addable).toStdU16String(), Number(m_rows.size()).toStdU16String())));
+}
+
+void CDlgImport::ShowDetail()
+{
+    auto* detail = qobject_cast<QLabel*>(GetDlgItem(DetailId));
+    if (detail == nullptr || m_list == nullptr) {
+        return;
+    }
+    const int index = m_list->indexOfTopLevelItem(m_list->currentItem());
+    if (index < 0 || static_cast<std::size_t>(index) >= m_rows.size()) {
+        detail->clear();
+        return;
+    }
+    const Row& row = m_rows[static_cast<std::size_t>(index)];
+    const CTrackAnalysis& analysis = *row.analysis;
+    const QString name = Utf8(analysis.read ? GetRecordingName(analysis) : analysis.path.filename().string());
+    if (!row.reason.empty() || !analysis.HasJump()) {
+        detail->setText(
+            ToQString(FormatString(strings::ImportNoJump, name.toStdU16String(), Utf8(row.reason).toStdU16String())));
+        return;
+    }
+    const CJumpDetection& d = analysis.detection;
+    const QString unit = m_preferences.IsMetric() != 0 ? QStringLiteral(" m") : QStringLiteral(" ft");
+    QString facts = QString::number(std::lround(m_preferences.AltitudeToDisplay(d.AboveGround(d.exit)))) + unit;
+    facts += QStringLiteral(", %1 s freefall").arg(std::lround(d.deployment.t - d.exit.t));
+    if (d.landing) {
+        facts += QStringLiteral(", %1 s canopy").arg(std::lround(d.landing->t - d.deployment.t));
+    }
+    detail->setText(ToQString(FormatString(strings::ImportJumpDetail, name.toStdU16String(), facts.toStdU16String())));
+}
+
+void CDlgImport::OnUpdateCommand(platform::CCmdUI& cmdUI)
+{
+    if (cmdUI.GetId() == resources::commands::DialogOk) {
+        cmdUI.Enable(!m_reading);
+        return;
+    }
+    CVxDialog::OnUpdateCommand(cmdUI);
+}
+
+void CDlgImport::OnOK()
+{
+    if (m_reading) {
+        return; // the list is not complete yet
+    }
+    std::vector<CTrackAnalysis> chosen;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const QTreeWidgetItem* item = m_list != nullptr ? m_list->topLevelItem(static_cast<int>(i)) : nullptr;
+        if (m_rows[i].reason.empty() && item != nullptr && item->checkState(DateColumn) == Qt::Checked) {
+            chosen.push_back(*m_rows[i].analysis);
+        }
+    }
+    CTrackImportPlan plan = PlanTrackImport(m_book, chosen);
+    m_added = ApplyTrackImport(m_book, plan);
+    EndModal(platform::IDOK);
+}
+
+void CDlgImport::OnCancel()
+{
+    StopReading();
+    m_reading = false;
+    CVxDialog::OnCancel();
+}

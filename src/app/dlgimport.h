@@ -1,0 +1,92 @@
+#pragma once
+// The review of an import: the recordings under the chosen files and folders are read off the user
+// interface thread and listed as they come, one row per recording with the date, time, exit,
+// opening and delay of its jump and a check box, or greyed with the reason it holds none. OK adds
+// the checked jumps to the log book as one change.
+
+#include "track/trackimport.h"
+#include "widgets/vxdialog.h"
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CLogbook;
+class CPreferences;
+class QLabel;
+class QProgressBar;
+class QThread;
+class QTreeWidget;
+
+class CDlgImport : public CVxDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int SummaryId = 1200;
+    static constexpr int ProgressId = 1201;
+    static constexpr int ListId = 1202;
+    static constexpr int DetailId = 1203;
+
+    enum Column
+    {
+        DateColumn,
+        TimeColumn,
+        ExitColumn,
+        OpeningColumn,
+        DelayColumn,
+        ColumnCount
+    };
+
+    CDlgImport(QWidget* parent, CLogbook& book, const CPreferences& preferences,
+               std::vector<std::filesystem::path> inputs);
+    ~CDlgImport() override;
+
+    bool IsReading() const { return m_reading; }
+    QTreeWidget* GetList() const { return m_list; }
+    // The analysis shown in a row of the list.
+    const CTrackAnalysis& GetAnalysis(int row) const { return *m_rows[static_cast<std::size_t>(row)].analysis; }
+    // Jumps added by OK.
+    std::size_t GetAdded() const { return m_added; }
+
+    void OnUpdateCommand(platform::CCmdUI& cmdUI) override;
+
+protected:
+    void OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    // The list takes what the screen leaves in either orientation.
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Row
+    {
+        std::shared_ptr<const CTrackAnalysis> analysis;
+        std::string reason; // why it cannot be added; empty for a jump to add
+    };
+
+    static std::string ShortReason(const Row& row);
+    void StartReading();
+    void StopReading();
+    void OnCounted(std::size_t total);
+    void OnAnalysed(std::shared_ptr<const CTrackAnalysis> analysis);
+    void OnFinished();
+    void ShowRow(int row);
+    void ShowProgress();
+    void ShowDetail();
+    void LayOut();
+
+    CLogbook& m_book;
+    const CPreferences& m_preferences;
+    std::vector<std::filesystem::path> m_inputs;
+    std::vector<Row> m_rows;
+    QTreeWidget* m_list = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QThread* m_worker = nullptr;
+    std::atomic<bool> m_stop{false};
+    bool m_reading = false;
+    std::size_t m_total = 0;
+    std::size_t m_added = 0;
+};

@@ -1,0 +1,148 @@
+#include "buildinfo.h"
+#include "cli/clicommand.h"
+#include "model/logbook.h"
+#include "platform/core/services.h"
+#include "platform/core/textconv.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+
+namespace
+{
+
+// One row per command; a new command is one more row and a file with its Run function.
+const std::array<CCliCommand, 3> kCommands = {{
+    {"track", "FILE|FOLDER... [--json]",
+     "read FlySight recordings and show the jump found in each (exit, deployment, landing)", &RunTrackCommand},
+    {"import", "BOOK FILE|FOLDER...", "add the jumps of recordings to a log book, saved with its backup",
+     &RunImportCommand},
+    {"info", "BOOK [--json] [--imperial]", "show the statistics of a log book's home screen", &RunInfoCommand},
+}};
+
+// What the core would show in a message box goes to standard error.
+class CCliMessageBox final : public platform::IMessageBox
+{
+public:
+    explicit CCliMessageBox(std::ostream& err) : m_err(err) {}
+    platform::MessageResult Show(std::u16string_view text, platform::MessageIcon,
+                                 platform::MessageButtons buttons) override
+    {
+        m_err << "ventari-cli: " << platform::Utf16ToUtf8(text) << "\n";
+        return buttons == platform::MessageButtons::YesNo ? platform::MessageResult::No : platform::MessageResult::Ok;
+    }
+
+private:
+    std::ostream& m_err;
+};
+
+// Installs the box for the run of one command line.
+class CMessageBoxScope
+{
+public:
+    explicit CMessageBoxScope(std::ostream& err) : m_box(err) { platform::SetMessageBox(&m_box); }
+    ~CMessageBoxScope() { platform::SetMessageBox(nullptr); }
+    CMessageBoxScope(const CMessageBoxScope&) = delete;
+    CMessageBoxScope& operator=(const CMessageBoxScope&) = delete;
+
+private:
+    CCliMessageBox m_box;
+};
+
+void PrintHelp(std::ostream& out)
+{
+    out << "Usage: ventari-cli COMMAND [ARGUMENTS]\n"
+           "       ventari-cli --help | --version\n\n"
+           "Commands:\n";
+    for (const CCliCommand& command : kCommands) {
+        out << "  " << command.name << " " << command.usage << "\n      " << command.summary << "\n";
+    }
+    out << "\nA FOLDER (such as a FlySight memory card) is searched for recordings, recognised by their content.\n"
+           "Exit status: 0 on success, 1 when an input was refused, 2 on a usage error.\n";
+}
+
+} // namespace
+
+std::span<const CCliCommand> GetCliCommands()
+{
+    return kCommands;
+}
+
+bool TakeFlag(std::vector<std::string>& args, const char* flag)
+{
+    const auto it = std::find(args.begin(), args.end(), flag);
+    if (it == args.end()) {
+        return false;
+    }
+    args.erase(it);
+    return true;
+}
+
+int UsageError(CCliIo& io, const std::string& message)
+{
+    io.err << "ventari-cli: " << message << "\nTry 'ventari-cli --help'.\n";
+    return kCliUsage;
+}
+
+std::vector<CImportFile> CollectCliInputs(const std::vector<std::string>& names, CCliIo& io, int& status)
+{
+    std::vector<CImportFile> files;
+    for (const std::string& name : names) {
+        std::error_code ec;
+        if (!std::filesystem::exists(name, ec)) {
+            io.err << "ventari-cli: \"" << name << "\" does not exist.\n";
+            status = kCliRefused;
+            continue;
+        }
+        const std::vector<CImportFile> found = CollectImportFiles({std::filesystem::path(name)});
+        if (found.empty()) {
+            io.err << "ventari-cli: no recording found in \"" << name << "\".\n";
+            status = kCliRefused;
+        }
+        files.insert(files.end(), found.begin(), found.end());
+    }
+    return files;
+}
+
+bool OpenCliBook(const std::string& path, CLogbook& book, CCliIo& io)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        io.err << "ventari-cli: the log book \"" << path << "\" does not exist.\n";
+        return false;
+    }
+    return book.Open(platform::Utf8ToUtf16(path)); // a refusal is reported through the message box
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    CCliIo io{out, err};
+    const CMessageBoxScope messages(err);
+    if (args.empty()) {
+        PrintHelp(err);
+        return kCliUsage;
+    }
+    const std::string& first = args.front();
+    if (first == "--help" || first == "-h" || first == "help") {
+        PrintHelp(out);
+        return kCliOk;
+    }
+    if (first == "--version") {
+        out << "ventari-cli " << platform::Utf16ToUtf8(buildinfo::kProductVersion) << "\n";
+        return kCliOk;
+    }
+    for (const CCliCommand& command : kCommands) {
+        if (first == command.name) {
+            std::vector<std::string> rest(args.begin() + 1, args.end());
+            if (std::find(rest.begin(), rest.end(), "--help") != rest.end()) {
+                out << "Usage: ventari-cli " << command.name << " " << command.usage << "\n  " << command.summary
+                    << "\n";
+                return kCliOk;
+            }
+            return command.run(rest, io);
+        }
+    }
+    return UsageError(io, "unknown command '" + first + "'");
+}

@@ -1,0 +1,56 @@
+// ventari-cli info: the statistics panel of the home screen.
+
+#include "cli/clicommand.h"
+#include "cli/json.h"
+#include "model/logbook.h"
+#include "model/preferences.h"
+#include "platform/core/textconv.h"
+#include "resources/stringtable.h"
+#include "values/datetime.h"
+#include "values/numbers.h"
+
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+
+int RunInfoCommand(const std::vector<std::string>& arguments, CCliIo& io)
+{
+    std::vector<std::string> args = arguments;
+    const bool json = TakeFlag(args, "--json");
+    const bool imperial = TakeFlag(args, "--imperial");
+    if (args.size() != 1 || args.front().starts_with("--")) {
+        return UsageError(io, args.size() == 1 ? "info: unknown option '" + args.front() + "'"
+                                               : "info: name exactly one log book");
+    }
+    CPreferences preferences;
+    preferences.Set(imperial ? CPreferences::Imperial : CPreferences::Metric, 0, 0);
+    CLogbook book(&preferences);
+    if (!OpenCliBook(args.front(), book, io)) {
+        return kCliRefused;
+    }
+    const bool empty = book.GetJumps().empty();
+    if (json) {
+        const COleDateTime last = book.GetLastDate();
+        const std::string lastDate =
+            empty ? "null" : JsonString(platform::Utf16ToUtf8(FormatDate(last, u"yyyy-MM-dd")));
+        io.out << "{\"jumps\":" << book.GetJumps().size() << ",\"last_number\":" << book.GetLastNumber()
+               << ",\"freefall_time_s\":" << book.GetTotalFreefallTime()
+               << ",\"freefall_distance_m\":" << JsonNumber(book.GetTotalFreefallDistance(false), 0)
+               << ",\"canopy_distance_m\":" << JsonNumber(book.GetTotalCanopyDistance(false), 0)
+               << ",\"last_jump\":" << lastDate << "}\n";
+        return kCliOk;
+    }
+    using platform::Utf16ToUtf8;
+    const std::string unit = imperial ? " [mi]" : " [km]";
+    io.out << Utf16ToUtf8(LoadString(strings::NumberOfJumps)) << ": "
+           << Utf16ToUtf8(FormatFixedInt(book.GetLastNumber(), 0, false)) << "\n"
+           << Utf16ToUtf8(LoadString(strings::FreefallTime)) << ": "
+           << Utf16ToUtf8(FormatDuration(book.GetTotalFreefallTime(), true)) << "\n"
+           << Utf16ToUtf8(LoadString(strings::FreefallDistance)) << unit << ": "
+           << Utf16ToUtf8(FormatFixedDouble(book.GetTotalFreefallDistance(true), Nearest, 1, false)) << "\n"
+           << Utf16ToUtf8(LoadString(strings::CanopyDistance)) << unit << ": "
+           << Utf16ToUtf8(FormatFixedDouble(book.GetTotalCanopyDistance(true), Nearest, 1, false)) << "\n"
+           << Utf16ToUtf8(LoadString(strings::LastJump)) << ": "
+           << (empty ? std::string() : Utf16ToUtf8(FormatDate(book.GetLastDate()))) << "\n";
+    return kCliOk;
+}

@@ -1,0 +1,14 @@
+// ventari-cli: the log book's Qt-free core on the command line.
+
+#include "cli/clicommand.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return RunCli(args, std::cout, std::cerr);
+}

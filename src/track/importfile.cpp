@@ -1,0 +1,71 @@
+#include "track/importfile.h"
+
+#include "track/trackimport.h"
+#include "track/trackreader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <system_error>
+
+namespace
+{
+
+// Enough for the header lines of either format.
+constexpr std::size_t kHeadBytes = 1024;
+
+} // namespace
+
+ImportFileKind RecogniseImportContent(std::string_view head)
+{
+    if (LooksLikeTrack(head)) {
+        return ImportFileKind::Track;
+    }
+    return ImportFileKind::Other;
+}
+
+ImportFileKind RecogniseImportFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return ImportFileKind::Other;
+    }
+    char head[kHeadBytes];
+    file.read(head, sizeof head);
+    return RecogniseImportContent(std::string_view(head, static_cast<std::size_t>(file.gcount())));
+}
+
+std::vector<CImportFile> CollectImportFiles(const std::vector<std::filesystem::path>& inputs)
+{
+    namespace fs = std::filesystem;
+    std::vector<CImportFile> files;
+    for (const fs::path& input : inputs) {
+        std::error_code ec;
+        if (!fs::is_directory(input, ec)) {
+            files.push_back({input, RecogniseImportFile(input)});
+            continue;
+        }
+        std::vector<CImportFile> found;
+        fs::recursive_directory_iterator it(input, fs::directory_options::skip_permission_denied, ec);
+        for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            std::error_code typeError;
+            if (!it->is_regular_file(typeError)) {
+                continue;
+            }
+            const ImportFileKind kind = RecogniseImportFile(it->path());
+            if (kind != ImportFileKind::Other) {
+                found.push_back({it->path(), kind});
+            }
+        }
+        std::sort(found.begin(), found.end(),
+                  [](const CImportFile& a, const CImportFile& b) { return a.path < b.path; });
+        files.insert(files.end(), found.begin(), found.end());
+    }
+    return files;
+}
+
+CTrackAnalysis AnalyseImportFile(const CImportFile& file)
+{
+    // A file of no known kind is still read as a recording, so that its refusal says what is wrong
+    // with it (binary, no such columns, unreadable).
+    return AnalyseTrackFile(file.path);
+}

@@ -1,0 +1,147 @@
+// The import of GPS recordings in the real program: File > Import... and Import folder..., a drop of
+// files on the window, the review screen while it reads and once it is done, and what OK adds.
+
+#include "importflowtest.h"
+#include "model/logbook.h"
+#include "platform/core/textconv.h"
+#include "resources/menus.h"
+#include "resources/stringtable.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace commands = resources::commands;
+
+namespace
+{
+
+using namespace importtest;
+
+TEST_F(ImportFlow, FilesFromTheMenuAreReviewedAndTheCheckedOnesAdded)
+{
+    StartWithBook();
+    fake.fileDialogs.answers.push_back(platform::Utf8ToUtf16(Track("hop-and-pop.csv") + "\n" + Track("warm-up.csv") +
+                                                             "\n" + Track("climb-after-apex.csv") + "\n" +
+                                                             Track("base.csv")));
+    Review([this] { Frame().ExecuteCommand(commands::FileImport); },
+           [](CDlgImport& dialog) {
+               QTreeWidget& list = *dialog.GetList();
+               ASSERT_EQ(list.topLevelItemCount(), 4);
+               EXPECT_EQ(Summary(dialog), QStringLiteral("3 of 4 recordings hold a new jump."));
+               // Rows in the order given; the warm-up greyed with its reason and without a box.
+               QTreeWidgetItem* warmUp = list.topLevelItem(1);
+               EXPECT_EQ(warmUp->text(0), QStringLiteral("fixtures/warm-up.csv: no jump"));
+               EXPECT_TRUE(warmUp->toolTip(0).startsWith(QStringLiteral("no jump: no freefall")));
+               EXPECT_FALSE(warmUp->flags() & Qt::ItemIsUserCheckable);
+               EXPECT_FALSE(warmUp->data(0, Qt::CheckStateRole).isValid());
+               QTreeWidgetItem* hop = list.topLevelItem(0);
+               EXPECT_EQ(hop->checkState(0), Qt::Checked);
+               EXPECT_EQ(hop->text(CDlgImport::TimeColumn), QStringLiteral("19:00")); // 17:00 UTC, summer time
+               EXPECT_TRUE(hop->text(CDlgImport::DelayColumn).endsWith(QStringLiteral(" s")));
+               EXPECT_NEAR(hop->text(CDlgImport::DelayColumn).chopped(2).toInt(), 6, 2); // four seconds and the opening
+               // The BASE jump is left out.
+               list.topLevelItem(3)->setCheckState(0, Qt::Unchecked);
+               QTest::keyClick(&dialog, Qt::Key_Return);
+           });
+    CLogbook& book = Logbook();
+    ASSERT_EQ(book.GetJumps().size(), 4u);
+    EXPECT_TRUE(book.IsModified());
+    // Numbered after the last jump in the order of the exits: 15 June, then 22 June.
+    EXPECT_EQ(book.GetJumps()[2]->GetNumber(), 3);
+    EXPECT_EQ(book.GetJumps()[2]->GetDateTime().GetValue().GetDay(), 15);
+    EXPECT_EQ(book.GetJumps()[3]->GetNumber(), 4);
+    EXPECT_EQ(book.GetJumps()[3]->GetDateTime().GetValue().GetDay(), 22);
+    EXPECT_EQ(book.GetJumps()[3]->GetFallrate().GetKind(), FallrateKind::Import);
+    EXPECT_EQ(View().GetStatistics().values[0], u"4");
+}
+
+TEST_F(ImportFlow, AFolderIsWalkedAndWhatIsThereAlreadyIsGreyed)
+{
+    StartWithBook();
+    const std::string card = Track("card");
+    fake.fileDialogs.answers.push_back(platform::Utf8ToUtf16(card));
+    Review([this] { Frame().ExecuteCommand(commands::FileImportFolder); },
+           [](CDlgImport& dialog) {
+               EXPECT_EQ(dialog.GetList()->topLevelItemCount(), 2); // the card's two recordings, nothing else
+               QTest::keyClick(&dialog, Qt::Key_Return);
+           });
+    EXPECT_EQ(fake.fileDialogs.folderTitles.size(), 1u);
+    ASSERT_EQ(Logbook().GetJumps().size(), 4u);
+
+    fake.fileDialogs.answers.push_back(platform::Utf8ToUtf16(card));
+    Review([this] { Frame().ExecuteCommand(commands::FileImportFolder); },
+           [](CDlgImport& dialog) {
+               QTreeWidget& list = *dialog.GetList();
+               ASSERT_EQ(list.topLevelItemCount(), 2);
+               EXPECT_EQ(Summary(dialog), QStringLiteral("0 of 2 recordings hold a new jump."));
+               EXPECT_TRUE(list.topLevelItem(0)->text(0).contains(QStringLiteral("already in the log book as jump 3")));
+               EXPECT_FALSE(list.topLevelItem(1)->flags() & Qt::ItemIsUserCheckable);
+               QTest::keyClick(&dialog, Qt::Key_Return);
+           });
+    EXPECT_EQ(Logbook().GetJumps().size(), 4u) << "never doubled";
+}
+
+TEST_F(ImportFlow, DroppedFilesOpenTheReviewAndCancelAddsNothing)
+{
+    StartWithBook();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Track("card"))),
+                  QUrl::fromLocalFile(QString::fromStdString(Track("binary.csv")))});
+    Review(
+        [&] {
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&Frame(), &enter);
+            EXPECT_TRUE(enter.isAccepted());
+            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&Frame(), &drop);
+            EXPECT_TRUE(drop.isAccepted());
+        },
+        [](CDlgImport& dialog) {
+            QTreeWidget& list = *dialog.GetList();
+            ASSERT_EQ(list.topLevelItemCount(), 3);
+            EXPECT_EQ(list.topLevelItem(2)->text(0), QStringLiteral("binary.csv: not a recording"));
+            EXPECT_TRUE(list.topLevelItem(2)->toolTip(0).contains(QStringLiteral("is a binary file")));
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+    EXPECT_EQ(Logbook().GetJumps().size(), 2u);
+}
+
+TEST_F(ImportFlow, OkWaitsUntilEverythingIsRead)
+{
+    StartWithBook();
+    fake.fileDialogs.answers.push_back(platform::Utf8ToUtf16(ManyCopies("long-recording.csv", 80)));
+    Review([this] { Frame().ExecuteCommand(commands::FileImportFolder); },
+           [](CDlgImport& dialog) {
+               EXPECT_EQ(dialog.GetList()->topLevelItemCount(), 80);
+               EXPECT_EQ(Summary(dialog), QStringLiteral("1 of 80 recordings hold a new jump."));
+               EXPECT_TRUE(dialog.GetList()->topLevelItem(1)->text(0).contains(QStringLiteral("the same recording")));
+               QTest::keyClick(&dialog, Qt::Key_Return);
+           },
+           [this](CDlgImport& dialog) {
+               EXPECT_TRUE(Summary(dialog).startsWith(QStringLiteral("Reading "))) << Summary(dialog).toStdString();
+               QTest::keyClick(&dialog, Qt::Key_Return);
+               EXPECT_TRUE(dialog.IsRunning()) << "OK waits for the list to be complete";
+               EXPECT_EQ(Logbook().GetJumps().size(), 2u);
+           });
+    EXPECT_EQ(Logbook().GetJumps().size(), 3u);
+}
+
+TEST_F(ImportFlow, WithoutALogBookNothingIsRead)
+{
+    Start();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(Track("base.csv")))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Frame(), &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&Frame(), &drop);
+    Pump(50);
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_EQ(fake.messages.shown[0].text, LoadString(strings::ImportNoBook));
+    EXPECT_FALSE(Logbook().HasPath());
+}
+
+} // namespace

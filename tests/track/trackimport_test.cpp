@@ -1,0 +1,294 @@
+#include "model/logbook.h"
+#include "platform/core/fakeservices.h"
+#include "platform/core/textconv.h"
+#include "track/trackimport.h"
+#include "track/trackreader.h"
+#include "tracktest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace
+{
+
+using tracktest::Fixture;
+
+constexpr std::int64_t kDayMs = 86400000;
+
+CTrackAnalysis Analyse(const std::string& name, std::int64_t shiftMs = 0)
+{
+    CTrackRecording rec;
+    std::string message;
+    EXPECT_TRUE(ReadTrackFile(Fixture(name), rec, message)) << message;
+    for (CTrackFix& fix : rec.fixes) {
+        fix.utcMs += shiftMs;
+    }
+    return AnalyseTrack(rec);
+}
+
+class TrackImport : public tracktest::ScratchFolder
+{
+protected:
+    void SetUp() override
+    {
+        ScratchFolder::SetUp();
+        fake.timeZone.standardMinutes = 60; // Central Europe
+        fake.timeZone.europeanSummerTime = true;
+    }
+
+    // A book whose last jump is number 41, on an earlier day.
+    void AddEarlierJump(CLogbook& book, int number = 41)
+    {
+        CDateTimeTz date;
+        date.Set(COleDateTime(2024, 5, 1, 12, 0, 0), 120);
+        book.UpdateTotals(book.AddJump(std::make_unique<CJump>(number, date, COleDateTime(2024, 5, 1, 12, 0, 0))),
+                          true);
+    }
+
+    platform::CFakePlatform fake;
+};
+
+TEST_F(TrackImport, BuildsAnImportJumpFromTheRecording)
+{
+    const CTrackAnalysis analysis = Analyse("climb-after-apex.csv"); // 2024-06-15, from 10:00:00 UTC
+    ASSERT_TRUE(analysis.HasJump());
+    const CJumpDetection& d = analysis.detection;
+    CLogbook book;
+    const CTrackImportPlan plan = PlanTrackImport(book, {analysis});
+    ASSERT_EQ(plan.jumps.size(), 1u);
+    EXPECT_TRUE(plan.skipped.empty());
+    const CJump& jump = *plan.jumps[0];
+
+    EXPECT_EQ(jump.GetNumber(), 1);
+    // The exit at 10:02:32 UTC is 12:02:32 summer time in Central Europe.
+    const COleDateTime& local = jump.GetDateTime().GetValue();
+    EXPECT_EQ(jump.GetDateTime().GetOffset(), 120);
+    EXPECT_EQ(local.GetYear(), 2024);
+    EXPECT_EQ(local.GetMonth(), 6);
+    EXPECT_EQ(local.GetDay(), 15);
+    EXPECT_EQ(local.GetHour(), 12);
+    EXPECT_EQ(local.GetMinute(), 2);
+    EXPECT_NEAR(local.GetSecond(), 32, 3);
+
+    const CJumpFallrate& fallrate = jump.GetFallrate();
+    EXPECT_EQ(fallrate.GetKind(), FallrateKind::Import);
+    EXPECT_EQ(fallrate.GetExit(), static_cast<int>(std::lround(d.exit.hMSL - d.groundMSL)));
+    EXPECT_EQ(fallrate.GetOpen(), static_cast<int>(std::lround(d.deployment.hMSL - d.groundMSL)));
+    EXPECT_NEAR(fallrate.GetExit(), 3640, 30); // climbed to about 3760 m MSL over ground at 120 m
+    EXPECT_NEAR(fallrate.GetFfTime(), 47, 3);
+    EXPECT_NEAR(fallrate.GetCpTime(), 239, 5);
+    EXPECT_NEAR(fallrate.GetVMax(), 55.0, 1.5);
+    EXPECT_GT(fallrate.GetVAvg(), 30.0);
+    EXPECT_EQ(jump.GetEquipment().GetKind(), CEquipmentRef::Kind::None);
+    EXPECT_TRUE(jump.GetPlace().empty() && jump.GetAircraft().empty());
+
+    const CProfile& profile = jump.GetProfile();
+    EXPECT_EQ(profile.GetType(), CProfile::Type::Gps);
+    const auto& points = profile.GetGpsWaypoints();
+    ASSERT_GT(points.size(), 250u);
+    EXPECT_NEAR(points.front().t, -10.0, 1.0);
+    EXPECT_NEAR(points.back().t, d.landing->t - d.exit.t, 0.05);
+    EXPECT_NEAR(points.back().a, 0.0, 2.0);
+    EXPECT_GT(points.front().lat, 49.0);
+    EXPECT_GT(points.front().lon, 9.0);
+    EXPECT_TRUE(std::is_sorted(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.t < b.t; }));
+    ASSERT_EQ(profile.GetAnnotations().size(), 3u);
+    EXPECT_EQ(profile.GetAnnotations()[0].txt, u"Exit");
+    EXPECT_EQ(profile.GetAnnotations()[0].t, 0.0);
+    EXPECT_NEAR(profile.GetAnnotations()[0].a, fallrate.GetExit(), 0.5);
+    EXPECT_EQ(profile.GetAnnotations()[1].txt, u"Deployment");
+    EXPECT_NEAR(profile.GetAnnotations()[1].t, fallrate.GetFfTime(), 0.5);
+    EXPECT_EQ(profile.GetAnnotations()[2].txt, u"Landing");
+    EXPECT_NEAR(profile.GetAnnotations()[2].t, fallrate.GetFfTime() + fallrate.GetCpTime(), 1.0);
+
+    std::u16string note;
+    ASSERT_TRUE(jump.GetNoteText(note)) << "the note stays editable plain text";
+    EXPECT_EQ(note, u"Imported from fixtures/climb-after-apex.csv (FlySight 1).");
+}
+
+TEST_F(TrackImport, OffsetIsTheOneInForceAtTheExit)
+{
+    // The same recording moved to January: winter time, whatever the season of the import.
+    const CTrackAnalysis summer = Analyse("hop-and-pop.csv");
+    const CTrackAnalysis winter = Analyse("hop-and-pop.csv", -160 * kDayMs);
+    CLogbook book;
+    const CTrackImportPlan plan = PlanTrackImport(book, {summer, winter});
+    ASSERT_EQ(plan.jumps.size(), 2u);
+    EXPECT_EQ(plan.jumps[0]->GetDateTime().GetOffset(), 60); // January comes first
+    EXPECT_EQ(plan.jumps[1]->GetDateTime().GetOffset(), 120);
+    EXPECT_EQ(plan.jumps[0]->GetDateTime().GetValue().GetHour(), 18); // 17:00 UTC
+    EXPECT_EQ(plan.jumps[1]->GetDateTime().GetValue().GetHour(), 19);
+}
+
+TEST_F(TrackImport, ExitNearMidnightFallsOnTheLocalDay)
+{
+    // 22:02 UTC on 15 June is 00:02 on 16 June in Central European summer time.
+    const CTrackAnalysis late = Analyse("climb-after-apex.csv", 12 * 3600 * 1000);
+    CLogbook book;
+    const CTrackImportPlan plan = PlanTrackImport(book, {late});
+    ASSERT_EQ(plan.jumps.size(), 1u);
+    const COleDateTime& local = plan.jumps[0]->GetDateTime().GetValue();
+    EXPECT_EQ(local.GetDay(), 16);
+    EXPECT_EQ(local.GetHour(), 0);
+}
+
+TEST_F(TrackImport, NumbersFollowTheExitsAfterTheLastJump)
+{
+    CLogbook book;
+    AddEarlierJump(book);
+    const std::vector<CTrackAnalysis> analyses = {Analyse("headwind-canopy.csv"), Analyse("warm-up.csv"),
+                                                  Analyse("climb-after-apex.csv"), Analyse("base.csv")};
+    const CTrackImportPlan plan = PlanTrackImport(book, analyses);
+    ASSERT_EQ(plan.jumps.size(), 3u);
+    // 15 June (climb), 20 June (headwind), 2 July (BASE).
+    EXPECT_EQ(plan.jumps[0]->GetNumber(), 42);
+    EXPECT_EQ(plan.sources[0].filename(), "climb-after-apex.csv");
+    EXPECT_EQ(plan.jumps[1]->GetNumber(), 43);
+    EXPECT_EQ(plan.sources[1].filename(), "headwind-canopy.csv");
+    EXPECT_EQ(plan.jumps[2]->GetNumber(), 44);
+    EXPECT_EQ(plan.sources[2].filename(), "base.csv");
+    ASSERT_EQ(plan.skipped.size(), 1u);
+    EXPECT_EQ(plan.skipped[0].path.filename(), "warm-up.csv");
+    EXPECT_EQ(plan.skipped[0].reason.rfind("no jump: no freefall", 0), 0u) << plan.skipped[0].reason;
+}
+
+TEST_F(TrackImport, RecognisesARecordingAlreadyImported)
+{
+    CLogbook book;
+    AddEarlierJump(book);
+    const CTrackAnalysis fs2 = Analyse("card/24-08-10/14-30-02/TRACK.CSV");
+    const CTrackAnalysis fs1 = Analyse("climb-after-apex.csv");
+    CTrackImportPlan first = PlanTrackImport(book, {fs2, fs1, fs1});
+    ASSERT_EQ(first.jumps.size(), 2u);
+    ASSERT_EQ(first.skipped.size(), 1u);
+    EXPECT_EQ(first.skipped[0].reason, "the same recording as " + fs1.path.string());
+    EXPECT_EQ(ApplyTrackImport(book, first), 2u);
+
+    // Again: both are in the book now, the FlySight 2 one by its session.
+    CTrackImportPlan again = PlanTrackImport(book, {fs1, fs2});
+    EXPECT_TRUE(again.jumps.empty());
+    ASSERT_EQ(again.skipped.size(), 2u);
+    EXPECT_EQ(again.skipped[0].reason, "already in the log book as jump 42");
+    EXPECT_EQ(again.skipped[1].reason, "already in the log book as jump 43");
+
+    // The session is recognised even once the jumper has corrected the time of the jump...
+    CJump* imported = book.GetJumps().back().get();
+    const std::u16string note = imported->GetNote();
+    ASSERT_NE(note.find(u"session 8a61f8666b441b94a67fb901"), std::u16string::npos);
+    CDateTimeTz moved;
+    moved.Set(COleDateTime(2024, 8, 10, 9, 0, 0), 120);
+    *imported = CJump(imported->GetNumber(), moved, imported->GetModified());
+    imported->SetNote(note);
+    EXPECT_TRUE(PlanTrackImport(book, {fs2}).jumps.empty());
+    // ... but with neither the note nor the time left it is a jump of its own.
+    imported->SetNote(u"");
+    EXPECT_EQ(PlanTrackImport(book, {fs2}).jumps.size(), 1u);
+}
+
+TEST_F(TrackImport, SameExitWithinTwoSecondsIsTheSameJump)
+{
+    const CTrackAnalysis analysis = Analyse("hop-and-pop.csv");
+    const std::int64_t exitSeconds = (analysis.detection.exit.utcMs + 500) / 1000;
+    struct Case
+    {
+        int secondsApart;
+        bool duplicate;
+    };
+    for (const Case c : {Case{0, true}, Case{2, true}, Case{-2, true}, Case{3, false}, Case{-30, false}}) {
+        CLogbook book;
+        // A jump typed in by hand at that time, in local summer time.
+        const double days = static_cast<double>(exitSeconds + c.secondsApart + 7200) / 86400.0 + 25569.0;
+        CDateTimeTz date;
+        date.Set(COleDateTime(days), 120);
+        book.AddJump(std::make_unique<CJump>(7, date, COleDateTime(days)));
+        const CTrackImportPlan plan = PlanTrackImport(book, {analysis});
+        EXPECT_EQ(plan.jumps.empty(), c.duplicate) << c.secondsApart;
+    }
+}
+
+TEST_F(TrackImport, EquipmentIsTheOnlyActiveRig)
+{
+    const CTrackAnalysis analysis = Analyse("hop-and-pop.csv");
+    struct Case
+    {
+        std::vector<CEquipment> rigs;
+        CEquipmentRef::Kind kind;
+        int number;
+    };
+    const Case cases[] = {
+        {{}, CEquipmentRef::Kind::None, 0},
+        {{CEquipment(1, false), CEquipment(2, true)}, CEquipmentRef::Kind::Rig, 2},
+        {{CEquipment(1, true), CEquipment(2, true)}, CEquipmentRef::Kind::None, 0},
+        {{CEquipment(3, false)}, CEquipmentRef::Kind::None, 0},
+    };
+    for (const Case& c : cases) {
+        CLogbook book;
+        book.GetSettings().GetEquipments().Set(false, 30, 365, c.rigs);
+        const CTrackImportPlan plan = PlanTrackImport(book, {analysis});
+        ASSERT_EQ(plan.jumps.size(), 1u);
+        EXPECT_EQ(plan.jumps[0]->GetEquipment().GetKind(), c.kind) << c.rigs.size();
+        EXPECT_EQ(plan.jumps[0]->GetEquipment().GetRigNumber(), c.number);
+    }
+}
+
+TEST_F(TrackImport, RefusedFilesAreSkippedWithTheirReason)
+{
+    const CTrackAnalysis binary = AnalyseTrackFile(Fixture("binary.csv"));
+    EXPECT_FALSE(binary.read);
+    CLogbook book;
+    const CTrackImportPlan plan = PlanTrackImport(book, {binary, AnalyseTrackFile(folder / "missing.csv")});
+    EXPECT_TRUE(plan.jumps.empty());
+    ASSERT_EQ(plan.skipped.size(), 2u);
+    EXPECT_NE(plan.skipped[0].reason.find("is a binary file"), std::string::npos);
+    EXPECT_NE(plan.skipped[1].reason.find("cannot be opened"), std::string::npos);
+}
+
+TEST_F(TrackImport, AddedJumpsSurviveSaveAndOpen)
+{
+    CLogbook book;
+    AddEarlierJump(book);
+    CTrackImportPlan plan = PlanTrackImport(book, {Analyse("canopy-swoop.csv"), Analyse("base.csv")});
+    const int before = book.GetTotalFreefallTime();
+    const int freefall = plan.jumps[0]->GetFallrate().GetFfTime() + plan.jumps[1]->GetFallrate().GetFfTime();
+    const std::size_t points = plan.jumps[0]->GetProfile().GetWaypointCount();
+    ASSERT_EQ(ApplyTrackImport(book, plan), 2u);
+    EXPECT_TRUE(plan.jumps.empty());
+    EXPECT_TRUE(book.IsModified());
+    EXPECT_EQ(book.GetTotalFreefallTime(), before + freefall);
+    EXPECT_EQ(book.GetLastNumber(), 43);
+
+    const std::u16string path = platform::Utf8ToUtf16((folder / "book.vtz").string());
+    ASSERT_TRUE(book.SaveAs(path));
+    CLogbook reopened;
+    ASSERT_TRUE(reopened.Open(path));
+    ASSERT_EQ(reopened.GetJumps().size(), 3u);
+    const CJump& swoop = *reopened.GetJumps()[1];
+    EXPECT_EQ(swoop.GetFallrate().GetKind(), FallrateKind::Import);
+    EXPECT_EQ(swoop.GetProfile().GetType(), CProfile::Type::Gps);
+    EXPECT_EQ(swoop.GetProfile().GetWaypointCount(), points);
+    ASSERT_EQ(swoop.GetProfile().GetAnnotations().size(), 3u);
+    EXPECT_EQ(swoop.GetProfile().GetAnnotations()[2].txt, u"Landing");
+    EXPECT_EQ(swoop.GetDateTime().GetOffset(), 120);
+    EXPECT_EQ(reopened.GetTotalFreefallTime(), before + freefall);
+    // Seconds of the exit are kept, so the same file is recognised after the round trip.
+    EXPECT_TRUE(PlanTrackImport(reopened, {Analyse("canopy-swoop.csv")}).jumps.empty());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(TrackImport, NoNumberPastTheLargestIsInvented)
+{
+    CLogbook book;
+    AddEarlierJump(book, std::numeric_limits<int>::max());
+    const CTrackImportPlan plan = PlanTrackImport(book, {Analyse("base.csv")});
+    EXPECT_TRUE(plan.jumps.empty());
+    ASSERT_EQ(plan.skipped.size(), 1u);
+    EXPECT_EQ(plan.skipped[0].reason.rfind("no jump number is left", 0), 0u);
+}
+
+} // namespace
