@@ -2,9 +2,8 @@
 // The commands of ventari-cli. Each lives in a file of its own and is listed once in the table of
 // clicommands.cpp; main only hands the arguments to RunCli.
 
+#include "model/logbook.h"
 #include "track/importfile.h"
-
-class CLogbook;
 
 #include <iosfwd>
 #include <span>
@@ -50,8 +49,11 @@ int UsageError(CCliIo& io, const std::string& message);
 std::vector<CImportFile> CollectCliInputs(const std::vector<std::string>& names, CCliIo& io, int& status);
 
 // Opens the log book at path into book; false, with the reason on standard error, when there is
-// none or it does not open.
-bool OpenCliBook(const std::string& path, CLogbook& book, CCliIo& io);
+// none or it does not open. A book that will be saved is opened Exclusive, so that a program
+// holding it open refuses the change instead of losing it at its next save.
+bool OpenCliBook(const std::string& path, CLogbook& book, CCliIo& io, FileAccess access);
+// "ventari-cli: PATH: reason" on standard error.
+void ReportFileProblem(CCliIo& io, const std::string& path, const FileResult& result);
 
 int RunTrackCommand(const std::vector<std::string>& args, CCliIo& io);
 int RunImportCommand(const std::vector<std::string>& args, CCliIo& io);

@@ -22,35 +22,6 @@ const std::array<CCliCommand, 3> kCommands = {{
     {"info", "BOOK [--json] [--imperial]", "show the statistics of a log book's home screen", &RunInfoCommand},
 }};
 
-// What the core would show in a message box goes to standard error.
-class CCliMessageBox final : public platform::IMessageBox
-{
-public:
-    explicit CCliMessageBox(std::ostream& err) : m_err(err) {}
-    platform::MessageResult Show(std::u16string_view text, platform::MessageIcon,
-                                 platform::MessageButtons buttons) override
-    {
-        m_err << "ventari-cli: " << platform::Utf16ToUtf8(text) << "\n";
-        return buttons == platform::MessageButtons::YesNo ? platform::MessageResult::No : platform::MessageResult::Ok;
-    }
-
-private:
-    std::ostream& m_err;
-};
-
-// Installs the box for the run of one command line.
-class CMessageBoxScope
-{
-public:
-    explicit CMessageBoxScope(std::ostream& err) : m_box(err) { platform::SetMessageBox(&m_box); }
-    ~CMessageBoxScope() { platform::SetMessageBox(nullptr); }
-    CMessageBoxScope(const CMessageBoxScope&) = delete;
-    CMessageBoxScope& operator=(const CMessageBoxScope&) = delete;
-
-private:
-    CCliMessageBox m_box;
-};
-
 void PrintHelp(std::ostream& out)
 {
     out << "Usage: ventari-cli COMMAND [ARGUMENTS]\n"
@@ -106,20 +77,29 @@ std::vector<CImportFile> CollectCliInputs(const std::vector<std::string>& names,
     return files;
 }
 
-bool OpenCliBook(const std::string& path, CLogbook& book, CCliIo& io)
+bool OpenCliBook(const std::string& path, CLogbook& book, CCliIo& io, FileAccess access)
 {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    if (!std::filesystem::exists(path, ec)) {
         io.err << "ventari-cli: the log book \"" << path << "\" does not exist.\n";
         return false;
     }
-    return book.Open(platform::Utf8ToUtf16(path)); // a refusal is reported through the message box
+    const FileResult result = book.Open(platform::Utf8ToUtf16(path), access);
+    if (!result) {
+        ReportFileProblem(io, path, result);
+        return false;
+    }
+    return true;
+}
+
+void ReportFileProblem(CCliIo& io, const std::string& path, const FileResult& result)
+{
+    io.err << "ventari-cli: " << path << ": " << platform::Utf16ToUtf8(DescribeProblem(result)) << "\n";
 }
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     CCliIo io{out, err};
-    const CMessageBoxScope messages(err);
     if (args.empty()) {
         PrintHelp(err);
         return kCliUsage;

@@ -24,7 +24,7 @@ int RunImportCommand(const std::vector<std::string>& args, CCliIo& io)
     const std::string& bookPath = args.front();
     CPreferences preferences;
     CLogbook book(&preferences);
-    if (!OpenCliBook(bookPath, book, io)) {
+    if (!OpenCliBook(bookPath, book, io, FileAccess::Exclusive)) {
         return kCliRefused;
     }
 
@@ -49,8 +49,15 @@ int RunImportCommand(const std::vector<std::string>& args, CCliIo& io)
         io.out << "skipped " << skip.path.string() << ": " << skip.reason << "\n";
     }
     const std::size_t added = ApplyTrackImport(book, plan);
-    if (added > 0 && !book.Save()) {
-        return kCliRefused; // the save reported why; the book on disk is as it was
+    if (added > 0) {
+        const FileResult saved = book.Save();
+        if (!saved) {
+            ReportFileProblem(io, bookPath, saved); // the book on disk is as it was
+            return kCliRefused;
+        }
+        if (saved.problem == FileProblem::NotDurable) {
+            ReportFileProblem(io, bookPath, saved);
+        }
     }
     io.out << added << (added == 1 ? " jump" : " jumps") << " added to " << bookPath << "\n";
     return status;

@@ -25,7 +25,7 @@ int RunInfoCommand(const std::vector<std::string>& arguments, CCliIo& io)
     CPreferences preferences;
     preferences.Set(imperial ? CPreferences::Imperial : CPreferences::Metric, 0, 0);
     CLogbook book(&preferences);
-    if (!OpenCliBook(args.front(), book, io)) {
+    if (!OpenCliBook(args.front(), book, io, FileAccess::ReadOnly)) {
         return kCliRefused;
     }
     const bool empty = book.GetJumps().empty();
