@@ -3,9 +3,9 @@
 #include "app/aboutdlg.h"
 #include "app/mainframe.h"
 #include "app/splashwnd.h"
+#include "platform/core/services.h"
 #include "platform/qt/qtprofile.h"
 #include "platform/qt/qtservices.h"
-#include "platform/core/services.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"
 

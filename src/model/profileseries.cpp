@@ -39,6 +39,11 @@ bool SameWord(std::u16string_view text, std::u16string_view word)
 
 } // namespace
 
+bool IsShowable(const CProfile& profile)
+{
+    return profile.GetType() != CProfile::Type::None && profile.GetWaypointCount() > 0;
+}
+
 CProfileSeries::CProfileSeries(const CProfile& profile) : m_gps(profile.GetType() == CProfile::Type::Gps)
 {
     struct Raw
@@ -92,6 +97,9 @@ CProfileSeries::CProfileSeries(const CProfile& profile) : m_gps(profile.GetType(
     DeriveSpeeds();
 }
 
+// The speed at a point is the slope of the straight line that fits the altitudes of the second
+// around it best (least squares), which takes the noise of single fixes out. A window with fewer
+// than three fixes falls back to the altitudes on the lines between the fixes at its two ends.
 void CProfileSeries::DeriveSpeeds()
 {
     const std::size_t n = m_times.size();
@@ -102,18 +110,51 @@ void CProfileSeries::DeriveSpeeds()
     const double half = SpeedWindow / 2.0;
     const double start = m_times.front();
     const double end = m_times.back();
-    std::size_t before = 0;
+    std::size_t before = 0; // for the line between fixes
     std::size_t after = 0;
+    std::size_t low = 0; // the fixes inside the window: low to high, high excluded
+    std::size_t high = 0;
     for (std::size_t i = 0; i < n; ++i) {
+        const double t = m_times[i];
+        while (m_times[low] < t - half) {
+            ++low;
+        }
+        while (high < n && m_times[high] <= t + half) {
+            ++high;
+        }
+        double speed = 0.0;
+        if (high - low >= 3) {
+            double sumT = 0.0;
+            double sumA = 0.0;
+            for (std::size_t k = low; k < high; ++k) {
+                sumT += m_times[k] - t;
+                sumA += m_altitudes[k];
+            }
+            const double count = static_cast<double>(high - low);
+            const double meanT = sumT / count;
+            const double meanA = sumA / count;
+            double spread = 0.0;
+            double together = 0.0;
+            for (std::size_t k = low; k < high; ++k) {
+                const double dt = m_times[k] - t - meanT;
+                spread += dt * dt;
+                together += dt * (m_altitudes[k] - meanA);
+            }
+            if (spread > 0.0) {
+                speed = -together / spread;
+                m_speeds[i] = std::isfinite(speed) ? speed : 0.0;
+                continue;
+            }
+        }
         // Near the ends the window is cut short and the speed is taken over what remains.
-        const double from = std::max(m_times[i] - half, start);
-        const double to = std::min(m_times[i] + half, end);
+        const double from = std::max(t - half, start);
+        const double to = std::min(t + half, end);
         if (!(to > from)) {
             continue;
         }
         const double lost =
             AltitudeAt(m_times, m_altitudes, from, before) - AltitudeAt(m_times, m_altitudes, to, after);
-        const double speed = lost / (to - from);
+        speed = lost / (to - from);
         m_speeds[i] = std::isfinite(speed) ? speed : 0.0;
     }
 }

@@ -11,11 +11,14 @@
 #include <span>
 #include <vector>
 
+// A profile worth showing: barometric or GPS, with at least one waypoint.
+bool IsShowable(const CProfile& profile);
+
 class CProfileSeries
 {
 public:
-    // The descent speed at a waypoint is the altitude lost over this many seconds around it, so
-    // that the noise of single GPS fixes does not show.
+    // The descent speed at a waypoint is taken over this many seconds around it, so that the
+    // noise of single GPS fixes does not show.
     static constexpr double SpeedWindow = 1.0;
 
     // Waypoints with a value that is not a finite number are left out; waypoints recorded out of

@@ -117,6 +117,22 @@ int WholeDaysBetween(const COleDateTime& from, const COleDateTime& to)
     return static_cast<int>(std::lround((to - from).GetTotalDays()));
 }
 
+// Counts a jump's day (valid, at 00:00) into the currency as of day (valid, at 00:00).
+void CountForCurrency(CCurrency& currency, const COleDateTime& date, const COleDateTime& day)
+{
+    if (day < date) {
+        return;
+    }
+    const int days = WholeDaysBetween(date, day);
+    if (!currency.HasLastJump() || days < currency.daysSinceLastJump) {
+        currency.daysSinceLastJump = days;
+        currency.lastJump = date;
+    }
+    currency.within30 += days <= 30 ? 1 : 0;
+    currency.within90 += days <= 90 ? 1 : 0;
+    currency.within365 += days <= 365 ? 1 : 0;
+}
+
 } // namespace
 
 int CJumpTotals::GetKindCount(FallrateKind kind) const
@@ -179,15 +195,8 @@ CStatistics::CStatistics(const CLogbook& logbook, const COleDateTime& today)
             }
         }
 
-        if (dated && day.IsValid() && date <= day) {
-            const int days = WholeDaysBetween(date, day);
-            if (!m_currency.HasLastJump() || days < m_currency.daysSinceLastJump) {
-                m_currency.daysSinceLastJump = days;
-                m_currency.lastJump = date;
-            }
-            m_currency.within30 += days <= 30 ? 1 : 0;
-            m_currency.within90 += days <= 90 ? 1 : 0;
-            m_currency.within365 += days <= 365 ? 1 : 0;
+        if (dated && day.IsValid()) {
+            CountForCurrency(m_currency, date, day);
         }
     }
 
@@ -214,6 +223,22 @@ CStatistics::CStatistics(const CLogbook& logbook, const COleDateTime& today)
     m_places = places.Rank(RankingSize);
     m_aircraft = aircraft.Rank(RankingSize);
     m_types = types.Rank(RankingSize);
+}
+
+CCurrency ComputeCurrency(const CLogbook& logbook, const COleDateTime& today)
+{
+    CCurrency currency;
+    const COleDateTime day = DatePart(today);
+    if (!day.IsValid()) {
+        return currency;
+    }
+    for (const auto& jump : logbook.GetJumps()) {
+        const COleDateTime date = jump->GetDate();
+        if (date.IsValid()) {
+            CountForCurrency(currency, date, day);
+        }
+    }
+    return currency;
 }
 
 bool IsCurrencyLapsed(const CCurrency& currency, int currentWithinDays)

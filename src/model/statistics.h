@@ -123,6 +123,9 @@ private:
     CCurrency m_currency;
 };
 
+// The currency alone, from the jumps' dates: what the start-up warning needs.
+CCurrency ComputeCurrency(const CLogbook& logbook, const COleDateTime& today);
+
 // The jumper asked to be warned after currentWithinDays days without a jump (0 or less: never)
 // and the last jump is longer ago than that.
 bool IsCurrencyLapsed(const CCurrency& currency, int currentWithinDays);

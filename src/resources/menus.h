@@ -81,6 +81,8 @@ inline constexpr int ChangeJump = 32793;
 inline constexpr int DeleteJump = 32794;
 inline constexpr int ViewJump = 32798;
 inline constexpr int ShowPicture = 32799;
+inline constexpr int Statistics = 32840;  // command-bar button and the home screen's statistics panel
+inline constexpr int ShowProfile = 32841; // context menu: the jump editor on its Profile page
 } // namespace commands
 
 } // namespace resources

@@ -50,6 +50,23 @@ TEST(ProfileSeries, DescentSpeedIsAveragedOverASecond)
     }
 }
 
+TEST(ProfileSeries, DenseRecordingsKeepTheirNoiseOutOfTheSpeed)
+{
+    // 100 fixes a second, each up to 1.5 m off: from fix to fix that is up to 300 m/s of noise.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> noise(-1.5, 1.5);
+    CProfile profile;
+    profile.SetType(u"baro");
+    for (int i = 0; i < 3000; ++i) {
+        const double t = i * 0.01;
+        profile.AddWaypoint(3000.0 - 55.0 * t + noise(random), t);
+    }
+    const CProfileSeries series(profile);
+    for (std::size_t i = 0; i < series.GetCount(); ++i) {
+        EXPECT_NEAR(series.GetSpeed(i), 55.0, 3.0) << i;
+    }
+}
+
 TEST(ProfileSeries, SpeedOfSparseAndDegenerateProfiles)
 {
     // One fix per 2 s: the speed at a fix is that of the lines on either side of it.

@@ -251,6 +251,9 @@ TEST_F(HandMadeBook, CurrencyCountsBackFromToday)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.today);
         const CCurrency currency = Compute(c.today).GetCurrency();
+        const CCurrency alone = ComputeCurrency(book, Day(c.today));
+        EXPECT_EQ(alone.daysSinceLastJump, currency.daysSinceLastJump);
+        EXPECT_EQ(alone.within365, currency.within365);
         EXPECT_EQ(currency.daysSinceLastJump, c.days);
         EXPECT_EQ(currency.within30, c.within30);
         EXPECT_EQ(currency.within90, c.within90);

@@ -1,6 +1,6 @@
+#include "platform/core/fakeservices.h"
 #include "platform/qt/commandbar.h"
 #include "platform/qt/devicescreen.h"
-#include "platform/core/fakeservices.h"
 #include "platform/qt/modalwindow.h"
 #include "platform/qt/popupmenu.h"
 #include "resources/menus.h"
@@ -347,7 +347,7 @@ TEST_F(DeviceScreen, ContextMenuFromResourceReturnsTheChosenCommand)
     EXPECT_TRUE(RemoveMenuCommand(*menu, commands::ViewJump));
     EXPECT_FALSE(RemoveMenuCommand(*menu, commands::ViewJump));
     EXPECT_TRUE(EnableMenuCommand(*menu, commands::ShowPicture, false));
-    EXPECT_EQ(menu->actions().size(), 4); // Change, Show picture, separator, Delete
+    EXPECT_EQ(menu->actions().size(), 5); // Change, Show picture, Show Profile, separator, Delete
 
     QueueModalStep([](QWidget& popup) {
         auto& shown = static_cast<QMenu&>(popup);
