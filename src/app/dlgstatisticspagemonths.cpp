@@ -17,7 +17,6 @@ constexpr int kMargin = 2;
 constexpr int kButtonHeight = 20;
 constexpr int kArrowWidth = 24;
 constexpr int kCountWidth = 30;
-constexpr int kLineHeight = 16;
 
 QString Format(unsigned id, const QString& first, const QString& second = {})
 {
@@ -138,8 +137,8 @@ void CDlgStatisticsPageMonths::resizeEvent(QResizeEvent* event)
     LayoutPage();
 }
 
-// The arrows and the period on top, the 12 and 24 on the right, the chart below them and the
-// count of the month picked at the bottom.
+// The arrows with the period between them on top, the chart below, and at the bottom the count
+// of the month picked beside the 12 and 24.
 void CDlgStatisticsPageMonths::LayoutPage()
 {
     const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
@@ -147,24 +146,28 @@ void CDlgStatisticsPageMonths::LayoutPage()
         return;
     }
     const int right = area.right() + 1;
+    const int bottom = area.bottom() + 1;
     const auto place = [this](int id, const QRect& box) {
         if (QWidget* control = GetDlgItem(id)) {
             control->setGeometry(box);
         }
     };
-    place(TwentyFourId, QRect(right - kCountWidth, area.top(), kCountWidth, kButtonHeight));
-    place(TwelveId, QRect(right - 2 * kCountWidth - 2, area.top(), kCountWidth, kButtonHeight));
-    const int arrowsEnd = right - 2 * kCountWidth - 8;
     place(EarlierId, QRect(area.left(), area.top(), kArrowWidth, kButtonHeight));
-    place(LaterId, QRect(arrowsEnd - kArrowWidth, area.top(), kArrowWidth, kButtonHeight));
-    place(PeriodId, QRect(area.left() + kArrowWidth + 2, area.top() + 2, arrowsEnd - area.left() - 2 * kArrowWidth - 4,
-                          kButtonHeight - 4));
-    if (QWidget* period = GetDlgItem(PeriodId)) {
-        if (auto* label = qobject_cast<QLabel*>(period)) {
-            label->setAlignment(Qt::AlignCenter);
-        }
+    place(LaterId, QRect(right - kArrowWidth, area.top(), kArrowWidth, kButtonHeight));
+    place(PeriodId,
+          QRect(area.left() + kArrowWidth + 2, area.top(), area.width() - 2 * kArrowWidth - 4, kButtonHeight));
+    if (auto* period = qobject_cast<QLabel*>(GetDlgItem(PeriodId))) {
+        period->setAlignment(Qt::AlignCenter);
+        period->setWordWrap(false);
     }
-    place(SelectionId, QRect(area.left() + 2, area.bottom() + 1 - kLineHeight, area.width() - 4, kLineHeight));
+    place(TwentyFourId, QRect(right - kCountWidth, bottom - kButtonHeight, kCountWidth, kButtonHeight));
+    place(TwelveId, QRect(right - 2 * kCountWidth - 2, bottom - kButtonHeight, kCountWidth, kButtonHeight));
+    place(SelectionId,
+          QRect(area.left() + 2, bottom - kButtonHeight, area.width() - 2 * kCountWidth - 8, kButtonHeight));
+    if (auto* selection = qobject_cast<QLabel*>(GetDlgItem(SelectionId))) {
+        selection->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        selection->setWordWrap(false);
+    }
     m_chart->setGeometry(area.left(), area.top() + kButtonHeight + kMargin, area.width(),
-                         area.height() - kButtonHeight - kLineHeight - 2 * kMargin);
+                         area.height() - 2 * kButtonHeight - 2 * kMargin);
 }

@@ -89,7 +89,7 @@ void CDlgStatisticsPageYears::FillCurrency()
     if (within > 0) {
         m_currency->SetTitle(Format(lapsed ? strings::NotCurrent : strings::Current, QString::number(within)), lapsed);
     }
-    m_currency->SetItems(std::move(items));
+    m_currency->SetItems(std::move(items), m_currency->GetColumns());
 }
 
 void CDlgStatisticsPageYears::FillTable()
@@ -170,7 +170,7 @@ void CDlgStatisticsPageYears::ShowSplit(int row)
                                               ? CDlgStatistics::FormatCount(totals->GetKindCount(kind.kind))
                                               : QStringLiteral("\u2013")});
     }
-    m_split->SetItems(std::move(items), 2);
+    m_split->SetItems(std::move(items), m_split->GetColumns());
 }
 
 void CDlgStatisticsPageYears::resizeEvent(QResizeEvent* event)
@@ -179,21 +179,33 @@ void CDlgStatisticsPageYears::resizeEvent(QResizeEvent* event)
     LayoutPage();
 }
 
+// The currency on top, the table below it and the split under the table. A wide screen has less
+// height: there the currency and the split spread over more columns, so that the table keeps
+// its rows.
 void CDlgStatisticsPageYears::LayoutPage()
 {
     QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
     if (!area.isValid() || m_table == nullptr) {
         return;
     }
-    if (m_currency != nullptr) {
-        const int height = m_currency->GetContentHeight();
-        m_currency->setGeometry(area.left(), area.top(), area.width(), height);
-        area.setTop(area.top() + height + kMargin);
-    }
-    if (m_split != nullptr) {
-        const int height = m_split->GetContentHeight();
-        m_split->setGeometry(area.left(), area.bottom() + 1 - height, area.width(), height);
-        area.setBottom(area.bottom() - height - kMargin);
-    }
+    const bool wide = width() > height();
+    const auto fit = [&](CVxValueList* list, int columns, bool top) {
+        if (list == nullptr) {
+            return;
+        }
+        if (list->GetColumns() != columns) {
+            list->SetItems(list->GetItems(), columns);
+        }
+        const int height = list->GetContentHeight();
+        if (top) {
+            list->setGeometry(area.left(), area.top(), area.width(), height);
+            area.setTop(area.top() + height + kMargin);
+        } else {
+            list->setGeometry(area.left(), area.bottom() + 1 - height, area.width(), height);
+            area.setBottom(area.bottom() - height - kMargin);
+        }
+    };
+    fit(m_currency, wide ? 2 : 1, true);
+    fit(m_split, wide ? 3 : 2, false);
     m_table->setGeometry(area);
 }

@@ -1,5 +1,7 @@
 #include "widgets/vxtable.h"
 
+#include "platform/qt/fonts.h"
+
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -102,6 +104,8 @@ CVxTableView::CVxTableView(QWidget* parent) : QTreeView(parent)
     header()->setSectionsMovable(false);
     header()->setSectionsClickable(false);
     header()->setMinimumSectionSize(10);
+    // A size smaller than the lists', so that five columns of figures fit across the portrait screen.
+    setFont(platform::MakeFont(u"Tahoma", 10, false));
 }
 
 void CVxTableView::FitColumns(int stretch)

@@ -16,7 +16,7 @@ constexpr int kGap = 6; // between columns
 
 QFont LabelFont()
 {
-    return platform::MakeFont(u"Tahoma", 11, false);
+    return platform::MakeFont(u"Tahoma", 10, false);
 }
 
 QFont ValueFont()
@@ -79,11 +79,31 @@ void CVxValueList::paintEvent(QPaintEvent*)
                          painter.fontMetrics().elidedText(m_title, Qt::ElideRight, box.width()));
         top += line;
     }
-    const int cellWidth = (width() - 6 - (m_columns - 1) * kGap) / m_columns;
+    // Each column as wide as its widest cell needs, the room left shared out among them.
+    const QFontMetrics labels(LabelFont());
+    const QFontMetrics values(ValueFont());
+    std::vector<int> widths(static_cast<std::size_t>(m_columns), 0);
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        int& widest = widths[i % static_cast<std::size_t>(m_columns)];
+        widest = std::max(widest,
+                          labels.horizontalAdvance(m_items[i].label) + 8 + values.horizontalAdvance(m_items[i].value));
+    }
+    const int room = width() - 6 - (m_columns - 1) * kGap;
+    int needed = 0;
+    for (const int w : widths) {
+        needed += w;
+    }
+    std::vector<int> lefts;
+    int left = 3;
+    for (int& w : widths) {
+        w = needed <= room ? w + (room - needed) / m_columns : room / m_columns;
+        lefts.push_back(left);
+        left += w + kGap;
+    }
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         const int row = static_cast<int>(i) / m_columns;
-        const int column = static_cast<int>(i) % m_columns;
-        const QRect cell(3 + column * (cellWidth + kGap), top + row * line, cellWidth, line);
+        const std::size_t column = i % static_cast<std::size_t>(m_columns);
+        const QRect cell(lefts[column], top + row * line, widths[column], line);
         painter.setPen(kSeparator);
         painter.drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
         const Item& item = m_items[i];

@@ -27,6 +27,7 @@ public:
     // The items fill the columns row by row.
     void SetItems(std::vector<Item> items, int columns = 1);
     const std::vector<Item>& GetItems() const { return m_items; }
+    int GetColumns() const { return m_columns; }
     // The value of the first item with that label; empty when there is none.
     QString ValueOf(const QString& label) const;
 
