@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QGraphicsProxyWidget>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -275,6 +276,19 @@ TEST_F(DeviceScreen, CommandsGoToViewThenFrameThenApplication)
     log.clear();
     EXPECT_FALSE(screen.ExecuteCommand(12345));
     EXPECT_EQ(log, (Log{"view:12345", "frame:12345", "app:12345"}));
+}
+
+TEST_F(DeviceScreen, AFingersTapPressesAButtonAsTheStylusDoes)
+{
+    screen.frame.handles = {commands::UserProfile};
+    QToolButton* button = ToolButton(commands::UserProfile);
+    const QPoint at = button->mapTo(screen.GetSurface(), button->rect().center()) * screen.GetZoom();
+    QWidget* window = screen.findChild<QGraphicsView*>()->viewport();
+    QPointingDevice* finger = QTest::createTouchDevice();
+    QTest::touchEvent(window, finger).press(0, at);
+    QTest::touchEvent(window, finger).release(0, at);
+    QApplication::processEvents();
+    EXPECT_EQ(log, (Log{"view:32774", "frame:32774"}));
 }
 
 TEST_F(DeviceScreen, MenuEntriesSendTheirCommandsAlongTheChain)
