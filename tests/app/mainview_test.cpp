@@ -417,6 +417,28 @@ TEST_F(MainView, ContextMenuOffersWhatTheHeldRowAllows)
         (Entries{{"Change...", false}, {"Show picture...", false}, {"Show Profile...", false}, {"Delete", false}}));
 }
 
+TEST_F(MainView, ShowProfileIsOfferedForAJumpWithAProfile)
+{
+    std::vector<int> shown;
+    Editors().jumpProfile = [&](CMainFrame&, CJump* jump) {
+        shown.push_back(jump->GetNumber());
+        return false;
+    };
+    UseLogbook({{1, "2008-06-01", "Gliwice"}, {2, "2008-06-02", "Eloy"}});
+    Start();
+    CProfile& profile = Logbook().GetAt(1)->GetProfile();
+    profile.SetType(u"gps");
+    profile.AddWaypoint(4000.0, 0.0, 51.0, 7.0);
+    OpenList();
+    EXPECT_EQ(HoldList(RowPoint(0))[2], (MenuEntry{"Show Profile...", false}));
+    EXPECT_EQ(HoldList(RowPoint(1), commands::ShowProfile)[2], (MenuEntry{"Show Profile...", true}));
+    EXPECT_EQ(shown, std::vector<int>{2});
+    // Asked for a jump without one, it opens nothing.
+    SelectRow(0);
+    EXPECT_TRUE(View().OnCommand(commands::ShowProfile));
+    EXPECT_EQ(shown, std::vector<int>{2});
+}
+
 TEST_F(MainView, TheTapThatEndsTheMenuOpensNoJump)
 {
     std::vector<int> opened;
