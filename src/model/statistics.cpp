@@ -172,13 +172,16 @@ CStatistics::CStatistics(const CLogbook& logbook, const COleDateTime& today)
     for (const auto& entry : logbook.GetJumps()) {
         const CJump& jump = *entry;
         const int freefallTime = freefallTimes.Of(jump);
-        const COleDateTime date = jump.GetDate();
-        const bool dated = date.IsValid();
+        // The calendar fields are taken apart once per jump: a large log book spends its time here.
+        SYSTEMTIME fields;
+        const bool dated = jump.GetDateTime().GetValue().GetAsSystemTime(fields);
+        const COleDateTime date = dated ? COleDateTime(fields.wYear, fields.wMonth, fields.wDay, 0, 0, 0)
+                                        : COleDateTime(0.0, COleDateTime::null);
 
         Add(m_logged, jump, freefallTime);
-        Add(dated ? years[date.GetYear()] : undated, jump, freefallTime);
+        Add(dated ? years[fields.wYear] : undated, jump, freefallTime);
         if (dated) {
-            ++months[MonthIndex(date.GetYear(), date.GetMonth())];
+            ++months[MonthIndex(fields.wYear, fields.wMonth)];
         }
         places.Add(jump.GetPlace(), date);
         aircraft.Add(jump.GetAircraft(), date);

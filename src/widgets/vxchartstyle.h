@@ -22,7 +22,7 @@ inline const QColor kText{46, 58, 76};          // steel, dark
 inline const QColor kBar{79, 147, 230};         // blue, light
 inline const QColor kBarSelected{224, 102, 26}; // orange, dark
 
-// Axis labels and small marks.
+// Axis labels and small marks. Made anew on each call, which is slow: keep the font.
 QFont AxisFont();
 // Values the user reads off the chart.
 QFont ValueFont();

@@ -168,7 +168,7 @@ void CVxGroundTrack::paintEvent(QPaintEvent*)
     if (line.size() > 1 && line.back() != PositionOf(m_track.points.size() - 1)) {
         line.append(PositionOf(m_track.points.size() - 1));
     }
-    painter.setPen(QPen(chart::kAltitude, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(chart::kAltitude, 1.5, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
     painter.drawPolyline(line);
 
     DrawScaleBar(painter);

@@ -57,6 +57,7 @@ CVxProfileChart::CVxProfileChart(QWidget* parent)
     setAttribute(Qt::WA_AcceptTouchEvents);
     setFocusPolicy(Qt::StrongFocus);
     setFont(chart::AxisFont());
+    m_valueFont = chart::ValueFont();
 }
 
 CVxProfileChart::~CVxProfileChart() = default;
@@ -235,7 +236,7 @@ QString CVxProfileChart::FormatTime(double seconds, double step) const
 
 // ---- geometry
 
-QRect CVxProfileChart::GetPlotRect() const
+QRect CVxProfileChart::ComputePlotRect() const
 {
     const QFontMetricsF metrics(font());
     const auto widestLabel = [&](const Axis& axis) {
@@ -255,26 +256,26 @@ QRect CVxProfileChart::GetPlotRect() const
 
 double CVxProfileChart::TimeAt(double x) const
 {
-    const QRect plot = GetPlotRect();
+    const QRect& plot = m_plot;
     return m_viewStart + (x - plot.left()) / plot.width() * (m_viewEnd - m_viewStart);
 }
 
 double CVxProfileChart::XOf(double time) const
 {
-    const QRect plot = GetPlotRect();
+    const QRect& plot = m_plot;
     return plot.left() + (time - m_viewStart) / (m_viewEnd - m_viewStart) * plot.width();
 }
 
 double CVxProfileChart::YOfAltitude(double altitude) const
 {
-    const QRect plot = GetPlotRect();
+    const QRect& plot = m_plot;
     return plot.top() + plot.height() -
            (altitude - m_altitudeAxis.low) / (m_altitudeAxis.high - m_altitudeAxis.low) * plot.height();
 }
 
 double CVxProfileChart::YOfSpeed(double speed) const
 {
-    const QRect plot = GetPlotRect();
+    const QRect& plot = m_plot;
     return plot.top() + plot.height() -
            (speed - m_speedAxis.low) / (m_speedAxis.high - m_speedAxis.low) * plot.height();
 }
@@ -287,6 +288,18 @@ QSize CVxProfileChart::sizeHint() const
 QSize CVxProfileChart::minimumSizeHint() const
 {
     return QSize(120, 80);
+}
+
+void CVxProfileChart::UpdateLayout(double scale)
+{
+    UpdateAxes(std::max(1, static_cast<int>(std::lround(width() * scale))));
+    m_plot = ComputePlotRect();
+}
+
+void CVxProfileChart::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    UpdateLayout(1.0);
 }
 
 // The ranges of what is shown, with both axes on the same grid lines.
@@ -363,9 +376,9 @@ void CVxProfileChart::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), palette().window());
     painter.setFont(font());
 
+    UpdateLayout(DeviceScale(painter));
+    const QRectF plot = m_plot;
     const double scale = DeviceScale(painter);
-    UpdateAxes(std::max(1, static_cast<int>(std::lround(width() * scale))));
-    const QRectF plot = GetPlotRect();
     const int columns = std::max(1, static_cast<int>(std::lround(plot.width() * scale)));
     painter.fillRect(plot, Qt::white);
 
@@ -457,7 +470,7 @@ void CVxProfileChart::DrawCurve(QPainter& painter, std::span<const double> value
         line.append(QPointF(XOf(m_series->GetTime(i)),
                             plot.bottom() - (v - axis.low) / (axis.high - axis.low) * plot.height()));
     }
-    painter.setPen(QPen(colour, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(colour, 1.5, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
     painter.setBrush(Qt::NoBrush);
     if (line.size() == 1) {
         painter.setBrush(colour);
@@ -521,7 +534,7 @@ void CVxProfileChart::DrawCrossHair(QPainter& painter, const QRectF& plot)
     painter.restore();
 
     // The values in a box on the side away from the cross-hair.
-    painter.setFont(chart::ValueFont());
+    painter.setFont(m_valueFont);
     const QString text = GetReadout();
     const double boxWidth = QFontMetricsF(painter.font()).horizontalAdvance(text) + 8.0;
     const double left = x > plot.center().x() ? plot.left() + 3.0 : plot.right() - 3.0 - boxWidth;

@@ -10,6 +10,7 @@
 
 #include "model/profileseries.h"
 
+#include <QFont>
 #include <QPointF>
 #include <QWidget>
 #include <memory>
@@ -67,8 +68,9 @@ public:
     double AltitudeToDisplay(double metres) const;
     double SpeedToDisplay(double metresPerSecond) const;
 
-    // Where the curves are drawn, and how times and screen columns map onto each other there.
-    QRect GetPlotRect() const;
+    // Where the curves are drawn, and how times and screen columns map onto each other there, as
+    // of the last paint or resize.
+    QRect GetPlotRect() const { return m_plot; }
     double TimeAt(double x) const;
     double XOf(double time) const;
     // Where an altitude or speed (display units) is drawn, as of the last paint.
@@ -91,6 +93,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Axis
@@ -106,7 +109,11 @@ private:
         double time = 0.0; // under the fingers' midpoint when they came down
     };
 
+    // The axes for what is shown and the plot's place between their labels; scale: device pixels
+    // per widget pixel.
+    void UpdateLayout(double scale);
     void UpdateAxes(int columns);
+    QRect ComputePlotRect() const;
     QString FormatTime(double seconds, double step) const;
     void DrawGrid(QPainter& painter, const QRectF& plot);
     void DrawCurve(QPainter& painter, std::span<const double> values, const Axis& axis, const QRectF& plot, int columns,
@@ -124,6 +131,8 @@ private:
     double m_viewEnd = 1.0;
     Axis m_altitudeAxis;
     Axis m_speedAxis;
+    QRect m_plot{0, 0, 1, 1};
+    QFont m_valueFont; // the cross-hair's values
     CrossHair m_crossHair;
     bool m_dragging = false; // the cross-hair follows the stylus
     bool m_panning = false;  // the stylus moves the time axis

@@ -19,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTextEdit>
+#include <algorithm>
 
 std::u16string CVxPropertySheet::s_sheetCaption;
 
@@ -234,14 +235,17 @@ void CVxPropertySheet::FitTabs()
         return;
     }
     m_tabsFittedTo = width();
-    for (int padding = kTabPadding; padding >= kNarrowestTabPadding; --padding) {
-        if (padding != m_tabPadding) {
-            m_tabPadding = padding;
-            m_tabStrip->setStyleSheet(TabStyle(padding));
-        }
-        if (m_tabStrip->sizeHint().width() <= width()) {
-            break;
-        }
+    // A tab is its title, the padding on both sides and one border (neighbours share the other).
+    const QFontMetrics metrics(m_tabStrip->font());
+    int titles = 0;
+    for (int i = 0; i < m_tabStrip->count(); ++i) {
+        titles += metrics.horizontalAdvance(m_tabStrip->tabText(i)) + 1;
+    }
+    const int count = std::max(1, m_tabStrip->count());
+    const int padding = std::clamp((width() - titles - 1) / (2 * count), kNarrowestTabPadding, kTabPadding);
+    if (padding != m_tabPadding) {
+        m_tabPadding = padding;
+        m_tabStrip->setStyleSheet(TabStyle(padding));
     }
 }
 

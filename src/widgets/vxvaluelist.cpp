@@ -14,19 +14,13 @@ const QColor kAlert(200, 16, 46);
 const QColor kSeparator(214, 211, 206);
 constexpr int kGap = 6; // between columns
 
-QFont LabelFont()
-{
-    return platform::MakeFont(u"Tahoma", 10, false);
-}
-
-QFont ValueFont()
-{
-    return platform::MakeFont(u"Tahoma", 11, true);
-}
-
 } // namespace
 
-CVxValueList::CVxValueList(QWidget* parent) : QWidget(parent) {}
+// The fonts are made once: finding a face is slow, and the lists repaint often.
+CVxValueList::CVxValueList(QWidget* parent)
+    : QWidget(parent), m_labelFont(platform::MakeFont(u"Tahoma", 10, false)),
+      m_valueFont(platform::MakeFont(u"Tahoma", 11, true))
+{}
 
 void CVxValueList::SetTitle(const QString& title, bool alert)
 {
@@ -52,7 +46,7 @@ QString CVxValueList::ValueOf(const QString& label) const
 
 int CVxValueList::LineHeight() const
 {
-    return QFontMetrics(ValueFont()).height() + 2;
+    return QFontMetrics(m_valueFont).height() + 2;
 }
 
 int CVxValueList::GetContentHeight() const
@@ -72,7 +66,7 @@ void CVxValueList::paintEvent(QPaintEvent*)
     const int line = LineHeight();
     int top = 1;
     if (!m_title.isEmpty()) {
-        painter.setFont(ValueFont());
+        painter.setFont(m_valueFont);
         painter.setPen(m_titleAlert ? kAlert : chart::kText);
         const QRect box(3, top, width() - 6, line);
         painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
@@ -80,8 +74,8 @@ void CVxValueList::paintEvent(QPaintEvent*)
         top += line;
     }
     // Each column as wide as its widest cell needs, the room left shared out among them.
-    const QFontMetrics labels(LabelFont());
-    const QFontMetrics values(ValueFont());
+    const QFontMetrics labels(m_labelFont);
+    const QFontMetrics values(m_valueFont);
     std::vector<int> widths(static_cast<std::size_t>(m_columns), 0);
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         int& widest = widths[i % static_cast<std::size_t>(m_columns)];
@@ -107,11 +101,11 @@ void CVxValueList::paintEvent(QPaintEvent*)
         painter.setPen(kSeparator);
         painter.drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
         const Item& item = m_items[i];
-        painter.setFont(ValueFont());
+        painter.setFont(m_valueFont);
         const int valueWidth = std::min(cell.width(), painter.fontMetrics().horizontalAdvance(item.value));
         painter.setPen(item.alert ? kAlert : chart::kText);
         painter.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, item.value);
-        painter.setFont(LabelFont());
+        painter.setFont(m_labelFont);
         painter.setPen(chart::kText);
         const QRect labelBox = cell.adjusted(0, 0, -(valueWidth + 4), 0);
         painter.drawText(labelBox, Qt::AlignLeft | Qt::AlignVCenter,

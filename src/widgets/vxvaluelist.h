@@ -4,6 +4,7 @@
 // one or more columns, under an optional title line: the summaries beside the statistics tables.
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QWidget>
 #include <vector>
@@ -41,6 +42,8 @@ protected:
 private:
     int LineHeight() const;
 
+    QFont m_labelFont;
+    QFont m_valueFont;
     QString m_title;
     bool m_titleAlert = false;
     std::vector<Item> m_items;
