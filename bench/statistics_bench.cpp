@@ -220,24 +220,20 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QStandardPaths::setTestModeEnabled(true);
+    // Every figure is timed by the benchmark itself, in milliseconds.
+    const auto timed = [](const char* name, void (*run)(benchmark::State&), int arg, int iterations) {
+        benchmark::RegisterBenchmark(name, run)
+            ->Arg(arg)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(iterations);
+    };
     for (const int jumps : {10000, 100000}) {
-        benchmark::RegisterBenchmark("Compute", Compute)
-            ->Arg(jumps)
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime()
-            ->Iterations(jumps >= 100000 ? 5 : 20);
-        benchmark::RegisterBenchmark("OpenScreen", OpenScreen)
-            ->Arg(jumps)
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime()
-            ->Iterations(jumps >= 100000 ? 5 : 20);
+        timed("Compute", Compute, jumps, jumps >= 100000 ? 5 : 20);
+        timed("OpenScreen", OpenScreen, jumps, jumps >= 100000 ? 5 : 20);
     }
     for (const int zoom : {1, 10}) {
-        benchmark::RegisterBenchmark("DrawProfile", DrawProfile)
-            ->Arg(zoom)
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime()
-            ->Iterations(50);
+        timed("DrawProfile", DrawProfile, zoom, 50);
     }
 
     benchmark::Initialize(&argc, argv);
