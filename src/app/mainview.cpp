@@ -428,6 +428,10 @@ void CMainView::mousePressEvent(QMouseEvent* event)
 {
     m_panelPressed = event->button() == Qt::LeftButton && m_mode == Buttons && m_frame.GetLogbook().HasPath() &&
                      GetStatisticsRect().contains(event->position().toPoint());
+    if (m_panelPressed) {
+        event->accept(); // so that the release comes here too
+        return;
+    }
     QWidget::mousePressEvent(event);
 }
 

@@ -23,6 +23,12 @@ QString MonthInitial(int month)
     return name.empty() ? QString::number(month) : QString(QChar(name.front()));
 }
 
+// Jumps are counted in whole numbers: no grid line between two of them.
+double CountStep(int maximum)
+{
+    return std::max(1.0, chart::NiceStep(maximum, 4));
+}
+
 } // namespace
 
 CVxBarChart::CVxBarChart(QWidget* parent) : QWidget(parent)
@@ -107,8 +113,13 @@ void CVxBarChart::UpdateAxis()
     for (int i = GetFirstVisible(); i <= m_last && i < static_cast<int>(m_months.size()); ++i) {
         highest = std::max(highest, m_months[static_cast<std::size_t>(i)].jumps);
     }
-    const double step = chart::NiceStep(std::max(highest, 1), 4);
+    const double step = CountStep(std::max(highest, 1));
     m_axisMaximum = std::max(1, static_cast<int>(std::ceil(std::max(highest, 1) / step) * step));
+}
+
+int CVxBarChart::GetAxisStep() const
+{
+    return static_cast<int>(CountStep(m_axisMaximum));
 }
 
 QRect CVxBarChart::GetPlotRect() const
@@ -156,7 +167,7 @@ void CVxBarChart::paintEvent(QPaintEvent*)
     painter.fillRect(plot, Qt::white);
 
     // Grid lines with their counts on the left.
-    const double step = chart::NiceStep(m_axisMaximum, 4);
+    const double step = CountStep(m_axisMaximum);
     for (double value = 0.0; value <= m_axisMaximum + step / 2; value += step) {
         const double y = std::round(plot.bottom() - value / m_axisMaximum * plot.height()) + 0.5;
         painter.setPen(QPen(chart::kGrid, 1.0));

@@ -42,6 +42,8 @@ public:
     QRect ColumnRect(int index) const;
     QRect GetPlotRect() const;
     int GetAxisMaximum() const { return m_axisMaximum; }
+    // Jumps from one grid line to the next.
+    int GetAxisStep() const;
 
     QSize sizeHint() const override;
 

@@ -14,6 +14,7 @@
 #include "widgets/vxtable.h"
 #include "widgets/vxvaluelist.h"
 
+#include <QGraphicsView>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -295,13 +296,18 @@ TEST_F(Statistics, OpensFromTheCommandBarAndFromTheHomeScreensPanel)
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(opened, 1);
 
+    // Tapped on the desktop window, as the stylus reaches the view through the device screen.
+    QWidget* window = Frame().findChild<QGraphicsView*>()->viewport();
+    const auto tap = [&](QPoint at) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, View().mapTo(Frame().GetSurface(), at) * Frame().GetZoom());
+    };
     const QRect panel = View().GetStatisticsRect();
-    QTest::mouseClick(&View(), Qt::LeftButton, {}, panel.center());
+    tap(panel.center());
     EXPECT_EQ(opened, 2);
     // Beside the panel, or on another screen, a tap opens nothing.
-    QTest::mouseClick(&View(), Qt::LeftButton, {}, QPoint(panel.left() - 3, panel.top() - 3));
+    tap(QPoint(panel.left() - 3, panel.top() - 3));
     Frame().ExecuteCommand(commands::List);
-    QTest::mouseClick(&View(), Qt::LeftButton, {}, panel.center());
+    tap(panel.center());
     EXPECT_EQ(opened, 2);
 }
 
