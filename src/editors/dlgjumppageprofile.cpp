@@ -140,8 +140,8 @@ void CDlgJumpPageProfile::resizeEvent(QResizeEvent* event)
     LayoutPage();
 }
 
-// The tabs on top, the winds at the bottom with at most three rows in view, the chart or the
-// track between them in the room that is left.
+// The tabs on top, the winds at the bottom with at most three rows in view (fewer on the turned
+// screen, where they scroll), the chart or the track between them in the room that is left.
 void CDlgJumpPageProfile::LayoutPage()
 {
     QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
@@ -156,7 +156,9 @@ void CDlgJumpPageProfile::LayoutPage()
         const int rows = std::min(kMaxWindRows, m_windsModel->rowCount());
         const int rowHeight = std::max(1, m_winds->sizeHintForRow(0));
         const int height = m_winds->header()->sizeHint().height() + rows * rowHeight + 2 * m_winds->frameWidth();
-        const int winds = std::min(height, area.height() / 2);
+        // The turned screen is low: there the chart keeps two thirds of it.
+        const int share = width() > this->height() ? 3 : 2;
+        const int winds = std::min(height, area.height() / share);
         m_winds->setGeometry(area.left(), area.bottom() + 1 - winds, area.width(), winds);
         area.setBottom(area.bottom() - winds - kMargin);
     }

@@ -22,7 +22,7 @@ namespace
 constexpr double kZoomStep = 1.25;
 constexpr double kLabelSpacing = 46.0; // pixels from one time label to the next, at least
 constexpr double kPanShare = 0.1;      // of the stretch shown, per wheel notch
-constexpr int kAxisTicks = 4;
+constexpr int kAxisTicks = 4; // grid lines at most
 
 QString ToQString(const std::u16string& text)
 {
@@ -338,8 +338,10 @@ void CVxProfileChart::UpdateAxes(int columns)
     // step of its own beyond it.
     const auto floorStep = [](double value, double step) { return std::floor(value / step + 0.02) * step; };
     const auto ceilStep = [](double value, double step) { return std::ceil(value / step - 0.02) * step; };
+    // About one grid line per 28 pixels of height: fewer on the turned screen.
+    const int ticks = std::clamp((height() - 30) / 28, 2, kAxisTicks);
     Axis altitude;
-    altitude.step = chart::NiceStep(altHigh - altLow, kAxisTicks);
+    altitude.step = chart::NiceStep(altHigh - altLow, ticks);
     altitude.low = floorStep(altLow, altitude.step);
     altitude.high = std::max(ceilStep(altHigh, altitude.step), altitude.low + altitude.step);
     const int steps = std::max(1, static_cast<int>(std::lround((altitude.high - altitude.low) / altitude.step)));
@@ -349,10 +351,10 @@ void CVxProfileChart::UpdateAxes(int columns)
         speedLow = 0.0;
         speedHigh = 1.0;
     }
-    // Speeds start at 0; a climb shows below it, but not the noise of a recording standing still.
+    // The axis is of descent: it starts at 0, and climbing (or the noise of a recording standing
+    // still) runs along its foot; the cross-hair still reads the value as it is.
+    speedLow = 0.0;
     speedHigh = std::max(speedHigh, 1.0);
-    speedLow = speedLow > -0.05 * speedHigh ? 0.0 : speedLow;
-    speedHigh = std::max(speedHigh, speedLow + 1.0);
     Axis speed;
     speed.step = chart::NiceStep(speedHigh - speedLow, steps);
     for (int guard = 0; guard < 8; ++guard) {
@@ -466,7 +468,7 @@ void CVxProfileChart::DrawCurve(QPainter& painter, std::span<const double> value
     QPolygonF line;
     line.reserve(static_cast<qsizetype>(shown.size()));
     for (const std::size_t i : shown) {
-        const double v = altitude ? AltitudeToDisplay(values[i]) : SpeedToDisplay(values[i]);
+        const double v = altitude ? AltitudeToDisplay(values[i]) : std::max(axis.low, SpeedToDisplay(values[i]));
         line.append(QPointF(XOf(m_series->GetTime(i)),
                             plot.bottom() - (v - axis.low) / (axis.high - axis.low) * plot.height()));
     }
@@ -520,7 +522,7 @@ void CVxProfileChart::DrawCrossHair(QPainter& painter, const QRectF& plot)
     }
     const double x = XOf(m_crossHair.time);
     const QPointF altitude(x, YOfAltitude(m_crossHair.altitude));
-    const QPointF speed(x, YOfSpeed(m_crossHair.speed));
+    const QPointF speed(x, YOfSpeed(std::max(m_speedAxis.low, m_crossHair.speed)));
     painter.save();
     painter.setClipRect(plot);
     painter.setPen(QPen(chart::kText, 1.0, Qt::DashLine));
