@@ -311,6 +311,30 @@ TEST_F(Statistics, OpensFromTheCommandBarAndFromTheHomeScreensPanel)
     EXPECT_EQ(opened, 2);
 }
 
+TEST_F(Statistics, ANewLogBookShowsOnlyWhatCameBefore)
+{
+    const std::u16string path =
+        WriteFile(QStringLiteral("new.vtl"),
+                  LogbookDocument("<previousJumps>12</previousJumps><previousDelay>900</previousDelay>", ""));
+    fake.profile.WriteString(u"General", u"LastFile", path);
+    fake.profile.WriteInt(u"Preferences", u"CurrentWithin", 30);
+    Start();
+    EXPECT_TRUE(fake.messages.shown.empty()); // no jump, no warning
+    WithStatistics([&](CDlgStatistics& sheet) {
+        EXPECT_EQ(YearRows(sheet),
+                  (TableRows{{"Previous", "12", "0:15:00", "0.0", "0.0"}, {"Total", "0", "0:15:00", "0.0", "0.0"}}));
+        EXPECT_EQ(sheet.GetYearsPage().GetCurrency()->ValueOf(QStringLiteral("Days since last jump")),
+                  QStringLiteral("No jump yet"));
+        sheet.SetActivePage(CDlgStatistics::MonthsPage);
+        EXPECT_TRUE(sheet.GetMonthsPage().GetChart()->GetMonths().empty());
+        EXPECT_EQ(sheet.GetMonthsPage().GetSelectionText(), QStringLiteral("No jump yet"));
+        sheet.SetActivePage(CDlgStatistics::PlacesPage);
+        EXPECT_EQ(RowTexts(*sheet.GetPlacesPage().GetModel()), (TableRows{{"Total", "0", ""}}));
+        sheet.SetActivePage(CDlgStatistics::RigsPage);
+        EXPECT_EQ(sheet.GetRigsPage().GetModel()->rowCount(), 0);
+    });
+}
+
 TEST_F(Statistics, NeedsAnOpenFile)
 {
     Start();
