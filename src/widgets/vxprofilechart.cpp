@@ -22,7 +22,7 @@ namespace
 constexpr double kZoomStep = 1.25;
 constexpr double kLabelSpacing = 46.0; // pixels from one time label to the next, at least
 constexpr double kPanShare = 0.1;      // of the stretch shown, per wheel notch
-constexpr int kAxisTicks = 4; // grid lines at most
+constexpr int kAxisTicks = 4;          // grid lines at most
 
 QString ToQString(const std::u16string& text)
 {
@@ -103,20 +103,26 @@ double CVxProfileChart::SpeedToDisplay(double metresPerSecond) const
 
 void CVxProfileChart::SetView(double start, double end)
 {
+    if (!std::isfinite(start) || !std::isfinite(end)) {
+        return;
+    }
     double first = m_series->GetStartTime();
     double last = m_series->GetEndTime();
     if (!(last - first > 1e-9)) {
-        first -= MinimumSpan / 2.0;
-        last += MinimumSpan / 2.0;
+        // Away from the time in both directions, also where half a second is below its precision.
+        first = std::nextafter(first - MinimumSpan / 2.0, -std::numeric_limits<double>::infinity());
+        last = std::nextafter(last + MinimumSpan / 2.0, std::numeric_limits<double>::infinity());
     }
     const double whole = last - first;
     const double span = std::clamp(end - start, std::min(MinimumSpan, whole), whole);
     start = std::clamp(start, first, last - span);
-    if (start == m_viewStart && start + span == m_viewEnd) {
+    const double stop = start + span;
+    // A stretch finer than the times can tell apart is not shown.
+    if (!(stop > start) || (start == m_viewStart && stop == m_viewEnd)) {
         return;
     }
     m_viewStart = start;
-    m_viewEnd = start + span;
+    m_viewEnd = stop;
     update();
     emit ViewChanged();
 }
@@ -217,6 +223,10 @@ QString CVxProfileChart::FormatTime(double seconds, double step) const
     const double rounded = tenths ? std::round(seconds * 10.0) / 10.0 : std::round(seconds);
     const bool negative = rounded < 0.0;
     const double magnitude = std::fabs(rounded);
+    // Beyond any clock (a file may hold any number): the seconds as they stand.
+    if (!(magnitude < 1e12)) {
+        return chart::FormatNumber(seconds, 0);
+    }
     const auto whole = static_cast<long long>(magnitude);
     const long long hours = whole / 3600;
     const long long minutes = whole / 60 % 60;
@@ -438,7 +448,14 @@ void CVxProfileChart::DrawGrid(QPainter& painter, const QRectF& plot)
 
     const double span = m_viewEnd - m_viewStart;
     const double step = TimeStep(span, plot.width());
-    for (double t = std::ceil(m_viewStart / step - 1e-9) * step; t <= m_viewEnd + 1e-9; t += step) {
+    // Counted, not summed: at times too large for the step to show, the lines end all the same.
+    const double first = std::ceil(m_viewStart / step - 1e-9) * step;
+    constexpr int kMostLines = 64;
+    for (int line = 0; line < kMostLines; ++line) {
+        const double t = first + line * step;
+        if (!(t <= m_viewEnd + 1e-9)) {
+            break;
+        }
         const double x = std::round(XOf(t)) + 0.5;
         painter.setPen(QPen(chart::kGrid, 1.0));
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
