@@ -1,5 +1,6 @@
 #include "app/editorhooks.h"
 
+#include "app/dlgstatistics.h"
 #include "app/mainframe.h"
 #include "editors/dlgequipments.h"
 #include "editors/dlgjump.h"
@@ -29,6 +30,22 @@ bool RunJumpEditor(CMainFrame& frame, CJump* jump, bool signing)
     // A new jump is created, added and numbered by the sheet itself.
     CJump* slot = jump;
     CDlgJump sheet(nullptr, frame.GetLogbook(), frame.GetPreferences(), slot, signing);
+    return sheet.RunModal() == platform::IDOK;
+}
+
+bool RunJumpProfile(CMainFrame& frame, CJump* jump)
+{
+    CJump* slot = jump;
+    CDlgJump sheet(nullptr, frame.GetLogbook(), frame.GetPreferences(), slot, false);
+    if (sheet.HasProfilePage()) {
+        sheet.SetFirstPage(CDlgJump::ProfilePage);
+    }
+    return sheet.RunModal() == platform::IDOK;
+}
+
+bool RunStatistics(CMainFrame& frame)
+{
+    CDlgStatistics sheet(nullptr, frame.GetLogbook(), frame.GetPreferences(), COleDateTime::GetCurrentTime());
     return sheet.RunModal() == platform::IDOK;
 }
 

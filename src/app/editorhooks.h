@@ -17,6 +17,10 @@ bool RunEquipments(CMainFrame& frame);
 bool RunPreferences(CMainFrame& frame);
 // The jump editor: jump null for a new jump; signing opens it on the signature page.
 bool RunJumpEditor(CMainFrame& frame, CJump* jump, bool signing);
+// The jump editor on the Profile page of a jump with a profile.
+bool RunJumpProfile(CMainFrame& frame, CJump* jump);
+// The Statistics screen; it changes nothing.
+bool RunStatistics(CMainFrame& frame);
 
 // What the windows call. It starts out with the functions above; tests put stand-ins in its place.
 struct EditorHooks
@@ -25,6 +29,8 @@ struct EditorHooks
     std::function<bool(CMainFrame&)> equipments = RunEquipments;
     std::function<bool(CMainFrame&)> preferences = RunPreferences;
     std::function<bool(CMainFrame&, CJump*, bool signing)> jumpEditor = RunJumpEditor;
+    std::function<bool(CMainFrame&, CJump*)> jumpProfile = RunJumpProfile;
+    std::function<bool(CMainFrame&)> statistics = RunStatistics;
 };
 
 EditorHooks& Editors();

@@ -2,6 +2,7 @@
 
 #include "app/editorhooks.h"
 #include "app/splashwnd.h"
+#include "model/statistics.h"
 #include "platform/core/services.h"
 #include "platform/core/uiservices.h"
 #include "platform/qt/commandbar.h"
@@ -94,6 +95,15 @@ void CMainFrame::CheckAlarms()
         ShowAlarm(FormatString(strings::MembershipExpires, FormatDate(membership.GetExpirationDate())));
     }
 
+    const int currentWithin = m_preferences.GetCurrentWithin();
+    if (currentWithin > 0) {
+        const CCurrency currency = ComputeCurrency(m_logbook, today);
+        if (IsCurrencyLapsed(currency, currentWithin)) {
+            ShowAlarm(FormatString(strings::CurrencyLapsed, IntToText(currency.daysSinceLastJump, true),
+                                   IntToText(currentWithin, true)));
+        }
+    }
+
     const CEquipmentList& equipments = m_logbook.GetSettings().GetEquipments();
     if (!equipments.AreAlarmsOn()) {
         return;
@@ -146,6 +156,11 @@ bool CMainFrame::OnCommand(int id)
     case resources::commands::Equipment:
     case resources::commands::Preferences:
         return RunToolbarEditor(id);
+    case resources::commands::Statistics:
+        if (m_logbook.HasPath()) {
+            Editors().statistics(*this);
+        }
+        return true;
     default:
         return CDeviceScreen::OnCommand(id);
     }
@@ -157,6 +172,7 @@ void CMainFrame::OnUpdateCommand(platform::CCmdUI& cmdUI)
     case resources::commands::UserProfile:
     case resources::commands::Equipment:
     case resources::commands::Preferences:
+    case resources::commands::Statistics:
         cmdUI.Enable(m_logbook.HasPath());
         break;
     default:

@@ -1,9 +1,9 @@
 #pragma once
 
 // The program's one main window: the device screen holding the home screen, the File menu and the
-// toolbar for the profile, the equipment and the preferences. It owns the display preferences, the
+// toolbar for the profile, the equipment, the preferences and the statistics. It owns the display preferences, the
 // open log book and the view for the whole run, saves the log book when another program comes to
-// the front, and raises the membership and inspection alarms.
+// the front, and raises the membership, currency and inspection alarms.
 
 #include "app/bookfiles.h"
 #include "app/mainview.h"
@@ -35,7 +35,7 @@ public:
     // The hand-over did not happen after all: the next loss of the foreground saves again.
     void ResumeAutoSave();
     bool IsAutoSaveSuppressed() const { return !m_saveOnDeactivate; }
-    // The membership and inspection warnings for today.
+    // The membership, currency and inspection warnings for today.
     void CheckAlarms();
 
     // Saves a modified log book before it is closed or replaced. When the save fails the user is

@@ -6,6 +6,7 @@
 #include "app/mainframe.h"
 #include "app/picturefile.h"
 #include "model/logbook.h"
+#include "model/profileseries.h"
 #include "platform/core/services.h"
 #include "platform/core/textconv.h"
 #include "platform/core/uiservices.h"
@@ -409,6 +410,29 @@ void CMainView::PaintStatistics(QPainter& painter)
     painter.restore();
 }
 
+// A tap on the statistics panel opens the Statistics screen.
+void CMainView::mousePressEvent(QMouseEvent* event)
+{
+    m_panelPressed = event->button() == Qt::LeftButton && m_mode == Buttons && m_frame.GetLogbook().HasPath() &&
+                     GetStatisticsRect().contains(event->position().toPoint());
+    if (m_panelPressed) {
+        event->accept(); // so that the release comes here too
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void CMainView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool tapped = m_panelPressed && event->button() == Qt::LeftButton && m_mode == Buttons &&
+                        GetStatisticsRect().contains(event->position().toPoint());
+    m_panelPressed = false;
+    QWidget::mouseReleaseEvent(event);
+    if (tapped) {
+        m_frame.ExecuteCommand(resources::commands::Statistics);
+    }
+}
+
 void CMainView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -597,6 +621,7 @@ void CMainView::OnListGesture(const QPoint& pos)
         platform::RemoveMenuCommand(*menu, ViewJump);
         platform::EnableMenuCommand(*menu, ChangeJump, false);
         platform::EnableMenuCommand(*menu, ShowPicture, false);
+        platform::EnableMenuCommand(*menu, ShowProfile, false);
         platform::EnableMenuCommand(*menu, DeleteJump, false);
     } else {
         // The commands act on the selected row: the one held.
@@ -604,6 +629,7 @@ void CMainView::OnListGesture(const QPoint& pos)
                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         platform::RemoveMenuCommand(*menu, jump->IsSigned() ? ChangeJump : ViewJump);
         platform::EnableMenuCommand(*menu, ShowPicture, CanShowPicture(*jump));
+        platform::EnableMenuCommand(*menu, ShowProfile, IsShowable(jump->GetProfile()));
     }
 
     const int command = platform::TrackPopupMenu(*menu, m_list->viewport()->mapToGlobal(pos));
@@ -655,6 +681,9 @@ bool CMainView::OnCommand(int id)
         return true;
     case ShowPicture:
         OnShowPicture();
+        return true;
+    case ShowProfile:
+        OnShowProfile();
         return true;
     case DeleteJump:
         OnDeleteJump();
@@ -860,6 +889,18 @@ void CMainView::OnShowPicture()
     if (!platform::Shell().OpenDocument(path.toStdU16String())) {
         // No viewer takes the foreground, so nothing would end the suppression.
         m_frame.ResumeAutoSave();
+    }
+}
+
+void CMainView::OnShowProfile()
+{
+    const int row = SelectedRow();
+    CJump* jump = SelectedJump();
+    if (jump == nullptr || !IsShowable(jump->GetProfile()) || !Editors().jumpProfile(m_frame, jump)) {
+        return;
+    }
+    if (m_mode == JumpList) {
+        m_rows->RewriteRow(row);
     }
 }
 

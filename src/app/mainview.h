@@ -76,6 +76,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -113,6 +115,7 @@ private:
     void OnList();
     void OnViewJump();
     void OnShowPicture();
+    void OnShowProfile();
     void OnDeleteJump();
     void OnListClick(const QModelIndex& index);
     void OnListGesture(const QPoint& pos);
@@ -127,6 +130,7 @@ private:
     QTreeView* m_list = nullptr;
     CJumpListModel* m_rows = nullptr;
     bool m_suppressClick = false;
+    bool m_panelPressed = false; // a tap began on the statistics panel
     Qt::MouseButton m_tapButton = Qt::NoButton;
     CVxButton* m_newFileButton = nullptr;
     CVxButton* m_openFileButton = nullptr;

@@ -3,6 +3,7 @@
 #include "model/jump.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
+#include "model/profileseries.h"
 #include "platform/core/services.h"
 #include "resources/stringtable.h"
 #include "values/numbers.h"
@@ -26,13 +27,17 @@ int RoundToInt(double value)
 CDlgJump::CDlgJump(QWidget* parent, CLogbook& logbook, const CPreferences& preferences, CJump*& jumpSlot, bool signing)
     : CVxPropertySheet(strings::Jump, parent, true, signing ? SignaturePage : DetailsPage), m_logbook(logbook),
       m_preferences(preferences), m_jumpSlot(jumpSlot), m_newJump(jumpSlot == nullptr),
-      m_wasSigned(jumpSlot != nullptr && jumpSlot->IsSigned())
+      m_wasSigned(jumpSlot != nullptr && jumpSlot->IsSigned()),
+      m_hasProfile(jumpSlot != nullptr && IsShowable(jumpSlot->GetProfile()))
 {
     AddPage(m_details, strings::Details);
     AddPage(m_fallrate, strings::Fallrate);
     AddPage(m_info, strings::Info);
     AddPage(m_note, strings::Note);
     AddPage(m_signature, strings::Signature);
+    if (m_hasProfile) {
+        AddPage(m_profile, strings::Profile);
+    }
     // A new jump is entered page by page; an existing one gets the tabs.
     SetNavigation(m_newJump);
     SetFirstOkPage(InfoPage);

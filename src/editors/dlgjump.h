@@ -1,6 +1,7 @@
 #pragma once
 
-// The editor of one jump: five pages (Details, Fallrate, Info, Note, Signature). A new jump is
+// The editor of one jump: five pages (Details, Fallrate, Info, Note, Signature), and a sixth,
+// Profile, for a jump that carries a recorded profile. A new jump is
 // entered page by page with back and forward and can be finished from the Info page on; an
 // existing jump gets the tabbed sheet; signing opens it on the Signature page. The sheet copies
 // the jump's values into the pages' members in display units before any page exists, and on OK,
@@ -21,6 +22,7 @@
 #include "editors/dlgjumppagefallrate.h"
 #include "editors/dlgjumppageinfo.h"
 #include "editors/dlgjumppagenote.h"
+#include "editors/dlgjumppageprofile.h"
 #include "editors/dlgjumppagesignature.h"
 #include "widgets/vxpropertysheet.h"
 
@@ -39,7 +41,8 @@ public:
         FallratePage = 1,
         InfoPage = 2,
         NotePage = 3,
-        SignaturePage = 4
+        SignaturePage = 4,
+        ProfilePage = 5 // only for a jump with a profile
     };
 
     // The registry section remembering the time and wind choices of the last new jump.
@@ -73,6 +76,9 @@ public:
     const CDlgJumpPageInfo& GetInfoPage() const { return m_info; }
     const CDlgJumpPageNote& GetNotePage() const { return m_note; }
     const CDlgJumpPageSignature& GetSignaturePage() const { return m_signature; }
+    CDlgJumpPageProfile& GetProfilePage() { return m_profile; }
+    // The jump changed has a profile, and the sheet its Profile page.
+    bool HasProfilePage() const { return m_hasProfile; }
 
     // Stored values as the pages show them: altitudes to the nearest 10 display units, speeds
     // and wind to whole display units (halves away from zero).
@@ -95,9 +101,11 @@ private:
     CJump*& m_jumpSlot;
     bool m_newJump;
     bool m_wasSigned;
+    bool m_hasProfile;
     CDlgJumpPageDetails m_details;
     CDlgJumpPageFallrate m_fallrate;
     CDlgJumpPageInfo m_info;
     CDlgJumpPageNote m_note;
     CDlgJumpPageSignature m_signature;
+    CDlgJumpPageProfile m_profile;
 };

@@ -2,14 +2,15 @@
 
 #include "model/logbook.h"
 #include "model/preferences.h"
-#include "platform/qt/dialogbuilder.h"
 #include "platform/core/services.h"
+#include "platform/qt/dialogbuilder.h"
 #include "platform/qt/updown.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
 #include "values/numbers.h"
 
 #include <QComboBox>
+#include <algorithm>
 
 namespace
 {
@@ -57,6 +58,7 @@ void CDlgPreferences::DoDataExchange(platform::CDataExchange& dx)
         m_freefallTime.SubclassDlgItem(FreefallTimeId, *this);
     }
     platform::DDX_Text(dx, PreviousJumpsId, m_previousJumps);
+    platform::DDX_Text(dx, CurrentWithinId, m_currentWithin);
 }
 
 void CDlgPreferences::OnInitDialog()
@@ -69,6 +71,7 @@ void CDlgPreferences::OnInitDialog()
     const CLogSettings& settings = m_logbook.GetSettings();
     m_fallrateTenths = ToTenths(m_preferences, settings.GetFallrateSpeed(kCustomPreset));
     m_previousJumps = settings.GetPreviousJumps();
+    m_currentWithin = std::max(0, m_preferences.GetCurrentWithin());
 
     const bool first = !IsCreated();
     CVxDialog::OnInitDialog();
@@ -77,6 +80,9 @@ void CDlgPreferences::OnInitDialog()
     m_freefallTime.SetSeconds(settings.GetPreviousDelay());
     if (auto* spin = qobject_cast<platform::CUpDown*>(GetDlgItem(PreviousJumpsSpinId))) {
         spin->SetRange(0, kSpinMax);
+    }
+    if (auto* spin = qobject_cast<platform::CUpDown*>(GetDlgItem(CurrentWithinSpinId))) {
+        spin->SetRange(0, MaxCurrentWithin);
     }
     FillSpeedUnits();
     UpdateFallrateLabel();
@@ -189,8 +195,12 @@ void CDlgPreferences::OnOK()
         m_freefallTime.setFocus(Qt::OtherFocusReason);
         return;
     }
+    if (!CheckRange(CurrentWithinId, m_currentWithin, 0, MaxCurrentWithin)) {
+        return;
+    }
 
     m_preferences.Set(m_units, m_speedUnit, m_glideDisplay);
+    m_preferences.SetCurrentWithin(m_currentWithin);
     m_preferences.Save();
 
     CLogSettings& settings = m_logbook.GetSettings();

@@ -3,7 +3,8 @@
 // The preferences dialog: the display units and speed unit of this device, and three values of
 // the open log book that are shown in them: the Custom fallrate speed, the jumps and the freefall
 // time made before the log book began. OK writes the preferences to the registry and hands the
-// three values to the log book's settings; Cancel changes nothing.
+// three values to the log book's settings; Cancel changes nothing. The days within which the
+// jumper wants to stay current belong to the preferences of the device (0: no warning).
 
 #include "widgets/vxdialog.h"
 #include "widgets/vxnumbercombo.h"
@@ -25,6 +26,9 @@ public:
     static constexpr int PreviousJumpsSpinId = 1057;
     static constexpr int FreefallTimeId = 1058;
     static constexpr int FallrateLabelId = 1059;
+    static constexpr int CurrentWithinId = 1060;
+    static constexpr int CurrentWithinSpinId = 1061;
+    static constexpr int MaxCurrentWithin = 9999; // days; 0 switches the warning off
 
     CDlgPreferences(QWidget* parent, CPreferences& preferences, CLogbook& logbook);
 
@@ -53,4 +57,5 @@ private:
     int m_previousJumps = 0;
     CVxTimeCombo m_freefallTime;
     int m_fallrateTenths = 0;
+    int m_currentWithin = 0;
 };

@@ -8,6 +8,7 @@ constexpr char16_t kSection[] = u"Preferences";
 constexpr char16_t kUnits[] = u"Units";
 constexpr char16_t kSpeedUnit[] = u"DisplaySpeedAs";
 constexpr char16_t kGlideDisplay[] = u"DisplayGlideAs";
+constexpr char16_t kCurrentWithin[] = u"CurrentWithin";
 
 constexpr double kFeetPerMetre = 3.280839895013123;
 constexpr double kMetresPerFoot = 0.3048;
@@ -19,6 +20,7 @@ CPreferences::CPreferences()
     m_units = profile.GetInt(kSection, kUnits, 0);
     m_speedUnit = profile.GetInt(kSection, kSpeedUnit, 0);
     m_glideDisplay = profile.GetInt(kSection, kGlideDisplay, 0);
+    m_currentWithin = profile.GetInt(kSection, kCurrentWithin, 0);
 }
 
 bool CPreferences::Save() const
@@ -28,6 +30,7 @@ bool CPreferences::Save() const
     bool good = profile.WriteInt(kSection, kUnits, m_units);
     good = profile.WriteInt(kSection, kSpeedUnit, m_speedUnit) && good;
     good = profile.WriteInt(kSection, kGlideDisplay, m_glideDisplay) && good;
+    good = profile.WriteInt(kSection, kCurrentWithin, m_currentWithin) && good;
     return good;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The device's display choices: imperial or metric units, the unit for speeds and the glide form,
-// kept in the registry section "Preferences". Stored values are always metres, metres per second
+// and the days within which the jumper wants to stay current, kept in the registry section
+// "Preferences". Stored values are always metres, metres per second
 // and seconds; every conversion between stored and shown values lives here.
 
 class CPreferences
@@ -13,11 +14,11 @@ public:
         Metric = 1
     };
 
-    // Reads the three registry values; a value that cannot be read gives 0.
+    // Reads the registry values; a value that cannot be read gives 0.
     CPreferences();
     virtual ~CPreferences() = default;
 
-    // Writes the three values to the registry; false when any write failed.
+    // Writes the values to the registry; false when any write failed.
     bool Save() const;
     // Stores the values without touching the registry; true when any of them changed.
     bool Set(int units, int speedUnit, int glideDisplay);
@@ -28,6 +29,10 @@ public:
     int GetSpeedUnit() const { return m_speedUnit; }
     // 0: ratio, 1: pitch.
     int GetGlideDisplay() const { return m_glideDisplay; }
+    // The jumper wants to be warned once the last jump is longer ago than this many days
+    // ("Current within ... days"); 0 (or less) never warns. A setting of this device, like the units.
+    int GetCurrentWithin() const { return m_currentWithin; }
+    void SetCurrentWithin(int days) { m_currentWithin = days; }
 
     double SpeedToDisplay(double metresPerSecond) const;
     double SpeedFromDisplay(double value) const;
@@ -46,4 +51,5 @@ private:
     int m_units = Imperial;
     int m_speedUnit = 0;
     int m_glideDisplay = 0;
+    int m_currentWithin = 0;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
 // The altitude profile of a jump imported from a recording device. It is read from the file,
-// kept and written back exactly as read; nothing in the program evaluates it.
+// kept and written back exactly as read; the jump editor shows it (profileseries.h) without
+// changing it.
 
 #include "xml/xmlparser.h"
 

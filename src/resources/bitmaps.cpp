@@ -169,7 +169,8 @@ const std::vector<Art>& Catalogue()
         all.push_back(CircleButton(IDB_SIGN_LANDSCAPE, 40, "symbol-sign.svg", false, landscapeSign));
         all.push_back(CircleButton(IDB_SIGN_DISABLED_LANDSCAPE, 40, "symbol-sign.svg", true, landscapeSign));
 
-        all.push_back(Strip(IDB_TOOLBAR_MAIN, {"tool-person.svg", "tool-gear.svg", "tool-tools.svg"}));
+        all.push_back(
+            Strip(IDB_TOOLBAR_MAIN, {"tool-person.svg", "tool-gear.svg", "tool-tools.svg", "tool-statistics.svg"}));
         all.push_back(Strip(IDB_TOOLBAR_DIALOG, {"tool-ok.svg", "tool-cancel.svg"}));
         all.push_back(
             Strip(IDB_TOOLBAR_NAVIGATION, {"tool-back.svg", "tool-forward.svg", "tool-ok.svg", "tool-cancel.svg"}));

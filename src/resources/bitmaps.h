@@ -13,7 +13,7 @@ class QPainter;
 namespace resources
 {
 // Bitmaps
-inline constexpr int IDB_TOOLBAR_MAIN = 128;            // toolbar 128: person, gear, tools (16x16 each)
+inline constexpr int IDB_TOOLBAR_MAIN = 128;            // toolbar 128: person, gear, tools, bars (16x16 each)
 inline constexpr int IDB_LOGO = 130;                    // product logo, 240x85, on white
 inline constexpr int IDB_SKY_PORTRAIT = 131;            // main view background, 240x268
 inline constexpr int IDB_NEW_FILE = 138;                // start screen tile: a new log-book page, 111x75, shaped

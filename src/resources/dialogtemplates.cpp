@@ -28,6 +28,11 @@ constexpr std::array kPreferencesControls = {
     ControlTemplate{1058, ComboDropDown, u"", 91, 74, 65, 30, TabStop | VScroll},
     ControlTemplate{StaticId, StaticText, u"Display Glide as", 4, 90, 85, 8, Hidden},
     ControlTemplate{1052, ComboDropDownList, u"", 91, 88, 65, 30, Hidden | TabStop | VScroll, kGlideItems},
+    // The glide row is never shown; the currency takes its place.
+    ControlTemplate{StaticId, StaticText, u"Current within", 4, 90, 70, 8, None},
+    ControlTemplate{1060, Edit, u"", 91, 88, 40, 12, Border | TabStop | Number},
+    ControlTemplate{1061, UpDown, u"", 77, 87, 11, 14, AutoBuddy | SetBuddyInt},
+    ControlTemplate{1062, StaticText, u"days", 134, 90, 22, 8, None},
 };
 
 // The review of an import: what is read so far, one row per recording, and the selected one's detail.
@@ -192,6 +197,41 @@ constexpr std::array kJumpNoteControls = {
     ControlTemplate{1224, Edit, u"", 4, 4, 152, 118, Multiline | WantReturn | VScroll | Border | TabStop},
 };
 
+// The jump's Profile page: the tabs of a GPS profile, the chart or the ground track in the same
+// place, the winds below. The page fits them to its size in either orientation.
+constexpr std::array kJumpProfileControls = {
+    ControlTemplate{1260, Custom, u"", 0, 0, 160, 12, Hidden},
+    ControlTemplate{1261, Custom, u"", 0, 0, 160, 110, TabStop},
+    ControlTemplate{1262, Custom, u"", 0, 12, 160, 98, Hidden},
+    ControlTemplate{1263, Custom, u"", 2, 112, 156, 44, Hidden | TabStop},
+};
+
+// The statistics pages; each fits its controls to its size.
+constexpr std::array kStatisticsYearsControls = {
+    ControlTemplate{1300, Custom, u"", 2, 2, 156, 22, None},
+    ControlTemplate{1301, Custom, u"", 2, 26, 156, 100, Border | TabStop},
+    ControlTemplate{1302, Custom, u"", 2, 128, 156, 30, None},
+};
+
+constexpr std::array kStatisticsMonthsControls = {
+    ControlTemplate{1310, PushButton, u"\u25C0", 2, 2, 14, 12, TabStop},
+    ControlTemplate{1311, StaticText, u"", 18, 4, 72, 8, None},
+    ControlTemplate{1312, PushButton, u"\u25B6", 92, 2, 14, 12, TabStop},
+    ControlTemplate{1314, PushButton, u"12", 118, 2, 18, 12, TabStop},
+    ControlTemplate{1315, PushButton, u"24", 138, 2, 18, 12, TabStop},
+    ControlTemplate{1313, Custom, u"", 2, 16, 156, 120, TabStop},
+    ControlTemplate{1316, StaticText, u"", 4, 138, 152, 8, None},
+};
+
+constexpr std::array kStatisticsRankingControls = {
+    ControlTemplate{1320, Custom, u"", 2, 2, 156, 156, Border | TabStop},
+};
+
+constexpr std::array kStatisticsRigsControls = {
+    ControlTemplate{1330, Custom, u"", 2, 2, 156, 90, Border | TabStop},
+    ControlTemplate{1331, Custom, u"", 2, 94, 156, 60, None},
+};
+
 // The jump's Signature page: the signer over the ink area, the erase button beside the ink.
 constexpr std::array kJumpSignatureControls = {
     ControlTemplate{StaticId, StaticText, u"Signer", 4, 6, 40, 10, None},
@@ -344,6 +384,11 @@ constexpr std::array kTemplates = {
     DialogTemplate{dialogs::JumpNote, u"", 160, 126, kJumpNoteControls},
     DialogTemplate{dialogs::JumpSignature, u"", 160, 126, kJumpSignatureControls},
     DialogTemplate{dialogs::ImportReview, u"Import", 160, 126, kImportReviewControls},
+    DialogTemplate{dialogs::JumpProfile, u"", 160, 164, kJumpProfileControls},
+    DialogTemplate{dialogs::StatisticsYears, u"", 160, 164, kStatisticsYearsControls},
+    DialogTemplate{dialogs::StatisticsMonths, u"", 160, 164, kStatisticsMonthsControls},
+    DialogTemplate{dialogs::StatisticsRanking, u"", 160, 164, kStatisticsRankingControls},
+    DialogTemplate{dialogs::StatisticsRigs, u"", 160, 164, kStatisticsRigsControls},
     DialogTemplate{dialogs::TestPage, u"", 160, 105, kTestPageControls},
     DialogTemplate{dialogs::TestNotePage, u"", 160, 105, kTestNotePageControls},
     DialogTemplate{dialogs::TestDialog, u"Test Dialog", 160, 105, kTestDialogControls},

@@ -90,6 +90,11 @@ inline constexpr int JumpInfo = 171;
 inline constexpr int JumpNote = 172;
 inline constexpr int JumpSignature = 173;
 inline constexpr int ImportReview = 180; // the recordings of an import, before they are added
+inline constexpr int JumpProfile = 200;
+inline constexpr int StatisticsYears = 201;
+inline constexpr int StatisticsMonths = 202;
+inline constexpr int StatisticsRanking = 203; // places, aircraft and types
+inline constexpr int StatisticsRigs = 204;
 // Built only for the window tests of the sheet and dialog bases.
 inline constexpr int TestPage = 9900;
 inline constexpr int TestNotePage = 9901;

@@ -43,6 +43,7 @@ constexpr std::array kJumpItems = {
     Item(commands::ViewJump, u"View..."),
     Item(commands::ChangeJump, u"Change..."),
     Item(commands::ShowPicture, u"Show picture..."),
+    Item(commands::ShowProfile, u"Show Profile..."),
     SeparatorItem(),
     Item(commands::DeleteJump, u"Delete"),
 };

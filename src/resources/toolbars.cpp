@@ -14,6 +14,7 @@ constexpr std::array kMainButtons = {
     ToolbarButton{commands::UserProfile, 0, u"User Profile", u"\u263A"},
     ToolbarButton{commands::Equipment, 1, u"Equipment", u"\u2699"},
     ToolbarButton{commands::Preferences, 2, u"Preferences", u"\u2692"},
+    ToolbarButton{commands::Statistics, 3, u"Statistics", u"\u2211"},
 };
 
 constexpr std::array kDialogButtons = {

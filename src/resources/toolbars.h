@@ -30,7 +30,7 @@ const Toolbar* FindToolbar(int id);
 
 namespace toolbars
 {
-inline constexpr int MainFrame = 128; // user profile, equipment, preferences
+inline constexpr int MainFrame = 128; // user profile, equipment, preferences, statistics
 inline constexpr int Dialog = 154;    // OK, cancel
 inline constexpr int Wizard = 156;    // back, forward, OK, cancel
 } // namespace toolbars

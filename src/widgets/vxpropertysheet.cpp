@@ -1,9 +1,9 @@
 #include "widgets/vxpropertysheet.h"
 
+#include "platform/core/services.h"
 #include "platform/qt/devicescreen.h"
 #include "platform/qt/dialogbuilder.h"
 #include "platform/qt/fonts.h"
-#include "platform/core/services.h"
 #include "resources/dialogtemplates.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"
@@ -19,6 +19,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTextEdit>
+#include <algorithm>
 
 std::u16string CVxPropertySheet::s_sheetCaption;
 
@@ -59,6 +60,21 @@ bool IsWantReturnEdit(const QWidget& control)
                       qobject_cast<const QTextEdit*>(&control) != nullptr ||
                       qobject_cast<const QLineEdit*>(&control) != nullptr;
     return edit && (platform::GetControlStyle(control) & resources::ControlStyle::WantReturn) != 0;
+}
+
+// Narrow tabs, so that the five pages of the jump sheet fit across the portrait screen; sheets
+// with more pages narrow them further (FitTabs).
+constexpr int kTabPadding = 6;
+constexpr int kNarrowestTabPadding = 2;
+
+QString TabStyle(int padding)
+{
+    return QStringLiteral(
+               "QTabBar::tab { padding: 0px %1px; height: 19px; margin-right: -1px; border: 1px solid #808080;"
+               " border-top: none; background: #d6d3ce; }"
+               "QTabBar::tab:selected { background: palette(window); margin-top: -1px; }"
+               "QTabBar::tab:!selected { margin-top: 1px; }")
+        .arg(padding);
 }
 
 } // namespace
@@ -133,12 +149,7 @@ void CVxPropertySheet::OnInitDialog()
         m_tabStrip->setUsesScrollButtons(true);
         m_tabStrip->setFocusPolicy(Qt::NoFocus);
         m_tabStrip->setFont(platform::MakeFont(u"Tahoma", 10, false));
-        // Narrow tabs, so that the five pages of the jump sheet fit across the portrait screen.
-        m_tabStrip->setStyleSheet(QStringLiteral(
-            "QTabBar::tab { padding: 0px 6px; height: 19px; margin-right: -1px; border: 1px solid #808080;"
-            " border-top: none; background: #d6d3ce; }"
-            "QTabBar::tab:selected { background: palette(window); margin-top: -1px; }"
-            "QTabBar::tab:!selected { margin-top: 1px; }"));
+        m_tabStrip->setStyleSheet(TabStyle(kTabPadding));
         for (const CVxPropertyPage* page : m_pages) {
             m_tabStrip->addTab(ToQString(page->m_title));
         }
@@ -210,9 +221,31 @@ void CVxPropertySheet::LayoutChildren()
     }
     if (m_tabStrip != nullptr) {
         m_tabStrip->setGeometry(0, height() - TabStripHeight, width(), TabStripHeight);
+        FitTabs();
     }
     if (CVxPropertyPage* page = GetActivePage()) {
         page->setGeometry(PageRect());
+    }
+}
+
+// Every tab in view when narrower tabs make them fit; else the strip scrolls.
+void CVxPropertySheet::FitTabs()
+{
+    if (m_tabStrip == nullptr || width() == m_tabsFittedTo) {
+        return;
+    }
+    m_tabsFittedTo = width();
+    // A tab is its title, the padding on both sides and one border (neighbours share the other).
+    const QFontMetrics metrics(m_tabStrip->font());
+    int titles = 0;
+    for (int i = 0; i < m_tabStrip->count(); ++i) {
+        titles += metrics.horizontalAdvance(m_tabStrip->tabText(i)) + 1;
+    }
+    const int count = std::max(1, m_tabStrip->count());
+    const int padding = std::clamp((width() - titles - 1) / (2 * count), kNarrowestTabPadding, kTabPadding);
+    if (padding != m_tabPadding) {
+        m_tabPadding = padding;
+        m_tabStrip->setStyleSheet(TabStyle(padding));
     }
 }
 

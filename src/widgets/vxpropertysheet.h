@@ -5,8 +5,8 @@
 // cancel, the title line naming the page. OK reads and checks every page, also those never
 // shown, before the derived sheet stores anything in CommitChanges.
 
-#include "platform/qt/modalwindow.h"
 #include "platform/core/uiservices.h"
+#include "platform/qt/modalwindow.h"
 
 #include <optional>
 #include <string>
@@ -32,6 +32,8 @@ public:
     void AddPage(CVxPropertyPage& page, int titleStringId);
     // Chosen before the window exists. Off also removes the title line.
     void SetNavigation(bool on);
+    // The page shown when the sheet opens; chosen before it runs.
+    void SetFirstPage(int index) { m_firstPage = index; }
     // Index of the first page on which OK is allowed in navigation mode (default: the last page).
     void SetFirstOkPage(int index) { m_okFromPage = index; }
 
@@ -90,6 +92,7 @@ private:
     bool HandleEnter(QWidget& target);
     QRect PageRect() const;
     void LayoutChildren();
+    void FitTabs();
 
     static std::u16string s_sheetCaption;
 
@@ -103,4 +106,6 @@ private:
     QTabBar* m_tabStrip = nullptr;
     bool m_initialised = false;
     bool m_filtering = false;
+    int m_tabPadding = 6;
+    int m_tabsFittedTo = -1; // the width the tabs were fitted to
 };

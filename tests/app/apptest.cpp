@@ -1,6 +1,8 @@
 #include "apptest.h"
 
 #include "app/splashwnd.h"
+#include "generator.h"
+#include "model/logbook.h"
 #include "platform/qt/modalwindow.h"
 #include "widgets/vxbutton.h"
 
@@ -60,6 +62,8 @@ AppTest::AppTest() : m_savedEditors(Editors())
     Editors().equipments = [](CMainFrame&) { return false; };
     Editors().preferences = [](CMainFrame&) { return false; };
     Editors().jumpEditor = [](CMainFrame&, CJump*, bool) { return false; };
+    Editors().jumpProfile = [](CMainFrame&, CJump*) { return false; };
+    Editors().statistics = [](CMainFrame&) { return false; };
 }
 
 AppTest::~AppTest()
@@ -104,6 +108,16 @@ std::u16string AppTest::WriteFile(const QString& name, const std::string& conten
 std::u16string AppTest::UseLogbook(const std::vector<TestJump>& jumps, const std::string& settings, const QString& name)
 {
     const std::u16string path = WriteFile(name, LogbookXml(jumps, settings));
+    fake.profile.WriteString(u"General", u"LastFile", path);
+    return path;
+}
+
+std::u16string AppTest::UseGeneratedLogbook(const GeneratorOptions& options, const QString& name)
+{
+    CLogbook book;
+    GenerateLogbook(book, options);
+    const std::u16string path = PathOf(name);
+    EXPECT_TRUE(book.SaveAs(path));
     fake.profile.WriteString(u"General", u"LastFile", path);
     return path;
 }

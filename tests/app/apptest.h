@@ -19,6 +19,7 @@
 #include <vector>
 
 class CVxButton;
+struct GeneratorOptions;
 class QTreeView;
 
 namespace apptest
@@ -66,6 +67,9 @@ protected:
     // Writes a log book and makes it the one the program opens at start.
     std::u16string UseLogbook(const std::vector<TestJump>& jumps, const std::string& settings = {},
                               const QString& name = QStringLiteral("log.vtl"));
+    // Generates a log book, saves it and makes it the one the program opens at start.
+    std::u16string UseGeneratedLogbook(const GeneratorOptions& options,
+                                       const QString& name = QStringLiteral("log.vtz"));
 
     CMainFrame& Frame() const { return *app->GetMainFrame(); }
     CMainView& View() const { return Frame().GetView(); }

@@ -467,14 +467,41 @@ TEST_F(MainView, ContextMenuOffersWhatTheHeldRowAllows)
     OpenList();
     using Entries = std::vector<MenuEntry>;
     // Signed: View instead of Change; the picture's file is missing.
-    EXPECT_EQ(HoldList(RowPoint(2)), (Entries{{"View...", true}, {"Show picture...", false}, {"Delete", true}}));
+    // None of these jumps has a profile.
+    EXPECT_EQ(HoldList(RowPoint(2)),
+              (Entries{{"View...", true}, {"Show picture...", false}, {"Show Profile...", false}, {"Delete", true}}));
     // Unsigned with a picture on disk.
-    EXPECT_EQ(HoldList(RowPoint(1)), (Entries{{"Change...", true}, {"Show picture...", true}, {"Delete", true}}));
+    EXPECT_EQ(HoldList(RowPoint(1)),
+              (Entries{{"Change...", true}, {"Show picture...", true}, {"Show Profile...", false}, {"Delete", true}}));
     // Unsigned without a picture.
-    EXPECT_EQ(HoldList(RowPoint(3)), (Entries{{"Change...", true}, {"Show picture...", false}, {"Delete", true}}));
+    EXPECT_EQ(HoldList(RowPoint(3)),
+              (Entries{{"Change...", true}, {"Show picture...", false}, {"Show Profile...", false}, {"Delete", true}}));
     // Below the last row only the greyed entries remain.
-    EXPECT_EQ(HoldList(QPoint(20, List().viewport()->height() - 3)),
-              (Entries{{"Change...", false}, {"Show picture...", false}, {"Delete", false}}));
+    EXPECT_EQ(
+        HoldList(QPoint(20, List().viewport()->height() - 3)),
+        (Entries{{"Change...", false}, {"Show picture...", false}, {"Show Profile...", false}, {"Delete", false}}));
+}
+
+TEST_F(MainView, ShowProfileIsOfferedForAJumpWithAProfile)
+{
+    std::vector<int> shown;
+    Editors().jumpProfile = [&](CMainFrame&, CJump* jump) {
+        shown.push_back(jump->GetNumber());
+        return false;
+    };
+    UseLogbook({{1, "2008-06-01", "Gliwice"}, {2, "2008-06-02", "Eloy"}});
+    Start();
+    CProfile& profile = Logbook().GetAt(1)->GetProfile();
+    profile.SetType(u"gps");
+    profile.AddWaypoint(4000.0, 0.0, 51.0, 7.0);
+    OpenList();
+    EXPECT_EQ(HoldList(RowPoint(0))[2], (MenuEntry{"Show Profile...", false}));
+    EXPECT_EQ(HoldList(RowPoint(1), commands::ShowProfile)[2], (MenuEntry{"Show Profile...", true}));
+    EXPECT_EQ(shown, std::vector<int>{2});
+    // Asked for a jump without one, it opens nothing.
+    SelectRow(0);
+    EXPECT_TRUE(View().OnCommand(commands::ShowProfile));
+    EXPECT_EQ(shown, std::vector<int>{2});
 }
 
 TEST_F(MainView, TheTapThatEndsTheMenuOpensNoJump)
@@ -707,7 +734,7 @@ TEST_F(MainView, ShowPictureNeverOpensWhatIsNotAPicture)
     OpenList();
     for (int row = 0; row < 3; ++row) {
         const std::vector<MenuEntry> entries = HoldList(RowPoint(row));
-        ASSERT_EQ(entries.size(), 3u);
+        ASSERT_EQ(entries.size(), 4u);
         EXPECT_EQ(entries[1], (MenuEntry{"Show picture...", false})) << row;
         // Even when asked directly.
         SelectRow(row);

@@ -191,6 +191,7 @@ TEST_F(Preferences, RefusalsKeepTheDialogOpenAndStoreNothing)
         {CDlgPreferences::FreefallTimeId, "1:xx", LoadString(strings::InvalidValue)},
         // Digits the 32-bit value cannot hold.
         {CDlgPreferences::FallrateId, "99999999999", LoadString(strings::InvalidValue)},
+        {CDlgPreferences::CurrentWithinId, "10000", Between(0, CDlgPreferences::MaxCurrentWithin)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -216,6 +217,35 @@ TEST_F(Preferences, RefusalsKeepTheDialogOpenAndStoreNothing)
         EXPECT_FALSE(book.IsModified());
         EXPECT_EQ(CPreferences().IsMetric(), 0);
     }
+}
+
+TEST_F(Preferences, CurrentWithinIsADeviceSettingOffAtFirst)
+{
+    CPreferences preferences;
+    CLogbook book(&preferences);
+    OpenBook(book, Fallrates("22.3"), kJumps);
+    CDlgPreferences first(nullptr, preferences, book);
+    Run(first, [&] {
+        EXPECT_EQ(Text(first, CDlgPreferences::CurrentWithinId), QStringLiteral("0"));
+        Retype(FindControl(first, CDlgPreferences::CurrentWithinId), "60");
+        Click(commands::DialogOk);
+    });
+    EXPECT_EQ(Registry(u"CurrentWithin"), 60);
+    EXPECT_EQ(preferences.GetCurrentWithin(), 60);
+    // The registry, not the file, holds it.
+    EXPECT_FALSE(book.IsModified());
+
+    CDlgPreferences again(nullptr, preferences, book);
+    Run(again, [&] {
+        EXPECT_EQ(Text(again, CDlgPreferences::CurrentWithinId), QStringLiteral("60"));
+        auto* spin = Control<CUpDown>(again, CDlgPreferences::CurrentWithinSpinId);
+        ASSERT_NE(spin, nullptr);
+        QTest::mouseClick(spin->GetDownButton(), Qt::LeftButton);
+        EXPECT_EQ(Text(again, CDlgPreferences::CurrentWithinId), QStringLiteral("59"));
+        Retype(FindControl(again, CDlgPreferences::CurrentWithinId), "0");
+        Click(commands::DialogOk);
+    });
+    EXPECT_EQ(Registry(u"CurrentWithin"), 0);
 }
 
 TEST_F(Preferences, TheSpinStepsPreviousJumpsUpTo32767)

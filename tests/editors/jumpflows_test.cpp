@@ -10,6 +10,7 @@
 #include "resources/menus.h"
 #include "typing.h"
 #include "widgets/vxbutton.h"
+#include "widgets/vxprofilechart.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -195,4 +196,31 @@ TEST_F(JumpFlows, TheSignListSignsTheTappedJumpAndLosesItsRow)
     EXPECT_EQ(View().GetMode(), CMainView::SignList);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1|6/1/2008|Gliwice", "3|6/3/2008|Eloy"}));
     EXPECT_TRUE(Stored()->GetAt(1)->IsSigned());
+}
+
+TEST_F(JumpFlows, ShowProfileOpensTheJumpOnItsProfilePageAndChangesNothing)
+{
+    Editors().jumpProfile = RunJumpProfile;
+    const std::string log =
+        "<jump n=\"7\" ts=\"2008-06-01T10:00:00+02\" mod=\"2008-06-01T12:00:00Z\"><dz>Eloy</dz>"
+        "<fallrate name=\"Import\"/><exit>3950</exit><open>1020</open><ffTime>58</ffTime>"
+        "<profile type=\"baro\"><qne>1013.25</qne><waypoints size=\"3\"><wpt a=\"3950.0\" t=\"0.0\"/>"
+        "<wpt a=\"3900.5\" t=\"1.0\"/><wpt a=\"1020.0\" t=\"58.0\"/></waypoints></profile></jump>";
+    const std::u16string path =
+        WriteFile(QStringLiteral("profile.vtl"),
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><vtl version=\"1.2\"><log>" + log + "</log></vtl>");
+    fake.profile.WriteString(u"General", u"LastFile", path);
+    Start();
+    Frame().ExecuteCommand(commands::List);
+    SelectRow(0);
+    bool ran = false;
+    InSheet([&](CDlgJump& sheet) {
+        ran = true;
+        EXPECT_EQ(sheet.GetActiveIndex(), CDlgJump::ProfilePage);
+        EXPECT_EQ(sheet.GetProfilePage().GetChart()->GetSeries().GetCount(), 3u);
+        Command(commands::DialogOk);
+    });
+    EXPECT_TRUE(View().OnCommand(commands::ShowProfile));
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(Logbook().IsModified());
 }

@@ -20,6 +20,7 @@ TEST(Preferences, FirstRunIsImperialWithFeetPerSecond)
     EXPECT_EQ(prefs.IsMetric(), 0);
     EXPECT_EQ(prefs.GetSpeedUnit(), 0);
     EXPECT_EQ(prefs.GetGlideDisplay(), 0);
+    EXPECT_EQ(prefs.GetCurrentWithin(), 0); // no currency warning unless asked for
     EXPECT_NEAR(prefs.SpeedToDisplay(10.0), 32.808, 1e-3);
 }
 
@@ -29,10 +30,12 @@ TEST(Preferences, ReadsAndSavesTheRegistryValues)
     fake.profile.ints[u"Preferences\\Units"] = 1;
     fake.profile.ints[u"Preferences\\DisplaySpeedAs"] = 1;
     fake.profile.ints[u"Preferences\\DisplayGlideAs"] = 1;
+    fake.profile.ints[u"Preferences\\CurrentWithin"] = 60;
     CPreferences prefs;
     EXPECT_NE(prefs.IsMetric(), 0);
     EXPECT_EQ(prefs.GetSpeedUnit(), 1);
     EXPECT_EQ(prefs.GetGlideDisplay(), 1);
+    EXPECT_EQ(prefs.GetCurrentWithin(), 60);
 
     EXPECT_TRUE(prefs.Set(0, 1, 0));
     // Set alone leaves the registry as it was.
@@ -43,6 +46,11 @@ TEST(Preferences, ReadsAndSavesTheRegistryValues)
     EXPECT_EQ(fake.profile.ints[u"Preferences\\DisplaySpeedAs"], 1);
     EXPECT_EQ(fake.profile.ints[u"Preferences\\DisplayGlideAs"], 0);
     EXPECT_EQ(CPreferences().GetSpeedUnit(), 1);
+
+    prefs.SetCurrentWithin(90);
+    EXPECT_EQ(fake.profile.ints[u"Preferences\\CurrentWithin"], 60);
+    EXPECT_TRUE(prefs.Save());
+    EXPECT_EQ(CPreferences().GetCurrentWithin(), 90);
 }
 
 TEST(Preferences, AltitudeInFeetBeforeRounding)

@@ -389,6 +389,19 @@ TEST_F(DeviceScreen, CommandsGoToViewThenFrameThenApplication)
     EXPECT_EQ(log, (Log{"view:12345", "frame:12345", "app:12345"}));
 }
 
+TEST_F(DeviceScreen, AFingersTapPressesAButtonAsTheStylusDoes)
+{
+    screen.frame.handles = {commands::UserProfile};
+    QToolButton* button = ToolButton(commands::UserProfile);
+    const QPoint at = button->mapTo(screen.GetSurface(), button->rect().center()) * screen.GetZoom();
+    QWidget* window = screen.findChild<QGraphicsView*>()->viewport();
+    QPointingDevice* finger = QTest::createTouchDevice();
+    QTest::touchEvent(window, finger).press(0, at);
+    QTest::touchEvent(window, finger).release(0, at);
+    QApplication::processEvents();
+    EXPECT_EQ(log, (Log{"view:32774", "frame:32774"}));
+}
+
 TEST_F(DeviceScreen, MenuEntriesSendTheirCommandsAlongTheChain)
 {
     const std::vector<QMenu*> menus = screen.GetCommandBar()->GetMenus();
@@ -488,7 +501,7 @@ TEST_F(DeviceScreen, ContextMenuFromResourceReturnsTheChosenCommand)
     EXPECT_TRUE(RemoveMenuCommand(*menu, commands::ViewJump));
     EXPECT_FALSE(RemoveMenuCommand(*menu, commands::ViewJump));
     EXPECT_TRUE(EnableMenuCommand(*menu, commands::ShowPicture, false));
-    EXPECT_EQ(menu->actions().size(), 4); // Change, Show picture, separator, Delete
+    EXPECT_EQ(menu->actions().size(), 5); // Change, Show picture, Show Profile, separator, Delete
 
     QueueModalStep([](QWidget& popup) {
         auto& shown = static_cast<QMenu&>(popup);

@@ -21,7 +21,7 @@ struct Expected
 };
 
 const Expected kAll[] = {
-    {IDB_TOOLBAR_MAIN, false, 48, 16},
+    {IDB_TOOLBAR_MAIN, false, 64, 16},
     {IDB_LOGO, false, 240, 85},
     {IDB_SKY_PORTRAIT, false, 240, 268},
     {IDB_SKY_LANDSCAPE, false, 320, 188},
@@ -378,7 +378,7 @@ TEST(Icons, RowIconsShowWhatTheyStandFor)
 TEST(Toolbars, StripsHoldOneImagePerButton)
 {
     const std::pair<int, int> toolbars[] = {
-        {IDR_TOOLBAR_MAIN, 3}, {IDR_TOOLBAR_DIALOG, 2}, {IDR_TOOLBAR_NAVIGATION, 4}};
+        {IDR_TOOLBAR_MAIN, 4}, {IDR_TOOLBAR_DIALOG, 2}, {IDR_TOOLBAR_NAVIGATION, 4}};
     for (const auto& [id, count] : toolbars) {
         SCOPED_TRACE(id);
         EXPECT_EQ(ToolbarImageCount(id), count);

@@ -159,6 +159,10 @@ CDeviceScreen::CDeviceScreen(QWidget* parent) : QWidget(parent)
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_view->move(0, 0);
+    // Two fingers reach the windows that take them (a chart zooms with them); a tap on anything
+    // else still arrives as the stylus.
+    m_view->viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
+    m_proxy->setAcceptTouchEvents(true);
 
     auto* rotate = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
     connect(rotate, &QShortcut::activated, this, &CDeviceScreen::ToggleOrientation);

@@ -32,6 +32,17 @@ public:
 
     QWidget* GetDlgItem(int id) const;
     QWidget* ReplaceDlgItem(int id, QWidget* replacement);
+    // A new Control, a child of this window, in the place of the control with that id; null, and
+    // nothing made, when there is no such control.
+    template <class Control> Control* ReplaceDlgItemWith(int id)
+    {
+        if (GetDlgItem(id) == nullptr) {
+            return nullptr;
+        }
+        auto* control = new Control(this);
+        ReplaceDlgItem(id, control);
+        return control;
+    }
 
     // Loads the controls from the members (false) or saves them into the members (true).
     bool UpdateData(bool saveAndValidate = true);

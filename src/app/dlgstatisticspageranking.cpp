@@ -1,0 +1,101 @@
+#include "app/dlgstatisticspageranking.h"
+
+#include "app/dlgstatistics.h"
+#include "model/statistics.h"
+#include "resources/dialogtemplates.h"
+#include "resources/stringtable.h"
+#include "widgets/vxtable.h"
+
+namespace
+{
+
+constexpr int kMargin = 2;
+
+QString Text(unsigned id)
+{
+    return QString::fromStdU16String(LoadString(id));
+}
+
+} // namespace
+
+CDlgStatisticsPageRanking::CDlgStatisticsPageRanking(Kind kind)
+    : CVxPropertyPage(resources::dialogs::StatisticsRanking), m_kind(kind)
+{}
+
+CDlgStatistics* CDlgStatisticsPageRanking::GetStatisticsSheet() const
+{
+    return CDlgStatistics::FromPage(*this);
+}
+
+const CRanking* CDlgStatisticsPageRanking::GetRanking() const
+{
+    const CDlgStatistics* sheet = GetStatisticsSheet();
+    if (sheet == nullptr) {
+        return nullptr;
+    }
+    const CStatistics& statistics = sheet->GetStatistics();
+    switch (m_kind) {
+    case Places:
+        return &statistics.GetPlaces();
+    case Aircraft:
+        return &statistics.GetAircraft();
+    case Types:
+        return &statistics.GetTypes();
+    }
+    return nullptr;
+}
+
+void CDlgStatisticsPageRanking::OnInitDialog()
+{
+    CVxPropertyPage::OnInitDialog();
+    m_table = ReplaceDlgItemWith<CVxTableView>(TableId);
+    if (m_table == nullptr) {
+        return;
+    }
+    FillTable();
+    m_table->setGeometry(rect().adjusted(kMargin, kMargin, -kMargin, -kMargin));
+}
+
+void CDlgStatisticsPageRanking::FillTable()
+{
+    const CRanking* ranking = GetRanking();
+    if (ranking == nullptr) {
+        return;
+    }
+    static constexpr unsigned kHeadings[] = {strings::ColumnPlace, strings::ColumnAircraft, strings::ColumnType};
+    m_model = new CVxTableModel({Text(kHeadings[m_kind]), Text(strings::ColumnJumps), Text(strings::ColumnLast)},
+                                {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight}, m_table);
+    std::vector<CVxTableModel::Row> rows;
+    long long total = 0;
+    for (const CRankedName& name : ranking->top) {
+        rows.push_back({{QString::fromStdU16String(name.name), CDlgStatistics::FormatCount(name.jumps),
+                         CDlgStatistics::FormatDay(name.lastDate)}});
+        total += name.jumps;
+    }
+    if (ranking->otherNames > 0) {
+        rows.push_back({{QString::fromStdU16String(FormatString(
+                             strings::RowOthers, CDlgStatistics::FormatCount(ranking->otherNames).toStdU16String())),
+                         CDlgStatistics::FormatCount(ranking->otherJumps), QString()},
+                        false,
+                        true});
+        total += ranking->otherJumps;
+    }
+    if (ranking->unnamedJumps > 0) {
+        rows.push_back({{Text(strings::RowNotEntered), CDlgStatistics::FormatCount(ranking->unnamedJumps), QString()},
+                        false,
+                        true});
+        total += ranking->unnamedJumps;
+    }
+    rows.push_back({{Text(strings::RowTotal), CDlgStatistics::FormatCount(total), QString()}, true});
+    m_model->SetRows(std::move(rows));
+    m_table->setModel(m_model);
+    m_table->FitColumns(NameColumn);
+}
+
+void CDlgStatisticsPageRanking::resizeEvent(QResizeEvent* event)
+{
+    CVxPropertyPage::resizeEvent(event);
+    if (m_table != nullptr) {
+        m_table->setGeometry(rect().adjusted(kMargin, kMargin, -kMargin, -kMargin));
+    }
+}

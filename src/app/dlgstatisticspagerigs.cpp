@@ -1,0 +1,117 @@
+#include "app/dlgstatisticspagerigs.h"
+
+#include "app/dlgstatistics.h"
+#include "model/statistics.h"
+#include "resources/dialogtemplates.h"
+#include "resources/stringtable.h"
+#include "widgets/vxtable.h"
+#include "widgets/vxvaluelist.h"
+
+#include <QItemSelectionModel>
+
+namespace
+{
+
+constexpr int kMargin = 2;
+const QString kNone = QStringLiteral("\u2013");
+
+QString Text(unsigned id)
+{
+    return QString::fromStdU16String(LoadString(id));
+}
+
+} // namespace
+
+CDlgStatisticsPageRigs::CDlgStatisticsPageRigs() : CVxPropertyPage(resources::dialogs::StatisticsRigs) {}
+
+CDlgStatistics* CDlgStatisticsPageRigs::GetStatisticsSheet() const
+{
+    return CDlgStatistics::FromPage(*this);
+}
+
+void CDlgStatisticsPageRigs::OnInitDialog()
+{
+    CVxPropertyPage::OnInitDialog();
+    if (GetStatisticsSheet() == nullptr) {
+        return;
+    }
+    m_table = ReplaceDlgItemWith<CVxTableView>(TableId);
+    m_detail = ReplaceDlgItemWith<CVxValueList>(DetailId);
+    if (m_table == nullptr) {
+        return;
+    }
+    FillTable();
+    LayoutPage();
+}
+
+void CDlgStatisticsPageRigs::FillTable()
+{
+    const CDlgStatistics* sheet = GetStatisticsSheet();
+    const std::vector<CRigUsage>& rigs = sheet->GetStatistics().GetRigs();
+    m_model =
+        new CVxTableModel({Text(strings::ColumnRig), Text(strings::ColumnSinceInspection), Text(strings::RowTotal)},
+                          {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight}, m_table);
+    std::vector<CVxTableModel::Row> rows;
+    for (const CRigUsage& rig : rigs) {
+        rows.push_back({{QString::fromStdU16String(rig.displayName),
+                         rig.sinceInspection >= 0 ? CDlgStatistics::FormatCount(rig.sinceInspection) : kNone,
+                         CDlgStatistics::FormatCount(rig.GetTotal())},
+                        false,
+                        !rig.active});
+    }
+    m_model->SetRows(std::move(rows));
+    m_table->setModel(m_model);
+    m_table->FitColumns(RigColumn);
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { ShowDetail(current.row()); });
+    if (!rigs.empty()) {
+        m_table->SelectRow(0);
+    }
+    ShowDetail(rigs.empty() ? -1 : 0);
+}
+
+void CDlgStatisticsPageRigs::ShowDetail(int row)
+{
+    const CDlgStatistics* sheet = GetStatisticsSheet();
+    if (m_detail == nullptr || sheet == nullptr) {
+        return;
+    }
+    const std::vector<CRigUsage>& rigs = sheet->GetStatistics().GetRigs();
+    if (row < 0 || row >= static_cast<int>(rigs.size())) {
+        m_detail->SetTitle({});
+        m_detail->SetItems({});
+        LayoutPage();
+        return;
+    }
+    const CRigUsage& rig = rigs[static_cast<std::size_t>(row)];
+    m_detail->SetTitle(QString::fromStdU16String(rig.displayName));
+    const bool inspected = rig.inspectionDate.IsValid();
+    m_detail->SetItems({
+        {Text(strings::Inspection), inspected ? CDlgStatistics::FormatDay(rig.inspectionDate) : kNone},
+        {Text(strings::SinceInspection), inspected ? CDlgStatistics::FormatCount(rig.sinceInspection) : kNone},
+        {Text(strings::LoggedJumps), CDlgStatistics::FormatCount(rig.logged)},
+        {Text(strings::RowPrevious), CDlgStatistics::FormatCount(rig.previous)},
+        {Text(strings::RowTotal), CDlgStatistics::FormatCount(rig.GetTotal())},
+    });
+    LayoutPage();
+}
+
+void CDlgStatisticsPageRigs::resizeEvent(QResizeEvent* event)
+{
+    CVxPropertyPage::resizeEvent(event);
+    LayoutPage();
+}
+
+void CDlgStatisticsPageRigs::LayoutPage()
+{
+    QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    if (!area.isValid() || m_table == nullptr) {
+        return;
+    }
+    if (m_detail != nullptr) {
+        const int height = m_detail->GetContentHeight();
+        m_detail->setGeometry(area.left(), area.bottom() + 1 - height, area.width(), height);
+        area.setBottom(area.bottom() - height - kMargin);
+    }
+    m_table->setGeometry(area);
+}
