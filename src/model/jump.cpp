@@ -261,6 +261,12 @@ bool CJump::HasTime() const
     return value.IsValid() && (value.GetHour() != 0 || value.GetMinute() != 0);
 }
 
+bool CJump::HasDate() const
+{
+    const COleDateTime& value = m_date.GetValue();
+    return value.IsValid() && !(value.GetYear() == 1899 && value.GetMonth() == 12 && value.GetDay() == 30);
+}
+
 int CJump::GetFreefallDistance() const
 {
     return ClampToInt(static_cast<std::int64_t>(m_fallrate.GetExit()) - m_fallrate.GetOpen());

@@ -38,6 +38,9 @@ public:
     COleDateTime GetDate() const { return m_date.GetDatePart(); }
     // A jump without a time of day holds 00:00.
     bool HasTime() const;
+    // A jump whose date was never given holds the calendar's first day, 1899-12-30, which the file
+    // can write and no real jump has.
+    bool HasDate() const;
     // Last change of the content, UTC.
     const COleDateTime& GetModified() const { return m_modified; }
 

@@ -174,7 +174,7 @@ CStatistics::CStatistics(const CLogbook& logbook, const COleDateTime& today)
         const int freefallTime = freefallTimes.Of(jump);
         // The calendar fields are taken apart once per jump: a large log book spends its time here.
         SYSTEMTIME fields;
-        const bool dated = jump.GetDateTime().GetValue().GetAsSystemTime(fields);
+        const bool dated = jump.HasDate() && jump.GetDateTime().GetValue().GetAsSystemTime(fields);
         const COleDateTime date = dated ? COleDateTime(fields.wYear, fields.wMonth, fields.wDay, 0, 0, 0)
                                         : COleDateTime(0.0, COleDateTime::null);
 
@@ -236,9 +236,8 @@ CCurrency ComputeCurrency(const CLogbook& logbook, const COleDateTime& today)
         return currency;
     }
     for (const auto& jump : logbook.GetJumps()) {
-        const COleDateTime date = jump->GetDate();
-        if (date.IsValid()) {
-            CountForCurrency(currency, date, day);
+        if (jump->HasDate()) {
+            CountForCurrency(currency, jump->GetDate(), day);
         }
     }
     return currency;
