@@ -64,6 +64,44 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::Info, u"Info"},
         {strings::Note, u"Note"},
         {strings::Signature, u"Signature"},
+
+        {strings::CsvEmpty, u"The file holds no jumps: it is empty."},
+        {strings::CsvBinary, u"The file is not a text file, so it holds no table of jumps."},
+        {strings::CsvNoHeader, u"The first row of the file names no column of a log book (such as Number, Date, Place "
+                               u"or Exit), so the file cannot be read as a table of jumps."},
+        {strings::CsvTooManyRows,
+         u"The file has more than %1 rows. No log book holds that many jumps; nothing was read."},
+        {strings::CsvUnreadable, u"The file could not be read."},
+        {strings::CsvUnclosedQuote, u"A quoted field begins on this line and is never closed."},
+        {strings::CsvTextAfterQuote, u"Text follows a closing quote; a quote inside a quoted field must be doubled."},
+        {strings::CsvFieldTooLong, u"A field is longer than %1 bytes."},
+        {strings::CsvTooManyFields, u"The row has more than %1 fields."},
+        {strings::CsvNoDate, u"The row gives no date."},
+        {strings::CsvBadDate, u"The date \"%1\" cannot be read."},
+        {strings::CsvBadNumber, u"The jump number \"%1\" is not a whole number from 1 to 99999."},
+        {strings::CsvBadValue, u"%1: \"%2\" cannot be read."},
+        {strings::CsvOutOfRange, u"%1: \"%2\" is out of range."},
+        {strings::CsvOpenAboveExit, u"The opening altitude is above the exit altitude."},
+        {strings::CsvBadUnit, u"The unit \"%1\" is neither m nor ft."},
+        {strings::CsvNoUnit, u"The row names no unit for its altitudes."},
+        {strings::CsvBadFallrate, u"The fallrate \"%1\" is none of Standard, Vertical, Custom, Manual and Import."},
+        {strings::CsvBadTime, u"The time \"%1\" cannot be read."},
+        {strings::CsvNoDateColumn, u"No column of the file is read as the date. Every jump needs one: assign it."},
+        {strings::CsvNoNumberLeft, u"No jump number above the last one is left."},
+        {strings::CsvSignedBy, u"Signed by %1"},
+        {strings::CsvSignedNoName, u"Signed"},
+        {strings::CsvAskUnits, u"The file does not say whether its altitudes are in metres or in feet."},
+        {strings::CsvAskDateOrder, u"The dates of the file read as day/month/year or as month/day/year, and none of "
+                                   u"them tells which."},
+        {strings::CsvAskColumn, u"The column \"%1\" matches nothing of a log book: assign it or leave it out."},
+        {strings::CsvDayFirstFound, u"Dates are read day first, as line %1 shows."},
+        {strings::CsvMonthFirstFound, u"Dates are read month first, as line %1 shows."},
+        {strings::CsvOneSignedUnsigned, u"One signed jump comes back unsigned: a table holds no signature ink. The "
+                                        u"signer is named in its note."},
+        {strings::CsvSignedUnsigned, u"%1 signed jumps come back unsigned: a table holds no signature ink. The signers "
+                                     u"are named in their notes."},
+        {strings::CsvColumnTaken, u"The column \"%1\" names %2, which an earlier column is read as already: assign it "
+                                  u"or leave it out."},
     };
     return table;
 }
