@@ -6,6 +6,7 @@
 #include "exchange/jumptext.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
+#include "platform/core/textconv.h"
 
 #include <cmath>
 #include <cstdio>
@@ -124,8 +125,9 @@ void WriteJump(CRowWriter& row, const CJump& jump, const CLogSettings& settings,
     row.Plain(IntText(jump.GetNumber()));
     row.Plain(DateText(jump.GetDateTime().GetValue()));
     row.Plain(TimeText(jump));
-    row.Text(jump.GetDateTime().GetValue().IsValid() ? FormatCsvUtcOffset(jump.GetDateTime().GetOffset())
-                                                     : std::u16string());
+    row.Plain(jump.GetDateTime().GetValue().IsValid()
+                  ? platform::Utf16ToUtf8(FormatCsvUtcOffset(jump.GetDateTime().GetOffset()))
+                  : std::string());
     row.Text(jump.GetPlace());
     row.Text(jump.GetAircraft());
     row.Text(jump.GetType());

@@ -13,7 +13,7 @@ class CPreferences;
 
 struct CsvExportOptions
 {
-    CJumpRange range;
+    CJumpRange range{};
     // A byte-order mark, so that Excel reads the file as UTF-8, and texts that Excel would take
     // for a formula (starting with =, +, -, @) kept as text with a leading apostrophe.
     bool forExcel = false;

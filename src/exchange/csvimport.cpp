@@ -1,5 +1,6 @@
 #include "exchange/csvimport.h"
 
+#include "exchange/jumpvalues.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
 #include "platform/core/textconv.h"
@@ -86,55 +87,9 @@ bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b)
 struct CsvJumpValues
 {
     int number = 0; // 0: the row gives none
-    COleDateTime date;
-    std::optional<COleDateTime> time;
-    std::int16_t offset = 0;
-    FallrateKind kind = FallrateKind::Standard;
-    int exit = 0;
-    int open = 0;
-    int ffTime = 0;
-    int cpTime = 0;
-    double vMax = 0.0;
-    double vAvg = 0.0;
-    int windDirection = 0;
-    double windSpeed = 0.0;
-    int rig = 0;
-    std::u16string equipment;
-    std::u16string malfunction;
-    std::u16string place;
-    std::u16string aircraft;
-    std::u16string type;
-    std::u16string landing;
-    int size = 0;
-    int points = 0;
-    std::u16string team;
-    std::u16string note;
+    CJumpValues jump;
     bool wasSigned = false;
 };
-
-// The one place where a row becomes a jump.
-std::unique_ptr<CJump> MakeJump(const CsvJumpValues& values, int number)
-{
-    CDateTimeTz when(values.date, values.time ? &*values.time : nullptr);
-    when.Set(when.GetValue(), values.offset);
-    auto jump = std::make_unique<CJump>(number, when, COleDateTime::GetCurrentUtcTime());
-    const bool imported = values.kind == FallrateKind::Import;
-    jump->Set(number, values.date, values.time ? &*values.time : nullptr, values.kind, values.exit, values.open,
-              values.ffTime, values.vMax, values.vAvg, values.windDirection, values.windSpeed, values.rig,
-              values.equipment, values.malfunction, values.place, values.aircraft, values.type, values.landing,
-              values.size, values.points, values.team, values.note, {}, {});
-    if (imported) {
-        // Measured values stay exactly as the file gives them.
-        CJumpFallrate& fallrate = jump->GetFallrate();
-        fallrate.SetExit(values.exit);
-        fallrate.SetOpen(values.open);
-        fallrate.SetFfTime(values.ffTime);
-        fallrate.SetCpTime(values.cpTime);
-        fallrate.SetVMax(values.vMax);
-        fallrate.SetVAvg(values.vAvg);
-    }
-    return jump;
-}
 
 // Display-unit conversions of the preferences, one set per unit system.
 struct Conversions
@@ -298,8 +253,8 @@ private:
             reason = FormatString(strings::CsvBadDate, text);
             return false;
         }
-        values.date = date.date;
-        values.time = date.time;
+        values.jump.date = date.date;
+        values.jump.time = date.time;
 
         const std::u16string time = Cell(record, CsvColumn::Time);
         if (!time.empty()) {
@@ -308,12 +263,12 @@ private:
                 reason = FormatString(strings::CsvBadTime, time);
                 return false;
             }
-            values.time = value;
+            values.jump.time = value;
         }
 
         const std::u16string offset = Cell(record, CsvColumn::UtcOffset);
-        values.offset = GetCurrentUtcOffset();
-        if (!offset.empty() && !ParseCsvUtcOffset(offset, values.offset)) {
+        values.jump.offset = GetCurrentUtcOffset();
+        if (!offset.empty() && !ParseCsvUtcOffset(offset, values.jump.offset)) {
             return Refuse(CsvColumn::UtcOffset, offset, strings::CsvBadValue, reason);
         }
         return true;
@@ -401,32 +356,32 @@ private:
     bool ReadFallrate(const CsvRecord& record, std::optional<CsvUnit> system, CsvJumpValues& values,
                       std::u16string& reason) const
     {
-        if (!ReadAltitude(record, CsvColumn::Exit, system, values.exit, reason) ||
-            !ReadAltitude(record, CsvColumn::Open, system, values.open, reason)) {
+        if (!ReadAltitude(record, CsvColumn::Exit, system, values.jump.exit, reason) ||
+            !ReadAltitude(record, CsvColumn::Open, system, values.jump.open, reason)) {
             return false;
         }
-        if (values.open > values.exit) {
+        if (values.jump.open > values.jump.exit) {
             reason = LoadString(strings::CsvOpenAboveExit);
             return false;
         }
         bool freefallGiven = false;
         bool canopyGiven = false;
-        if (!ReadDuration(record, CsvColumn::Freefall, kMaxFreefall, values.ffTime, freefallGiven, reason) ||
-            !ReadDuration(record, CsvColumn::Canopy, kMaxCanopy, values.cpTime, canopyGiven, reason) ||
-            !ReadSpeed(record, CsvColumn::MaxSpeed, system, values.vMax, reason) ||
-            !ReadSpeed(record, CsvColumn::AvgSpeed, system, values.vAvg, reason)) {
+        if (!ReadDuration(record, CsvColumn::Freefall, kMaxFreefall, values.jump.ffTime, freefallGiven, reason) ||
+            !ReadDuration(record, CsvColumn::Canopy, kMaxCanopy, values.jump.cpTime, canopyGiven, reason) ||
+            !ReadSpeed(record, CsvColumn::MaxSpeed, system, values.jump.vMax, reason) ||
+            !ReadSpeed(record, CsvColumn::AvgSpeed, system, values.jump.vAvg, reason)) {
             return false;
         }
 
         const std::u16string kindText = Cell(record, CsvColumn::Fallrate);
         if (kindText.empty()) {
-            values.kind = freefallGiven ? FallrateKind::Manual : FallrateKind::Standard;
+            values.jump.kind = freefallGiven ? FallrateKind::Manual : FallrateKind::Standard;
             return true;
         }
         for (FallrateKind kind : {FallrateKind::Standard, FallrateKind::Vertical, FallrateKind::Custom,
                                   FallrateKind::Manual, FallrateKind::Import}) {
             if (EqualsIgnoringCase(kindText, GetFallrateKindText(kind))) {
-                values.kind = kind;
+                values.jump.kind = kind;
                 return true;
             }
         }
@@ -446,7 +401,7 @@ private:
             if (speed < 0 || speed > kMaxWindSpeed) {
                 return Refuse(CsvColumn::WindSpeed, Cell(record, CsvColumn::WindSpeed), strings::CsvOutOfRange, reason);
             }
-            values.windSpeed = speed;
+            values.jump.windSpeed = speed;
         }
         if (Has(CsvColumn::WindDirection) && !Cell(record, CsvColumn::WindDirection).empty()) {
             double direction = 0;
@@ -457,7 +412,7 @@ private:
                 return Refuse(CsvColumn::WindDirection, Cell(record, CsvColumn::WindDirection), strings::CsvOutOfRange,
                               reason);
             }
-            values.windDirection = static_cast<int>(direction) % 360;
+            values.jump.windDirection = static_cast<int>(direction) % 360;
         }
         return true;
     }
@@ -488,7 +443,7 @@ private:
             const std::u16string name = rig.GetRigDisplayName();
             const std::size_t close = name.find(u"] ");
             if (name == text || (close != std::u16string::npos && name.substr(close + 2) == text)) {
-                values.rig = rig.GetNumber();
+                values.jump.rig = rig.GetNumber();
                 return;
             }
         }
@@ -499,25 +454,25 @@ private:
                 text = Trimmed(std::u16string_view(text).substr(close + 1));
             }
         }
-        values.equipment = text;
+        values.jump.equipment = text;
     }
 
     bool ReadTexts(const CsvRecord& record, CsvJumpValues& values, std::u16string& reason) const
     {
-        if (!ReadCount(record, CsvColumn::LandingSize, kMaxSize, values.size, reason) ||
-            !ReadCount(record, CsvColumn::Points, kMaxPoints, values.points, reason)) {
+        if (!ReadCount(record, CsvColumn::LandingSize, kMaxSize, values.jump.size, reason) ||
+            !ReadCount(record, CsvColumn::Points, kMaxPoints, values.jump.points, reason)) {
             return false;
         }
-        values.place = TextCell(record, CsvColumn::Place);
-        values.aircraft = TextCell(record, CsvColumn::Aircraft);
-        values.type = TextCell(record, CsvColumn::Type);
-        values.landing = TextCell(record, CsvColumn::Landing);
-        values.team = TextCell(record, CsvColumn::Team);
-        values.malfunction = TextCell(record, CsvColumn::Malfunction);
+        values.jump.place = TextCell(record, CsvColumn::Place);
+        values.jump.aircraft = TextCell(record, CsvColumn::Aircraft);
+        values.jump.type = TextCell(record, CsvColumn::Type);
+        values.jump.landing = TextCell(record, CsvColumn::Landing);
+        values.jump.team = TextCell(record, CsvColumn::Team);
+        values.jump.malfunction = TextCell(record, CsvColumn::Malfunction);
         ReadEquipment(record, values);
 
         // The note keeps its inner white space; only the ends of the cell are trimmed.
-        values.note = NoteLines(TextCell(record, CsvColumn::Note));
+        values.jump.note = NoteLines(TextCell(record, CsvColumn::Note));
 
         bool flag = false;
         const std::u16string signedText = Cell(record, CsvColumn::Signed);
@@ -529,7 +484,7 @@ private:
         if (values.wasSigned) {
             const std::u16string line =
                 signer.empty() ? LoadString(strings::CsvSignedNoName) : FormatString(strings::CsvSignedBy, signer);
-            values.note = values.note.empty() ? line : values.note + u"\r\n" + line;
+            values.jump.note = values.jump.note.empty() ? line : values.jump.note + u"\r\n" + line;
         }
         return true;
     }
@@ -611,7 +566,7 @@ bool CCsvImport::Read(std::string_view bytes, std::u16string& message)
     bool header = false;
     while (reader.Next(record)) {
         if (!header) {
-            if (record.IsBlank()) {
+            if (record.fault == CsvRecordFault::None && record.IsBlank()) {
                 continue;
             }
             if (record.fault != CsvRecordFault::None) {
@@ -803,7 +758,7 @@ CsvImportReview CCsvImport::Review(const CLogbook& book, const CsvImportAnswers&
         planned.fileNumber = readable[i].values.number;
         planned.renumbered = renumber[i] && readable[i].values.number != 0;
         planned.wasSigned = readable[i].values.wasSigned;
-        planned.jump = MakeJump(readable[i].values, number);
+        planned.jump = MakeJump(readable[i].values.jump, number);
         review.signedCount += planned.wasSigned ? 1 : 0;
         review.jumps.push_back(std::move(planned));
     }

@@ -30,10 +30,10 @@ enum class CsvDuplicates
 struct CsvImportAnswers
 {
     // Header index -> the column the user reads it as; nullopt leaves it out.
-    std::map<int, std::optional<CsvColumn>> assignments;
+    std::map<int, std::optional<CsvColumn>> assignments{};
     // Metres or Feet, for altitudes (and with them speeds) that name no unit.
-    std::optional<CsvUnit> units;
-    std::optional<DateOrder> dateOrder;
+    std::optional<CsvUnit> units{};
+    std::optional<DateOrder> dateOrder{};
     CsvDuplicates duplicates = CsvDuplicates::Skip;
 };
 

@@ -21,10 +21,10 @@ struct CJumpRange
     };
 
     Kind kind = Kind::All;
-    std::optional<int> fromNumber; // both included
-    std::optional<int> toNumber;
-    std::optional<COleDateTime> fromDate; // whole days, both included
-    std::optional<COleDateTime> toDate;
+    std::optional<int> fromNumber{}; // both included
+    std::optional<int> toNumber{};
+    std::optional<COleDateTime> fromDate{}; // whole days, both included
+    std::optional<COleDateTime> toDate{};
 
     static CJumpRange Numbers(std::optional<int> from, std::optional<int> to);
     static CJumpRange Dates(std::optional<COleDateTime> from, std::optional<COleDateTime> to);

@@ -59,9 +59,9 @@ struct LogPages
 
 struct LogPagesOptions
 {
-    CJumpRange range;
+    CJumpRange range{};
     int jumpsPerPage = 8;
-    std::u16string name;
+    std::u16string name{};
 };
 
 // The pages of the jumps in the range. The totals brought forward onto the first page count the
