@@ -102,6 +102,20 @@ const std::map<unsigned, std::u16string>& Table()
                                      u"are named in their notes."},
         {strings::CsvColumnTaken, u"The column \"%1\" names %2, which an earlier column is read as already: assign it "
                                   u"or leave it out."},
+
+        {strings::PageDate, u"Date"},
+        {strings::PagePlace, u"Place / Aircraft"},
+        {strings::PageExit, u"Exit [%1]"},
+        {strings::PageOpen, u"Open [%1]"},
+        {strings::PageDelay, u"Delay"},
+        {strings::PageType, u"Type"},
+        {strings::PageJumps, u"Jumps"},
+        {strings::PageRange, u"Jumps %1 to %2"},
+        {strings::PageNumber, u"Page %1 of %2"},
+        {strings::PageBroughtForward, u"Brought forward"},
+        {strings::PageThisPage, u"This page"},
+        {strings::PageCarriedForward, u"Carried forward"},
+        {strings::PageTitle, u"Log Book"},
     };
     return table;
 }

@@ -95,6 +95,21 @@ enum Id : unsigned
     CsvOneSignedUnsigned = 8445,
     CsvSignedUnsigned = 8446,
     CsvColumnTaken = 8447,
+
+    // Printed log pages
+    PageDate = 8460,
+    PagePlace = 8461,
+    PageExit = 8462,
+    PageOpen = 8463,
+    PageDelay = 8464,
+    PageType = 8465,
+    PageJumps = 8466,
+    PageRange = 8467,
+    PageNumber = 8468,
+    PageBroughtForward = 8469,
+    PageThisPage = 8470,
+    PageCarriedForward = 8471,
+    PageTitle = 8472,
 };
 } // namespace strings
 
