@@ -1,6 +1,7 @@
 #include "app/mainview.h"
 
 #include "app/editorhooks.h"
+#include "app/exchangecommands.h"
 #include "app/jumplistmodel.h"
 #include "app/mainframe.h"
 #include "app/picturefile.h"
@@ -643,6 +644,18 @@ bool CMainView::OnCommand(int id)
     case FileSaveAs:
         OnFileSaveAs();
         return true;
+    case FileExport:
+        ExportJumps(m_frame);
+        return true;
+    case FilePrint:
+        PrintJumps(m_frame);
+        return true;
+    case FileImportTable:
+        if (ImportTable(m_frame)) {
+            UpdateButtons();
+            update();
+        }
+        return true;
     case AppExit:
         m_frame.close();
         return true;
@@ -681,7 +694,12 @@ void CMainView::OnUpdateCommand(platform::CCmdUI& cmdUI)
         cmdUI.Enable(logbook.HasPath() && logbook.IsModified());
         break;
     case FileSaveAs:
+    case FileImportTable:
         cmdUI.Enable(logbook.HasPath());
+        break;
+    case FileExport:
+    case FilePrint:
+        cmdUI.Enable(logbook.HasPath() && !logbook.GetJumps().empty());
         break;
     case FileNew:
     case FileOpen:

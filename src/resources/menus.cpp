@@ -25,6 +25,10 @@ constexpr std::array kFileItems = {
     Item(commands::FileSave, u"Save"),
     Item(commands::FileSaveAs, u"Save as..."),
     SeparatorItem(),
+    Item(commands::FileImportTable, u"Import table..."),
+    Item(commands::FileExport, u"Export..."),
+    Item(commands::FilePrint, u"Print..."),
+    SeparatorItem(),
     Item(commands::AppAbout, u"&About Ventari..."),
     SeparatorItem(),
     Item(commands::AppExit, u"E&xit"),
@@ -49,6 +53,7 @@ constexpr std::array kMainAccelerators = {
     Accelerator{u'N', commands::FileNew},
     Accelerator{u'O', commands::FileOpen},
     Accelerator{u'S', commands::FileSave},
+    Accelerator{u'P', commands::FilePrint},
 };
 
 constexpr std::array kAcceleratorTables = {

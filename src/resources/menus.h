@@ -62,6 +62,7 @@ inline constexpr int FileNew = 57600;
 inline constexpr int FileOpen = 57601;
 inline constexpr int FileSave = 57603;
 inline constexpr int FileSaveAs = 57604;
+inline constexpr int FilePrint = 57607;
 inline constexpr int AppAbout = 57664;
 inline constexpr int AppExit = 57665;
 inline constexpr int NewJump = 32771;
@@ -81,6 +82,9 @@ inline constexpr int ChangeJump = 32793;
 inline constexpr int DeleteJump = 32794;
 inline constexpr int ViewJump = 32798;
 inline constexpr int ShowPicture = 32799;
+inline constexpr int FileExport = 32840;
+// Reads a table of jumps; folded into the one File "Import..." that recognises what it is given.
+inline constexpr int FileImportTable = 32841;
 } // namespace commands
 
 } // namespace resources

@@ -285,7 +285,7 @@ TEST_F(DeviceScreen, MenuEntriesSendTheirCommandsAlongTheChain)
     for (const QAction* action : menus[0]->actions()) {
         entries.push_back(CommandOf(action));
     }
-    EXPECT_EQ(entries, (std::vector<int>{57600, 57601, 57603, 57604, 0, 57664, 0, 57665}));
+    EXPECT_EQ(entries, (std::vector<int>{57600, 57601, 57603, 57604, 0, 32841, 32840, 57607, 0, 57664, 0, 57665}));
 
     app.handles = {commands::AppAbout};
     FindMenuCommand(*menus[0], commands::AppAbout)->trigger();

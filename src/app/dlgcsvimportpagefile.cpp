@@ -1,0 +1,158 @@
+#include "app/dlgcsvimportpagefile.h"
+
+#include "app/dlgcsvimport.h"
+#include "platform/qt/dialogbuilder.h"
+#include "resources/dialogtemplates.h"
+#include "resources/stringtable.h"
+#include "values/numbers.h"
+
+#include <QComboBox>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+
+namespace
+{
+
+std::u16string Count(int count, unsigned none, unsigned one, unsigned many)
+{
+    if (count == 0) {
+        return none != 0 ? LoadString(none) : std::u16string();
+    }
+    return count == 1 ? LoadString(one) : FormatString(many, FormatFixedInt(count, 0, false));
+}
+
+void AddLine(std::u16string& text, const std::u16string& line)
+{
+    if (line.empty()) {
+        return;
+    }
+    if (!text.empty()) {
+        text += u"\n";
+    }
+    text += line;
+}
+
+} // namespace
+
+CDlgCsvImportPageFile::CDlgCsvImportPageFile() : CVxPropertyPage(resources::dialogs::ImportFile) {}
+
+CDlgCsvImport* CDlgCsvImportPageFile::GetImportSheet() const
+{
+    return dynamic_cast<CDlgCsvImport*>(GetSheet());
+}
+
+void CDlgCsvImportPageFile::OnInitDialog()
+{
+    CVxPropertyPage::OnInitDialog();
+    auto* duplicates = qobject_cast<QComboBox*>(GetDlgItem(DuplicatesId));
+    auto* units = qobject_cast<QComboBox*>(GetDlgItem(UnitsId));
+    auto* dates = qobject_cast<QComboBox*>(GetDlgItem(DatesId));
+    if (duplicates != nullptr) {
+        connect(duplicates, &QComboBox::activated, this, [this](int index) {
+            if (CDlgCsvImport* sheet = GetImportSheet(); sheet != nullptr && !m_filling) {
+                sheet->SetDuplicates(index == 1 ? CsvDuplicates::AddAfterLast : CsvDuplicates::Skip);
+            }
+        });
+    }
+    if (units != nullptr) {
+        connect(units, &QComboBox::activated, this, [this](int index) {
+            if (CDlgCsvImport* sheet = GetImportSheet(); sheet != nullptr && !m_filling) {
+                sheet->SetUnits(index == 1   ? std::optional(CsvUnit::Metres)
+                                : index == 2 ? std::optional(CsvUnit::Feet)
+                                             : std::nullopt);
+            }
+        });
+    }
+    if (dates != nullptr) {
+        connect(dates, &QComboBox::activated, this, [this](int index) {
+            if (CDlgCsvImport* sheet = GetImportSheet(); sheet != nullptr && !m_filling) {
+                sheet->SetDateOrder(index == 1   ? std::optional(DateOrder::DayFirst)
+                                    : index == 2 ? std::optional(DateOrder::MonthFirst)
+                                                 : std::nullopt);
+            }
+        });
+    }
+    Refill();
+}
+
+void CDlgCsvImportPageFile::Refill()
+{
+    CDlgCsvImport* sheet = GetImportSheet();
+    if (!IsCreated() || sheet == nullptr) {
+        return;
+    }
+    m_filling = true;
+    const CsvImportReview& review = sheet->GetReview();
+    const CsvImportAnswers& answers = sheet->GetAnswers();
+
+    std::u16string summary = FormatString(strings::ImportFileName, sheet->GetFileName());
+    if (!review.needsUnits && !review.needsDateOrder) {
+        AddLine(summary, Count(static_cast<int>(review.jumps.size()), strings::ImportNoJumpToAdd,
+                               strings::ImportOneJumpToAdd, strings::ImportJumpsToAdd));
+    }
+    AddLine(summary, Count(static_cast<int>(review.refused.size()), 0, strings::ImportOneRowRefused,
+                           strings::ImportRowsRefused));
+    AddLine(summary, Count(static_cast<int>(review.skipped.size()), 0, strings::ImportOneNumberInBook,
+                           strings::ImportNumbersInBook));
+    if (QWidget* label = GetDlgItem(SummaryId)) {
+        platform::SetControlText(*label, QString::fromStdU16String(summary));
+    }
+
+    if (auto* duplicates = qobject_cast<QComboBox*>(GetDlgItem(DuplicatesId))) {
+        duplicates->setCurrentIndex(answers.duplicates == CsvDuplicates::AddAfterLast ? 1 : 0);
+    }
+    // The questions show once the file asks them, and stay while they are answered.
+    const bool askUnits = review.needsUnits || answers.units.has_value();
+    const bool askDates = review.needsDateOrder || answers.dateOrder.has_value();
+    for (int id : {UnitsLabelId, UnitsId}) {
+        if (QWidget* control = GetDlgItem(id)) {
+            control->setVisible(askUnits);
+        }
+    }
+    for (int id : {DatesLabelId, DatesId}) {
+        if (QWidget* control = GetDlgItem(id)) {
+            control->setVisible(askDates);
+        }
+    }
+    if (auto* units = qobject_cast<QComboBox*>(GetDlgItem(UnitsId))) {
+        units->setCurrentIndex(answers.units == CsvUnit::Metres ? 1 : answers.units == CsvUnit::Feet ? 2 : 0);
+    }
+    if (auto* dates = qobject_cast<QComboBox*>(GetDlgItem(DatesId))) {
+        dates->setCurrentIndex(answers.dateOrder == DateOrder::DayFirst     ? 1
+                               : answers.dateOrder == DateOrder::MonthFirst ? 2
+                                                                            : 0);
+    }
+
+    std::u16string notice;
+    if (review.needsUnits) {
+        AddLine(notice, LoadString(strings::CsvAskUnits));
+    }
+    if (review.needsDateOrder) {
+        AddLine(notice, LoadString(strings::CsvAskDateOrder));
+    }
+    if (review.dateOrderFound) {
+        AddLine(notice, FormatString(*review.dateOrderFound == DateOrder::DayFirst ? strings::CsvDayFirstFound
+                                                                                    : strings::CsvMonthFirstFound,
+                                     IntToText(review.dateOrderLine, true)));
+    }
+    if (!review.undecided.empty()) {
+        const CsvHeaderInfo& header = review.headers[static_cast<std::size_t>(review.undecided.front())];
+        AddLine(notice, header.taken
+                            ? FormatString(strings::CsvColumnTaken, header.text, GetCsvColumnName(*header.column))
+                            : FormatString(strings::CsvAskColumn, header.text));
+    }
+    AddLine(notice, Count(review.signedCount, 0, strings::CsvOneSignedUnsigned, strings::CsvSignedUnsigned));
+    if (QWidget* label = GetDlgItem(NoticeId)) {
+        platform::SetControlText(*label, QString::fromStdU16String(notice));
+    }
+    m_filling = false;
+}
+
+void CDlgCsvImportPageFile::resizeEvent(QResizeEvent* event)
+{
+    CVxPropertyPage::resizeEvent(event);
+    // The notices take what is left of the page.
+    if (QWidget* notice = GetDlgItem(NoticeId)) {
+        notice->resize(notice->width(), std::max(0, height() - notice->y() - 4));
+    }
+}
