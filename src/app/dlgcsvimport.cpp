@@ -80,9 +80,9 @@ void CDlgCsvImport::CommitChanges()
     if (!m_review.undecided.empty()) {
         const CsvHeaderInfo& header = m_review.headers[static_cast<std::size_t>(m_review.undecided.front())];
         m_columnsPage.SelectHeader(m_review.undecided.front());
-        Refuse(ColumnsPage, header.taken ? FormatString(strings::CsvColumnTaken, header.text,
-                                                        GetCsvColumnName(*header.column))
-                                         : FormatString(strings::CsvAskColumn, header.text));
+        Refuse(ColumnsPage, header.taken
+                                ? FormatString(strings::CsvColumnTaken, header.text, GetCsvColumnName(*header.column))
+                                : FormatString(strings::CsvAskColumn, header.text));
         return;
     }
     if (!m_review.hasDateColumn) {

@@ -33,6 +33,7 @@ public:
     const CsvImportReview& GetReview() const { return m_review; }
     const CsvImportAnswers& GetAnswers() const { return m_answers; }
     const std::u16string& GetFileName() const { return m_fileName; }
+    int GetRowCount() const { return m_import.GetRowCount(); }
     // Jumps added by OK.
     int GetAddedCount() const { return m_added; }
 

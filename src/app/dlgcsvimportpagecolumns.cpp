@@ -87,8 +87,8 @@ void CDlgCsvImportPageColumns::Refill()
     list->clear();
     for (std::size_t i = 0; i < review.headers.size(); ++i) {
         auto* item = new QListWidgetItem(Describe(review.headers[i]), list);
-        const bool waiting = std::find(review.undecided.begin(), review.undecided.end(), static_cast<int>(i)) !=
-                             review.undecided.end();
+        const bool waiting =
+            std::find(review.undecided.begin(), review.undecided.end(), static_cast<int>(i)) != review.undecided.end();
         QFont font = list->font();
         font.setBold(waiting);
         item->setFont(font);

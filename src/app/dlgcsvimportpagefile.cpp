@@ -7,8 +7,10 @@
 #include "values/numbers.h"
 
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QSignalBlocker>
+#include <QTextDocument>
 
 namespace
 {
@@ -63,6 +65,10 @@ void CDlgCsvImportPageFile::OnInitDialog()
             }
         });
     }
+    if (auto* notice = qobject_cast<QPlainTextEdit*>(GetDlgItem(NoticeId))) {
+        // The notices line up with the labels above them.
+        notice->document()->setDocumentMargin(0);
+    }
     if (dates != nullptr) {
         connect(dates, &QComboBox::activated, this, [this](int index) {
             if (CDlgCsvImport* sheet = GetImportSheet(); sheet != nullptr && !m_filling) {
@@ -89,6 +95,9 @@ void CDlgCsvImportPageFile::Refill()
     if (!review.needsUnits && !review.needsDateOrder) {
         AddLine(summary, Count(static_cast<int>(review.jumps.size()), strings::ImportNoJumpToAdd,
                                strings::ImportOneJumpToAdd, strings::ImportJumpsToAdd));
+    } else {
+        // Until the answers are in, the rows are only counted.
+        AddLine(summary, FormatString(strings::ImportRowsInFile, FormatFixedInt(sheet->GetRowCount(), 0, false)));
     }
     AddLine(summary, Count(static_cast<int>(review.refused.size()), 0, strings::ImportOneRowRefused,
                            strings::ImportRowsRefused));
@@ -123,16 +132,11 @@ void CDlgCsvImportPageFile::Refill()
                                                                             : 0);
     }
 
+    // The questions speak for themselves beside their boxes; the notices say what else to know.
     std::u16string notice;
-    if (review.needsUnits) {
-        AddLine(notice, LoadString(strings::CsvAskUnits));
-    }
-    if (review.needsDateOrder) {
-        AddLine(notice, LoadString(strings::CsvAskDateOrder));
-    }
     if (review.dateOrderFound) {
         AddLine(notice, FormatString(*review.dateOrderFound == DateOrder::DayFirst ? strings::CsvDayFirstFound
-                                                                                    : strings::CsvMonthFirstFound,
+                                                                                   : strings::CsvMonthFirstFound,
                                      IntToText(review.dateOrderLine, true)));
     }
     if (!review.undecided.empty()) {
@@ -146,13 +150,37 @@ void CDlgCsvImportPageFile::Refill()
         platform::SetControlText(*label, QString::fromStdU16String(notice));
     }
     m_filling = false;
+    Layout();
 }
 
 void CDlgCsvImportPageFile::resizeEvent(QResizeEvent* event)
 {
     CVxPropertyPage::resizeEvent(event);
-    // The notices take what is left of the page.
-    if (QWidget* notice = GetDlgItem(NoticeId)) {
-        notice->resize(notice->width(), std::max(0, height() - notice->y() - 4));
+    Layout();
+}
+
+void CDlgCsvImportPageFile::Layout()
+{
+    QWidget* summary = GetDlgItem(SummaryId);
+    QWidget* notice = GetDlgItem(NoticeId);
+    if (summary == nullptr || notice == nullptr) {
+        return;
     }
+    constexpr int margin = 6;
+    const int width = this->width() - 2 * margin;
+    int y = margin;
+    summary->setGeometry(margin, y, width, summary->heightForWidth(width));
+    y += summary->height() + margin;
+    for (const auto& [labelId, comboId] : {std::pair{DuplicatesLabelId, DuplicatesId}, std::pair{UnitsLabelId, UnitsId},
+                                           std::pair{DatesLabelId, DatesId}}) {
+        QWidget* label = GetDlgItem(labelId);
+        QWidget* combo = GetDlgItem(comboId);
+        if (label == nullptr || combo == nullptr || combo->isHidden()) {
+            continue;
+        }
+        combo->move(combo->x(), y);
+        label->move(label->x(), y + (combo->height() - label->height()) / 2);
+        y += combo->height() + 4;
+    }
+    notice->setGeometry(margin, y + 2, width, std::max(0, height() - y - 2 - margin));
 }

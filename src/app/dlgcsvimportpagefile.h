@@ -20,6 +20,7 @@ public:
     static constexpr int DatesLabelId = 1405;
     static constexpr int DatesId = 1406;
     static constexpr int NoticeId = 1407;
+    static constexpr int DuplicatesLabelId = 1408;
 
     CDlgCsvImportPageFile();
 
@@ -32,6 +33,8 @@ protected:
 
 private:
     CDlgCsvImport* GetImportSheet() const;
+    // Summary, the questions asked and the notices one under the other, over the page's width.
+    void Layout();
 
     bool m_filling = false;
 };

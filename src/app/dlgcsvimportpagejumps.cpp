@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QResizeEvent>
 #include <QTreeView>
+#include <algorithm>
 
 namespace
 {
@@ -153,11 +154,20 @@ void CDlgCsvImportPageJumps::Refill()
     if (m_model == nullptr || sheet == nullptr) {
         return;
     }
-    m_model->SetReview(&sheet->GetReview());
+    const CsvImportReview& review = sheet->GetReview();
+    m_model->SetReview(&review);
+    // As wide as their texts get, so that the place keeps what is left of the narrow screen.
+    const bool renumbered = std::any_of(review.jumps.begin(), review.jumps.end(),
+                                        [](const CsvPlannedJump& planned) { return planned.renumbered; });
     const QFontMetrics metrics(m_list->font());
-    m_list->setColumnWidth(LineColumn, metrics.horizontalAdvance(Q(LoadString(strings::ImportLine))) + 10);
-    m_list->setColumnWidth(NumberColumn, metrics.horizontalAdvance(QStringLiteral("99999 (9999)")) + 4);
-    m_list->setColumnWidth(DateColumn, metrics.horizontalAdvance(QStringLiteral("12/31/2026")) + 8);
+    const int lineWidth = std::max(metrics.horizontalAdvance(Q(LoadString(strings::ImportLine))),
+                                   metrics.horizontalAdvance(QStringLiteral("99999")));
+    m_list->setColumnWidth(LineColumn, lineWidth + 12);
+    m_list->setColumnWidth(
+        NumberColumn,
+        metrics.horizontalAdvance(renumbered ? QStringLiteral("99999 (99999)") : QStringLiteral("99999")) + 12);
+    m_list->setColumnWidth(DateColumn,
+                           metrics.horizontalAdvance(Q(FormatDate(COleDateTime(2026, 12, 30, 0, 0, 0)))) + 12);
 }
 
 void CDlgCsvImportPageJumps::resizeEvent(QResizeEvent* event)

@@ -48,8 +48,8 @@ void CDlgCsvImportPageRefused::Refill()
             FormatString(strings::ImportRefusedLine, IntToText(refused[i].line, true), refused[i].reason)));
     }
     if (refused.size() > shown) {
-        list->addItem(QString::fromStdU16String(
-            FormatString(strings::ImportMoreRefused, FormatFixedInt(static_cast<int>(refused.size() - shown), 0, false))));
+        list->addItem(QString::fromStdU16String(FormatString(
+            strings::ImportMoreRefused, FormatFixedInt(static_cast<int>(refused.size() - shown), 0, false))));
     }
 }
 

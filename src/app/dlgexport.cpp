@@ -156,9 +156,9 @@ void CDlgExport::UpdateSummary()
     if (m_rangeKind == JumpNumbers) {
         int from = 0;
         int to = 0;
-        const bool read = platform::ParseIntText(platform::GetControlText(*GetDlgItem(FromNumberId)).toStdU16String(),
-                                                 from) &&
-                          platform::ParseIntText(platform::GetControlText(*GetDlgItem(ToNumberId)).toStdU16String(), to);
+        const bool read =
+            platform::ParseIntText(platform::GetControlText(*GetDlgItem(FromNumberId)).toStdU16String(), from) &&
+            platform::ParseIntText(platform::GetControlText(*GetDlgItem(ToNumberId)).toStdU16String(), to);
         range = read ? CJumpRange::Numbers(from, to) : CJumpRange::Numbers(1, 0);
     } else if (m_rangeKind == Dates) {
         const auto* from = qobject_cast<QDateTimeEdit*>(GetDlgItem(FromDateId));

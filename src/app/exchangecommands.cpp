@@ -159,10 +159,9 @@ bool PrintJumps(CMainFrame& frame)
         platform::CWaitCursor wait;
         pages = BuildLogPages(book, frame.GetPreferences(), {.range = options.GetRange(), .name = options.GetName()});
     }
-    return RunPages(
-        frame, strings::PrintCaption,
-        [&](const std::function<bool(int, int)>& onPage) { return PaintLogPages(printer, pages, onPage); },
-        strings::PrintError, {});
+    return RunPages(frame, strings::PrintCaption,
+                    [&](const std::function<bool(int, int)>& onPage) { return PaintLogPages(printer, pages, onPage); },
+                    strings::PrintError, {});
 }
 
 bool ImportTable(CMainFrame& frame)

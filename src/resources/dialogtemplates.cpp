@@ -223,13 +223,13 @@ constexpr std::array<std::u16string_view, 3> kDateOrderItems = {u"Choose...", u"
 
 constexpr std::array kImportFileControls = {
     ControlTemplate{1401, StaticText, u"", 4, 4, 152, 26, None},
-    ControlTemplate{StaticId, StaticText, u"Numbers in the book", 4, 34, 72, 8, None},
+    ControlTemplate{1408, StaticText, u"Numbers in the book", 4, 34, 72, 8, None},
     ControlTemplate{1402, ComboDropDownList, u"", 78, 32, 78, 30, TabStop | VScroll, kDuplicateItems},
     ControlTemplate{1403, StaticText, u"Altitudes in", 4, 50, 72, 8, None},
     ControlTemplate{1404, ComboDropDownList, u"", 78, 48, 78, 40, TabStop | VScroll, kUnitItems},
     ControlTemplate{1405, StaticText, u"Dates", 4, 66, 72, 8, None},
     ControlTemplate{1406, ComboDropDownList, u"", 78, 64, 78, 40, TabStop | VScroll, kDateOrderItems},
-    ControlTemplate{1407, StaticText, u"", 4, 82, 152, 40, None},
+    ControlTemplate{1407, Edit, u"", 4, 82, 152, 40, Multiline | ReadOnly | VScroll},
 };
 
 constexpr std::array kImportJumpsControls = {

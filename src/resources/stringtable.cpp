@@ -150,6 +150,7 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::ImportFileName, u"File %1"},
         {strings::ImportLine, u"Line"},
         {strings::ImportPlace, u"Place"},
+        {strings::ImportRowsInFile, u"%1 rows in the file"},
     };
     return table;
 }

@@ -145,6 +145,7 @@ enum Id : unsigned
     ImportFileName = 8522,
     ImportLine = 8523,
     ImportPlace = 8524,
+    ImportRowsInFile = 8525,
 };
 } // namespace strings
 
