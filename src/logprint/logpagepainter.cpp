@@ -188,7 +188,18 @@ QString Count(long long value)
 
 } // namespace
 
-CLogPagePainter::CLogPagePainter(const LogPages& pages) : m_pages(pages), m_font(MakeFont(8)) {}
+CLogPagePainter::CLogPagePainter(const LogPages& pages) : m_pages(pages) {}
+
+const QFont& CLogPagePainter::Font(double points, bool bold) const
+{
+    // A font is resolved once per size and weight, not for every text of every page.
+    const int key = static_cast<int>(points * 10) * 2 + (bold ? 1 : 0);
+    auto found = m_fonts.find(key);
+    if (found == m_fonts.end()) {
+        found = m_fonts.emplace(key, MakeFont(points, bold)).first;
+    }
+    return found->second;
+}
 
 void CLogPagePainter::Paint(QPainter& painter, int index, const QSizeF& paperMillimetres) const
 {
@@ -232,12 +243,12 @@ void CLogPagePainter::PaintHeader(QPainter& painter, const Frame& frame, const L
     const QString name = m_pages.name.empty() ? Q(LoadString(strings::PageTitle)) : Q(m_pages.name);
     const QString range =
         Q(FormatString(strings::PageRange, IntToText(page.firstNumber, true), IntToText(page.lastNumber, true)));
-    DrawLine(painter, frame.Rect(kMarginSide, top, width * 0.65, 7), name, MakeFont(14, true));
-    DrawLine(painter, frame.Rect(kMarginSide + width * 0.65, top + 1, width * 0.35, 6), range, MakeFont(11, true),
+    DrawLine(painter, frame.Rect(kMarginSide, top, width * 0.65, 7), name, Font(14, true));
+    DrawLine(painter, frame.Rect(kMarginSide + width * 0.65, top + 1, width * 0.35, 6), range, Font(11, true),
              Qt::AlignRight);
 
-    const QFont label = MakeFont(7.5, true);
-    const QFont text = MakeFont(7.5);
+    const QFont& label = Font(7.5, true);
+    const QFont& text = Font(7.5);
     const QFontMetricsF metrics(label, painter.device());
     double y = top + 8;
     for (const auto& [id, value] :
@@ -273,7 +284,7 @@ double CLogPagePainter::PaintTableHead(QPainter& painter, const Frame& frame, do
         Q(LoadString(strings::Equipment)),
         Q(LoadString(strings::Signature)),
     };
-    const QFont font = MakeFont(6.5, true);
+    const QFont& font = Font(6.5, true);
     painter.setPen(Qt::black);
     for (int c = 0; c < ColumnCount; ++c) {
         const bool number = c == ColExit || c == ColOpen || c == ColDelay;
@@ -308,10 +319,10 @@ void CLogPagePainter::PaintRow(QPainter& painter, const Frame& frame, const LogP
     auto cell = [&](int column, double y, double h) {
         return frame.Rect(frame.Left(column) + kPad, top + y, frame.Width(column) - 2 * kPad, h);
     };
-    const QFont bold = MakeFont(9, true);
-    const QFont text = MakeFont(8);
-    const QFont textBold = MakeFont(8, true);
-    const QFont small = MakeFont(7);
+    const QFont& bold = Font(9, true);
+    const QFont& text = Font(8);
+    const QFont& textBold = Font(8, true);
+    const QFont& small = Font(7);
 
     painter.setPen(Qt::black);
     DrawLine(painter, cell(ColNumber, kPad, 5), QString::number(row.number), bold);
@@ -352,16 +363,16 @@ void CLogPagePainter::PaintRow(QPainter& painter, const Frame& frame, const LogP
         DrawLine(painter,
                  QRectF(box.left() + 0.8 * frame.unit, box.bottom() - signerHeight * frame.unit,
                         box.width() - 1.6 * frame.unit, signerHeight * frame.unit),
-                 Q(row.signer), MakeFont(6.5));
+                 Q(row.signer), Font(6.5));
     }
 }
 
 void CLogPagePainter::PaintFoot(QPainter& painter, const Frame& frame, const LogPage& page, int index, double top) const
 {
     const double width = frame.paper.width() - 2 * kMarginSide;
-    const QFont head = MakeFont(6.5, true);
-    const QFont text = MakeFont(7.5);
-    const QFont bold = MakeFont(7.5, true);
+    const QFont& head = Font(6.5, true);
+    const QFont& text = Font(7.5);
+    const QFont& bold = Font(7.5, true);
     const double labelWidth = 30;
     const double valueWidth = 22;
     const double line = 4.2;
@@ -402,7 +413,7 @@ void CLogPagePainter::PaintFoot(QPainter& painter, const Frame& frame, const Log
     const QString number =
         Q(FormatString(strings::PageNumber, IntToText(index + 1, true), IntToText(GetPageCount(), true)));
     painter.setPen(Qt::black);
-    DrawLine(painter, frame.Rect(kMarginSide + width - 50, top + kFootHeight - 5, 50, 5), number, MakeFont(8.5),
+    DrawLine(painter, frame.Rect(kMarginSide + width - 50, top + kFootHeight - 5, 50, 5), number, Font(8.5),
              Qt::AlignRight);
 }
 

@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <map>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -33,8 +34,10 @@ private:
                   bool shaded) const;
     void PaintFoot(QPainter& painter, const Frame& frame, const LogPage& page, int index, double top) const;
 
+    const QFont& Font(double points, bool bold = false) const;
+
     const LogPages& m_pages;
-    QFont m_font;
+    mutable std::map<int, QFont> m_fonts;
 };
 
 enum class LogPrintResult
