@@ -4,6 +4,7 @@
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QListWidget>
 #include <QResizeEvent>
@@ -17,8 +18,9 @@ QString Q(std::u16string_view text)
     return QString::fromStdU16String(std::u16string(text));
 }
 
-// "Exit altitude → Exit [ft]", "Jumpmaster → ?".
-QString Describe(const CsvHeaderInfo& header)
+// "Exit altitude → Exit [ft]", "Jumpmaster → ?". An altitude without a unit of its own shows the
+// one answered for the file.
+QString Describe(const CsvHeaderInfo& header, std::optional<CsvUnit> answeredUnits)
 {
     QString read;
     if (!header.column) {
@@ -27,8 +29,12 @@ QString Describe(const CsvHeaderInfo& header)
         read = QStringLiteral("? (") + Q(GetCsvColumnName(*header.column)) + u')';
     } else {
         read = Q(GetCsvColumnName(*header.column));
-        if (header.unit != CsvUnit::None) {
-            read += QStringLiteral(" [") + Q(GetCsvUnitText(header.unit)) + u']';
+        CsvUnit unit = header.unit;
+        if (unit == CsvUnit::None && GetCsvQuantity(*header.column) == CsvQuantity::Altitude && answeredUnits) {
+            unit = *answeredUnits;
+        }
+        if (unit != CsvUnit::None) {
+            read += QStringLiteral(" [") + Q(GetCsvUnitText(unit)) + u']';
         }
     }
     return Q(header.text) + QStringLiteral(" \u2192 ") + read;
@@ -61,6 +67,9 @@ void CDlgCsvImportPageColumns::OnInitDialog()
     if (list == nullptr || readAs == nullptr) {
         return;
     }
+    // A list drops down from the box, as many entries as fit on the screen (the style would otherwise
+    // lay all of them over the box, past the screen's foot).
+    readAs->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     readAs->addItem(Q(LoadString(strings::ImportLeaveOut)));
     for (int c = 0; c < CsvColumnCount; ++c) {
         readAs->addItem(Q(GetCsvColumnName(static_cast<CsvColumn>(c))));
@@ -86,7 +95,7 @@ void CDlgCsvImportPageColumns::Refill()
     const CsvImportReview& review = sheet->GetReview();
     list->clear();
     for (std::size_t i = 0; i < review.headers.size(); ++i) {
-        auto* item = new QListWidgetItem(Describe(review.headers[i]), list);
+        auto* item = new QListWidgetItem(Describe(review.headers[i], sheet->GetAnswers().units), list);
         const bool waiting =
             std::find(review.undecided.begin(), review.undecided.end(), static_cast<int>(i)) != review.undecided.end();
         QFont font = list->font();
@@ -144,9 +153,13 @@ void CDlgCsvImportPageColumns::resizeEvent(QResizeEvent* event)
     if (list == nullptr || label == nullptr || readAs == nullptr) {
         return;
     }
-    // The choice stays at the foot of the page; the list takes the rest.
-    const int comboTop = height() - readAs->height() - 6;
-    readAs->move(readAs->x(), comboTop);
-    label->move(label->x(), comboTop + (readAs->height() - label->height()) / 2);
-    list->setGeometry(QRect(list->x(), 6, width() - 12, comboTop - 12));
+    // The choice stands above the list, so that its long list of columns opens downwards over the
+    // list and stays on the screen: only as many entries show as fit beneath it.
+    constexpr int margin = 6;
+    readAs->move(readAs->x(), margin);
+    label->move(label->x(), margin + (readAs->height() - label->height()) / 2);
+    const int listTop = readAs->geometry().bottom() + 1 + margin;
+    list->setGeometry(QRect(margin, listTop, width() - 2 * margin, std::max(0, height() - listTop - margin)));
+    const int entryHeight = std::max(1, readAs->view()->sizeHintForRow(0));
+    readAs->setMaxVisibleItems(std::max(3, (height() - listTop - margin) / entryHeight));
 }

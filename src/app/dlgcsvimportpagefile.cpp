@@ -23,6 +23,11 @@ std::u16string Count(int count, unsigned none, unsigned one, unsigned many)
     return count == 1 ? LoadString(one) : FormatString(many, FormatFixedInt(count, 0, false));
 }
 
+char16_t LowerFirst(char16_t ch)
+{
+    return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch + (u'a' - u'A')) : ch;
+}
+
 void AddLine(std::u16string& text, const std::u16string& line)
 {
     if (line.empty()) {
@@ -91,18 +96,25 @@ void CDlgCsvImportPageFile::Refill()
     const CsvImportReview& review = sheet->GetReview();
     const CsvImportAnswers& answers = sheet->GetAnswers();
 
-    std::u16string summary = FormatString(strings::ImportFileName, sheet->GetFileName());
+    // The counts as one sentence, which wraps on the narrow screen and keeps to fewer lines turned.
+    std::u16string counts;
     if (!review.needsUnits && !review.needsDateOrder) {
-        AddLine(summary, Count(static_cast<int>(review.jumps.size()), strings::ImportNoJumpToAdd,
-                               strings::ImportOneJumpToAdd, strings::ImportJumpsToAdd));
+        counts = Count(static_cast<int>(review.jumps.size()), strings::ImportNoJumpToAdd, strings::ImportOneJumpToAdd,
+                       strings::ImportJumpsToAdd);
     } else {
         // Until the answers are in, the rows are only counted.
-        AddLine(summary, FormatString(strings::ImportRowsInFile, FormatFixedInt(sheet->GetRowCount(), 0, false)));
+        counts = FormatString(strings::ImportRowsInFile, FormatFixedInt(sheet->GetRowCount(), 0, false));
     }
-    AddLine(summary, Count(static_cast<int>(review.refused.size()), 0, strings::ImportOneRowRefused,
-                           strings::ImportRowsRefused));
-    AddLine(summary, Count(static_cast<int>(review.skipped.size()), 0, strings::ImportOneNumberInBook,
-                           strings::ImportNumbersInBook));
+    for (const std::u16string& more :
+         {Count(static_cast<int>(review.refused.size()), 0, strings::ImportOneRowRefused, strings::ImportRowsRefused),
+          Count(static_cast<int>(review.skipped.size()), 0, strings::ImportOneNumberInBook,
+                strings::ImportNumbersInBook)}) {
+        if (!more.empty()) {
+            counts += u", " + std::u16string(1, LowerFirst(more.front())) + more.substr(1);
+        }
+    }
+    std::u16string summary = FormatString(strings::ImportFileName, sheet->GetFileName());
+    AddLine(summary, counts + u".");
     if (QWidget* label = GetDlgItem(SummaryId)) {
         platform::SetControlText(*label, QString::fromStdU16String(summary));
     }
@@ -180,7 +192,11 @@ void CDlgCsvImportPageFile::Layout()
         }
         combo->move(combo->x(), y);
         label->move(label->x(), y + (combo->height() - label->height()) / 2);
-        y += combo->height() + 4;
+        y += combo->height() + 3;
     }
-    notice->setGeometry(margin, y + 2, width, std::max(0, height() - y - 2 - margin));
+    // Whole lines only, so that a short page (the turned screen) scrolls the notices instead of
+    // cutting a line in half.
+    const int lineHeight = std::max(1, notice->fontMetrics().lineSpacing());
+    const int lines = std::max(1, (height() - y - 2 - margin) / lineHeight);
+    notice->setGeometry(margin, y + 2, width, lines * lineHeight + 2);
 }

@@ -170,7 +170,7 @@ bool ImportTable(CMainFrame& frame)
         return false;
     }
     platform::FileDialogRequest request;
-    request.filter = u"Tables of jumps (*.csv;*.tsv;*.txt)|*.csv;*.tsv;*.txt|All files (*)|*|";
+    request.filter = u"Tables of jumps (*.csv *.tsv *.txt)|*.csv;*.tsv;*.txt|All files (*)|*|";
     request.defaultExtension = u"csv";
     request.initialName = u"*.csv";
     request.options = platform::FileDialogOption::HideReadOnly | platform::FileDialogOption::FileMustExist |

@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
 #include <array>
 
@@ -42,7 +43,7 @@ enum Column
     ColSignature,
     ColumnCount
 };
-constexpr std::array<double, ColumnCount> kShares = {0.06, 0.09, 0.18, 0.075, 0.075, 0.06, 0.12, 0.15, 0.19};
+constexpr std::array<double, ColumnCount> kShares = {0.055, 0.105, 0.17, 0.08, 0.08, 0.06, 0.11, 0.14, 0.20};
 // Where the note begins below a row's top, under the type and equipment lines.
 constexpr double kNoteTop = 11.6;
 
@@ -112,6 +113,11 @@ void DrawWrapped(QPainter& painter, const QRectF& rect, const QString& text, con
     for (qsizetype p = 0; p < paragraphs.size() && !more; ++p) {
         const QString& paragraph = paragraphs[p];
         QTextLayout layout(paragraph, font, painter.device());
+        // A word longer than the box (a pasted link, a row of marks) breaks anywhere rather than
+        // running into the next column.
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
         layout.beginLayout();
         for (;;) {
             QTextLine line = layout.createLine();

@@ -241,9 +241,9 @@ constexpr std::array kImportRefusedControls = {
 };
 
 constexpr std::array kImportColumnsControls = {
-    ControlTemplate{1430, ListBox, u"", 4, 4, 152, 72, Border | VScroll | TabStop},
-    ControlTemplate{1432, StaticText, u"Read as", 4, 82, 42, 8, None},
-    ControlTemplate{1431, ComboDropDownList, u"", 48, 80, 108, 80, TabStop | VScroll},
+    ControlTemplate{1432, StaticText, u"Read as", 4, 6, 42, 8, None},
+    ControlTemplate{1431, ComboDropDownList, u"", 48, 4, 108, 80, TabStop | VScroll},
+    ControlTemplate{1430, ListBox, u"", 4, 20, 152, 80, Border | VScroll | TabStop},
 };
 
 // A long export or print: how far it is, while the screen stays usable.

@@ -270,7 +270,7 @@ TEST_F(TableImport, AsksWhatTheFileLeavesOpenAndAddsEveryReadableRowAtOnce)
         EXPECT_TRUE(LabelText(file, CDlgCsvImportPageFile::SummaryId).contains(QStringLiteral("table.csv")));
         EXPECT_TRUE(Control<QWidget>(file, CDlgCsvImportPageFile::UnitsId)->isVisible());
         EXPECT_TRUE(Control<QWidget>(file, CDlgCsvImportPageFile::DatesId)->isVisible());
-        EXPECT_TRUE(LabelText(file, CDlgCsvImportPageFile::SummaryId).contains(QStringLiteral("4 rows in the file")));
+        EXPECT_TRUE(LabelText(file, CDlgCsvImportPageFile::SummaryId).contains(QStringLiteral("4 rows in the file.")));
         EXPECT_TRUE(platform::GetControlText(*platform::FindDlgItem(file, CDlgCsvImportPageFile::NoticeId))
                         .contains(Q(FormatString(strings::CsvAskColumn, u"Jumpmaster"))));
 

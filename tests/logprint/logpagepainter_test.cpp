@@ -81,12 +81,14 @@ TEST_F(LogPdf, PagesHoldTheRowsTheHeaderAndTheTotals)
     const QString first = pdftools::Text(pdf, 1, 1);
     for (const char* expected : {"Jan Kowalski", "Jumps 1 to 8", "Licenses: A 1234, D-88", "Ratings: Tandem, AFF-I",
                                  "Exit [m]", "Place A", "\xC5\x81\xC3\xB3\x64\xC5\xBA", "Place H", "4,000", "61 s",
-                                 "[1] Javelin", "Anna Berg, D-123", "second line", "Page 1 of 3"}) {
+                                 "[1] Javelin", "Anna Berg, D-123", "end of a very long note", "Page 1 of 3"}) {
         EXPECT_TRUE(first.contains(QString::fromUtf8(expected))) << expected << "\n" << first.toStdString();
     }
     EXPECT_FALSE(first.contains(QStringLiteral("Place I"))) << "eight jumps a page";
-    // The very long note is cut short where its lines run out.
+    // The very long note wraps, also inside its long words, and is cut short where its lines run out.
     EXPECT_TRUE(first.contains(QChar(0x2026))) << first.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("second line")));
+    EXPECT_FALSE(first.contains(QString(100, u'x'))) << "no line runs into the signature";
 
     // Brought forward, this page, carried forward: jumps and freefall time.
     const QString second = pdftools::Text(pdf, 2, 2);
