@@ -447,10 +447,14 @@ LogPrintResult PaintLogPages(QPagedPaintDevice& device, const LogPages& pages,
     return p.end() ? LogPrintResult::Done : LogPrintResult::Failed;
 }
 
+LogPaper GetPaperForTerritory(QLocale::Territory territory)
+{
+    return territory == QLocale::UnitedStates || territory == QLocale::Canada ? LogPaper::Letter : LogPaper::A4;
+}
+
 LogPaper GetLocalePaper()
 {
-    const QLocale::Territory territory = QLocale::system().territory();
-    return territory == QLocale::UnitedStates || territory == QLocale::Canada ? LogPaper::Letter : LogPaper::A4;
+    return GetPaperForTerritory(QLocale::system().territory());
 }
 
 QByteArray MakeLogPdf(const LogPages& pages, LogPaper paper, const QString& title,

@@ -6,6 +6,7 @@
 #include "exchange/logpages.h"
 
 #include <QFont>
+#include <QLocale>
 #include <QRectF>
 #include <QString>
 #include <functional>
@@ -59,7 +60,9 @@ enum class LogPaper
     Letter,
 };
 
-// Letter where the locale is that of the United States or Canada, A4 everywhere else.
+// Letter in the United States and Canada, A4 everywhere else.
+LogPaper GetPaperForTerritory(QLocale::Territory territory);
+// The paper of the user's locale.
 LogPaper GetLocalePaper();
 
 // The whole PDF document of the pages in memory; empty when drawing failed or was cancelled.

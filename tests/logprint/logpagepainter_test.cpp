@@ -122,6 +122,16 @@ TEST_F(LogPdf, LetterPaperAndImperialUnits)
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Brought forward\\s+302\\s+4:26:02"))));
 }
 
+TEST(LogPaperSize, LetterInTheUnitedStatesAndCanadaA4Elsewhere)
+{
+    EXPECT_EQ(GetPaperForTerritory(QLocale::UnitedStates), LogPaper::Letter);
+    EXPECT_EQ(GetPaperForTerritory(QLocale::Canada), LogPaper::Letter);
+    for (QLocale::Territory territory :
+         {QLocale::Germany, QLocale::Poland, QLocale::UnitedKingdom, QLocale::Australia, QLocale::AnyTerritory}) {
+        EXPECT_EQ(GetPaperForTerritory(territory), LogPaper::A4) << QLocale::territoryToString(territory).toStdString();
+    }
+}
+
 TEST_F(LogPdf, CancelledDrawingGivesNoDocument)
 {
     const LogPages pages = BuildLogPages(book, MetricPreferences(), {});
