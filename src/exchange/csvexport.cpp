@@ -8,6 +8,7 @@
 #include "model/preferences.h"
 #include "platform/core/textconv.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -29,27 +30,31 @@ std::string IntTextOrEmpty(int value)
 }
 
 // The display value with the fewest decimals (up to 12) that converts back to the stored value
-// within a tenth of the model's tolerance.
+// within a tenth of the model's tolerance. Written and read with to_chars and from_chars, which
+// ignore the process locale: a table carries '.' whatever the user's decimal separator.
 std::string ExactDecimal(double stored, double display, const std::function<double(double)>& toStored)
 {
     char buffer[64];
+    std::string_view text;
     for (int decimals = 0; decimals <= 12; ++decimals) {
-        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, display);
-        const double back = toStored(std::strtod(buffer, nullptr));
-        if (std::fabs(back - stored) <= kTolerance / 10) {
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, display, std::chars_format::fixed, decimals);
+        text = std::string_view(buffer, static_cast<std::size_t>(written.ptr - buffer));
+        double shown = 0;
+        std::from_chars(text.data(), text.data() + text.size(), shown);
+        if (std::fabs(toStored(shown) - stored) <= kTolerance / 10) {
             break;
         }
     }
-    std::string text(buffer);
-    if (text.find('.') != std::string::npos) {
-        while (text.back() == '0') {
-            text.pop_back();
+    std::string exact(text);
+    if (exact.find('.') != std::string::npos) {
+        while (exact.back() == '0') {
+            exact.pop_back();
         }
-        if (text.back() == '.') {
-            text.pop_back();
+        if (exact.back() == '.') {
+            exact.pop_back();
         }
     }
-    return text == "-0" ? "0" : text;
+    return exact == "-0" ? "0" : exact;
 }
 
 std::string DateText(const COleDateTime& date)

@@ -1,6 +1,7 @@
 #include "exchange/csvexport.h"
 #include "exchangetest.h"
 
+#include <clocale>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -110,6 +111,19 @@ TEST_F(CsvExport, ImportedJumpKeepsItsMeasuredValuesAndAFormattedNoteAsText)
     ASSERT_EQ(lines.size(), 6u); // the formatted note spans two lines
     EXPECT_EQ(lines[4], "9,2026-04-14,09:05,+00:00,,,,4012,987,58,241,Import,61.5,52.25,,,,,,,\"Exit at 4000 m");
     EXPECT_EQ(lines[5], "N&ouml;? & \xE2\x98\xBA\",No,,,");
+}
+
+TEST_F(CsvExport, NumbersCarryAPointWhateverTheProcessLocale)
+{
+    // The window toolkit switches the C library to the user's locale, whose decimal may be ','.
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr && std::setlocale(LC_NUMERIC, "de_DE") == nullptr) {
+        GTEST_SKIP() << "no German locale installed";
+    }
+    const std::string text = ExportCsv(book, MetricPreferences(1), {});
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_NE(text.find(",Manual,198.828,180,"), std::string::npos) << text;
+    EXPECT_NE(text.find(",270,9.719169983\r\n"), std::string::npos);
 }
 
 TEST_F(CsvExport, ForExcel)
