@@ -147,11 +147,8 @@ bool PrintJumps(CMainFrame& frame)
     // The range was chosen already; the pages go out whole.
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    frame.SuppressAutoSave();
     platform::RunNextModalStep(dialog);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    frame.ResumeAutoSave();
-    if (!accepted) {
+    if (dialog.exec() != QDialog::Accepted) {
         return false;
     }
     LogPages pages;
