@@ -25,25 +25,9 @@ constexpr int kMaxSize = 999;
 constexpr int kMaxPoints = 99;
 constexpr std::size_t kSniffBytes = 64 * 1024;
 
-bool IsBlank(char16_t ch)
-{
-    return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n' || ch == u'\u00a0';
-}
-
 std::u16string Trimmed(std::u16string_view text)
 {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return std::u16string(text);
-}
-
-std::u16string Number(int value)
-{
-    return IntToText(value, true);
+    return std::u16string(TrimCsvText(text));
 }
 
 // A text the export kept from Excel's formulas with a leading apostrophe.
@@ -508,7 +492,7 @@ std::u16string RecordFault(CsvRecordFault fault)
         return FormatString(strings::CsvFieldTooLong,
                             FormatFixedInt(static_cast<int>(CCsvReader::MaxFieldBytes), 0, false));
     case CsvRecordFault::TooManyFields:
-        return FormatString(strings::CsvTooManyFields, Number(static_cast<int>(CCsvReader::MaxFields)));
+        return FormatString(strings::CsvTooManyFields, IntToText(static_cast<int>(CCsvReader::MaxFields), true));
     case CsvRecordFault::None:
         break;
     }

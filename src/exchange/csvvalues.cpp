@@ -187,6 +187,11 @@ bool ParseDateOnly(std::u16string_view text, std::optional<DateOrder> order, COl
 
 } // namespace
 
+std::u16string_view TrimCsvText(std::u16string_view text)
+{
+    return Trim(text);
+}
+
 DateOrderHint GetDateOrderHint(std::u16string_view text)
 {
     text = Trim(text);

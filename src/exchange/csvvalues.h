@@ -13,6 +13,9 @@
 #include <string>
 #include <string_view>
 
+// The text without blanks, tabs, line breaks and no-break spaces at its ends.
+std::u16string_view TrimCsvText(std::u16string_view text);
+
 enum class DateOrder
 {
     DayFirst,   // 31/12/2026
@@ -20,6 +23,9 @@ enum class DateOrder
 };
 
 // What a date text tells about the order of its day and month.
+// The text without blanks, tabs, line breaks and no-break spaces at its ends.
+std::u16string_view TrimCsvText(std::u16string_view text);
+
 enum class DateOrderHint
 {
     None,       // no slashed date, or one that reads either way
