@@ -23,6 +23,8 @@ constexpr double kMaxSpeed = 1000.0;    // m/s
 constexpr double kMaxWindSpeed = 100.0; // m/s
 constexpr int kMaxSize = 999;
 constexpr int kMaxPoints = 99;
+// Speeds come back from display units with the rounding of the conversion.
+constexpr double kSpeedSlack = 1e-6;
 constexpr std::size_t kSniffBytes = 64 * 1024;
 
 std::u16string Trimmed(std::u16string_view text)
@@ -330,7 +332,7 @@ private:
             return false;
         }
         const double speed = m_conversions.SpeedToStored(value, SpeedUnit(column, system, false));
-        if (speed < 0 || speed > kMaxSpeed) {
+        if (speed < 0 || speed > kMaxSpeed + kSpeedSlack) {
             return Refuse(column, Cell(record, column), strings::CsvOutOfRange, reason);
         }
         stored = speed;
@@ -382,7 +384,7 @@ private:
                 return false;
             }
             const double speed = m_conversions.WindToStored(value, SpeedUnit(CsvColumn::WindSpeed, system, true));
-            if (speed < 0 || speed > kMaxWindSpeed) {
+            if (speed < 0 || speed > kMaxWindSpeed + kSpeedSlack) {
                 return Refuse(CsvColumn::WindSpeed, Cell(record, CsvColumn::WindSpeed), strings::CsvOutOfRange, reason);
             }
             values.jump.windSpeed = speed;
