@@ -16,7 +16,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
-all_targets=(fuzz_parser fuzz_logbook_open fuzz_datetime fuzz_typed fuzz_roundtrip fuzz_track)
+all_targets=(fuzz_parser fuzz_logbook_open fuzz_datetime fuzz_typed fuzz_roundtrip fuzz_track fuzz_csvimport)
 
 if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
     echo "usage: $0 <seconds> [target...]   targets: ${all_targets[*]}" >&2

@@ -1,6 +1,7 @@
 #include "app/mainview.h"
 
 #include "app/editorhooks.h"
+#include "app/exchangecommands.h"
 #include "app/importflow.h"
 #include "app/jumplistmodel.h"
 #include "app/mainframe.h"
@@ -660,6 +661,18 @@ bool CMainView::OnCommand(int id)
     case FileImportFolder:
         OnFileImport(id == FileImportFolder);
         return true;
+    case FileExport:
+        ExportJumps(m_frame);
+        return true;
+    case FilePrint:
+        PrintJumps(m_frame);
+        return true;
+    case FileImportTable:
+        if (ImportTable(m_frame)) {
+            UpdateButtons();
+            update();
+        }
+        return true;
     case AppExit:
         m_frame.close();
         return true;
@@ -703,7 +716,12 @@ void CMainView::OnUpdateCommand(platform::CCmdUI& cmdUI)
     case FileSaveAs:
     case FileImport:
     case FileImportFolder:
+    case FileImportTable:
         cmdUI.Enable(logbook.HasPath());
+        break;
+    case FileExport:
+    case FilePrint:
+        cmdUI.Enable(logbook.HasPath() && !logbook.GetJumps().empty());
         break;
     case FileNew:
     case FileOpen:

@@ -241,6 +241,65 @@ constexpr std::array kJumpSignatureControls = {
     ControlTemplate{1239, OwnerDrawButton, u"", 29, 61, 15, 15, TabStop},
 };
 
+// Export and print: which jumps, and how the table or the pages are made. The range's edits and
+// date pickers share their places; the dialog shows the pair its range needs.
+constexpr std::array<std::u16string_view, 3> kRangeItems = {u"All jumps", u"Jump numbers", u"Dates"};
+constexpr std::array<std::u16string_view, 2> kPaperItems = {u"A4", u"Letter"};
+
+constexpr std::array kExportOptionsControls = {
+    ControlTemplate{StaticId, StaticText, u"Jumps", 4, 6, 42, 8, None},
+    ControlTemplate{1301, ComboDropDownList, u"", 48, 4, 108, 40, TabStop | VScroll, kRangeItems},
+    ControlTemplate{1302, StaticText, u"From", 16, 22, 30, 8, None},
+    ControlTemplate{1303, Edit, u"", 48, 20, 50, 12, Border | TabStop | Number},
+    ControlTemplate{1304, DatePicker, u"", 48, 20, 70, 12, TabStop},
+    ControlTemplate{1305, StaticText, u"To", 16, 36, 30, 8, None},
+    ControlTemplate{1306, Edit, u"", 48, 34, 50, 12, Border | TabStop | Number},
+    ControlTemplate{1307, DatePicker, u"", 48, 34, 70, 12, TabStop},
+    ControlTemplate{1308, CheckBox, u"For Excel", 4, 52, 152, 10, TabStop},
+    ControlTemplate{1309, StaticText, u"Name", 4, 54, 42, 8, None},
+    ControlTemplate{1310, Edit, u"", 48, 52, 108, 12, Border | TabStop},
+    ControlTemplate{1311, StaticText, u"Paper", 4, 70, 42, 8, None},
+    ControlTemplate{1312, ComboDropDownList, u"", 48, 68, 60, 30, TabStop | VScroll, kPaperItems},
+    ControlTemplate{1313, StaticText, u"", 4, 88, 152, 16, None},
+};
+
+// The table import's first page: what the file gives, and the answers to what it leaves open.
+constexpr std::array<std::u16string_view, 2> kDuplicateItems = {u"Skip", u"Add after the last"};
+constexpr std::array<std::u16string_view, 3> kUnitItems = {u"Choose...", u"Metres", u"Feet"};
+constexpr std::array<std::u16string_view, 3> kDateOrderItems = {u"Choose...", u"Day first (31/12)",
+                                                                u"Month first (12/31)"};
+
+constexpr std::array kImportFileControls = {
+    ControlTemplate{1401, StaticText, u"", 4, 4, 152, 26, None},
+    ControlTemplate{1408, StaticText, u"Numbers in the book", 4, 34, 72, 8, None},
+    ControlTemplate{1402, ComboDropDownList, u"", 78, 32, 78, 30, TabStop | VScroll, kDuplicateItems},
+    ControlTemplate{1403, StaticText, u"Altitudes in", 4, 50, 72, 8, None},
+    ControlTemplate{1404, ComboDropDownList, u"", 78, 48, 78, 40, TabStop | VScroll, kUnitItems},
+    ControlTemplate{1405, StaticText, u"Dates", 4, 66, 72, 8, None},
+    ControlTemplate{1406, ComboDropDownList, u"", 78, 64, 78, 40, TabStop | VScroll, kDateOrderItems},
+    ControlTemplate{1407, Edit, u"", 4, 82, 152, 40, Multiline | ReadOnly | VScroll},
+};
+
+constexpr std::array kImportJumpsControls = {
+    ControlTemplate{1410, ListView, u"", 4, 4, 152, 100, Border | TabStop},
+};
+
+constexpr std::array kImportRefusedControls = {
+    ControlTemplate{1420, ListBox, u"", 4, 4, 152, 100, Border | VScroll | TabStop},
+};
+
+constexpr std::array kImportColumnsControls = {
+    ControlTemplate{1432, StaticText, u"Read as", 4, 6, 42, 8, None},
+    ControlTemplate{1431, ComboDropDownList, u"", 48, 4, 108, 80, TabStop | VScroll},
+    ControlTemplate{1430, ListBox, u"", 4, 20, 152, 80, Border | VScroll | TabStop},
+};
+
+// A long export or print: how far it is, while the screen stays usable.
+constexpr std::array kProgressControls = {
+    ControlTemplate{1321, StaticText, u"", 4, 30, 152, 10, None},
+    ControlTemplate{1322, Custom, u"", 4, 44, 152, 10, None},
+};
+
 // Templates of the window tests: pages and a dialog that drive the sheet and dialog bases.
 constexpr std::array kTestPageControls = {
     ControlTemplate{StaticId, StaticText, u"Number", 4, 6, 60, 8, None},
@@ -389,6 +448,12 @@ constexpr std::array kTemplates = {
     DialogTemplate{dialogs::StatisticsMonths, u"", 160, 164, kStatisticsMonthsControls},
     DialogTemplate{dialogs::StatisticsRanking, u"", 160, 164, kStatisticsRankingControls},
     DialogTemplate{dialogs::StatisticsRigs, u"", 160, 164, kStatisticsRigsControls},
+    DialogTemplate{dialogs::ExportOptions, u"Export", 160, 105, kExportOptionsControls},
+    DialogTemplate{dialogs::ImportFile, u"", 160, 105, kImportFileControls},
+    DialogTemplate{dialogs::ImportJumps, u"", 160, 105, kImportJumpsControls},
+    DialogTemplate{dialogs::ImportRefused, u"", 160, 105, kImportRefusedControls},
+    DialogTemplate{dialogs::ImportColumns, u"", 160, 105, kImportColumnsControls},
+    DialogTemplate{dialogs::Progress, u"Export", 160, 105, kProgressControls},
     DialogTemplate{dialogs::TestPage, u"", 160, 105, kTestPageControls},
     DialogTemplate{dialogs::TestNotePage, u"", 160, 105, kTestNotePageControls},
     DialogTemplate{dialogs::TestDialog, u"Test Dialog", 160, 105, kTestDialogControls},

@@ -95,6 +95,13 @@ inline constexpr int StatisticsYears = 201;
 inline constexpr int StatisticsMonths = 202;
 inline constexpr int StatisticsRanking = 203; // places, aircraft and types
 inline constexpr int StatisticsRigs = 204;
+// Taking jumps out and in: export and print options, the pages of the table import, progress.
+inline constexpr int ExportOptions = 840;
+inline constexpr int ImportFile = 841;
+inline constexpr int ImportJumps = 842;
+inline constexpr int ImportRefused = 843;
+inline constexpr int ImportColumns = 844;
+inline constexpr int Progress = 845;
 // Built only for the window tests of the sheet and dialog bases.
 inline constexpr int TestPage = 9900;
 inline constexpr int TestNotePage = 9901;

@@ -27,6 +27,8 @@ constexpr std::array kFileItems = {
     SeparatorItem(),
     Item(commands::FileImport, u"Import..."),
     Item(commands::FileImportFolder, u"Import folder..."),
+    Item(commands::FileExport, u"Export..."),
+    Item(commands::FilePrint, u"Print..."),
     SeparatorItem(),
     Item(commands::AppAbout, u"&About Ventari..."),
     SeparatorItem(),
@@ -58,6 +60,7 @@ constexpr std::array kMainAccelerators = {
     Accelerator{u'N', commands::FileNew},
     Accelerator{u'O', commands::FileOpen},
     Accelerator{u'S', commands::FileSave},
+    Accelerator{u'P', commands::FilePrint},
 };
 
 constexpr std::array kAcceleratorTables = {

@@ -62,6 +62,7 @@ inline constexpr int FileNew = 57600;
 inline constexpr int FileOpen = 57601;
 inline constexpr int FileSave = 57603;
 inline constexpr int FileSaveAs = 57604;
+inline constexpr int FilePrint = 57607;
 inline constexpr int AppAbout = 57664;
 inline constexpr int AppExit = 57665;
 inline constexpr int NewJump = 32771;
@@ -88,6 +89,9 @@ inline constexpr int FileImport = 32820;       // recordings (several files)
 inline constexpr int FileImportFolder = 32821; // a folder such as a memory card
 inline constexpr int Statistics = 32840;  // command-bar button and the home screen's statistics panel
 inline constexpr int ShowProfile = 32841; // context menu: the jump editor on its Profile page
+inline constexpr int FileExport = 32830;
+// Reads a table of jumps; folded into the one File "Import..." that recognises what it is given.
+inline constexpr int FileImportTable = 32831;
 } // namespace commands
 
 } // namespace resources

@@ -4,6 +4,7 @@
 #include "platform/qt/qtservices.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -178,6 +179,39 @@ TEST(QtFileDialogs, SaveDialogHonoursTheRequestAndReturnsTheFullPath)
         dialogs.GetOpenFileName({request.filter, u"vtz", u"*.vtz", FileDialogOption::FileMustExist, {}}, path));
     QDir::setCurrent(working);
     EXPECT_EQ(path, u"unchanged");
+}
+
+TEST(QtFileDialogs, ANameWithoutExtensionTakesThatOfTheTypeChosen)
+{
+    EXPECT_EQ(CQtFileDialogs::SuffixOfFilter("PDF log pages (*.pdf)"), "pdf");
+    EXPECT_EQ(CQtFileDialogs::SuffixOfFilter("Tables (*.csv *.txt)"), "csv");
+    EXPECT_EQ(CQtFileDialogs::SuffixOfFilter("All files (*)"), "");
+    EXPECT_EQ(CQtFileDialogs::SuffixOfFilter("Backups (*.b?k)"), "");
+
+    QTemporaryDir folder;
+    QWidget parent;
+    CQtFileDialogs dialogs(&parent);
+    const FileDialogRequest request{u"Tables (*.csv)|*.csv|PDF log pages (*.pdf)|*.pdf|", u"csv", u"",
+                                    FileDialogOption::OverwritePrompt};
+    for (const int type : {0, 1}) {
+        QueueModalStep([&](QWidget& modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(&modal);
+            ASSERT_NE(dialog, nullptr);
+            auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+            ASSERT_NE(types, nullptr);
+            types->setCurrentIndex(type);
+            // As the user picks it: the combo box tells both its index and its text.
+            emit types->activated(type);
+            emit types->textActivated(types->currentText());
+            dialog->setDirectory(folder.path());
+            dialog->selectFile("season");
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        std::u16string path;
+        ASSERT_TRUE(dialogs.GetSaveFileName(request, path));
+        EXPECT_EQ(QString::fromStdU16String(path).toStdString(),
+                  QDir(folder.path()).absoluteFilePath(type == 0 ? "season.csv" : "season.pdf").toStdString());
+    }
 }
 
 TEST(QtServices, InstallTheDesktopServicesForTheirLifetime)

@@ -77,6 +77,21 @@ QStringList CQtFileDialogs::ToNameFilters(std::u16string_view filter)
     return filters;
 }
 
+QString CQtFileDialogs::SuffixOfFilter(const QString& filter)
+{
+    // "PDF log pages (*.pdf)": the extension of the first pattern, when it names one.
+    const qsizetype open = filter.lastIndexOf(u'(');
+    const qsizetype close = filter.lastIndexOf(u')');
+    if (open < 0 || close <= open) {
+        return {};
+    }
+    const QString first = filter.mid(open + 1, close - open - 1).split(u' ', Qt::SkipEmptyParts).value(0);
+    if (!first.startsWith(QStringLiteral("*.")) || first.indexOf(u'*', 2) >= 0 || first.contains(u'?')) {
+        return {};
+    }
+    return first.mid(2);
+}
+
 bool CQtFileDialogs::Run(bool save, const FileDialogRequest& request, std::u16string& path)
 {
     QFileDialog dialog(m_parent);
@@ -91,6 +106,14 @@ bool CQtFileDialogs::Run(bool save, const FileDialogRequest& request, std::u16st
     }
     if (!request.defaultExtension.empty()) {
         dialog.setDefaultSuffix(QString::fromStdU16String(request.defaultExtension));
+        // A name typed without an extension takes that of the type chosen in the list, so that the
+        // type picked there is the type written ("jumps" with "PDF (*.pdf)" becomes jumps.pdf).
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+            const QString suffix = SuffixOfFilter(filter);
+            if (!suffix.isEmpty()) {
+                dialog.setDefaultSuffix(suffix);
+            }
+        });
     }
     // Never the program's working folder, which means nothing to the user.
     QString folder = QString::fromStdU16String(request.initialFolder);

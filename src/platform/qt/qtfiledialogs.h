@@ -24,6 +24,8 @@ public:
 
     // "Ventari Files (*.vtz)|*.vtz|" as Qt name filters: "Ventari Files (*.vtz)".
     static QStringList ToNameFilters(std::u16string_view filter);
+    // "PDF (*.pdf)" gives "pdf"; empty when the filter's first pattern names no single extension.
+    static QString SuffixOfFilter(const QString& filter);
 
 private:
     bool Run(bool save, const FileDialogRequest& request, std::u16string& path);

@@ -1,0 +1,180 @@
+#include "app/dlgcsvimportpagejumps.h"
+
+#include "app/dlgcsvimport.h"
+#include "model/jump.h"
+#include "platform/qt/dialogbuilder.h"
+#include "resources/dialogtemplates.h"
+#include "resources/stringtable.h"
+#include "values/numbers.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QPalette>
+#include <QResizeEvent>
+#include <QTreeView>
+#include <algorithm>
+
+namespace
+{
+
+QString Q(const std::u16string& text)
+{
+    return QString::fromStdU16String(text);
+}
+
+enum Column
+{
+    LineColumn,
+    NumberColumn,
+    DateColumn,
+    PlaceColumn,
+    ColumnCount
+};
+
+} // namespace
+
+// Reads the rows from the review as they are shown, so that a file of many thousand rows lists
+// at once.
+class CDlgCsvImportPageJumps::CModel : public QAbstractTableModel
+{
+public:
+    void SetReview(const CsvImportReview* review)
+    {
+        beginResetModel();
+        m_review = review;
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent) const override
+    {
+        if (parent.isValid() || m_review == nullptr) {
+            return 0;
+        }
+        return static_cast<int>(m_review->jumps.size() + m_review->skipped.size());
+    }
+
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : ColumnCount; }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+            return {};
+        }
+        switch (section) {
+        case LineColumn:
+            return Q(LoadString(strings::ImportLine));
+        case NumberColumn:
+            return Q(LoadString(strings::Jump));
+        case DateColumn:
+            return Q(LoadString(strings::PageDate));
+        default:
+            return Q(LoadString(strings::ImportPlace));
+        }
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (m_review == nullptr || !index.isValid()) {
+            return {};
+        }
+        const auto row = static_cast<std::size_t>(index.row());
+        const bool skipped = row >= m_review->jumps.size();
+        if (role == Qt::ForegroundRole && skipped) {
+            return QPalette().color(QPalette::Disabled, QPalette::Text);
+        }
+        if (role == Qt::TextAlignmentRole && (index.column() == LineColumn || index.column() == NumberColumn)) {
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        if (role != Qt::DisplayRole) {
+            return {};
+        }
+        if (skipped) {
+            const CsvSkippedRow& skip = m_review->skipped[row - m_review->jumps.size()];
+            switch (index.column()) {
+            case LineColumn:
+                return skip.line;
+            case NumberColumn:
+                return skip.number;
+            case PlaceColumn:
+                return Q(LoadString(strings::ImportSkipped));
+            default:
+                return {};
+            }
+        }
+        const CsvPlannedJump& planned = m_review->jumps[row];
+        const CJump& jump = *planned.jump;
+        switch (index.column()) {
+        case LineColumn:
+            return planned.line;
+        case NumberColumn:
+            // A number after the last shows the file's one beside it.
+            return planned.renumbered ? QStringLiteral("%1 (%2)").arg(jump.GetNumber()).arg(planned.fileNumber)
+                                      : QString::number(jump.GetNumber());
+        case DateColumn:
+            return Q(FormatDate(jump.GetDate()));
+        default:
+            return Q(jump.GetPlace());
+        }
+    }
+
+private:
+    const CsvImportReview* m_review = nullptr;
+};
+
+CDlgCsvImportPageJumps::CDlgCsvImportPageJumps() : CVxPropertyPage(resources::dialogs::ImportJumps) {}
+
+CDlgCsvImportPageJumps::~CDlgCsvImportPageJumps() = default;
+
+CDlgCsvImport* CDlgCsvImportPageJumps::GetImportSheet() const
+{
+    return dynamic_cast<CDlgCsvImport*>(GetSheet());
+}
+
+void CDlgCsvImportPageJumps::OnInitDialog()
+{
+    CVxPropertyPage::OnInitDialog();
+    m_list = new QTreeView();
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->header()->setStretchLastSection(true);
+    m_list->header()->setSectionsMovable(false);
+    m_model = new CModel();
+    m_model->setParent(m_list);
+    m_list->setModel(m_model);
+    ReplaceDlgItem(ListId, m_list);
+    Refill();
+}
+
+void CDlgCsvImportPageJumps::Refill()
+{
+    CDlgCsvImport* sheet = GetImportSheet();
+    if (m_model == nullptr || sheet == nullptr) {
+        return;
+    }
+    const CsvImportReview& review = sheet->GetReview();
+    m_model->SetReview(&review);
+    // As wide as their texts get, so that the place keeps what is left of the narrow screen.
+    const bool renumbered = std::any_of(review.jumps.begin(), review.jumps.end(),
+                                        [](const CsvPlannedJump& planned) { return planned.renumbered; });
+    const QFontMetrics metrics(m_list->font());
+    const int lineWidth = std::max(metrics.horizontalAdvance(Q(LoadString(strings::ImportLine))),
+                                   metrics.horizontalAdvance(QStringLiteral("99999")));
+    m_list->setColumnWidth(LineColumn, lineWidth + 12);
+    m_list->setColumnWidth(
+        NumberColumn,
+        metrics.horizontalAdvance(renumbered ? QStringLiteral("99999 (99999)") : QStringLiteral("99999")) + 12);
+    m_list->setColumnWidth(DateColumn,
+                           metrics.horizontalAdvance(Q(FormatDate(COleDateTime(2026, 12, 30, 0, 0, 0)))) + 12);
+}
+
+void CDlgCsvImportPageJumps::resizeEvent(QResizeEvent* event)
+{
+    CVxPropertyPage::resizeEvent(event);
+    if (m_list != nullptr) {
+        // The list takes the whole page, whichever way the screen is turned.
+        m_list->setGeometry(rect().adjusted(6, 6, -6, -6));
+    }
+}

@@ -1,0 +1,217 @@
+#include "app/exchangecommands.h"
+
+#include "app/dlgcsvimport.h"
+#include "app/dlgexport.h"
+#include "app/dlgprogress.h"
+#include "app/mainframe.h"
+#include "exchange/csvexport.h"
+#include "exchange/exportfile.h"
+#include "exchange/logpages.h"
+#include "platform/core/services.h"
+#include "platform/core/uiservices.h"
+#include "platform/qt/modalwindow.h"
+#include "resources/stringtable.h"
+#include "values/numbers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace
+{
+
+constexpr qint64 kMaxTableBytes = 256LL * 1024 * 1024;
+
+QString Q(const std::u16string& text)
+{
+    return QString::fromStdU16String(text);
+}
+
+void ShowError(const std::u16string& text)
+{
+    platform::MessageBox().Show(text, platform::MessageIcon::Error, platform::MessageButtons::Ok);
+}
+
+std::u16string BookStem(const CLogbook& book)
+{
+    const QString stem = QFileInfo(Q(book.GetPath())).completeBaseName();
+    return stem.isEmpty() ? u"Jumps" : stem.toStdU16String();
+}
+
+bool IsPdfPath(const std::u16string& path)
+{
+    return Q(path).endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+}
+
+bool CanExport(CMainFrame& frame)
+{
+    return frame.GetLogbook().HasPath() && !frame.GetLogbook().GetJumps().empty();
+}
+
+std::u16string DocumentTitle(const CDlgExport& options, const CLogbook& book)
+{
+    std::u16string title = LoadString(strings::PageTitle);
+    if (!options.GetName().empty()) {
+        title += u" \u2013 " + options.GetName();
+    } else if (book.HasPath()) {
+        title += u" \u2013 " + BookStem(book);
+    }
+    return title;
+}
+
+// Draws the pages on the worker of a progress window; false when the user stopped it or it failed.
+bool RunPages(CMainFrame& frame, unsigned caption, const CDlgProgress::Job& job, unsigned failure,
+              const std::u16string& failureArgument)
+{
+    CDlgProgress progress(&frame, LoadString(caption), job);
+    progress.RunModal();
+    if (progress.GetResult() == LogPrintResult::Failed) {
+        ShowError(FormatString(failure, failureArgument));
+    }
+    return progress.GetResult() == LogPrintResult::Done;
+}
+
+} // namespace
+
+bool ExportJumps(CMainFrame& frame)
+{
+    CLogbook& book = frame.GetLogbook();
+    if (!CanExport(frame)) {
+        return false;
+    }
+    platform::FileDialogRequest request;
+    request.filter = u"Table for spreadsheets (*.csv)|*.csv|PDF log pages (*.pdf)|*.pdf|";
+    request.defaultExtension = u"csv";
+    request.initialName = BookStem(book) + u".csv";
+    request.options = platform::FileDialogOption::OverwritePrompt | platform::FileDialogOption::HideReadOnly |
+                      platform::FileDialogOption::PathMustExist;
+    std::u16string path;
+    if (!platform::FileDialogs().GetSaveFileName(request, path)) {
+        return false;
+    }
+
+    const bool pdf = IsPdfPath(path);
+    CDlgExport options(&frame, book, pdf ? CDlgExport::Target::Pdf : CDlgExport::Target::Table);
+    if (options.RunModal() != platform::IDOK) {
+        return false;
+    }
+    const std::u16string shownPath = Q(path).toStdU16String();
+    if (!pdf) {
+        platform::CWaitCursor wait;
+        const std::string bytes =
+            ExportCsv(book, frame.GetPreferences(), {.range = options.GetRange(), .forExcel = options.IsForExcel()});
+        if (!WriteExportFile(path, bytes)) {
+            ShowError(FormatString(strings::ExportWriteError, shownPath));
+            return false;
+        }
+        return true;
+    }
+
+    LogPages pages;
+    {
+        platform::CWaitCursor wait;
+        pages = BuildLogPages(book, frame.GetPreferences(), {.range = options.GetRange(), .name = options.GetName()});
+    }
+    const QString title = Q(DocumentTitle(options, book));
+    const LogPaper paper = options.GetPaper();
+    return RunPages(
+        frame, strings::ExportCaption,
+        [&](const std::function<bool(int, int)>& onPage) {
+            LogPrintResult result = LogPrintResult::Failed;
+            const QByteArray bytes = MakeLogPdf(pages, paper, title, onPage, result);
+            if (result == LogPrintResult::Done &&
+                !WriteExportFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+                result = LogPrintResult::Failed;
+            }
+            return result;
+        },
+        strings::ExportWriteError, shownPath);
+}
+
+bool PrintJumps(CMainFrame& frame)
+{
+    CLogbook& book = frame.GetLogbook();
+    if (!CanExport(frame)) {
+        return false;
+    }
+    CDlgExport options(&frame, book, CDlgExport::Target::Printer);
+    if (options.RunModal() != platform::IDOK) {
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(GetLocalePaper() == LogPaper::Letter ? QPageSize::Letter : QPageSize::A4));
+    printer.setFullPage(true);
+    printer.setDocName(Q(DocumentTitle(options, book)));
+    QPrintDialog dialog(&printer, &frame);
+    // The range was chosen already; the pages go out whole.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    platform::RunNextModalStep(dialog);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    LogPages pages;
+    {
+        platform::CWaitCursor wait;
+        pages = BuildLogPages(book, frame.GetPreferences(), {.range = options.GetRange(), .name = options.GetName()});
+    }
+    return RunPages(frame, strings::PrintCaption,
+                    [&](const std::function<bool(int, int)>& onPage) { return PaintLogPages(printer, pages, onPage); },
+                    strings::PrintError, {});
+}
+
+bool ImportTable(CMainFrame& frame)
+{
+    if (!frame.GetLogbook().HasPath()) {
+        return false;
+    }
+    platform::FileDialogRequest request;
+    request.filter = u"Tables of jumps (*.csv *.tsv *.txt)|*.csv;*.tsv;*.txt|All files (*)|*|";
+    request.defaultExtension = u"csv";
+    request.initialName = u"*.csv";
+    request.options = platform::FileDialogOption::HideReadOnly | platform::FileDialogOption::FileMustExist |
+                      platform::FileDialogOption::PathMustExist;
+    std::u16string path;
+    if (!platform::FileDialogs().GetOpenFileName(request, path)) {
+        return false;
+    }
+    return ImportTableFile(frame, path);
+}
+
+bool ImportTableFile(CMainFrame& frame, const std::u16string& path)
+{
+    CLogbook& book = frame.GetLogbook();
+    if (!book.HasPath()) {
+        return false;
+    }
+    CCsvImport import;
+    {
+        platform::CWaitCursor wait;
+        QFile file(Q(path));
+        if (!file.open(QIODevice::ReadOnly)) {
+            ShowError(LoadString(strings::CsvUnreadable));
+            return false;
+        }
+        if (file.size() > kMaxTableBytes) {
+            ShowError(FormatString(strings::ImportTooLarge, IntToText(static_cast<int>(kMaxTableBytes >> 20), true)));
+            return false;
+        }
+        const QByteArray bytes = file.readAll();
+        std::u16string message;
+        if (file.error() != QFileDevice::NoError) {
+            ShowError(LoadString(strings::CsvUnreadable));
+            return false;
+        }
+        if (!import.Read(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), message)) {
+            ShowError(message);
+            return false;
+        }
+    }
+    CDlgCsvImport review(&frame, book, import, QFileInfo(Q(path)).fileName().toStdU16String());
+    if (review.RunModal() != platform::IDOK) {
+        return false;
+    }
+    frame.RefreshView();
+    return true;
+}

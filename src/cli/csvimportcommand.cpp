@@ -1,0 +1,297 @@
+#include "cli/exchangecli.h"
+#include "exchange/csvimport.h"
+#include "model/logbook.h"
+#include "platform/core/textconv.h"
+#include "resources/stringtable.h"
+#include "values/datetime.h"
+#include "values/numbers.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+
+namespace cli
+{
+
+namespace
+{
+
+constexpr std::size_t kMaxTableBytes = std::size_t{256} * 1024 * 1024;
+
+using platform::Utf16ToUtf8;
+using platform::Utf8ToUtf16;
+
+struct ImportOptions
+{
+    std::string book;
+    std::string table;
+    bool dryRun = false;
+    std::vector<std::pair<std::string, std::string>> maps; // header, column ("" to leave it out)
+    std::optional<CsvUnit> units;
+    std::optional<DateOrder> dateOrder;
+    CsvDuplicates duplicates = CsvDuplicates::Skip;
+};
+
+bool Parse(const std::vector<std::string>& args, ImportOptions& options, std::string& problem)
+{
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string text;
+        auto value = [&]() {
+            if (i + 1 >= args.size()) {
+                problem = arg + " needs a value";
+                return false;
+            }
+            text = args[++i];
+            return true;
+        };
+        if (arg == "--dry-run") {
+            options.dryRun = true;
+        } else if (arg == "--map") {
+            if (!value()) {
+                return false;
+            }
+            const std::size_t equals = text.rfind('=');
+            if (equals == std::string::npos || equals == 0) {
+                problem = "--map takes \"HEADER=Column\", or \"HEADER=\" to leave a column out";
+                return false;
+            }
+            options.maps.emplace_back(text.substr(0, equals), text.substr(equals + 1));
+        } else if (arg == "--units") {
+            if (!value() || (text != "m" && text != "ft")) {
+                problem = problem.empty() ? "--units takes m or ft" : problem;
+                return false;
+            }
+            options.units = text == "m" ? CsvUnit::Metres : CsvUnit::Feet;
+        } else if (arg == "--date-order") {
+            if (!value() || (text != "dmy" && text != "mdy")) {
+                problem = problem.empty() ? "--date-order takes dmy or mdy" : problem;
+                return false;
+            }
+            options.dateOrder = text == "dmy" ? DateOrder::DayFirst : DateOrder::MonthFirst;
+        } else if (arg == "--duplicates") {
+            if (!value() || (text != "skip" && text != "after-last")) {
+                problem = problem.empty() ? "--duplicates takes skip or after-last" : problem;
+                return false;
+            }
+            options.duplicates = text == "skip" ? CsvDuplicates::Skip : CsvDuplicates::AddAfterLast;
+        } else if (!arg.empty() && arg[0] == '-') {
+            problem = "unknown option " + arg;
+            return false;
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.size() != 2) {
+        problem = files.size() < 2 ? "give the log book and the table" : "one log book and one table only";
+        return false;
+    }
+    options.book = files[0];
+    options.table = files[1];
+    return true;
+}
+
+std::string ColumnNames()
+{
+    std::string names;
+    for (int c = 0; c < CsvColumnCount; ++c) {
+        names += (c == 0 ? "" : ", ") + Utf16ToUtf8(GetCsvColumnName(static_cast<CsvColumn>(c)));
+    }
+    return names;
+}
+
+// The --map options as answers; false with the reason when one names no column of the file or
+// of the log book.
+bool MapColumns(const ImportOptions& options, const CCsvImport& import, CsvImportAnswers& answers, std::string& problem)
+{
+    const std::vector<std::u16string>& headers = import.GetHeaders();
+    for (const auto& [header, column] : options.maps) {
+        const std::u16string wanted = Utf8ToUtf16(header);
+        int index = -1;
+        for (std::size_t i = 0; i < headers.size() && index < 0; ++i) {
+            index = headers[i] == wanted ? static_cast<int>(i) : -1;
+        }
+        if (index < 0) {
+            problem = "the table has no column \"" + header + "\"";
+            return false;
+        }
+        if (column.empty() || column == "-") {
+            answers.assignments[index] = std::nullopt;
+            continue;
+        }
+        std::optional<CsvColumn> named = FindCsvColumnByName(Utf8ToUtf16(column));
+        if (!named) {
+            named = MatchCsvHeader(Utf8ToUtf16(column)).column;
+        }
+        if (!named) {
+            problem = "\"" + column + "\" is no column of a log book; the columns are " + ColumnNames();
+            return false;
+        }
+        answers.assignments[index] = named;
+    }
+    return true;
+}
+
+// Every question the file leaves open, with the option that answers it.
+std::vector<std::string> Questions(const CsvImportReview& review)
+{
+    std::vector<std::string> questions;
+    for (int index : review.undecided) {
+        const CsvHeaderInfo& header = review.headers[static_cast<std::size_t>(index)];
+        const std::string text = Utf16ToUtf8(header.text);
+        questions.push_back(Utf16ToUtf8(header.taken ? FormatString(strings::CsvColumnTaken, header.text,
+                                                                    GetCsvColumnName(*header.column))
+                                                     : FormatString(strings::CsvAskColumn, header.text)) +
+                            " Answer with --map \"" + text + "=COLUMN\" or --map \"" + text + "=\".");
+    }
+    if (!review.hasDateColumn && review.undecided.empty()) {
+        questions.push_back(Utf16ToUtf8(LoadString(strings::CsvNoDateColumn)) + " Answer with --map \"HEADER=Date\".");
+    }
+    if (review.needsUnits) {
+        questions.push_back(Utf16ToUtf8(LoadString(strings::CsvAskUnits)) + " Answer with --units m or --units ft.");
+    }
+    if (review.needsDateOrder) {
+        questions.push_back(Utf16ToUtf8(LoadString(strings::CsvAskDateOrder)) +
+                            " Answer with --date-order dmy or --date-order mdy.");
+    }
+    return questions;
+}
+
+std::string DateText(const CJump& jump)
+{
+    const COleDateTime& value = jump.GetDateTime().GetValue();
+    char text[32];
+    if (jump.HasTime()) {
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", value.GetYear(), value.GetMonth(), value.GetDay(),
+                      value.GetHour(), value.GetMinute());
+    } else {
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", value.GetYear(), value.GetMonth(), value.GetDay());
+    }
+    return text;
+}
+
+void Report(const CsvImportReview& review, const ImportOptions& options, std::ostream& out)
+{
+    const std::size_t count = review.jumps.size();
+    out << (options.dryRun ? "Would add " : "Adding ") << count << (count == 1 ? " jump" : " jumps") << " to "
+        << options.book << (count > 0 ? ":" : ".") << "\n";
+    for (const CsvPlannedJump& planned : review.jumps) {
+        out << "  " << planned.jump->GetNumber();
+        if (planned.renumbered) {
+            out << " (" << planned.fileNumber << " in the table)";
+        }
+        out << "  " << DateText(*planned.jump) << "  " << Utf16ToUtf8(planned.jump->GetPlace()) << "  (line "
+            << planned.line << ")\n";
+    }
+    if (!review.skipped.empty()) {
+        out << "Skipped " << review.skipped.size()
+            << (review.skipped.size() == 1 ? " row whose number is" : " rows whose numbers are")
+            << " in the log book already (--duplicates after-last adds them after the last):\n";
+        for (const CsvSkippedRow& skipped : review.skipped) {
+            out << "  line " << skipped.line << ": jump " << skipped.number << "\n";
+        }
+    }
+    if (!review.refused.empty()) {
+        out << "Refused " << review.refused.size() << (review.refused.size() == 1 ? " row" : " rows") << ":\n";
+        for (const CsvRefusedRow& refused : review.refused) {
+            out << "  line " << refused.line << ": " << Utf16ToUtf8(refused.reason) << "\n";
+        }
+    }
+    if (review.dateOrderFound) {
+        out << Utf16ToUtf8(FormatString(*review.dateOrderFound == DateOrder::DayFirst ? strings::CsvDayFirstFound
+                                                                                      : strings::CsvMonthFirstFound,
+                                        IntToText(review.dateOrderLine, true)))
+            << "\n";
+    }
+    if (review.signedCount > 0) {
+        out << Utf16ToUtf8(review.signedCount == 1
+                               ? LoadString(strings::CsvOneSignedUnsigned)
+                               : FormatString(strings::CsvSignedUnsigned, IntToText(review.signedCount, true)))
+            << "\n";
+    }
+}
+
+} // namespace
+
+const char* CsvImportUsage()
+{
+    return "ventari-cli import BOOK FILE.csv [--dry-run] [--map \"HEADER=Column\"]... [--units m|ft]\n"
+           "                  [--date-order dmy|mdy] [--duplicates skip|after-last]\n";
+}
+
+int RunCsvImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    ImportOptions options;
+    std::string problem;
+    if (!Parse(args, options, problem)) {
+        err << "ventari-cli import: " << problem << "\nusage: " << CsvImportUsage();
+        return ExitUsage;
+    }
+
+    std::ifstream file(options.table, std::ios::binary);
+    if (!file) {
+        err << "ventari-cli import: " << options.table << ": " << Utf16ToUtf8(LoadString(strings::CsvUnreadable))
+            << "\n";
+        return ExitRefused;
+    }
+    std::string bytes;
+    char buffer[65536];
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+        bytes.append(buffer, static_cast<std::size_t>(file.gcount()));
+        if (bytes.size() > kMaxTableBytes) {
+            err << "ventari-cli import: " << options.table << ": "
+                << Utf16ToUtf8(FormatString(strings::ImportTooLarge, IntToText(int(kMaxTableBytes >> 20), true)))
+                << "\n";
+            return ExitRefused;
+        }
+    }
+    if (file.bad()) {
+        err << "ventari-cli import: " << options.table << ": " << Utf16ToUtf8(LoadString(strings::CsvUnreadable))
+            << "\n";
+        return ExitRefused;
+    }
+    CCsvImport import;
+    std::u16string message;
+    if (!import.Read(bytes, message)) {
+        err << "ventari-cli import: " << options.table << ": " << Utf16ToUtf8(message) << "\n";
+        return ExitRefused;
+    }
+
+    CLogbook book;
+    if (!book.Open(Utf8ToUtf16(options.book))) {
+        err << "ventari-cli import: " << options.book << " could not be opened\n";
+        return ExitRefused;
+    }
+    CsvImportAnswers answers;
+    answers.units = options.units;
+    answers.dateOrder = options.dateOrder;
+    answers.duplicates = options.duplicates;
+    if (!MapColumns(options, import, answers, problem)) {
+        err << "ventari-cli import: " << problem << "\n";
+        return ExitUsage;
+    }
+    CsvImportReview review = import.Review(book, answers);
+    const std::vector<std::string> questions = Questions(review);
+    if (!questions.empty()) {
+        for (const std::string& question : questions) {
+            err << "ventari-cli import: " << question << "\n";
+        }
+        return ExitRefused;
+    }
+
+    Report(review, options, out);
+    if (options.dryRun || review.jumps.empty()) {
+        return review.jumps.empty() && !review.refused.empty() ? ExitRefused : ExitDone;
+    }
+    AddImportedJumps(book, review);
+    if (!book.SaveAs(book.GetPath())) {
+        err << "ventari-cli import: " << options.book << " could not be saved; nothing was added\n";
+        return ExitRefused;
+    }
+    return ExitDone;
+}
+
+} // namespace cli

@@ -1,0 +1,805 @@
+#include "exchange/csvimport.h"
+
+#include "exchange/jumpvalues.h"
+#include "model/logbook.h"
+#include "model/preferences.h"
+#include "platform/core/textconv.h"
+#include "resources/stringtable.h"
+#include "values/numbers.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
+
+namespace
+{
+
+constexpr int kMaxNumber = 99999;
+constexpr int kMaxAltitude = 20000; // metres
+constexpr int kMaxFreefall = 3600;  // seconds
+constexpr int kMaxCanopy = 36000;
+constexpr double kMaxSpeed = 1000.0;    // m/s
+constexpr double kMaxWindSpeed = 100.0; // m/s
+constexpr int kMaxSize = 999;
+constexpr int kMaxPoints = 99;
+// Speeds come back from display units with the rounding of the conversion.
+constexpr double kSpeedSlack = 1e-6;
+constexpr std::size_t kSniffBytes = 64 * 1024;
+
+std::u16string Trimmed(std::u16string_view text)
+{
+    return std::u16string(TrimCsvText(text));
+}
+
+// A text the export kept from Excel's formulas with a leading apostrophe.
+std::u16string WithoutFormulaGuard(std::u16string text)
+{
+    if (text.size() >= 2 && text[0] == u'\'' &&
+        (text[1] == u'=' || text[1] == u'+' || text[1] == u'-' || text[1] == u'@')) {
+        text.erase(0, 1);
+    }
+    return text;
+}
+
+// "\n" and lone "\r" as the note's "\r\n".
+std::u16string NoteLines(std::u16string_view text)
+{
+    std::u16string lines;
+    lines.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r') {
+            if (i + 1 < text.size() && text[i + 1] == u'\n') {
+                ++i;
+            }
+            lines += u"\r\n";
+        } else if (text[i] == u'\n') {
+            lines += u"\r\n";
+        } else {
+            lines += text[i];
+        }
+    }
+    return lines;
+}
+
+bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b)
+{
+    auto lower = [](char16_t ch) { return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch + 32) : ch; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
+}
+
+// What one row holds, in stored units, ready to become a jump.
+struct CsvJumpValues
+{
+    int number = 0; // 0: the row gives none
+    CJumpValues jump;
+    bool wasSigned = false;
+};
+
+// Display-unit conversions of the preferences, one set per unit system.
+struct Conversions
+{
+    Conversions()
+    {
+        metricMs.Set(CPreferences::Metric, 0, 0);
+        metricKmh.Set(CPreferences::Metric, 1, 0);
+        imperialFts.Set(CPreferences::Imperial, 0, 0);
+        imperialMph.Set(CPreferences::Imperial, 1, 0);
+    }
+
+    double SpeedToStored(double value, CsvUnit unit) const
+    {
+        switch (unit) {
+        case CsvUnit::KilometresPerHour:
+            return metricKmh.SpeedFromDisplay(value);
+        case CsvUnit::FeetPerSecond:
+            return imperialFts.SpeedFromDisplay(value);
+        case CsvUnit::MilesPerHour:
+            return imperialMph.SpeedFromDisplay(value);
+        case CsvUnit::Knots:
+            return metricMs.WindFromDisplay(value);
+        default:
+            return value;
+        }
+    }
+
+    double WindToStored(double value, CsvUnit unit) const
+    {
+        switch (unit) {
+        case CsvUnit::Knots:
+            return metricMs.WindFromDisplay(value);
+        case CsvUnit::MilesPerHour:
+            return imperialMph.WindFromDisplay(value);
+        default:
+            return SpeedToStored(value, unit);
+        }
+    }
+
+    CPreferences metricMs;
+    CPreferences metricKmh;
+    CPreferences imperialFts;
+    CPreferences imperialMph;
+};
+
+class CRowReader
+{
+public:
+    CRowReader(const std::vector<CsvHeaderInfo>& headers, const CsvImportAnswers& answers,
+               std::optional<DateOrder> order, const CLogbook& book, const Conversions& conversions)
+        : m_headers(headers), m_answers(answers), m_order(order), m_book(book), m_conversions(conversions)
+    {
+        m_index.fill(-1);
+        for (std::size_t i = 0; i < headers.size(); ++i) {
+            if (headers[i].column && !headers[i].taken) {
+                m_index[static_cast<std::size_t>(*headers[i].column)] = static_cast<int>(i);
+            }
+        }
+    }
+
+    bool Has(CsvColumn column) const { return m_index[static_cast<std::size_t>(column)] >= 0; }
+
+    // The unit system the row's values without a unit of their own are in; nullopt when neither
+    // the row nor the answers say.
+    bool RowSystem(const CsvRecord& record, std::optional<CsvUnit>& system, std::u16string& reason) const
+    {
+        const std::u16string cell = Cell(record, CsvColumn::AltitudeUnit);
+        if (!cell.empty()) {
+            const auto unit = ParseCsvUnit(cell);
+            if (!unit || (*unit != CsvUnit::Metres && *unit != CsvUnit::Feet)) {
+                reason = FormatString(strings::CsvBadUnit, cell);
+                return false;
+            }
+            system = *unit;
+            return true;
+        }
+        system = m_answers.units;
+        return true;
+    }
+
+    // Whether the row has a value that only a unit system can read.
+    bool NeedsSystem(const CsvRecord& record) const
+    {
+        for (CsvColumn column :
+             {CsvColumn::Exit, CsvColumn::Open, CsvColumn::MaxSpeed, CsvColumn::AvgSpeed, CsvColumn::WindSpeed}) {
+            if (Has(column) && Header(column).unit == CsvUnit::None && !Cell(record, column).empty()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool Read(const CsvRecord& record, CsvJumpValues& values, std::u16string& reason) const
+    {
+        std::optional<CsvUnit> system;
+        if (!RowSystem(record, system, reason)) {
+            return false;
+        }
+        if (NeedsSystem(record) && !system) {
+            reason = LoadString(strings::CsvNoUnit);
+            return false;
+        }
+        return ReadNumber(record, values, reason) && ReadDate(record, values, reason) &&
+               ReadFallrate(record, system, values, reason) && ReadWind(record, system, values, reason) &&
+               ReadTexts(record, values, reason);
+    }
+
+private:
+    const CsvHeaderInfo& Header(CsvColumn column) const
+    {
+        return m_headers[static_cast<std::size_t>(m_index[static_cast<std::size_t>(column)])];
+    }
+
+    std::u16string Cell(const CsvRecord& record, CsvColumn column) const
+    {
+        const int index = m_index[static_cast<std::size_t>(column)];
+        if (index < 0 || static_cast<std::size_t>(index) >= record.fields.size()) {
+            return {};
+        }
+        return Trimmed(platform::Utf8ToUtf16(record.fields[static_cast<std::size_t>(index)]));
+    }
+
+    // A text cell as it stands apart from white space at its ends.
+    std::u16string TextCell(const CsvRecord& record, CsvColumn column) const
+    {
+        return WithoutFormulaGuard(Cell(record, column));
+    }
+
+    bool Refuse(CsvColumn column, const std::u16string& text, unsigned id, std::u16string& reason) const
+    {
+        reason = FormatString(id, Header(column).text, text);
+        return false;
+    }
+
+    bool ReadNumber(const CsvRecord& record, CsvJumpValues& values, std::u16string& reason) const
+    {
+        const std::u16string text = Cell(record, CsvColumn::Number);
+        if (text.empty()) {
+            values.number = 0;
+            return true;
+        }
+        double number = 0;
+        if (!ParseCsvNumber(text, number) || number != std::floor(number) || number < 1 || number > kMaxNumber) {
+            reason = FormatString(strings::CsvBadNumber, text);
+            return false;
+        }
+        values.number = static_cast<int>(number);
+        return true;
+    }
+
+    bool ReadDate(const CsvRecord& record, CsvJumpValues& values, std::u16string& reason) const
+    {
+        const std::u16string text = Cell(record, CsvColumn::Date);
+        if (text.empty()) {
+            reason = LoadString(strings::CsvNoDate);
+            return false;
+        }
+        CsvDate date;
+        if (!ParseCsvDate(text, m_order, date)) {
+            reason = FormatString(strings::CsvBadDate, text);
+            return false;
+        }
+        values.jump.date = date.date;
+        values.jump.time = date.time;
+
+        const std::u16string time = Cell(record, CsvColumn::Time);
+        if (!time.empty()) {
+            COleDateTime value;
+            if (!ParseCsvTime(time, value)) {
+                reason = FormatString(strings::CsvBadTime, time);
+                return false;
+            }
+            values.jump.time = value;
+        }
+
+        const std::u16string offset = Cell(record, CsvColumn::UtcOffset);
+        values.jump.offset = GetCurrentUtcOffset();
+        if (!offset.empty() && !ParseCsvUtcOffset(offset, values.jump.offset)) {
+            return Refuse(CsvColumn::UtcOffset, offset, strings::CsvBadValue, reason);
+        }
+        return true;
+    }
+
+    // A number cell: false with the reason when it is given and cannot be read; value unchanged when empty.
+    bool ReadValue(const CsvRecord& record, CsvColumn column, double& value, std::u16string& reason,
+                   bool thousandsOnly = false) const
+    {
+        const std::u16string text = Cell(record, column);
+        if (text.empty()) {
+            return true;
+        }
+        if (!ParseCsvNumber(text, value, thousandsOnly)) {
+            return Refuse(column, text, strings::CsvBadValue, reason);
+        }
+        return true;
+    }
+
+    bool ReadAltitude(const CsvRecord& record, CsvColumn column, std::optional<CsvUnit> system, int& metres,
+                      std::u16string& reason) const
+    {
+        double value = 0;
+        if (!Has(column) || !ReadValue(record, column, value, reason, true)) {
+            return reason.empty();
+        }
+        const CsvUnit unit =
+            Header(column).unit != CsvUnit::None ? Header(column).unit : system.value_or(CsvUnit::Metres);
+        const double stored = std::round(unit == CsvUnit::Feet ? value * 0.3048 : value);
+        if (stored < 0 || stored > kMaxAltitude) {
+            return Refuse(column, Cell(record, column), strings::CsvOutOfRange, reason);
+        }
+        metres = static_cast<int>(stored);
+        return true;
+    }
+
+    bool ReadDuration(const CsvRecord& record, CsvColumn column, int maximum, int& seconds, bool& given,
+                      std::u16string& reason) const
+    {
+        const std::u16string text = Cell(record, column);
+        given = !text.empty();
+        if (!given) {
+            return true;
+        }
+        int value = 0;
+        if (!ParseCsvDuration(text, value)) {
+            return Refuse(column, text, strings::CsvBadValue, reason);
+        }
+        if (value > maximum) {
+            return Refuse(column, text, strings::CsvOutOfRange, reason);
+        }
+        seconds = value;
+        return true;
+    }
+
+    CsvUnit SpeedUnit(CsvColumn column, std::optional<CsvUnit> system, bool wind) const
+    {
+        if (Header(column).unit != CsvUnit::None) {
+            return Header(column).unit;
+        }
+        if (system == CsvUnit::Feet) {
+            return CsvUnit::MilesPerHour;
+        }
+        return wind ? CsvUnit::Knots : CsvUnit::KilometresPerHour;
+    }
+
+    bool ReadSpeed(const CsvRecord& record, CsvColumn column, std::optional<CsvUnit> system, double& stored,
+                   std::u16string& reason) const
+    {
+        double value = 0;
+        if (!Has(column) || Cell(record, column).empty()) {
+            return true;
+        }
+        if (!ReadValue(record, column, value, reason)) {
+            return false;
+        }
+        const double speed = m_conversions.SpeedToStored(value, SpeedUnit(column, system, false));
+        if (speed < 0 || speed > kMaxSpeed + kSpeedSlack) {
+            return Refuse(column, Cell(record, column), strings::CsvOutOfRange, reason);
+        }
+        stored = speed;
+        return true;
+    }
+
+    bool ReadFallrate(const CsvRecord& record, std::optional<CsvUnit> system, CsvJumpValues& values,
+                      std::u16string& reason) const
+    {
+        if (!ReadAltitude(record, CsvColumn::Exit, system, values.jump.exit, reason) ||
+            !ReadAltitude(record, CsvColumn::Open, system, values.jump.open, reason)) {
+            return false;
+        }
+        if (values.jump.open > values.jump.exit) {
+            reason = LoadString(strings::CsvOpenAboveExit);
+            return false;
+        }
+        bool freefallGiven = false;
+        bool canopyGiven = false;
+        if (!ReadDuration(record, CsvColumn::Freefall, kMaxFreefall, values.jump.ffTime, freefallGiven, reason) ||
+            !ReadDuration(record, CsvColumn::Canopy, kMaxCanopy, values.jump.cpTime, canopyGiven, reason) ||
+            !ReadSpeed(record, CsvColumn::MaxSpeed, system, values.jump.vMax, reason) ||
+            !ReadSpeed(record, CsvColumn::AvgSpeed, system, values.jump.vAvg, reason)) {
+            return false;
+        }
+
+        const std::u16string kindText = Cell(record, CsvColumn::Fallrate);
+        if (kindText.empty()) {
+            values.jump.kind = freefallGiven ? FallrateKind::Manual : FallrateKind::Standard;
+            return true;
+        }
+        for (FallrateKind kind : {FallrateKind::Standard, FallrateKind::Vertical, FallrateKind::Custom,
+                                  FallrateKind::Manual, FallrateKind::Import}) {
+            if (EqualsIgnoringCase(kindText, GetFallrateKindText(kind))) {
+                values.jump.kind = kind;
+                return true;
+            }
+        }
+        reason = FormatString(strings::CsvBadFallrate, kindText);
+        return false;
+    }
+
+    bool ReadWind(const CsvRecord& record, std::optional<CsvUnit> system, CsvJumpValues& values,
+                  std::u16string& reason) const
+    {
+        if (Has(CsvColumn::WindSpeed) && !Cell(record, CsvColumn::WindSpeed).empty()) {
+            double value = 0;
+            if (!ReadValue(record, CsvColumn::WindSpeed, value, reason)) {
+                return false;
+            }
+            const double speed = m_conversions.WindToStored(value, SpeedUnit(CsvColumn::WindSpeed, system, true));
+            if (speed < 0 || speed > kMaxWindSpeed + kSpeedSlack) {
+                return Refuse(CsvColumn::WindSpeed, Cell(record, CsvColumn::WindSpeed), strings::CsvOutOfRange, reason);
+            }
+            values.jump.windSpeed = speed;
+        }
+        if (Has(CsvColumn::WindDirection) && !Cell(record, CsvColumn::WindDirection).empty()) {
+            double direction = 0;
+            if (!ReadValue(record, CsvColumn::WindDirection, direction, reason)) {
+                return false;
+            }
+            if (direction < 0 || direction > 360 || direction != std::floor(direction)) {
+                return Refuse(CsvColumn::WindDirection, Cell(record, CsvColumn::WindDirection), strings::CsvOutOfRange,
+                              reason);
+            }
+            values.jump.windDirection = static_cast<int>(direction) % 360;
+        }
+        return true;
+    }
+
+    bool ReadCount(const CsvRecord& record, CsvColumn column, int maximum, int& out, std::u16string& reason) const
+    {
+        double value = 0;
+        if (!Has(column) || Cell(record, column).empty()) {
+            return true;
+        }
+        if (!ReadValue(record, column, value, reason)) {
+            return false;
+        }
+        if (value < 0 || value > maximum || value != std::floor(value)) {
+            return Refuse(column, Cell(record, column), strings::CsvOutOfRange, reason);
+        }
+        out = static_cast<int>(value);
+        return true;
+    }
+
+    void ReadEquipment(const CsvRecord& record, CsvJumpValues& values) const
+    {
+        std::u16string text = TextCell(record, CsvColumn::Equipment);
+        if (text.empty()) {
+            return;
+        }
+        for (const CEquipment& rig : m_book.GetSettings().GetEquipments().GetRigs()) {
+            const std::u16string name = rig.GetRigDisplayName();
+            const std::size_t close = name.find(u"] ");
+            if (name == text || (close != std::u16string::npos && name.substr(close + 2) == text)) {
+                values.jump.rig = rig.GetNumber();
+                return;
+            }
+        }
+        // A rig this book does not have: its text, without a number that would point at another rig.
+        if (text.front() == u'[') {
+            const std::size_t close = text.find(u']');
+            if (close != std::u16string::npos) {
+                text = Trimmed(std::u16string_view(text).substr(close + 1));
+            }
+        }
+        values.jump.equipment = text;
+    }
+
+    bool ReadTexts(const CsvRecord& record, CsvJumpValues& values, std::u16string& reason) const
+    {
+        if (!ReadCount(record, CsvColumn::LandingSize, kMaxSize, values.jump.size, reason) ||
+            !ReadCount(record, CsvColumn::Points, kMaxPoints, values.jump.points, reason)) {
+            return false;
+        }
+        values.jump.place = TextCell(record, CsvColumn::Place);
+        values.jump.aircraft = TextCell(record, CsvColumn::Aircraft);
+        values.jump.type = TextCell(record, CsvColumn::Type);
+        values.jump.landing = TextCell(record, CsvColumn::Landing);
+        values.jump.team = TextCell(record, CsvColumn::Team);
+        values.jump.malfunction = TextCell(record, CsvColumn::Malfunction);
+        ReadEquipment(record, values);
+
+        // The note keeps its inner white space; only the ends of the cell are trimmed.
+        values.jump.note = NoteLines(TextCell(record, CsvColumn::Note));
+
+        bool flag = false;
+        const std::u16string signedText = Cell(record, CsvColumn::Signed);
+        if (!signedText.empty() && !ParseCsvFlag(signedText, flag)) {
+            return Refuse(CsvColumn::Signed, signedText, strings::CsvBadValue, reason);
+        }
+        const std::u16string signer = TextCell(record, CsvColumn::Signer);
+        values.wasSigned = flag || !signer.empty();
+        if (values.wasSigned) {
+            const std::u16string line =
+                signer.empty() ? LoadString(strings::CsvSignedNoName) : FormatString(strings::CsvSignedBy, signer);
+            values.jump.note = values.jump.note.empty() ? line : values.jump.note + u"\r\n" + line;
+        }
+        return true;
+    }
+
+    const std::vector<CsvHeaderInfo>& m_headers;
+    const CsvImportAnswers& m_answers;
+    std::optional<DateOrder> m_order;
+    const CLogbook& m_book;
+    const Conversions& m_conversions;
+    std::array<int, CsvColumnCount> m_index{};
+};
+
+std::u16string RecordFault(CsvRecordFault fault)
+{
+    switch (fault) {
+    case CsvRecordFault::UnclosedQuote:
+        return LoadString(strings::CsvUnclosedQuote);
+    case CsvRecordFault::TextAfterQuote:
+        return LoadString(strings::CsvTextAfterQuote);
+    case CsvRecordFault::FieldTooLong:
+        return FormatString(strings::CsvFieldTooLong,
+                            FormatFixedInt(static_cast<int>(CCsvReader::MaxFieldBytes), 0, false));
+    case CsvRecordFault::TooManyFields:
+        return FormatString(strings::CsvTooManyFields, IntToText(static_cast<int>(CCsvReader::MaxFields), true));
+    case CsvRecordFault::None:
+        break;
+    }
+    return {};
+}
+
+std::vector<std::u16string> HeaderTexts(const CsvRecord& record)
+{
+    std::vector<std::u16string> headers;
+    headers.reserve(record.fields.size());
+    for (const std::string& field : record.fields) {
+        headers.push_back(WithoutFormulaGuard(Trimmed(platform::Utf8ToUtf16(field))));
+    }
+    return headers;
+}
+
+// Date + at least one more column of ours.
+bool IsLogbookHeader(const std::vector<std::u16string>& headers)
+{
+    bool date = false;
+    int matched = 0;
+    for (const std::u16string& header : headers) {
+        const CsvHeaderMatch match = MatchCsvHeader(header);
+        if (match.column) {
+            ++matched;
+            date |= *match.column == CsvColumn::Date;
+        }
+    }
+    return date && matched >= 2;
+}
+
+} // namespace
+
+CsvImportReview::CsvImportReview() = default;
+CsvImportReview::~CsvImportReview() = default;
+CsvImportReview::CsvImportReview(CsvImportReview&&) noexcept = default;
+CsvImportReview& CsvImportReview::operator=(CsvImportReview&&) noexcept = default;
+
+bool CCsvImport::Read(std::string_view bytes, std::u16string& message)
+{
+    m_headers.clear();
+    m_rows.clear();
+    std::string text;
+    CsvTextFault fault = CsvTextFault::None;
+    if (!DecodeCsvText(bytes, text, fault)) {
+        message = LoadString(fault == CsvTextFault::Binary ? strings::CsvBinary : strings::CsvEmpty);
+        return false;
+    }
+
+    std::size_t start = 0;
+    const char separator = DetectCsvSeparator(text, start);
+    const int firstLine = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(start), '\n'));
+    CCsvReader reader(std::string_view(text).substr(start), separator, firstLine);
+    CsvRecord record;
+    bool header = false;
+    while (reader.Next(record)) {
+        if (!header) {
+            if (record.fault == CsvRecordFault::None && record.IsBlank()) {
+                continue;
+            }
+            if (record.fault != CsvRecordFault::None) {
+                message = LoadString(strings::CsvNoHeader);
+                m_headers.clear();
+                return false;
+            }
+            m_headers = HeaderTexts(record);
+            header = true;
+            continue;
+        }
+        if (record.fault == CsvRecordFault::None && record.IsBlank()) {
+            continue;
+        }
+        if (static_cast<int>(m_rows.size()) >= MaxRows) {
+            message = FormatString(strings::CsvTooManyRows, FormatFixedInt(MaxRows, 0, false));
+            m_headers.clear();
+            m_rows.clear();
+            return false;
+        }
+        m_rows.push_back(std::move(record));
+        record = CsvRecord();
+    }
+    if (!header) {
+        message = LoadString(strings::CsvEmpty);
+        return false;
+    }
+    const bool matchesAny = std::any_of(m_headers.begin(), m_headers.end(),
+                                        [](const std::u16string& text) { return MatchCsvHeader(text).column; });
+    if (!matchesAny) {
+        message = LoadString(strings::CsvNoHeader);
+        m_headers.clear();
+        m_rows.clear();
+        return false;
+    }
+    m_separator = separator;
+    return true;
+}
+
+CsvImportReview CCsvImport::Review(const CLogbook& book, const CsvImportAnswers& answers) const
+{
+    CsvImportReview review;
+
+    // What every header is read as: the user's choice, else what it names.
+    std::set<CsvColumn> taken;
+    for (std::size_t i = 0; i < m_headers.size(); ++i) {
+        CsvHeaderInfo info;
+        info.text = m_headers[i];
+        const CsvHeaderMatch match = MatchCsvHeader(info.text);
+        info.matched = match.column;
+        const auto answer = answers.assignments.find(static_cast<int>(i));
+        if (answer != answers.assignments.end()) {
+            info.assigned = true;
+            info.column = answer->second;
+            info.unit = info.column && UnitFits(*info.column, match.unit) ? match.unit : CsvUnit::None;
+        } else {
+            info.column = match.column;
+            info.unit = match.unit;
+        }
+        if (info.column) {
+            if (!taken.insert(*info.column).second) {
+                info.taken = true;
+            }
+        }
+        if (!info.assigned && (!info.column || info.taken) && !info.text.empty()) {
+            review.undecided.push_back(static_cast<int>(i));
+        }
+        review.headers.push_back(std::move(info));
+    }
+    review.hasDateColumn = taken.count(CsvColumn::Date) > 0;
+
+    const Conversions conversions;
+    CRowReader probe(review.headers, answers, std::nullopt, book, conversions);
+
+    // The questions: units, and the order of day and month.
+    int dayFirstLine = 0;
+    int monthFirstLine = 0;
+    bool ambiguous = false;
+    int dateIndex = -1;
+    for (std::size_t i = 0; i < review.headers.size(); ++i) {
+        if (review.headers[i].column == CsvColumn::Date && !review.headers[i].taken) {
+            dateIndex = static_cast<int>(i);
+        }
+    }
+    for (const CsvRecord& record : m_rows) {
+        if (record.fault != CsvRecordFault::None) {
+            continue;
+        }
+        std::optional<CsvUnit> system;
+        std::u16string ignored;
+        if (!answers.units && probe.NeedsSystem(record) && probe.RowSystem(record, system, ignored) && !system) {
+            review.needsUnits = true;
+        }
+        if (dateIndex >= 0 && static_cast<std::size_t>(dateIndex) < record.fields.size()) {
+            switch (GetDateOrderHint(platform::Utf8ToUtf16(record.fields[static_cast<std::size_t>(dateIndex)]))) {
+            case DateOrderHint::DayFirst:
+                dayFirstLine = dayFirstLine == 0 ? record.line : dayFirstLine;
+                break;
+            case DateOrderHint::MonthFirst:
+                monthFirstLine = monthFirstLine == 0 ? record.line : monthFirstLine;
+                break;
+            case DateOrderHint::Ambiguous:
+                ambiguous = true;
+                break;
+            case DateOrderHint::None:
+                break;
+            }
+        }
+    }
+    std::optional<DateOrder> order = answers.dateOrder;
+    if (!order) {
+        if (dayFirstLine != 0 && monthFirstLine == 0) {
+            order = review.dateOrderFound = DateOrder::DayFirst;
+            review.dateOrderLine = dayFirstLine;
+        } else if (monthFirstLine != 0 && dayFirstLine == 0) {
+            order = review.dateOrderFound = DateOrder::MonthFirst;
+            review.dateOrderLine = monthFirstLine;
+        } else if (ambiguous || (dayFirstLine != 0 && monthFirstLine != 0)) {
+            review.needsDateOrder = true;
+        }
+    }
+    if (review.needsUnits || review.needsDateOrder) {
+        return review;
+    }
+
+    // The rows.
+    struct Readable
+    {
+        int line;
+        CsvJumpValues values;
+    };
+    std::vector<Readable> readable;
+    readable.reserve(m_rows.size());
+    const CRowReader reader(review.headers, answers, order, book, conversions);
+    for (const CsvRecord& record : m_rows) {
+        if (record.fault != CsvRecordFault::None) {
+            review.refused.push_back({record.line, RecordFault(record.fault)});
+            continue;
+        }
+        CsvJumpValues values;
+        std::u16string reason;
+        if (!review.hasDateColumn) {
+            review.refused.push_back({record.line, LoadString(strings::CsvNoDateColumn)});
+        } else if (reader.Read(record, values, reason)) {
+            readable.push_back({record.line, std::move(values)});
+        } else {
+            review.refused.push_back({record.line, reason});
+        }
+    }
+
+    // Numbers: those of the book and those the file takes first stay; the others come after the last.
+    std::set<int> used;
+    int last = 0;
+    for (const auto& jump : book.GetJumps()) {
+        used.insert(jump->GetNumber());
+        last = std::max(last, jump->GetNumber());
+    }
+    std::vector<bool> renumber(readable.size(), false);
+    std::vector<bool> keep(readable.size(), true);
+    for (std::size_t i = 0; i < readable.size(); ++i) {
+        const int number = readable[i].values.number;
+        if (number == 0) {
+            renumber[i] = true;
+        } else if (!used.insert(number).second) {
+            if (answers.duplicates == CsvDuplicates::Skip) {
+                keep[i] = false;
+                review.skipped.push_back({readable[i].line, number});
+            } else {
+                renumber[i] = true;
+            }
+        } else {
+            last = std::max(last, number);
+        }
+    }
+    for (std::size_t i = 0; i < readable.size(); ++i) {
+        if (!keep[i]) {
+            continue;
+        }
+        int number = readable[i].values.number;
+        if (renumber[i]) {
+            if (last >= kMaxNumber) {
+                review.refused.push_back({readable[i].line, LoadString(strings::CsvNoNumberLeft)});
+                continue;
+            }
+            number = ++last;
+        }
+        CsvPlannedJump planned;
+        planned.line = readable[i].line;
+        planned.fileNumber = readable[i].values.number;
+        planned.renumbered = renumber[i] && readable[i].values.number != 0;
+        planned.wasSigned = readable[i].values.wasSigned;
+        planned.jump = MakeJump(readable[i].values.jump, number);
+        review.signedCount += planned.wasSigned ? 1 : 0;
+        review.jumps.push_back(std::move(planned));
+    }
+    std::stable_sort(review.refused.begin(), review.refused.end(),
+                     [](const CsvRefusedRow& a, const CsvRefusedRow& b) { return a.line < b.line; });
+    return review;
+}
+
+bool LooksLikeLogbookCsv(std::string_view bytes)
+{
+    // The header is all it takes; a table's first rows are enough to decode.
+    std::string_view head = bytes.substr(0, kSniffBytes);
+    if (head.size() < bytes.size()) {
+        const std::size_t lastLine = head.find_last_of('\n');
+        if (lastLine != std::string_view::npos) {
+            head = head.substr(0, lastLine + 1);
+        }
+    }
+    std::string text;
+    CsvTextFault fault = CsvTextFault::None;
+    if (!DecodeCsvText(head, text, fault)) {
+        return false;
+    }
+    std::size_t start = 0;
+    const char separator = DetectCsvSeparator(text, start);
+    CCsvReader reader(std::string_view(text).substr(start), separator);
+    CsvRecord record;
+    while (reader.Next(record)) {
+        if (!record.IsBlank()) {
+            return record.fault == CsvRecordFault::None && IsLogbookHeader(HeaderTexts(record));
+        }
+    }
+    return false;
+}
+
+int AddImportedJumps(CLogbook& book, CsvImportReview& review)
+{
+    std::vector<CJump*> added;
+    added.reserve(review.jumps.size());
+    try {
+        for (CsvPlannedJump& planned : review.jumps) {
+            CJump* jump = book.AddJump(std::move(planned.jump));
+            added.push_back(jump);
+            book.UpdateTotals(jump, true);
+        }
+    } catch (...) {
+        // All or nothing: what was added goes again.
+        for (CJump* jump : added) {
+            book.RemoveJump(jump);
+        }
+        throw;
+    }
+    review.jumps.clear();
+    if (!added.empty()) {
+        book.SetModified();
+    }
+    return static_cast<int>(added.size());
+}

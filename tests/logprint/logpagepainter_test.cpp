@@ -1,0 +1,153 @@
+#include "exchangetest.h"
+#include "logprint/logpagepainter.h"
+#include "pdftools.h"
+
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace exchangetest;
+
+class LogPdf : public ExchangeTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!pdftools::Available()) {
+            GTEST_SKIP() << "poppler-utils (pdftotext, pdfinfo, pdftoppm) is not installed";
+        }
+        book.GetSettings().SetPreferences(22.3, 300, 15840);
+        book.GetSettings().SetProfile(false, COleDateTime(), false, 0, {u"A 1234", u"D-88"}, {u"Tandem", u"AFF-I"}, {});
+        AddRigs(book);
+        for (int n = 1; n <= 20; ++n) {
+            AddJump(book, n,
+                    {.date = COleDateTime(2026, 4, n, 0, 0, 0),
+                     .exit = 4000,
+                     .open = 1000,
+                     .rig = n % 3 == 0 ? 1 : 0,
+                     .place = n == 2 ? u"\u0141\u00f3d\u017a" : u"Place " + std::u16string(1, u'A' + (n - 1)),
+                     .aircraft = u"Pilatus PC-6",
+                     .type = u"Belly",
+                     .note = n == 4 ? std::u16string(60, u'w') + u" end of a very long note " +
+                                          std::u16string(400, u'x') + u"\r\nsecond line"
+                                    : u"",
+                     .signer = n == 5 ? u"Anna Berg, D-123" : u"",
+                     .ink = n == 5 ? SignatureLines{{{10, 10}, {60, 50}, {120, 20}}} : SignatureLines{}});
+        }
+    }
+
+    QString Write(const LogPages& pages, LogPaper paper)
+    {
+        LogPrintResult result = LogPrintResult::Failed;
+        const QByteArray bytes = MakeLogPdf(pages, paper, QStringLiteral("Log"), {}, result);
+        EXPECT_EQ(result, LogPrintResult::Done);
+        const QString path = dir.filePath(QStringLiteral("log.pdf"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        return path;
+    }
+
+    // Pixels of the signature ink's blue on the page.
+    int InkPixels(const QString& pdf, int page)
+    {
+        const QString png = dir.filePath(QStringLiteral("page.png"));
+        EXPECT_TRUE(pdftools::RenderPage(pdf, page, 50, png));
+        const QImage image(png);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.blue() > 90 && c.red() < 110 && c.blue() - c.red() > 50 ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+    CLogbook book;
+    QTemporaryDir dir;
+};
+
+TEST_F(LogPdf, PagesHoldTheRowsTheHeaderAndTheTotals)
+{
+    const QString pdf = Write(BuildLogPages(book, MetricPreferences(), {.name = u"Jan Kowalski"}), LogPaper::A4);
+    EXPECT_EQ(pdftools::Info(pdf, QStringLiteral("Pages")), QStringLiteral("3"));
+    EXPECT_TRUE(pdftools::Info(pdf, QStringLiteral("Page size")).contains(QStringLiteral("A4")));
+
+    const QString first = pdftools::Text(pdf, 1, 1);
+    for (const char* expected : {"Jan Kowalski", "Jumps 1 to 8", "Licenses: A 1234, D-88", "Ratings: Tandem, AFF-I",
+                                 "Exit [m]", "Place A", "\xC5\x81\xC3\xB3\x64\xC5\xBA", "Place H", "4,000", "61 s",
+                                 "[1] Javelin", "Anna Berg, D-123", "end of a very long note", "Page 1 of 3"}) {
+        EXPECT_TRUE(first.contains(QString::fromUtf8(expected))) << expected << "\n" << first.toStdString();
+    }
+    EXPECT_FALSE(first.contains(QStringLiteral("Place I"))) << "eight jumps a page";
+    // The very long note wraps, also inside its long words, and is cut short where its lines run out.
+    EXPECT_TRUE(first.contains(QChar(0x2026))) << first.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("second line")));
+    EXPECT_FALSE(first.contains(QString(100, u'x'))) << "no line runs into the signature";
+
+    // Brought forward, this page, carried forward: jumps and freefall time.
+    const QString second = pdftools::Text(pdf, 2, 2);
+    EXPECT_TRUE(second.contains(QRegularExpression(QStringLiteral("Brought forward\\s+308\\s+4:32:08"))))
+        << second.toStdString();
+    EXPECT_TRUE(second.contains(QRegularExpression(QStringLiteral("This page\\s+8\\s+0:08:08"))));
+    EXPECT_TRUE(second.contains(QRegularExpression(QStringLiteral("Carried forward\\s+316\\s+4:40:16"))));
+    const QString last = pdftools::Text(pdf, 3, 3);
+    EXPECT_TRUE(last.contains(QStringLiteral("Jumps 17 to 20")));
+    EXPECT_TRUE(last.contains(QRegularExpression(QStringLiteral("Carried forward\\s+320\\s+4:44:20"))));
+    EXPECT_TRUE(last.contains(QStringLiteral("Page 3 of 3")));
+}
+
+TEST_F(LogPdf, SignatureInkIsDrawnInItsBox)
+{
+    const QString pdf = Write(BuildLogPages(book, MetricPreferences(), {}), LogPaper::A4);
+    EXPECT_GT(InkPixels(pdf, 1), 20) << "jump 5 is signed";
+    EXPECT_EQ(InkPixels(pdf, 2), 0) << "nobody signed jumps 9 to 16";
+}
+
+TEST_F(LogPdf, LetterPaperAndImperialUnits)
+{
+    const QString pdf =
+        Write(BuildLogPages(book, ImperialPreferences(), {.range = CJumpRange::Numbers(3, 10)}), LogPaper::Letter);
+    EXPECT_TRUE(pdftools::Info(pdf, QStringLiteral("Page size")).contains(QStringLiteral("letter")));
+    EXPECT_EQ(pdftools::Info(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+    const QString text = pdftools::Text(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Exit [ft]")));
+    EXPECT_TRUE(text.contains(QStringLiteral("13,123")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Jumps 3 to 10")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Brought forward\\s+302\\s+4:26:02"))));
+}
+
+TEST(LogPaperSize, LetterInTheUnitedStatesAndCanadaA4Elsewhere)
+{
+    EXPECT_EQ(GetPaperForTerritory(QLocale::UnitedStates), LogPaper::Letter);
+    EXPECT_EQ(GetPaperForTerritory(QLocale::Canada), LogPaper::Letter);
+    for (QLocale::Territory territory :
+         {QLocale::Germany, QLocale::Poland, QLocale::UnitedKingdom, QLocale::Australia, QLocale::AnyTerritory}) {
+        EXPECT_EQ(GetPaperForTerritory(territory), LogPaper::A4) << QLocale::territoryToString(territory).toStdString();
+    }
+}
+
+TEST_F(LogPdf, CancelledDrawingGivesNoDocument)
+{
+    const LogPages pages = BuildLogPages(book, MetricPreferences(), {});
+    int seen = 0;
+    LogPrintResult result = LogPrintResult::Done;
+    const QByteArray bytes = MakeLogPdf(
+        pages, LogPaper::A4, {},
+        [&](int done, int total) {
+            EXPECT_EQ(total, 3);
+            seen = done;
+            return done < 2;
+        },
+        result);
+    EXPECT_EQ(result, LogPrintResult::Cancelled);
+    EXPECT_EQ(seen, 2);
+    EXPECT_TRUE(bytes.isEmpty());
+}
+
+} // namespace
