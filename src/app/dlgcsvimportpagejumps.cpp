@@ -96,7 +96,7 @@ public:
             case NumberColumn:
                 return skip.number;
             case PlaceColumn:
-                return Q(LoadString(strings::ImportSkipped));
+                return Q(LoadString(strings::ImportRowSkipped));
             default:
                 return {};
             }

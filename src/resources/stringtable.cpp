@@ -222,7 +222,6 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::PageCarriedForward, u"Carried forward"},
         {strings::PageTitle, u"Log Book"},
 
-        {strings::ImportCaption, u"Import"},
         {strings::ImportPageFile, u"File"},
         {strings::ImportPageJumps, u"Jumps"},
         {strings::ImportPageRefused, u"Refused"},
@@ -236,7 +235,7 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::ImportOneNumberInBook, u"One number already in the book"},
         {strings::ImportLeaveOut, u"Leave out"},
         {strings::ImportNothingToAdd, u"No row of the file can be added."},
-        {strings::ImportSkipped, u"skipped"},
+        {strings::ImportRowSkipped, u"skipped"},
         {strings::ImportTooLarge, u"The file is larger than %1 MB; no table of jumps is that large."},
         {strings::ImportChooseUnits, u"Please choose whether the altitudes are in metres or in feet."},
         {strings::ImportChooseDateOrder, u"Please choose whether the dates give the day or the month first."},

@@ -199,7 +199,6 @@ enum Id : unsigned
     PageTitle = 8472,
 
     // The import, export and print windows
-    ImportCaption = 8490,
     ImportPageFile = 8491,
     ImportPageJumps = 8492,
     ImportPageRefused = 8493,
@@ -213,7 +212,7 @@ enum Id : unsigned
     ImportOneNumberInBook = 8501,
     ImportLeaveOut = 8502,
     ImportNothingToAdd = 8503,
-    ImportSkipped = 8504,
+    ImportRowSkipped = 8504,
     ImportTooLarge = 8505,
     ImportChooseUnits = 8506,
     ImportChooseDateOrder = 8507,

@@ -288,7 +288,7 @@ TEST_F(TableImport, AsksWhatTheFileLeavesOpenAndAddsEveryReadableRowAtOnce)
         ASSERT_EQ(rows->rowCount(), 3); // two to add and the one skipped
         EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("3"));
         EXPECT_EQ(rows->index(0, 3).data().toString(), QStringLiteral("Eloy"));
-        EXPECT_EQ(rows->index(2, 3).data().toString(), Q(LoadString(strings::ImportSkipped)));
+        EXPECT_EQ(rows->index(2, 3).data().toString(), Q(LoadString(strings::ImportRowSkipped)));
 
         sheet.SetActivePage(CDlgCsvImport::RefusedPage);
         QListWidget* refused = sheet.GetRefusedPage().GetList();

@@ -191,8 +191,10 @@ TEST(QtFileDialogs, ANameWithoutExtensionTakesThatOfTheTypeChosen)
     QTemporaryDir folder;
     QWidget parent;
     CQtFileDialogs dialogs(&parent);
-    const FileDialogRequest request{u"Tables (*.csv)|*.csv|PDF log pages (*.pdf)|*.pdf|", u"csv", u"",
-                                    FileDialogOption::OverwritePrompt};
+    FileDialogRequest request;
+    request.filter = u"Tables (*.csv)|*.csv|PDF log pages (*.pdf)|*.pdf|";
+    request.defaultExtension = u"csv";
+    request.options = FileDialogOption::OverwritePrompt;
     for (const int type : {0, 1}) {
         QueueModalStep([&](QWidget& modal) {
             auto* dialog = qobject_cast<QFileDialog*>(&modal);
