@@ -16,7 +16,7 @@ bool RunEquipments(CMainFrame& frame);
 // The preferences dialog.
 bool RunPreferences(CMainFrame& frame);
 // The jump editor: jump null for a new jump; signing opens it on the signature page.
-bool RunJumpEditor(CMainFrame& frame, CJump* jump, bool signing);
+bool RunJumpEditor(CMainFrame& frame, const CJump* jump, bool signing);
 
 // What the windows call. It starts out with the functions above; tests put stand-ins in its place.
 struct EditorHooks
@@ -24,7 +24,7 @@ struct EditorHooks
     std::function<bool(CMainFrame&, bool navigation)> userProfile = RunUserProfile;
     std::function<bool(CMainFrame&)> equipments = RunEquipments;
     std::function<bool(CMainFrame&)> preferences = RunPreferences;
-    std::function<bool(CMainFrame&, CJump*, bool signing)> jumpEditor = RunJumpEditor;
+    std::function<bool(CMainFrame&, const CJump*, bool signing)> jumpEditor = RunJumpEditor;
 };
 
 EditorHooks& Editors();

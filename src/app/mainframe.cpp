@@ -2,9 +2,10 @@
 
 #include "app/editorhooks.h"
 #include "app/splashwnd.h"
-#include "platform/qt/commandbar.h"
 #include "platform/core/services.h"
 #include "platform/core/uiservices.h"
+#include "platform/qt/beep.h"
+#include "platform/qt/commandbar.h"
 #include "resources/bitmaps.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"
@@ -14,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <new>
 
 namespace
 {
@@ -25,10 +27,12 @@ void ShowAlarm(const std::u16string& text)
     platform::MessageBox().Show(text, platform::MessageIcon::Information, platform::MessageButtons::Ok);
 }
 
-// The alarm is raised from the day on which the warning period reaches the date, that day included.
-bool IsDue(const COleDateTime& today, int alarmDays, const COleDateTime& date)
+std::u16string AlarmText(const CDateAlarm& alarm)
 {
-    return today + COleDateTimeSpan(static_cast<double>(alarmDays)) >= date;
+    if (alarm.kind == CDateAlarm::Kind::Membership) {
+        return FormatString(strings::MembershipExpires, FormatDate(alarm.date));
+    }
+    return FormatString(strings::InspectionDue, IntToText(alarm.rigNumber, true), FormatDate(alarm.date));
 }
 } // namespace
 
@@ -89,24 +93,8 @@ void CMainFrame::CheckAlarms()
     const COleDateTime now = COleDateTime::GetCurrentTime();
     const COleDateTime today(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
 
-    const CMembership& membership = m_logbook.GetSettings().GetMembership();
-    if (membership.IsAlarmOn() && IsDue(today, membership.GetAlarmDays(), membership.GetExpirationDate())) {
-        ShowAlarm(FormatString(strings::MembershipExpires, FormatDate(membership.GetExpirationDate())));
-    }
-
-    const CEquipmentList& equipments = m_logbook.GetSettings().GetEquipments();
-    if (!equipments.AreAlarmsOn()) {
-        return;
-    }
-    const COleDateTimeSpan cycle(static_cast<double>(equipments.GetInspectionCycle()));
-    for (const CEquipment& rig : equipments.GetRigs()) {
-        if (!rig.IsActive() || !rig.GetInspectionDate().IsValid()) {
-            continue;
-        }
-        const COleDateTime due = rig.GetInspectionDate() + cycle;
-        if (IsDue(today, equipments.GetAlarmDays(), due)) {
-            ShowAlarm(FormatString(strings::InspectionDue, IntToText(rig.GetNumber(), true), FormatDate(due)));
-        }
+    for (const CDateAlarm& alarm : m_logbook.GetSettings().GetDueAlarms(today)) {
+        ShowAlarm(AlarmText(alarm));
     }
 }
 
@@ -161,6 +149,15 @@ bool CMainFrame::OnCommand(int id)
     case resources::commands::Equipment:
     case resources::commands::Preferences:
         return RunToolbarEditor(id);
+    case resources::commands::EditUndo:
+    case resources::commands::EditRedo:
+        try {
+            id == resources::commands::EditUndo ? m_logbook.Undo() : m_logbook.Redo();
+        } catch (const std::bad_alloc&) {
+            // Out of memory the book stays as it was; the step can be tried again.
+            platform::Beep(platform::BeepSound::Error);
+        }
+        return true;
     default:
         return CDeviceScreen::OnCommand(id);
     }
@@ -173,6 +170,12 @@ void CMainFrame::OnUpdateCommand(platform::CCmdUI& cmdUI)
     case resources::commands::Equipment:
     case resources::commands::Preferences:
         cmdUI.Enable(m_logbook.HasPath());
+        break;
+    case resources::commands::EditUndo:
+        cmdUI.Enable(m_logbook.CanUndo());
+        break;
+    case resources::commands::EditRedo:
+        cmdUI.Enable(m_logbook.CanRedo());
         break;
     default:
         CDeviceScreen::OnUpdateCommand(cmdUI);

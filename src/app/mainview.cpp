@@ -5,11 +5,11 @@
 #include "app/mainframe.h"
 #include "app/picturefile.h"
 #include "model/logbook.h"
+#include "platform/core/services.h"
+#include "platform/core/uiservices.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/popupmenu.h"
-#include "platform/core/services.h"
 #include "platform/qt/tapandhold.h"
-#include "platform/core/uiservices.h"
 #include "resources/bitmaps.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"
@@ -139,7 +139,12 @@ CMainView::CMainView(CMainFrame& frame)
     hide();
 }
 
-CMainView::~CMainView() = default;
+CMainView::~CMainView()
+{
+    if (m_rows != nullptr) {
+        m_frame.GetLogbook().RemoveObserver(*this);
+    }
+}
 
 bool CMainView::Create(QWidget* parent)
 {
@@ -155,6 +160,8 @@ bool CMainView::Create(QWidget* parent)
         rowIcons[i] = QIcon(resources::LoadIcon(kRowIconIds[i]));
     }
     m_rows = new CJumpListModel(m_frame.GetLogbook(), rowIcons, this);
+    // After the model, so that the rows have followed a change before the view looks at them.
+    m_frame.GetLogbook().AddObserver(*this);
 
     m_list = new QTreeView(this);
     m_list->setObjectName(QStringLiteral("jumpList"));
@@ -434,12 +441,6 @@ void CMainView::paintEvent(QPaintEvent*)
 
 // ---- the jump list
 
-void CMainView::InsertRows(bool unsignedOnly)
-{
-    platform::CWaitCursor wait;
-    m_rows->Fill(unsignedOnly);
-}
-
 void CMainView::ScrollToRow(int row)
 {
     if (row >= 0 && row < m_rows->rowCount()) {
@@ -517,7 +518,7 @@ void CMainView::SizeColumns()
 void CMainView::FillList(bool unsignedOnly)
 {
     platform::CWaitCursor wait;
-    InsertRows(unsignedOnly);
+    m_rows->Fill(unsignedOnly);
     SizeColumns();
     m_list->show();
     m_list->selectionModel()->clear();
@@ -530,13 +531,12 @@ int CMainView::SelectedRow() const
     return selected.isEmpty() ? -1 : selected.front().row();
 }
 
-CJump* CMainView::SelectedJump() const
+const CJump* CMainView::SelectedJump() const
 {
     if (m_mode != JumpList) {
         return nullptr;
     }
-    const int row = SelectedRow();
-    return row < 0 ? nullptr : m_frame.GetLogbook().GetAt(row);
+    return m_rows->GetJump(SelectedRow());
 }
 
 bool CMainView::eventFilter(QObject* watched, QEvent* event)
@@ -561,28 +561,16 @@ void CMainView::OnListClick(const QModelIndex& index)
     if (!m_list->selectionModel()->isRowSelected(row, QModelIndex())) {
         return;
     }
-    CLogbook& logbook = m_frame.GetLogbook();
     const bool signing = m_mode == SignList;
-    CJump* jump = signing ? logbook.GetUnsignedAt(row) : logbook.GetAt(row);
+    const CJump* jump = m_rows->GetJump(row);
     if (jump == nullptr || !Editors().jumpEditor(m_frame, jump, signing)) {
         return;
     }
-    if (!signing) {
-        if (m_mode == JumpList) {
-            m_rows->RewriteRow(row);
-        }
-        return;
+    // The rows have followed the change; a signed jump has left the list of unsigned ones.
+    if (signing && m_mode == SignList && jump->IsSigned()) {
+        const int rows = m_rows->rowCount();
+        ScrollToRow(row < rows ? row : rows - 1);
     }
-    if (m_mode != SignList || !jump->IsSigned()) {
-        return;
-    }
-    if (logbook.CountUnsigned() == 0) {
-        SetMode(Buttons);
-        return;
-    }
-    InsertRows(true);
-    const int rows = m_rows->rowCount();
-    ScrollToRow(row < rows ? row : rows - 1);
 }
 
 bool CMainView::CanShowPicture(const CJump& jump) const
@@ -602,7 +590,7 @@ void CMainView::OnListGesture(const QPoint& pos)
     }
     const QModelIndex held = m_list->indexAt(pos);
     const int row = held.isValid() ? held.row() : -1;
-    const CJump* jump = row >= 0 ? m_frame.GetLogbook().GetAt(row) : nullptr;
+    const CJump* jump = m_rows->GetJump(row);
     if (jump == nullptr) {
         platform::RemoveMenuCommand(*menu, ViewJump);
         platform::EnableMenuCommand(*menu, ChangeJump, false);
@@ -764,10 +752,7 @@ void CMainView::OnNewJump()
     if (!m_frame.GetLogbook().HasPath()) {
         return;
     }
-    if (Editors().jumpEditor(m_frame, nullptr, false)) {
-        UpdateButtons();
-        update();
-    }
+    Editors().jumpEditor(m_frame, nullptr, false);
 }
 
 void CMainView::OnSign()
@@ -778,10 +763,7 @@ void CMainView::OnSign()
     }
     const int count = logbook.CountUnsigned();
     if (count == 1) {
-        if (Editors().jumpEditor(m_frame, logbook.GetUnsignedAt(0), true)) {
-            UpdateButtons();
-            update();
-        }
+        Editors().jumpEditor(m_frame, logbook.GetUnsignedAt(0), true);
     } else if (count > 1) {
         FillList(true);
         SetMode(SignList);
@@ -802,13 +784,8 @@ void CMainView::OnList()
 
 void CMainView::OnViewJump()
 {
-    const int row = SelectedRow();
-    CJump* jump = SelectedJump();
-    if (jump == nullptr || !Editors().jumpEditor(m_frame, jump, false)) {
-        return;
-    }
-    if (m_mode == JumpList) {
-        m_rows->RewriteRow(row);
+    if (const CJump* jump = SelectedJump()) {
+        Editors().jumpEditor(m_frame, jump, false);
     }
 }
 
@@ -833,8 +810,7 @@ void CMainView::OnShowPicture()
 
 void CMainView::OnDeleteJump()
 {
-    const int row = SelectedRow();
-    CJump* jump = SelectedJump();
+    const CJump* jump = SelectedJump();
     if (jump == nullptr) {
         return;
     }
@@ -843,13 +819,42 @@ void CMainView::OnDeleteJump()
         platform::MessageResult::Yes) {
         return;
     }
-    CLogbook& logbook = m_frame.GetLogbook();
-    if (!logbook.RemoveJump(jump)) {
-        return;
-    }
-    logbook.SetModified();
-    m_rows->RemoveRow(row);
-    if (m_rows->rowCount() == 0) {
+    // The row goes with the jump; the last one takes the list with it.
+    m_frame.GetLogbook().RemoveJump(jump);
+}
+
+// ---- changes of the log book
+
+void CMainView::AfterChange(bool rowsMayHaveGone)
+{
+    UpdateButtons();
+    update();
+    if (rowsMayHaveGone && (m_mode == JumpList || m_mode == SignList) && m_rows->rowCount() == 0) {
         SetMode(Buttons);
     }
+}
+
+void CMainView::OnJumpsAdded(std::span<const int>) noexcept
+{
+    AfterChange(false);
+}
+
+void CMainView::OnJumpsRemoved(std::span<const int>) noexcept
+{
+    AfterChange(true);
+}
+
+void CMainView::OnJumpMoved(int, int) noexcept
+{
+    AfterChange(false);
+}
+
+void CMainView::OnJumpChanged(int) noexcept
+{
+    AfterChange(true);
+}
+
+void CMainView::OnSettingsChanged() noexcept
+{
+    AfterChange(false);
 }

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace
 {
@@ -23,7 +24,8 @@ int RoundToInt(double value)
 
 } // namespace
 
-CDlgJump::CDlgJump(QWidget* parent, CLogbook& logbook, const CPreferences& preferences, CJump*& jumpSlot, bool signing)
+CDlgJump::CDlgJump(QWidget* parent, CLogbook& logbook, const CPreferences& preferences, const CJump*& jumpSlot,
+                   bool signing)
     : CVxPropertySheet(strings::Jump, parent, true, signing ? SignaturePage : DetailsPage), m_logbook(logbook),
       m_preferences(preferences), m_jumpSlot(jumpSlot), m_newJump(jumpSlot == nullptr),
       m_wasSigned(jumpSlot != nullptr && jumpSlot->IsSigned())
@@ -177,83 +179,75 @@ void CDlgJump::CommitChanges()
 void CDlgJump::StoreJump()
 {
     const int kind = m_fallrate.fallrateKind;
-    int exitAltitude = RoundToInt(m_preferences.AltitudeFromDisplay(m_details.exitAltitude));
-    int openAltitude = RoundToInt(m_preferences.AltitudeFromDisplay(m_details.openAltitude));
-    double vMax = m_preferences.SpeedFromDisplay(m_fallrate.vMax);
-    double vAvg = m_preferences.SpeedFromDisplay(m_fallrate.vAvg);
-    double windSpeed = m_fallrate.noWind ? 0.0 : m_preferences.WindFromDisplay(m_fallrate.windSpeed);
-    const int windDirection = m_fallrate.noWind ? 0 : m_fallrate.windDirection;
-    const COleDateTime time = m_details.timeField.GetTime();
-    const COleDateTime* timeOfDay = m_details.noTime ? nullptr : &time;
-    int rigNumber = m_details.equipmentRig;
+    CJumpEdit edit{
+        .number = m_details.number,
+        .date = m_details.date,
+        .timeOfDay = m_details.noTime ? std::nullopt : std::optional(m_details.timeField.GetTime()),
+        .kind = static_cast<FallrateKind>(kind),
+        .exit = RoundToInt(m_preferences.AltitudeFromDisplay(m_details.exitAltitude)),
+        .open = RoundToInt(m_preferences.AltitudeFromDisplay(m_details.openAltitude)),
+        .ffTime = m_fallrate.delay,
+        .vMax = m_preferences.SpeedFromDisplay(m_fallrate.vMax),
+        .vAvg = m_preferences.SpeedFromDisplay(m_fallrate.vAvg),
+        .windDirection = m_fallrate.noWind ? 0 : m_fallrate.windDirection,
+        .windSpeed = m_fallrate.noWind ? 0.0 : m_preferences.WindFromDisplay(m_fallrate.windSpeed),
+        .rigNumber = m_details.equipmentRig,
+        .equipmentDescription = m_details.equipmentText,
+        .malfunction = m_details.malfunctionText,
+        .place = m_info.place,
+        .aircraft = m_info.aircraft,
+        .type = m_info.jumpType,
+        .landing = m_info.landing,
+        .size = m_info.size,
+        .points = m_info.points,
+        .team = m_info.team,
+        .noteText = m_note.noteText,
+        .signer = m_signature.signer,
+        .signatureLines = m_signature.GetSignatureCtrl().GetLines(),
+    };
 
-    CJump* jump = m_newJump ? nullptr : m_jumpSlot;
-    bool sharesRemoved = false;
     try {
-        std::unique_ptr<CJump> created;
-        if (jump == nullptr) {
-            created = std::make_unique<CJump>(m_details.number, CDateTimeTz(m_details.date, timeOfDay),
-                                              COleDateTime::GetCurrentUtcTime());
-            jump = created.get();
-        } else {
-            m_logbook.UpdateTotals(jump, false);
-            sharesRemoved = true;
-            // What the user left as it was shown keeps the precision it is stored with.
-            const CJumpFallrate& stored = jump->GetFallrate();
-            if (m_details.exitAltitude == ShowAltitude(stored.GetExit())) {
-                exitAltitude = stored.GetExit();
-            }
-            if (m_details.openAltitude == ShowAltitude(stored.GetOpen())) {
-                openAltitude = stored.GetOpen();
-            }
-            if (kind == kManual && stored.GetKind() == FallrateKind::Manual) {
-                if (m_fallrate.vMax == ShowSpeed(stored.GetVMax())) {
-                    vMax = stored.GetVMax();
-                }
-                if (m_fallrate.vAvg == ShowSpeed(stored.GetVAvg())) {
-                    vAvg = stored.GetVAvg();
-                }
-            }
-            const CJumpWind& wind = jump->GetWind();
-            if (!m_fallrate.noWind && wind.HasWind() && ShowWind(wind.GetSpeed()) == m_fallrate.windSpeed) {
-                windSpeed = wind.GetSpeed();
-            }
-            // A rig missing from the list shows no text; an untouched empty field keeps the reference.
-            const CEquipmentRef& equipment = jump->GetEquipment();
-            if (rigNumber < 1 && m_details.equipmentText.empty() && equipment.GetKind() == CEquipmentRef::Kind::Rig &&
-                jump->GetEquipmentText(m_logbook.GetSettings()).empty()) {
-                rigNumber = equipment.GetRigNumber();
-            }
-        }
-
-        const bool changed = jump->Set(
-            m_details.number, m_details.date, timeOfDay, static_cast<FallrateKind>(kind), exitAltitude, openAltitude,
-            m_fallrate.delay, vMax, vAvg, windDirection, windSpeed, rigNumber, m_details.equipmentText,
-            m_details.malfunctionText, m_info.place, m_info.aircraft, m_info.jumpType, m_info.landing, m_info.size,
-            m_info.points, m_info.team, m_note.noteText, m_signature.signer, m_signature.GetSignatureCtrl().GetLines());
-        if (created != nullptr) {
-            // In the list before its shares count, so a failing insertion leaves the totals true.
+        if (m_newJump) {
+            auto created = std::make_unique<CJump>(
+                m_details.number, CDateTimeTz(m_details.date, edit.timeOfDay ? &*edit.timeOfDay : nullptr),
+                COleDateTime::GetCurrentUtcTime());
+            created->Set(edit);
             m_jumpSlot = m_logbook.AddJump(std::move(created));
-            m_logbook.UpdateTotals(m_jumpSlot, true);
-            m_logbook.SetModified();
-        } else {
-            m_logbook.UpdateTotals(jump, true);
-            sharesRemoved = false;
-            if (changed) {
-                // A new number takes the jump to its place: the last jump is the highest.
-                m_logbook.ReorderJump(jump);
-                m_logbook.SetModified();
+            return;
+        }
+        const CJump& jump = *m_jumpSlot;
+        // What the user left as it was shown keeps the precision it is stored with.
+        const CJumpFallrate& stored = jump.GetFallrate();
+        if (m_details.exitAltitude == ShowAltitude(stored.GetExit())) {
+            edit.exit = stored.GetExit();
+        }
+        if (m_details.openAltitude == ShowAltitude(stored.GetOpen())) {
+            edit.open = stored.GetOpen();
+        }
+        if (kind == kManual && stored.GetKind() == FallrateKind::Manual) {
+            if (m_fallrate.vMax == ShowSpeed(stored.GetVMax())) {
+                edit.vMax = stored.GetVMax();
+            }
+            if (m_fallrate.vAvg == ShowSpeed(stored.GetVAvg())) {
+                edit.vAvg = stored.GetVAvg();
             }
         }
+        const CJumpWind& wind = jump.GetWind();
+        if (!m_fallrate.noWind && wind.HasWind() && ShowWind(wind.GetSpeed()) == m_fallrate.windSpeed) {
+            edit.windSpeed = wind.GetSpeed();
+        }
+        // A rig missing from the list shows no text; an untouched empty field keeps the reference.
+        const CEquipmentRef& equipment = jump.GetEquipment();
+        if (edit.rigNumber < 1 && m_details.equipmentText.empty() && equipment.GetKind() == CEquipmentRef::Kind::Rig &&
+            jump.GetEquipmentText(m_logbook.GetSettings()).empty()) {
+            edit.rigNumber = equipment.GetRigNumber();
+        }
+        // The log book keeps its totals and order, and on failure stays as it was.
+        m_logbook.ChangeJump(&jump, edit);
     } catch (const std::bad_alloc&) {
-        // Out of memory: a new jump is dropped; a changed one keeps its place in the totals.
+        // Out of memory: a new jump is dropped; a changed one stays as it was.
         if (m_newJump) {
             m_jumpSlot = nullptr;
-        } else {
-            if (sharesRemoved) {
-                m_logbook.UpdateTotals(jump, true);
-            }
-            m_logbook.SetModified();
         }
     }
 }

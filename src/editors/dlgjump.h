@@ -49,8 +49,8 @@ public:
 
     // jumpSlot holds null for a new jump: on OK the sheet creates the jump, adds it to the log
     // book and stores it there (null again when creating it failed). Otherwise it holds the jump
-    // to change, which the log book owns. signing opens the sheet on the Signature page.
-    CDlgJump(QWidget* parent, CLogbook& logbook, const CPreferences& preferences, CJump*& jumpSlot, bool signing);
+    // to change, which the log book owns and changes. signing opens the sheet on the Signature page.
+    CDlgJump(QWidget* parent, CLogbook& logbook, const CPreferences& preferences, const CJump*& jumpSlot, bool signing);
 
     // The jump sheet a page was added to; null for a page of another sheet.
     static CDlgJump* FromPage(const CVxPropertyPage& page);
@@ -92,7 +92,7 @@ private:
 
     CLogbook& m_logbook;
     const CPreferences& m_preferences;
-    CJump*& m_jumpSlot;
+    const CJump*& m_jumpSlot;
     bool m_newJump;
     bool m_wasSigned;
     CDlgJumpPageDetails m_details;

@@ -159,7 +159,7 @@ void CDlgJumpPageDetails::FillMalfunction()
         return;
     }
     const CLogbook& logbook = sheet->GetLogbook();
-    InsertComboEntry(malfunctionCombo, u"(" + logbook.GetSettings().GetKeyword(3) + u")");
+    InsertComboEntry(malfunctionCombo, u"(" + logbook.GetSettings().GetKeyword(CLogSettings::Keyword::Reserve) + u")");
     for (const auto& jump : logbook.GetJumps()) {
         AddComboEntry(malfunctionCombo, jump->GetMalfunction());
     }

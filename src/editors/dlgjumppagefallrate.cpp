@@ -1,6 +1,7 @@
 #include "editors/dlgjumppagefallrate.h"
 
 #include "editors/dlgjump.h"
+#include "model/freefall.h"
 #include "model/jump.h"
 #include "model/logbook.h"
 #include "model/preferences.h"

@@ -2,8 +2,8 @@
 
 #include "model/logbook.h"
 #include "model/preferences.h"
-#include "platform/qt/dialogbuilder.h"
 #include "platform/core/services.h"
+#include "platform/qt/dialogbuilder.h"
 #include "platform/qt/updown.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
@@ -193,19 +193,8 @@ void CDlgPreferences::OnOK()
     m_preferences.Set(m_units, m_speedUnit, m_glideDisplay);
     m_preferences.Save();
 
-    CLogSettings& settings = m_logbook.GetSettings();
-    const double customSpeed = CustomSpeedToStore(settings.GetFallrateSpeed(kCustomPreset));
-    // The freefall time of every Custom jump follows the Custom speed: the totals are taken off
-    // with the old speed and added again with the new one.
-    for (const auto& jump : m_logbook.GetJumps()) {
-        m_logbook.UpdateTotals(jump.get(), false);
-    }
-    const bool changed = settings.SetPreferences(customSpeed, m_previousJumps, m_freefallTime.GetSeconds());
-    for (const auto& jump : m_logbook.GetJumps()) {
-        m_logbook.UpdateTotals(jump.get(), true);
-    }
-    if (changed) {
-        m_logbook.SetModified();
-    }
+    // The freefall time of every Custom jump in the totals follows the Custom speed.
+    const double customSpeed = CustomSpeedToStore(m_logbook.GetSettings().GetFallrateSpeed(kCustomPreset));
+    m_logbook.SetPreferences(customSpeed, m_previousJumps, m_freefallTime.GetSeconds());
     EndModal(platform::IDOK);
 }

@@ -30,7 +30,9 @@ class CJumpFallrate
 public:
     CJumpFallrate() = default;
     CJumpFallrate(const CJumpFallrate&) = default;
+    CJumpFallrate(CJumpFallrate&&) = default;
     CJumpFallrate& operator=(const CJumpFallrate&) = default;
+    CJumpFallrate& operator=(CJumpFallrate&&) = default;
     virtual ~CJumpFallrate() = default;
 
     FallrateKind GetKind() const { return m_kind; }
@@ -74,7 +76,9 @@ class CJumpWind
 public:
     CJumpWind() = default;
     CJumpWind(const CJumpWind&) = default;
+    CJumpWind(CJumpWind&&) = default;
     CJumpWind& operator=(const CJumpWind&) = default;
+    CJumpWind& operator=(CJumpWind&&) = default;
     virtual ~CJumpWind() = default;
 
     int GetDirection() const { return m_direction; }
@@ -108,7 +112,9 @@ public:
 
     CEquipmentRef() = default;
     CEquipmentRef(const CEquipmentRef&) = default;
+    CEquipmentRef(CEquipmentRef&&) = default;
     CEquipmentRef& operator=(const CEquipmentRef&) = default;
+    CEquipmentRef& operator=(CEquipmentRef&&) = default;
     virtual ~CEquipmentRef() = default;
 
     Kind GetKind() const { return m_kind; }

@@ -29,7 +29,11 @@ constexpr std::array kFileItems = {
     SeparatorItem(),
     Item(commands::AppExit, u"E&xit"),
 };
-constexpr std::array kMainBar = {MenuItem{Popup, 0, u"&File", kFileItems}};
+constexpr std::array kEditItems = {
+    Item(commands::EditUndo, u"&Undo"),
+    Item(commands::EditRedo, u"&Redo"),
+};
+constexpr std::array kMainBar = {MenuItem{Popup, 0, u"&File", kFileItems}, MenuItem{Popup, 0, u"&Edit", kEditItems}};
 
 constexpr std::array kJumpItems = {
     Item(commands::ViewJump, u"View..."),
@@ -46,9 +50,9 @@ constexpr std::array kMenus = {
 };
 
 constexpr std::array kMainAccelerators = {
-    Accelerator{u'N', commands::FileNew},
-    Accelerator{u'O', commands::FileOpen},
-    Accelerator{u'S', commands::FileSave},
+    Accelerator{u'N', commands::FileNew},  Accelerator{u'O', commands::FileOpen},
+    Accelerator{u'S', commands::FileSave}, Accelerator{u'Z', commands::EditUndo},
+    Accelerator{u'Y', commands::EditRedo}, Accelerator{u'Z', commands::EditRedo, true},
 };
 
 constexpr std::array kAcceleratorTables = {

@@ -90,15 +90,13 @@ TEST_F(JumpListModel, ShowsEveryJumpOrTheUnsignedOnesWithTheirIcons)
 TEST_F(JumpListModel, RowsBehindARemovedJumpKeepTheirJumps)
 {
     model.Fill(true); // jumps 2 and 4
-    CJump* two = book.GetAt(1);
+    const CJump* two = book.GetAt(1);
     ASSERT_TRUE(book.RemoveJump(two));
-    model.RemoveRow(0);
     EXPECT_EQ(Rows(), std::vector<std::string>{"4|6/4/2008"});
 
     model.Fill(false);
-    CJump* one = book.GetAt(0);
+    const CJump* one = book.GetAt(0);
     ASSERT_TRUE(book.RemoveJump(one));
-    model.RemoveRow(0);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"3|6/3/2008", "4|6/4/2008"}));
     EXPECT_EQ(IconColour(0), QColor(Qt::magenta).rgb());
 }
@@ -107,7 +105,7 @@ TEST_F(JumpListModel, ARowWhoseJumpHasGoneShowsNothing)
 {
     model.Fill(false);
     book.Clear(); // as when another file is read while the list is still up
-    EXPECT_EQ(model.rowCount(), 4);
+    EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.GetJump(3), nullptr);
     EXPECT_FALSE(model.index(3, 0).data().isValid());
     EXPECT_FALSE(model.index(3, 0).data(Qt::DecorationRole).isValid());

@@ -293,7 +293,7 @@ TEST_F(MainView, TheSkyShowsAroundTheCircularButtons)
 TEST_F(MainView, ATapBesideACircularButtonDoesNotPressIt)
 {
     int jumps = 0;
-    Editors().jumpEditor = [&](CMainFrame&, CJump*, bool) { return ++jumps, false; };
+    Editors().jumpEditor = [&](CMainFrame&, const CJump*, bool) { return ++jumps, false; };
     UseLogbook({{1, "2008-06-01", "Gliwice"}});
     Start();
     CVxButton* jump = Button(commands::NewJump);
@@ -415,7 +415,7 @@ TEST_F(MainView, ContextMenuOffersWhatTheHeldRowAllows)
 TEST_F(MainView, TheTapThatEndsTheMenuOpensNoJump)
 {
     std::vector<int> opened;
-    Editors().jumpEditor = [&](CMainFrame&, CJump* jump, bool) {
+    Editors().jumpEditor = [&](CMainFrame&, const CJump* jump, bool) {
         opened.push_back(jump->GetNumber());
         return false;
     };
@@ -438,7 +438,7 @@ TEST_F(MainView, TheTapThatEndsTheMenuOpensNoJump)
 TEST_F(MainView, ViewAndChangeOpenTheHeldJump)
 {
     std::vector<std::pair<int, bool>> opened;
-    Editors().jumpEditor = [&](CMainFrame&, CJump* jump, bool signing) {
+    Editors().jumpEditor = [&](CMainFrame&, const CJump* jump, bool signing) {
         opened.emplace_back(jump->GetNumber(), signing);
         return false;
     };
@@ -451,14 +451,13 @@ TEST_F(MainView, ViewAndChangeOpenTheHeldJump)
 
 TEST_F(MainView, AChangedJumpIsWrittenBackIntoItsRow)
 {
-    Editors().jumpEditor = [](CMainFrame&, CJump* jump, bool) {
-        jump->GetImage().Set(u"", u"pictures/new.png");
-        return true;
+    Editors().jumpEditor = [](CMainFrame& frame, const CJump* jump, bool) {
+        return SignJump(frame.GetLogbook(), jump);
     };
     StartWithJumps();
     OpenList();
     QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, RowPoint(3));
-    EXPECT_EQ(RowIcon(3), QIcon(resources::LoadIcon(resources::IDI_ROW_PICTURE)).pixmap(25, 16).toImage());
+    EXPECT_EQ(RowIcon(3), QIcon(resources::LoadIcon(resources::IDI_ROW_SIGNED)).pixmap(25, 16).toImage());
 }
 
 TEST_F(MainView, DeleteAsksAndRemovesOnlyOnYes)
@@ -510,10 +509,9 @@ TEST_F(MainView, SignWithTwoUnsignedJumpsListsThem)
 TEST_F(MainView, SigningFromTheSignListUntilNoneIsLeft)
 {
     std::vector<std::pair<int, bool>> opened;
-    Editors().jumpEditor = [&](CMainFrame&, CJump* jump, bool signing) {
+    Editors().jumpEditor = [&](CMainFrame& frame, const CJump* jump, bool signing) {
         opened.emplace_back(jump->GetNumber(), signing);
-        jump->GetSignature().SetName(u"Instructor");
-        return true;
+        return SignJump(frame.GetLogbook(), jump);
     };
     UseLogbook({{1, "2008-06-01", "Gliwice"}, {2, "2008-06-02", "Eloy"}});
     Start();
@@ -530,7 +528,7 @@ TEST_F(MainView, SigningFromTheSignListUntilNoneIsLeft)
 TEST_F(MainView, SignWithOneUnsignedJumpOpensItForSigning)
 {
     std::vector<std::pair<int, bool>> opened;
-    Editors().jumpEditor = [&](CMainFrame&, CJump* jump, bool signing) {
+    Editors().jumpEditor = [&](CMainFrame&, const CJump* jump, bool signing) {
         opened.emplace_back(jump != nullptr ? jump->GetNumber() : 0, signing);
         return false;
     };
@@ -599,7 +597,7 @@ TEST_F(MainView, ShowPictureHandsAnImageToTheDesktopWithoutSaving)
 {
     StartWithJumps();
     OpenList();
-    Logbook().SetModified();
+    Logbook().SetPreferences(30.0, 10, 600);
     HoldList(RowPoint(1), commands::ShowPicture);
     ASSERT_EQ(fake.shell.opened.size(), 1u);
     EXPECT_EQ(fake.shell.opened[0], PathOf(QStringLiteral("pictures/jump2.png")));
@@ -659,9 +657,8 @@ TEST_F(MainView, SaveIsEnabledOnlyForAModifiedFile)
     Start();
     EXPECT_FALSE(enabled(commands::FileSave));
     EXPECT_TRUE(enabled(commands::FileSaveAs));
-    CJump* jump = Logbook().GetAt(0);
+    const CJump* jump = Logbook().GetAt(0);
     ASSERT_TRUE(Logbook().RemoveJump(jump));
-    Logbook().SetModified();
     EXPECT_TRUE(enabled(commands::FileSave));
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
     EXPECT_FALSE(Logbook().IsModified());
@@ -675,13 +672,13 @@ TEST_F(MainView, FileMenuAndAcceleratorsReachTheView)
     UseLogbook({{1, "2008-06-01", "Gliwice"}});
     Start();
     const std::vector<QMenu*> menus = Frame().GetCommandBar()->GetMenus();
-    ASSERT_EQ(menus.size(), 1u);
+    ASSERT_EQ(menus.size(), 2u); // File and Edit
     QMenu& file = *menus[0];
     emit file.aboutToShow();
     EXPECT_FALSE(platform::FindMenuCommand(file, commands::FileSave)->isEnabled());
     EXPECT_TRUE(platform::FindMenuCommand(file, commands::FileSaveAs)->isEnabled());
     EXPECT_TRUE(platform::FindMenuCommand(file, commands::AppAbout)->isEnabled());
-    Logbook().SetModified();
+    Logbook().SetPreferences(30.0, 10, 600);
     emit file.aboutToShow();
     EXPECT_TRUE(platform::FindMenuCommand(file, commands::FileSave)->isEnabled());
 

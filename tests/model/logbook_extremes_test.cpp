@@ -72,13 +72,13 @@ TEST_F(LogbookExtremes, TotalsOfTheLargestValuesDoNotWrapAround)
     EXPECT_EQ(book.GetTotalCanopyDistance(false), 2.0 * 2147483647.0);
 
     // Taking a jump off leaves the exact rest.
-    CJump* first = book.GetAt(0);
+    const CJump* first = book.GetAt(0);
     ASSERT_TRUE(book.RemoveJump(first));
-    CJump* second = book.GetAt(0);
+    const CJump* second = book.GetAt(0);
     ASSERT_TRUE(book.RemoveJump(second));
     const int standardTime = book.GetAt(0)->GetFreefallTime(book.GetSettings());
     EXPECT_GT(standardTime, 40000000);
-    book.GetSettings().SetPreferences(22.3, 0, 0);
+    book.SetPreferences(22.3, 0, 0);
     EXPECT_EQ(book.GetTotalFreefallTime(), standardTime);
     EXPECT_EQ(book.GetTotalCanopyDistance(false), 0.0);
 }

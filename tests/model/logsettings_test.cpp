@@ -45,11 +45,11 @@ TEST(LogSettings, NewSettingsHoldTheDefaults)
     EXPECT_EQ(settings.GetFallrateSpeed(1), 76.0);
     EXPECT_EQ(settings.GetFallrateSpeed(2), 22.3);
     EXPECT_EQ(settings.GetFallrateSpeed(3), 0.0);
-    EXPECT_EQ(settings.GetKeyword(0), u"Video");
-    EXPECT_EQ(settings.GetKeyword(1), u"Night");
-    EXPECT_EQ(settings.GetKeyword(2), u"Coach");
-    EXPECT_EQ(settings.GetKeyword(3), u"Reserve");
-    EXPECT_EQ(settings.GetKeyword(4), u"");
+    EXPECT_EQ(settings.GetKeyword(CLogSettings::Keyword::Video), u"Video");
+    EXPECT_EQ(settings.GetKeyword(CLogSettings::Keyword::Night), u"Night");
+    EXPECT_EQ(settings.GetKeyword(CLogSettings::Keyword::Coach), u"Coach");
+    EXPECT_EQ(settings.GetKeyword(CLogSettings::Keyword::Reserve), u"Reserve");
+    EXPECT_EQ(settings.GetKeyword(static_cast<CLogSettings::Keyword>(4)), u"");
     EXPECT_EQ(settings.GetPreviousJumps(), 0);
     EXPECT_EQ(settings.GetPreviousDelay(), 0);
 }
@@ -196,8 +196,8 @@ TEST(LogSettings, ReadingTakesOnlyTheCustomSpeedAndNonEmptyEntries)
     EXPECT_EQ(settings.GetLicenses(), (Lines{u"A"}));
     EXPECT_EQ(settings.GetRatings(), (Lines{u"Direct"}));
     EXPECT_EQ(settings.GetAwards(), (Lines{u"Nested"}));
-    EXPECT_EQ(settings.GetKeyword(0), u"Kamera");
-    EXPECT_EQ(settings.GetKeyword(1), u"Night");
+    EXPECT_EQ(settings.GetKeyword(CLogSettings::Keyword::Video), u"Kamera");
+    EXPECT_EQ(settings.GetKeyword(CLogSettings::Keyword::Night), u"Night");
     EXPECT_FALSE(settings.GetMembership().IsAlarmOn());
     EXPECT_FALSE(settings.GetEquipments().AreAlarmsOn());
 }

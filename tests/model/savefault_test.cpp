@@ -180,9 +180,8 @@ protected:
         GenerateLogbook(old, options);
         EXPECT_TRUE(old.SaveAs(Utf8ToUtf16(at.string())));
         EXPECT_TRUE(book.Open(Utf8ToUtf16(at.string())));
-        CJump* first = book.GetAt(0);
+        const CJump* first = book.GetAt(0);
         EXPECT_TRUE(book.RemoveJump(first));
-        book.SetModified();
         return ReadBytes(at);
     }
 
@@ -198,9 +197,8 @@ protected:
         const std::size_t size = book.taken;
         fs::remove_all(probe);
         EXPECT_TRUE(book.Open(Utf8ToUtf16(at.string())));
-        CJump* first = book.GetAt(0);
+        const CJump* first = book.GetAt(0);
         EXPECT_TRUE(book.RemoveJump(first));
-        book.SetModified();
         return size;
     }
 

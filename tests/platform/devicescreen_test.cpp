@@ -1,6 +1,6 @@
+#include "platform/core/fakeservices.h"
 #include "platform/qt/commandbar.h"
 #include "platform/qt/devicescreen.h"
-#include "platform/core/fakeservices.h"
 #include "platform/qt/modalwindow.h"
 #include "platform/qt/popupmenu.h"
 #include "resources/menus.h"
@@ -280,12 +280,16 @@ TEST_F(DeviceScreen, CommandsGoToViewThenFrameThenApplication)
 TEST_F(DeviceScreen, MenuEntriesSendTheirCommandsAlongTheChain)
 {
     const std::vector<QMenu*> menus = screen.GetCommandBar()->GetMenus();
-    ASSERT_EQ(menus.size(), 1u);
-    std::vector<int> entries;
-    for (const QAction* action : menus[0]->actions()) {
-        entries.push_back(CommandOf(action));
-    }
-    EXPECT_EQ(entries, (std::vector<int>{57600, 57601, 57603, 57604, 0, 57664, 0, 57665}));
+    ASSERT_EQ(menus.size(), 2u);
+    const auto entries = [](const QMenu& menu) {
+        std::vector<int> commands;
+        for (const QAction* action : menu.actions()) {
+            commands.push_back(CommandOf(action));
+        }
+        return commands;
+    };
+    EXPECT_EQ(entries(*menus[0]), (std::vector<int>{57600, 57601, 57603, 57604, 0, 57664, 0, 57665}));
+    EXPECT_EQ(entries(*menus[1]), (std::vector<int>{57643, 57644}));
 
     app.handles = {commands::AppAbout};
     FindMenuCommand(*menus[0], commands::AppAbout)->trigger();

@@ -268,7 +268,8 @@ void CDeviceScreen::SetAccelerators(int tableId)
     }
     for (const resources::Accelerator& entry : table->entries) {
         const auto key = static_cast<Qt::Key>(Qt::Key_A + (entry.key - u'A'));
-        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
+        const QKeyCombination combination = entry.shift ? (Qt::CTRL | Qt::SHIFT | key) : (Qt::CTRL | key);
+        auto* shortcut = new QShortcut(QKeySequence(combination), this);
         const int command = entry.command;
         connect(shortcut, &QShortcut::activated, this, [this, command] {
             if (m_layers.empty() && m_overlays.empty()) {
