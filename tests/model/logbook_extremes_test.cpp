@@ -31,29 +31,16 @@ std::string Jump(int number, const std::string& ts, const std::string& content)
            "</jump>";
 }
 
-class LogbookExtremes : public ::testing::Test
+class LogbookExtremes : public testfiles::ScratchFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/ventari-extremes-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-
     std::u16string Write(const std::string& name, const std::string& bytes) const
     {
         testfiles::WriteBytes(folder / name, bytes);
-        return Utf8ToUtf16((folder / name).string());
+        return PathOf(name);
     }
 
     platform::CFakePlatform fake;
-    fs::path folder;
 };
 
 TEST_F(LogbookExtremes, TotalsOfTheLargestValuesDoNotWrapAround)
