@@ -357,8 +357,8 @@ CMainView::Statistics CMainView::GetStatistics() const
     statistics.values = {
         FormatFixedInt(logbook.GetLastNumber(), 0, false),
         FormatDuration(logbook.GetTotalFreefallTime(), true),
-        FormatFixedDouble(logbook.GetTotalFreefallDistance(true), Nearest, 1, false),
-        FormatFixedDouble(logbook.GetTotalCanopyDistance(true), Nearest, 1, false),
+        FormatFixedDouble(logbook.GetTotalFreefallDistance(true), RoundMode::Nearest, 1, false),
+        FormatFixedDouble(logbook.GetTotalCanopyDistance(true), RoundMode::Nearest, 1, false),
         logbook.GetJumps().empty() ? std::u16string() : FormatDate(logbook.GetLastDate()),
     };
     return statistics;

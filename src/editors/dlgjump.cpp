@@ -14,12 +14,9 @@
 namespace
 {
 
-constexpr int kManual = static_cast<int>(FallrateKind::Manual);
-constexpr int kImport = static_cast<int>(FallrateKind::Import);
-
 int RoundToInt(double value)
 {
-    return static_cast<int>(RoundValue(value, Nearest, 0));
+    return static_cast<int>(RoundValue(value, RoundMode::Nearest, 0));
 }
 
 } // namespace
@@ -86,8 +83,8 @@ void CDlgJump::LoadJump(const CJump& jump)
     m_details.equipmentText = jump.GetEquipmentText(settings);
     m_details.malfunctionText = jump.GetMalfunction();
 
-    m_fallrate.fallrateKind = static_cast<int>(fallrate.GetKind());
-    if (m_fallrate.fallrateKind == kManual || m_fallrate.fallrateKind == kImport) {
+    m_fallrate.fallrateKind = fallrate.GetKind();
+    if (m_fallrate.fallrateKind == FallrateKind::Manual || m_fallrate.fallrateKind == FallrateKind::Import) {
         m_fallrate.delay = fallrate.GetFfTime();
         m_fallrate.vMax = ShowSpeed(fallrate.GetVMax());
         m_fallrate.vAvg = ShowSpeed(fallrate.GetVAvg());
@@ -134,7 +131,7 @@ void CDlgJump::LoadNewJump()
 
     const FallrateKind lastKind = last != nullptr ? last->GetFallrate().GetKind() : FallrateKind::Standard;
     // An imported jump's measured values belong to that jump alone.
-    m_fallrate.fallrateKind = static_cast<int>(lastKind == FallrateKind::Import ? FallrateKind::Standard : lastKind);
+    m_fallrate.fallrateKind = lastKind == FallrateKind::Import ? FallrateKind::Standard : lastKind;
     if (last != nullptr && lastKind == FallrateKind::Manual) {
         m_fallrate.delay = last->GetFallrate().GetFfTime();
         m_fallrate.vMax = ShowSpeed(last->GetFallrate().GetVMax());
@@ -178,12 +175,12 @@ void CDlgJump::CommitChanges()
 
 void CDlgJump::StoreJump()
 {
-    const int kind = m_fallrate.fallrateKind;
+    const FallrateKind kind = m_fallrate.fallrateKind;
     CJumpEdit edit{
         .number = m_details.number,
         .date = m_details.date,
         .timeOfDay = m_details.noTime ? std::nullopt : std::optional(m_details.timeField.GetTime()),
-        .kind = static_cast<FallrateKind>(kind),
+        .kind = kind,
         .exit = RoundToInt(m_preferences.AltitudeFromDisplay(m_details.exitAltitude)),
         .open = RoundToInt(m_preferences.AltitudeFromDisplay(m_details.openAltitude)),
         .ffTime = m_fallrate.delay,
@@ -224,7 +221,7 @@ void CDlgJump::StoreJump()
         if (m_details.openAltitude == ShowAltitude(stored.GetOpen())) {
             edit.open = stored.GetOpen();
         }
-        if (kind == kManual && stored.GetKind() == FallrateKind::Manual) {
+        if (kind == FallrateKind::Manual && stored.GetKind() == FallrateKind::Manual) {
             if (m_fallrate.vMax == ShowSpeed(stored.GetVMax())) {
                 edit.vMax = stored.GetVMax();
             }

@@ -99,7 +99,7 @@ void CDlgJumpPageDetails::OnInitDialog()
         }
     }
     const CDlgJump* sheet = GetJumpSheet();
-    const bool metric = sheet != nullptr && sheet->GetPreferences().IsMetric() != 0;
+    const bool metric = sheet != nullptr && sheet->GetPreferences().IsMetric();
     for (int id : {ExitUnitId, OpenUnitId}) {
         if (QWidget* unit = GetDlgItem(id)) {
             platform::SetControlText(*unit, metric ? QStringLiteral("m") : QStringLiteral("ft"));
@@ -127,7 +127,7 @@ void CDlgJumpPageDetails::OnInitDialog()
     }
     timeField.SetTime(timeField.GetTime());
     SetLocked(sheet != nullptr &&
-              (sheet->WasSigned() || sheet->GetFallratePage().fallrateKind == static_cast<int>(FallrateKind::Import)));
+              (sheet->WasSigned() || sheet->GetFallratePage().fallrateKind == FallrateKind::Import));
 }
 
 void CDlgJumpPageDetails::FillEquipment()
@@ -169,7 +169,7 @@ void CDlgJumpPageDetails::OnSetActive()
 {
     const CDlgJump* sheet = GetJumpSheet();
     SetLocked(sheet != nullptr &&
-              (sheet->WasSigned() || sheet->GetFallratePage().fallrateKind == static_cast<int>(FallrateKind::Import)));
+              (sheet->WasSigned() || sheet->GetFallratePage().fallrateKind == FallrateKind::Import));
     CVxPropertyPage::OnSetActive();
 }
 

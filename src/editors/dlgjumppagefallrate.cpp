@@ -19,9 +19,6 @@
 namespace
 {
 
-constexpr int kImport = static_cast<int>(FallrateKind::Import);
-constexpr int kManual = static_cast<int>(FallrateKind::Manual);
-
 void SetText(QWidget* control, const QString& text)
 {
     if (control != nullptr) {
@@ -31,7 +28,7 @@ void SetText(QWidget* control, const QString& text)
 
 QString SpeedUnitText(const CPreferences& preferences)
 {
-    if (preferences.IsMetric() != 0) {
+    if (preferences.IsMetric()) {
         return preferences.GetSpeedUnit() != 0 ? QStringLiteral("km/h") : QStringLiteral("m/s");
     }
     return preferences.GetSpeedUnit() != 0 ? QStringLiteral("mph") : QStringLiteral("ft/s");
@@ -48,7 +45,11 @@ CDlgJump* CDlgJumpPageFallrate::GetJumpSheet() const
 
 void CDlgJumpPageFallrate::DoDataExchange(platform::CDataExchange& dx)
 {
-    platform::DDX_CBIndex(dx, KindId, fallrateKind);
+    int kind = static_cast<int>(fallrateKind);
+    platform::DDX_CBIndex(dx, KindId, kind);
+    if (kind >= 0) {
+        fallrateKind = static_cast<FallrateKind>(kind);
+    }
     platform::DDX_Text(dx, DelayId, delay);
     platform::DDX_Text(dx, VMaxId, vMax);
     platform::DDX_Text(dx, VAvgId, vAvg);
@@ -79,7 +80,7 @@ void CDlgJumpPageFallrate::OnInitDialog()
         const CPreferences& preferences = sheet->GetPreferences();
         SetText(GetDlgItem(VMaxUnitId), SpeedUnitText(preferences));
         SetText(GetDlgItem(VAvgUnitId), SpeedUnitText(preferences));
-        SetText(GetDlgItem(WindUnitId), preferences.IsMetric() != 0 ? QStringLiteral("kn") : QStringLiteral("mph"));
+        SetText(GetDlgItem(WindUnitId), preferences.IsMetric() ? QStringLiteral("kn") : QStringLiteral("mph"));
     }
 
     auto* kinds = qobject_cast<QComboBox*>(GetDlgItem(KindId));
@@ -89,7 +90,7 @@ void CDlgJumpPageFallrate::OnInitDialog()
             kinds->addItem(QString::fromStdU16String(LoadString(static_cast<unsigned>(id))));
         }
     }
-    if (fallrateKind == kImport && sheet != nullptr) {
+    if (fallrateKind == FallrateKind::Import && sheet != nullptr) {
         CDlgJumpPageDetails& details = sheet->GetDetailsPage();
         m_imported.date = details.date;
         m_imported.noTime = details.noTime;
@@ -156,8 +157,8 @@ void CDlgJumpPageFallrate::UpdateWindControls()
 
 void CDlgJumpPageFallrate::OnKindChanged(int index)
 {
-    fallrateKind = index;
-    if (fallrateKind == kImport) {
+    fallrateKind = static_cast<FallrateKind>(index);
+    if (fallrateKind == FallrateKind::Import) {
         RestoreImportedValues();
     }
     Recompute();
@@ -191,22 +192,23 @@ void CDlgJumpPageFallrate::Recompute()
     }
     const CDlgJumpPageDetails& details = sheet->GetDetailsPage();
     const CPreferences& preferences = sheet->GetPreferences();
-    const bool preset = fallrateKind >= 0 && IsPresetKind(static_cast<FallrateKind>(fallrateKind));
+    const bool preset = IsPresetKind(fallrateKind);
     if (preset && details.exitAltitude >= details.openAltitude) {
-        const double terminal = sheet->GetLogbook().GetSettings().GetFallrateSpeed(fallrateKind);
+        const double terminal = sheet->GetLogbook().GetSettings().GetFallrateSpeed(static_cast<int>(fallrateKind));
         // Cut after rounding to cents, so 52.5 m/s shows as 52 and never as 53.
-        const int shown = static_cast<int>(std::trunc(RoundValue(preferences.SpeedToDisplay(terminal), Nearest, 2)));
+        const int shown =
+            static_cast<int>(std::trunc(RoundValue(preferences.SpeedToDisplay(terminal), RoundMode::Nearest, 2)));
         vMax = shown;
         vAvg = shown;
         const double height = preferences.AltitudeFromDisplay(details.exitAltitude - details.openAltitude);
-        delay = static_cast<int>(RoundValue(FreefallTime(height, terminal), Nearest, 0));
+        delay = static_cast<int>(RoundValue(FreefallTime(height, terminal), RoundMode::Nearest, 0));
     }
-    if (fallrateKind != kManual) {
+    if (fallrateKind != FallrateKind::Manual) {
         SetText(GetDlgItem(DelayId), QString::number(delay));
         SetText(GetDlgItem(VMaxId), QString::number(vMax));
         SetText(GetDlgItem(VAvgId), QString::number(vAvg));
     }
-    const bool typed = fallrateKind == kManual && !sheet->WasSigned();
+    const bool typed = fallrateKind == FallrateKind::Manual && !sheet->WasSigned();
     for (int id : {DelayId, VMaxId, VAvgId}) {
         platform::SetDlgItemReadOnly(*this, id, !typed);
     }
@@ -221,7 +223,7 @@ bool CDlgJumpPageFallrate::ValidatePage(std::u16string& message)
     if (sheet != nullptr && sheet->WasSigned()) {
         return true;
     }
-    if (fallrateKind == kManual) {
+    if (fallrateKind == FallrateKind::Manual) {
         if (!CheckRange(DelayId, delay, 0, MaxDelay, message) || !CheckRange(VMaxId, vMax, 0, MaxSpeed, message) ||
             !CheckRange(VAvgId, vAvg, 0, MaxSpeed, message)) {
             return false;

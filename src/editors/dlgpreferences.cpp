@@ -21,7 +21,7 @@ constexpr int kMaxFreefallHours = 999;
 
 int RoundToInt(double value)
 {
-    return static_cast<int>(RoundValue(value, Nearest, 0));
+    return static_cast<int>(RoundValue(value, RoundMode::Nearest, 0));
 }
 
 // The field holds tenths of the display unit.
@@ -63,7 +63,7 @@ void CDlgPreferences::OnInitDialog()
 {
     // The boxes show the values as the rest of the program reads them: any unit other than 0 is
     // metric, any speed unit other than 0 the second one.
-    m_units = m_preferences.IsMetric() != 0 ? CPreferences::Metric : CPreferences::Imperial;
+    m_units = m_preferences.IsMetric() ? CPreferences::Metric : CPreferences::Imperial;
     m_speedUnit = m_preferences.GetSpeedUnit() != 0 ? 1 : 0;
     m_glideDisplay = m_preferences.GetGlideDisplay() != 0 ? 1 : 0;
     const CLogSettings& settings = m_logbook.GetSettings();

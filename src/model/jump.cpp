@@ -157,7 +157,7 @@ int CJump::GetFreefallTime(const CLogSettings& settings) const
         const double height =
             static_cast<double>(static_cast<std::int64_t>(m_content.fallrate.GetExit()) - m_content.fallrate.GetOpen());
         const double seconds =
-            RoundValue(FreefallTime(height, settings.GetFallrateSpeed(static_cast<int>(kind))), Nearest, 0);
+            RoundValue(FreefallTime(height, settings.GetFallrateSpeed(static_cast<int>(kind))), RoundMode::Nearest, 0);
         return seconds >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(seconds);
     }
     if (kind == FallrateKind::Manual || kind == FallrateKind::Import) {

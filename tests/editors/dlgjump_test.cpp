@@ -174,7 +174,7 @@ TEST_F(JumpEditor, AnEmptyLogBooksFirstJumpIsNumberOneEnteredPageByPage)
     EXPECT_EQ(HasTimeEntry(), 1);
     EXPECT_EQ(HasWindEntry(), 0);
     // 13000 ft and 3000 ft at 52.5 m/s.
-    const int delay = static_cast<int>(RoundValue(FreefallTime(10000 * 0.3048, 52.5), Nearest, 0));
+    const int delay = static_cast<int>(RoundValue(FreefallTime(10000 * 0.3048, 52.5), RoundMode::Nearest, 0));
     EXPECT_EQ(book.GetTotalFreefallTime(), delay);
 
     std::unique_ptr<CLogbook> stored = SaveAndReopen(book);
@@ -210,7 +210,7 @@ TEST_F(JumpEditor, ANewJumpTakesItsDefaultsFromTheLastJump)
         EXPECT_EQ(Text(details, Details::EquipmentId), QStringLiteral("[2] Vector, Stiletto 135"));
         EXPECT_EQ(Text(details, Details::MalfunctionId), QString());
         Fallrate& fallrate = sheet.GetFallratePage();
-        EXPECT_EQ(fallrate.fallrateKind, kManual);
+        EXPECT_EQ(fallrate.fallrateKind, FallrateKind::Manual);
         EXPECT_EQ(fallrate.delay, 47);
         EXPECT_EQ(fallrate.vMax, 56); // 55.5 m/s, halves away from zero
         EXPECT_EQ(fallrate.vAvg, 49);
@@ -234,7 +234,7 @@ TEST_F(JumpEditor, AfterAnImportJumpTheNextIsNumberedOnWithStandardAndAnEmptyNot
     const CJump* slot = nullptr;
     RunNew(slot, [&](CDlgJump& sheet) {
         EXPECT_EQ(Text(sheet.GetDetailsPage(), Details::NumberId), QStringLiteral("251"));
-        EXPECT_EQ(sheet.GetFallratePage().fallrateKind, kStandard);
+        EXPECT_EQ(sheet.GetFallratePage().fallrateKind, FallrateKind::Standard);
         EXPECT_EQ(sheet.GetFallratePage().delay, 0);
         EXPECT_TRUE(sheet.GetNotePage().noteText.empty());
     });
@@ -599,7 +599,7 @@ TEST_F(JumpEditor, PresetKindsComputeDelayAndSpeedsFromTheAltitudes)
             EXPECT_EQ(Text(fallrate, Fallrate::WindUnitId), metric ? QStringLiteral("kn") : QStringLiteral("mph"));
             const double height = metric ? 3000.0 : 9840 * 0.3048;
             EXPECT_EQ(Text(fallrate, Fallrate::DelayId),
-                      QString::number(RoundValue(FreefallTime(height, 52.5), Nearest, 0)))
+                      QString::number(RoundValue(FreefallTime(height, 52.5), RoundMode::Nearest, 0)))
                 << c.unit;
             for (int id : {Fallrate::DelayId, Fallrate::VMaxId, Fallrate::VAvgId}) {
                 EXPECT_TRUE(ReadOnly(fallrate, id)) << id;
@@ -669,7 +669,8 @@ TEST_F(JumpEditor, AnImportJumpIsLockedAndChoosingImportAgainRestoresItsValues)
 
         ChooseKind(sheet, kStandard);
         EXPECT_EQ(Text(fallrate, Fallrate::VMaxId), QStringLiteral("52"));
-        EXPECT_EQ(Text(fallrate, Fallrate::DelayId), QString::number(RoundValue(FreefallTime(3200, 52.5), Nearest, 0)));
+        EXPECT_EQ(Text(fallrate, Fallrate::DelayId),
+                  QString::number(RoundValue(FreefallTime(3200, 52.5), RoundMode::Nearest, 0)));
         ShowTab(sheet, 0);
         EXPECT_FALSE(details.IsLocked());
         EXPECT_FALSE(ReadOnly(details, Details::ExitId));

@@ -26,31 +26,6 @@ namespace
 const std::u16string kFormatted =
     u"<p style=\"margin: 0\">Exit <b>good</b></p><p style=\"margin: 0\">Track &amp; pull</p>";
 
-// The note element of a jump holding markup (the file escapes it).
-std::string NoteElement(const std::u16string& markup)
-{
-    std::string text;
-    for (char16_t ch : markup) {
-        switch (ch) {
-        case u'<':
-            text += "&lt;";
-            break;
-        case u'>':
-            text += "&gt;";
-            break;
-        case u'&':
-            text += "&amp;";
-            break;
-        case u'"':
-            text += "&quot;";
-            break;
-        default:
-            text += static_cast<char>(ch);
-        }
-    }
-    return "<note>" + text + "</note>";
-}
-
 class NotePage : public JumpPagesTest
 {
 protected:

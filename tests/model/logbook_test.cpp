@@ -389,7 +389,7 @@ TEST_F(LogbookFiles, ReadsTheTopLevelAndSortsTheJumps)
 
     // Standard 61 s, Vertical 45 s, Custom at the file's 30.5 m/s, Manual 50 s, Import 40 s, and
     // the hour before the log book.
-    const int custom = static_cast<int>(RoundValue(FreefallTime(3000.0, 30.5), Nearest, 0));
+    const int custom = static_cast<int>(RoundValue(FreefallTime(3000.0, 30.5), RoundMode::Nearest, 0));
     EXPECT_GT(custom, 61);
     EXPECT_EQ(book.GetAt(2)->GetFreefallTime(settings), custom);
     EXPECT_EQ(book.GetTotalFreefallTime(), 61 + 45 + custom + 50 + 40 + 3600);

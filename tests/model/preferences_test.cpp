@@ -17,7 +17,7 @@ TEST(Preferences, FirstRunIsImperialWithFeetPerSecond)
 {
     platform::CFakePlatform fake;
     const CPreferences prefs;
-    EXPECT_EQ(prefs.IsMetric(), 0);
+    EXPECT_FALSE(prefs.IsMetric());
     EXPECT_EQ(prefs.GetSpeedUnit(), 0);
     EXPECT_EQ(prefs.GetGlideDisplay(), 0);
     EXPECT_NEAR(prefs.SpeedToDisplay(10.0), 32.808, 1e-3);
@@ -30,7 +30,7 @@ TEST(Preferences, ReadsAndSavesTheRegistryValues)
     fake.profile.ints[u"Preferences\\DisplaySpeedAs"] = 1;
     fake.profile.ints[u"Preferences\\DisplayGlideAs"] = 1;
     CPreferences prefs;
-    EXPECT_NE(prefs.IsMetric(), 0);
+    EXPECT_TRUE(prefs.IsMetric());
     EXPECT_EQ(prefs.GetSpeedUnit(), 1);
     EXPECT_EQ(prefs.GetGlideDisplay(), 1);
 
