@@ -1,6 +1,7 @@
 #include "app/jumplistmodel.h"
 
 #include "model/logbook.h"
+#include "platform/qt/qstrings.h"
 #include "values/datetime.h"
 #include "values/numbers.h"
 
@@ -246,7 +247,7 @@ QVariant CJumpListModel::data(const QModelIndex& index, int role) const
     }
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromStdU16String(CellText(*jump, index.column()));
+        return platform::ToQString(CellText(*jump, index.column()));
     case Qt::DecorationRole:
         return index.column() == NumberColumn ? QVariant(m_rowIcons[RowIconIndex(*jump)]) : QVariant();
     case Qt::TextAlignmentRole:

@@ -9,6 +9,7 @@
 #include "platform/core/uiservices.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/popupmenu.h"
+#include "platform/qt/qstrings.h"
 #include "platform/qt/tapandhold.h"
 #include "resources/bitmaps.h"
 #include "resources/menus.h"
@@ -93,11 +94,6 @@ constexpr QRgb kPanelText = qRgb(200, 200, 200);
 constexpr QRgb kSeparator = qRgb(150, 150, 150);
 
 const std::u16string kFileFilter = u"Ventari Files (*.vtz)|*.vtz|";
-
-QString ToQString(std::u16string_view text)
-{
-    return QString::fromStdU16String(std::u16string(text));
-}
 
 platform::FileDialogRequest LogbookFileRequest()
 {
@@ -371,9 +367,9 @@ CMainView::PanelLayout CMainView::LayoutPanel(const Statistics& statistics) cons
     PanelLayout layout;
     for (int k = 0; k < StatisticsRows; ++k) {
         layout.labelWidth =
-            std::max(layout.labelWidth, labelMetrics.horizontalAdvance(ToQString(statistics.labels[k])));
+            std::max(layout.labelWidth, labelMetrics.horizontalAdvance(platform::ToQString(statistics.labels[k])));
         layout.valueWidth =
-            std::max(layout.valueWidth, valueMetrics.horizontalAdvance(ToQString(statistics.values[k])));
+            std::max(layout.valueWidth, valueMetrics.horizontalAdvance(platform::ToQString(statistics.values[k])));
     }
     layout.lineHeight = valueMetrics.size(Qt::TextSingleLine, QStringLiteral("X")).height() + 6;
 
@@ -421,10 +417,10 @@ void CMainView::PaintStatistics(QPainter& painter)
         const int y = top + k * lineHeight;
         painter.setFont(m_labelFont);
         painter.drawText(QRect(left + 3, y + 1, right - left, lineHeight), flags | Qt::AlignLeft,
-                         ToQString(statistics.labels[k]));
+                         platform::ToQString(statistics.labels[k]));
         painter.setFont(m_valueFont);
         painter.drawText(QRect(left, y + 3, (right - 3) - left, lineHeight), flags | Qt::AlignRight,
-                         ToQString(statistics.values[k]));
+                         platform::ToQString(statistics.values[k]));
     }
     painter.restore();
 }
@@ -576,7 +572,8 @@ void CMainView::OnListClick(const QModelIndex& index)
 bool CMainView::CanShowPicture(const CJump& jump) const
 {
     const std::u16string& thumbnail = jump.GetImage().GetThumbnail();
-    return !thumbnail.empty() && IsViewablePicture(ToQString(m_frame.GetLogbook().ResolveMediaPath(thumbnail)));
+    return !thumbnail.empty() &&
+           IsViewablePicture(platform::ToQString(m_frame.GetLogbook().ResolveMediaPath(thumbnail)));
 }
 
 void CMainView::OnListGesture(const QPoint& pos)
@@ -692,7 +689,7 @@ void CMainView::OnFileNew()
     if (!m_frame.SaveBeforeLeaving()) {
         return;
     }
-    const QString file = ToQString(path);
+    const QString file = platform::ToQString(path);
     // A file the user chose to replace stays when the new one cannot be written.
     const bool existed = QFileInfo::exists(file);
     CLogbook& logbook = m_frame.GetLogbook();
@@ -795,14 +792,14 @@ void CMainView::OnShowPicture()
     if (jump == nullptr || jump->GetImage().GetThumbnail().empty()) {
         return;
     }
-    const QString path = ToQString(m_frame.GetLogbook().ResolveMediaPath(jump->GetImage().GetThumbnail()));
+    const QString path = platform::ToQString(m_frame.GetLogbook().ResolveMediaPath(jump->GetImage().GetThumbnail()));
     // Only a picture goes to the desktop: a log book may name any file, and opening a program or
     // script would run it.
     if (!IsViewablePicture(path)) {
         return;
     }
     m_frame.SuppressAutoSave();
-    if (!platform::Shell().OpenDocument(path.toStdU16String())) {
+    if (!platform::Shell().OpenDocument(platform::FromQString(path))) {
         // No viewer takes the foreground, so nothing would end the suppression.
         m_frame.ResumeAutoSave();
     }

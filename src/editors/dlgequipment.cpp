@@ -4,8 +4,9 @@
 #include "editors/labelfit.h"
 #include "model/equipment.h"
 #include "model/trim.h"
-#include "platform/qt/dialogbuilder.h"
 #include "platform/core/services.h"
+#include "platform/qt/dialogbuilder.h"
+#include "platform/qt/qstrings.h"
 #include "platform/qt/updown.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
@@ -24,7 +25,7 @@ void Trim(std::u16string& text)
 
 bool HasName(const QWidget* edit)
 {
-    return edit != nullptr && !TrimWhiteSpace(platform::GetControlText(*edit).toStdU16String()).empty();
+    return edit != nullptr && !TrimWhiteSpace(platform::FromQString(platform::GetControlText(*edit))).empty();
 }
 
 } // namespace

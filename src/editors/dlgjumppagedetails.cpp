@@ -9,6 +9,7 @@
 #include "platform/qt/dataexchange.h"
 #include "platform/qt/datepicker.h"
 #include "platform/qt/dialogbuilder.h"
+#include "platform/qt/qstrings.h"
 #include "platform/qt/updown.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
@@ -235,7 +236,7 @@ void CDlgJumpPageDetails::OnAltitudeEdited(int id)
     if (edit == nullptr) {
         return;
     }
-    const int value = LeadingNumber(platform::GetControlText(*edit).toStdU16String());
+    const int value = LeadingNumber(platform::FromQString(platform::GetControlText(*edit)));
     // Altitudes are kept to tens, as they are shown.
     const int tens = value - value % 10;
     (id == ExitId ? exitAltitude : openAltitude) = tens;

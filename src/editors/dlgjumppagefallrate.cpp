@@ -7,6 +7,7 @@
 #include "model/preferences.h"
 #include "platform/qt/dataexchange.h"
 #include "platform/qt/dialogbuilder.h"
+#include "platform/qt/qstrings.h"
 #include "platform/qt/updown.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
@@ -87,7 +88,7 @@ void CDlgJumpPageFallrate::OnInitDialog()
     if (kinds != nullptr) {
         for (int id :
              {strings::FallrateStandard, strings::FallrateVertical, strings::FallrateCustom, strings::FallrateManual}) {
-            kinds->addItem(QString::fromStdU16String(LoadString(static_cast<unsigned>(id))));
+            kinds->addItem(platform::ToQString(LoadString(static_cast<unsigned>(id))));
         }
     }
     if (fallrateKind == FallrateKind::Import && sheet != nullptr) {
@@ -103,7 +104,7 @@ void CDlgJumpPageFallrate::OnInitDialog()
         m_imported.vMax = vMax;
         m_imported.vAvg = vAvg;
         if (kinds != nullptr) {
-            kinds->addItem(QString::fromStdU16String(LoadString(strings::FallrateImport)));
+            kinds->addItem(platform::ToQString(LoadString(strings::FallrateImport)));
         }
     }
     if (kinds != nullptr) {

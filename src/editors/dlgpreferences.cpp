@@ -4,6 +4,7 @@
 #include "model/preferences.h"
 #include "platform/core/services.h"
 #include "platform/qt/dialogbuilder.h"
+#include "platform/qt/qstrings.h"
 #include "platform/qt/updown.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
@@ -119,7 +120,7 @@ void CDlgPreferences::UpdateFallrateLabel()
         text += metric ? u" [km/h]" : u" [mph]";
     }
     if (QWidget* label = GetDlgItem(FallrateLabelId)) {
-        platform::SetControlText(*label, QString::fromStdU16String(text));
+        platform::SetControlText(*label, platform::ToQString(text));
     }
 }
 

@@ -1,9 +1,10 @@
 #include "widgets/vxpropertysheet.h"
 
+#include "platform/core/services.h"
 #include "platform/qt/devicescreen.h"
 #include "platform/qt/dialogbuilder.h"
 #include "platform/qt/fonts.h"
-#include "platform/core/services.h"
+#include "platform/qt/qstrings.h"
 #include "resources/dialogtemplates.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"
@@ -24,11 +25,6 @@ std::u16string CVxPropertySheet::s_sheetCaption;
 
 namespace
 {
-
-QString ToQString(std::u16string_view text)
-{
-    return QString::fromStdU16String(std::u16string(text));
-}
 
 bool IsReturnKey(const QKeyEvent& key)
 {
@@ -91,7 +87,7 @@ void CVxPropertySheet::AddPage(CVxPropertyPage& page, int titleStringId)
     ++m_okFromPage;
     m_pages.push_back(&page);
     if (m_tabStrip != nullptr) {
-        m_tabStrip->addTab(ToQString(page.m_title));
+        m_tabStrip->addTab(platform::ToQString(page.m_title));
     }
 }
 
@@ -117,7 +113,7 @@ void CVxPropertySheet::OnInitDialog()
 {
     // The platform's part: the title line, the tab strip and the first page.
     if (!s_sheetCaption.empty() && m_titleLine == nullptr) {
-        m_titleLine = new QLabel(ToQString(s_sheetCaption), this);
+        m_titleLine = new QLabel(platform::ToQString(s_sheetCaption), this);
         m_titleLine->setFont(platform::MakeFont(u"Tahoma", 11, true));
         m_titleLine->setContentsMargins(8, 0, 8, 0);
         m_titleLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -140,7 +136,7 @@ void CVxPropertySheet::OnInitDialog()
             "QTabBar::tab:selected { background: palette(window); margin-top: -1px; }"
             "QTabBar::tab:!selected { margin-top: 1px; }"));
         for (const CVxPropertyPage* page : m_pages) {
-            m_tabStrip->addTab(ToQString(page->m_title));
+            m_tabStrip->addTab(platform::ToQString(page->m_title));
         }
         connect(m_tabStrip, &QTabBar::currentChanged, this, [this](int index) {
             if (index != m_active && !SetActivePage(index)) {
@@ -179,7 +175,7 @@ void CVxPropertySheet::UpdateNavigation()
 {
     CVxPropertyPage* page = GetActivePage();
     if (m_titleLine != nullptr && page != nullptr) {
-        m_titleLine->setText(ToQString(s_sheetCaption + u" - " + page->m_title));
+        m_titleLine->setText(platform::ToQString(s_sheetCaption + u" - " + page->m_title));
     }
     ShowDoneButton(IsOkAllowed());
     platform::CDeviceScreen* screen = platform::CDeviceScreen::Current();

@@ -1,6 +1,7 @@
 #include "platform/qt/commandbar.h"
 
 #include "platform/qt/popupmenu.h"
+#include "platform/qt/qstrings.h"
 #include "resources/menus.h"
 #include "resources/toolbars.h"
 
@@ -22,11 +23,6 @@ ToolbarBitmapLoader& BitmapLoader()
 }
 
 constexpr char kCommandProperty[] = "ventariCommand";
-
-QString ToQString(std::u16string_view text)
-{
-    return QString::fromStdU16String(std::u16string(text));
-}
 
 // The image of one button, or its mark drawn in the same cell while the artwork is missing.
 QIcon ButtonIcon(const resources::Toolbar& toolbar, const resources::ToolbarButton& button, const QPixmap& strip,

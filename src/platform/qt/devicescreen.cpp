@@ -2,6 +2,7 @@
 
 #include "platform/qt/commandbar.h"
 #include "platform/qt/fonts.h"
+#include "platform/qt/qstrings.h"
 #include "platform/qt/readonlylook.h"
 #include "platform/qt/screenwindow.h"
 #include "resources/menus.h"
@@ -245,7 +246,7 @@ void CDeviceScreen::UpdateGeometry()
 void CDeviceScreen::SetCaption(std::u16string_view caption)
 {
     m_caption = std::u16string(caption);
-    setWindowTitle(QString::fromStdU16String(m_caption));
+    setWindowTitle(platform::ToQString(m_caption));
     ShowActiveAppearance();
 }
 
@@ -461,7 +462,7 @@ void CDeviceScreen::ShowActiveAppearance()
         m_doneButton->setVisible(active->HasDoneButton());
         m_commandBar->SetContent(active->GetMenuId(), active->GetToolbarId());
     } else {
-        m_titleLabel->setText(QString::fromStdU16String(m_caption));
+        m_titleLabel->setText(platform::ToQString(m_caption));
         m_doneButton->setVisible(false);
         m_commandBar->SetContent(m_menuId, m_toolbarId);
     }

@@ -1,6 +1,7 @@
 #include "platform/qt/templatewindow.h"
 
 #include "platform/qt/dialogbuilder.h"
+#include "platform/qt/qstrings.h"
 #include "resources/dialogtemplates.h"
 
 namespace platform
@@ -25,7 +26,7 @@ bool CTemplateWindow::Create(QWidget* parent)
     if (dialog == nullptr) {
         return false;
     }
-    setWindowTitle(QString::fromStdU16String(std::u16string(dialog->caption)));
+    setWindowTitle(platform::ToQString(dialog->caption));
     CreateControls(*this, *dialog);
     ConnectButtonCommands(*this, [this](int id) { OnCommand(id); });
     m_created = true;
