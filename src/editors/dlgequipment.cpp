@@ -18,11 +18,6 @@ namespace
 
 constexpr int kSpinMax = 32767;
 
-void Trim(std::u16string& text)
-{
-    text = std::u16string(TrimWhiteSpace(text));
-}
-
 bool HasName(const QWidget* edit)
 {
     return edit != nullptr && !TrimWhiteSpace(platform::FromQString(platform::GetControlText(*edit))).empty();

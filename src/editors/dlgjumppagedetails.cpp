@@ -251,8 +251,8 @@ bool CDlgJumpPageDetails::ValidatePage(std::u16string& message)
     if (sheet != nullptr && sheet->WasSigned()) {
         return true;
     }
-    equipmentText = std::u16string(TrimWhiteSpace(equipmentText));
-    malfunctionText = std::u16string(TrimWhiteSpace(malfunctionText));
+    Trim(equipmentText);
+    Trim(malfunctionText);
 
     if (!CheckRange(NumberId, number, 1, MaxNumber, message)) {
         return false;

@@ -16,11 +16,6 @@ namespace
 constexpr CLogSettings::Keyword kTypeKeywords[] = {CLogSettings::Keyword::Coach, CLogSettings::Keyword::Night,
                                                    CLogSettings::Keyword::Video};
 
-void Trim(std::u16string& text)
-{
-    text = std::u16string(TrimWhiteSpace(text));
-}
-
 } // namespace
 
 CDlgJumpPageInfo::CDlgJumpPageInfo() : CVxPropertyPage(resources::dialogs::JumpInfo) {}
