@@ -68,7 +68,6 @@ public:
 
     // The list shows the rows of its model, which reads them from the log book as they are shown.
     QTreeView* GetList() const { return m_list; }
-    CJumpListModel* GetListModel() const { return m_rows; }
     // The button sending command, null when it does not exist (yet).
     CVxButton* GetButton(int command) const;
 

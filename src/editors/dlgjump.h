@@ -59,7 +59,6 @@ public:
     const CPreferences& GetPreferences() const { return m_preferences; }
     // The jump being changed; null while a new jump is entered.
     const CJump* GetJump() const { return m_newJump ? nullptr : m_jumpSlot; }
-    bool IsNewJump() const { return m_newJump; }
     // The jump was signed when the sheet was built: shown, never changed.
     bool WasSigned() const { return m_wasSigned; }
 

@@ -57,7 +57,6 @@ public:
 
     bool ValidatePage(std::u16string& message) override;
 
-    const ImportedValues& GetImportedValues() const { return m_imported; }
     // Delay and speeds of a preset kind from the Details page's altitudes; the edits show them.
     void Recompute();
 

@@ -50,7 +50,6 @@ public:
 
     // The name from the signature element's attribute (file reading).
     void SetName(std::u16string_view name) { m_name = name; }
-    void ClearLines() { m_lines.clear(); }
 
     // The signature element; the caller writes it only for a signature that is not empty.
     void Write(CXmlWriter& writer) const;
