@@ -247,7 +247,7 @@ bool CJump::Set(const CJumpEdit& edit)
     changed |= Assign(m_content.points, edit.points);
     changed |= Assign(m_content.team, edit.team);
     changed |= UpdateNote(edit.noteText);
-    changed |= m_content.signature.SetFrom(edit.signer, edit.signatureLines);
+    changed |= m_signature.SetFrom(edit.signer, edit.signatureLines);
     if (changed) {
         m_content.modified = COleDateTime::GetCurrentUtcTime();
     }
@@ -256,10 +256,16 @@ bool CJump::Set(const CJumpEdit& edit)
 
 // Exchanged as a whole, so that taking an edit back cannot fail half way.
 static_assert(std::is_nothrow_swappable_v<CJumpContent>);
+static_assert(std::is_nothrow_swappable_v<CSignature>);
 
 void CJump::SwapContent(CJumpContent& content) noexcept
 {
     std::swap(m_content, content);
+}
+
+void CJump::SwapSignature(CSignature& signature) noexcept
+{
+    std::swap(m_signature, signature);
 }
 
 void CJump::Write(CXmlWriter& writer) const
@@ -281,8 +287,8 @@ void CJump::Write(CXmlWriter& writer) const
     m_video.Write(writer);
     writer.WriteElement(el::note, m_content.note);
     m_profile.Write(writer);
-    if (!m_content.signature.IsEmpty()) {
-        m_content.signature.Write(writer);
+    if (!m_signature.IsEmpty()) {
+        m_signature.Write(writer);
     }
     writer.EndElement();
 }
@@ -319,8 +325,8 @@ bool CJump::OnStartElement(CXmlParser& parser, std::string_view name)
         if (!parser.GetAttribute(at::name, signer)) {
             return false;
         }
-        m_content.signature.SetName(signer);
-        parser.SetHandler(&m_content.signature);
+        m_signature.SetName(signer);
+        parser.SetHandler(&m_signature);
         return true;
     }
     return true;

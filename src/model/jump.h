@@ -56,8 +56,9 @@ struct CJumpEdit
     static CJumpEdit Of(const CJump& jump);
 };
 
-// Everything of a jump that an edit may change: all but the picture, the video and the profile.
-// The log book keeps the other side of an edit in one of these to take it back or make it again.
+// Everything of a jump that an edit may change but the signature, which an edit can only add to
+// an unsigned jump: the log book keeps the other side of an edit in one of these to take it back
+// or make it again. The picture, the video and the profile are never edited.
 class CJumpContent
 {
     friend class CJump;
@@ -77,7 +78,6 @@ class CJumpContent
     std::u16string team;
     std::u16string malfunction;
     std::u16string note;
-    CSignature signature;
 };
 
 class CJump : public CXmlHandler
@@ -116,7 +116,7 @@ public:
     // The note as paragraph markup; see GetNoteText for the plain text.
     const std::u16string& GetNote() const { return m_content.note; }
     const CProfile& GetProfile() const { return m_profile; }
-    const CSignature& GetSignature() const { return m_content.signature; }
+    const CSignature& GetSignature() const { return m_signature; }
 
     // Direct access for importers and generators, before the jump goes into a log book; unlike Set
     // it stamps no modification time.
@@ -124,7 +124,7 @@ public:
     CJumpImage& GetImage() { return m_image; }
     CJumpVideo& GetVideo() { return m_video; }
     CProfile& GetProfile() { return m_profile; }
-    CSignature& GetSignature() { return m_content.signature; }
+    CSignature& GetSignature() { return m_signature; }
     // Stores a note's markup as it stands (for example a formatted note of a recording device).
     void SetNote(std::u16string_view markup) { m_content.note = markup; }
 
@@ -137,7 +137,7 @@ public:
     // The display text of the rig used, or the description; empty when there is neither.
     std::u16string GetEquipmentText(const CLogSettings& settings) const;
     bool HasPicture() const { return m_image.HasPicture(); }
-    bool IsSigned() const { return !m_content.signature.IsEmpty(); }
+    bool IsSigned() const { return !m_signature.IsEmpty(); }
 
     // The note as plain text, lines separated by "\r\n". False, out unchanged, for a formatted note.
     bool GetNoteText(std::u16string& out) const;
@@ -149,9 +149,11 @@ public:
     // current UTC time and the result is true.
     bool Set(const CJumpEdit& edit);
 
-    // A copy of what an edit may change, and the exchange of it with the jump's own.
+    // A copy of what an edit may change besides the signature, and the exchanges of it and of the
+    // signature with the jump's own.
     CJumpContent GetContent() const { return m_content; }
     void SwapContent(CJumpContent& content) noexcept;
+    void SwapSignature(CSignature& signature) noexcept;
 
     // The jump element with its children.
     void Write(CXmlWriter& writer) const;
@@ -165,4 +167,5 @@ private:
     CJumpImage m_image;
     CJumpVideo m_video;
     CProfile m_profile;
+    CSignature m_signature;
 };

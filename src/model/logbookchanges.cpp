@@ -5,6 +5,7 @@
 #include "model/logbook.h"
 
 #include <algorithm>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -121,12 +122,18 @@ private:
     JumpStore m_held;
 };
 
-// An edit of one jump (its values, its number, its signature): the content it does not have now,
-// and where it stood before and stands now.
+// An edit of one jump (its values, its number, its signing): the content it does not have now,
+// the empty signature when the edit signed it, and where it stood before and stands now. A stored
+// signature never changes, so it is never copied.
 class CLogbook::CContentSwap final : public CStep
 {
 public:
-    explicit CContentSwap(CJumpContent other) : m_other(std::move(other)) {}
+    explicit CContentSwap(const CJump& jump) : m_other(jump.GetContent())
+    {
+        if (!jump.IsSigned()) {
+            m_otherSignature.emplace();
+        }
+    }
 
     // Edits the jump at index, which holds what this step was made with; false when nothing changed.
     bool Apply(CLogbook& book, std::size_t index, const CJumpEdit& edit)
@@ -138,12 +145,18 @@ public:
             changed = jump.Set(edit);
         } catch (...) {
             jump.SwapContent(m_other);
+            if (m_otherSignature) {
+                jump.SwapSignature(*m_otherSignature);
+            }
             book.AddShares(jump, 1);
             throw;
         }
         book.AddShares(jump, 1);
         if (!changed) {
             return false;
+        }
+        if (m_otherSignature && !jump.IsSigned()) {
+            m_otherSignature.reset();
         }
         m_from = index;
         m_to = book.ReorderedPosition(index);
@@ -156,6 +169,9 @@ public:
         CJump& jump = *book.m_jumps[m_to];
         book.AddShares(jump, -1);
         jump.SwapContent(m_other);
+        if (m_otherSignature) {
+            jump.SwapSignature(*m_otherSignature);
+        }
         book.AddShares(jump, 1);
         MoveEntry(book.m_jumps, m_to, m_from);
         std::swap(m_from, m_to);
@@ -173,6 +189,7 @@ public:
 
 private:
     CJumpContent m_other;
+    std::optional<CSignature> m_otherSignature;
     std::size_t m_from = 0; // where the jump was before the last change or toggle
     std::size_t m_to = 0;   // where it is now
 };
@@ -258,7 +275,7 @@ bool CLogbook::ChangeJump(const CJump* jump, const CJumpEdit& edit)
         return false;
     }
     ReserveStep();
-    auto step = std::make_unique<CContentSwap>(m_jumps[static_cast<std::size_t>(index)]->GetContent());
+    auto step = std::make_unique<CContentSwap>(*m_jumps[static_cast<std::size_t>(index)]);
     if (!step->Apply(*this, static_cast<std::size_t>(index), edit)) {
         return false;
     }
