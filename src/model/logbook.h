@@ -74,9 +74,13 @@ public:
     // Inserts after the last jump whose number is not greater, so the list stays ascending and the
     // newest of equal numbers goes last. Returns the jump; null for none.
     const CJump* AddJump(std::unique_ptr<CJump> jump);
-    // Adds many jumps (an import) as one step: each goes where AddJump would put it, one after the
-    // other in the order given, so among equal numbers the book's own come first. Null entries are
-    // skipped. Returns how many were added. Observers hear of all of them at once.
+    // Adds many jumps as one step, for imports: the book takes them over as they are (built with
+    // CJump's constructor, Set and the importers' setters), each where AddJump would put it, one
+    // after the other in the order given, so among equal numbers the book's own jumps come first
+    // and the new ones keep their order. Numbers that the book already holds are accepted, as when
+    // a file is read; refusing them is the importer's choice (IsNumberInUse). Null entries are
+    // skipped. The totals include the new jumps, one Undo takes all of them out again, and the
+    // observers hear of them in one OnJumpsAdded. Returns how many were added.
     std::size_t AddJumps(std::vector<std::unique_ptr<CJump>> jumps);
     // The jump editor's update of a jump of this book (CJump::Set). A jump whose number changed
     // moves to where AddJump would put it. True when anything changed; false, and no step, when
