@@ -1,5 +1,6 @@
 #include "app/splashwnd.h"
 #include "apptest.h"
+#include "platform/qt/commandbar.h"
 #include "platform/qt/modalwindow.h"
 #include "resources/menus.h"
 #include "screenshots.h"
@@ -7,6 +8,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 #include <functional>
 
@@ -47,8 +49,8 @@ protected:
         for (int n = 1; n <= 24; ++n) {
             const int number = 300 + n;
             const std::string date = std::string(n < 10 ? "2008-08-0" : "2008-08-") + std::to_string(n);
-            jumps.push_back({number, date, places[n % 5], n < 20 || n == 22,
-                             n == 12 || n == 23 ? "pictures/jump.jpg" : ""});
+            jumps.push_back(
+                {number, date, places[n % 5], n < 20 || n == 22, n == 12 || n == 23 ? "pictures/jump.jpg" : ""});
         }
         fake.clock.utc = {2008, 9, 1, 12, 0, 0, 0};
         UseLogbook(jumps, "<previousJumps>300</previousJumps><previousDelay>15840</previousDelay>");
@@ -128,6 +130,24 @@ TEST_F(Screenshots, ContextMenuAndDeleteQuestion)
         QTest::mouseRelease(list.viewport(), Qt::RightButton, {}, row);
         Frame().ExecuteCommand(commands::Back);
     });
+}
+
+TEST_F(Screenshots, EditMenuAfterADelete)
+{
+    StartWithLogbook();
+    Frame().ExecuteCommand(commands::List);
+    fake.messages.answers = {platform::MessageResult::Yes};
+    SelectRow(RowCount() - 1);
+    Frame().ExecuteCommand(commands::DeleteJump);
+    QMenu* edit = Frame().GetCommandBar()->GetMenus().at(1);
+    for (QToolButton* button : Frame().GetCommandBar()->findChildren<QToolButton*>()) {
+        if (button->text() == QStringLiteral("&Edit")) {
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+    }
+    ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->isVisible(); }));
+    Save(QStringLiteral("editmenu"));
+    edit->close();
 }
 
 TEST_F(Screenshots, About)
