@@ -16,9 +16,9 @@
 #include "xml/xmlsink.h"
 
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <memory>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,14 +28,53 @@ class CPreferences;
 class CLogbook : public CXmlHandler
 {
     using JumpStore = std::vector<std::unique_ptr<CJump>>;
-    struct JumpOf
-    {
-        const CJump* operator()(const std::unique_ptr<CJump>& jump) const { return jump.get(); }
-    };
 
 public:
     // The jumps in list order, to read: each element is a const CJump*.
-    using JumpRange = std::ranges::transform_view<std::ranges::ref_view<const JumpStore>, JumpOf>;
+    class JumpRange
+    {
+    public:
+        class Iterator
+        {
+        public:
+            using iterator_category = std::random_access_iterator_tag;
+            using value_type = const CJump*;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const CJump* const*;
+            using reference = const CJump*;
+
+            Iterator() = default;
+            explicit Iterator(JumpStore::const_iterator at) : m_at(at) {}
+
+            const CJump* operator*() const { return m_at->get(); }
+            const CJump* operator[](difference_type n) const { return m_at[n].get(); }
+            Iterator& operator++() { return ++m_at, *this; }
+            Iterator operator++(int) { return Iterator(m_at++); }
+            Iterator& operator--() { return --m_at, *this; }
+            Iterator operator--(int) { return Iterator(m_at--); }
+            Iterator& operator+=(difference_type n) { return m_at += n, *this; }
+            Iterator& operator-=(difference_type n) { return m_at -= n, *this; }
+            friend Iterator operator+(Iterator it, difference_type n) { return it += n; }
+            friend Iterator operator+(difference_type n, Iterator it) { return it += n; }
+            friend Iterator operator-(Iterator it, difference_type n) { return it -= n; }
+            friend difference_type operator-(const Iterator& a, const Iterator& b) { return a.m_at - b.m_at; }
+            auto operator<=>(const Iterator&) const = default;
+
+        private:
+            JumpStore::const_iterator m_at;
+        };
+
+        explicit JumpRange(const JumpStore& jumps) : m_jumps(jumps) {}
+
+        Iterator begin() const { return Iterator(m_jumps.begin()); }
+        Iterator end() const { return Iterator(m_jumps.end()); }
+        std::size_t size() const { return m_jumps.size(); }
+        bool empty() const { return m_jumps.empty(); }
+        const CJump* operator[](std::size_t index) const { return m_jumps[index].get(); }
+
+    private:
+        const JumpStore& m_jumps;
+    };
 
     // The preferences (not owned, may be null) choose the units of the distance totals; without
     // them the totals are shown in the first-run units (imperial).
@@ -67,7 +106,7 @@ public:
     bool IsModified() const { return m_done != m_savedAt; }
 
     const CLogSettings& GetSettings() const { return m_settings; }
-    JumpRange GetJumps() const { return JumpRange(m_jumps, JumpOf{}); }
+    JumpRange GetJumps() const { return JumpRange(m_jumps); }
 
     // ---- changes, each one step of the history
 
