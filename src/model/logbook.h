@@ -122,8 +122,9 @@ public:
     // observers hear of them in one OnJumpsAdded. Returns how many were added.
     std::size_t AddJumps(std::vector<std::unique_ptr<CJump>> jumps);
     // The jump editor's update of a jump of this book (CJump::Set). A jump whose number changed
-    // moves to where AddJump would put it. True when anything changed; false, and no step, when
-    // nothing did or the jump is not in the book.
+    // moves to where AddJump would put it among the others, unless it is still in order where it
+    // is. True when anything changed; false, and no step, when nothing did or the jump is not in
+    // the book.
     bool ChangeJump(const CJump* jump, const CJumpEdit& edit);
     // Takes the jump out when it is in the list, and nulls the pointer; false when it is not.
     // Undo puts it back where it was.
