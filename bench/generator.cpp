@@ -60,11 +60,10 @@ private:
 
 void AddSettings(CLogbook& book, CRandom& random)
 {
-    CLogSettings& settings = book.GetSettings();
-    settings.SetPreferences(22.3 + random.Between(-20, 20) / 10.0, random.Between(0, 300), random.Between(0, 40000));
-    settings.SetProfile(true, COleDateTime(2009 + random.Between(0, 5), random.Between(1, 12), 1, 0, 0, 0), true, 30,
-                        {u"A 1234", u"B-Lizenz PL-4711", u"C \u0141\u00f3d\u017a"}, {u"Tandem", u"AFF-I"},
-                        {u"Gold Wings", u"Z\u0142ote Skrzyd\u0142a"});
+    book.SetPreferences(22.3 + random.Between(-20, 20) / 10.0, random.Between(0, 300), random.Between(0, 40000));
+    book.SetProfile(true, COleDateTime(2009 + random.Between(0, 5), random.Between(1, 12), 1, 0, 0, 0), true, 30,
+                    {u"A 1234", u"B-Lizenz PL-4711", u"C \u0141\u00f3d\u017a"}, {u"Tandem", u"AFF-I"},
+                    {u"Gold Wings", u"Z\u0142ote Skrzyd\u0142a"});
     std::vector<CEquipment> rigs;
     for (int number = 1; number <= 3; ++number) {
         CEquipment rig(number, number != 3);
@@ -73,7 +72,7 @@ void AddSettings(CLogbook& book, CRandom& random)
                 COleDateTime(2008, random.Between(1, 12), random.Between(1, 28), 0, 0, 0));
         rigs.push_back(rig);
     }
-    settings.GetEquipments().Set(true, 14, 180, rigs);
+    book.SetEquipments(true, 14, 180, rigs);
 }
 
 void AddProfile(CJump& jump, CRandom& random, const GeneratorOptions& options)
@@ -121,7 +120,7 @@ SignatureLines MakeInk(CRandom& random, const GeneratorOptions& options)
     return lines;
 }
 
-void AddJump(CLogbook& book, CRandom& random, const GeneratorOptions& options, int number, COleDateTime& day)
+std::unique_ptr<CJump> MakeJump(CRandom& random, const GeneratorOptions& options, int number, COleDateTime& day)
 {
     if (random.Percent(30)) {
         day = day + COleDateTimeSpan(random.Between(1, 5), 0, 0, 0);
@@ -165,8 +164,30 @@ void AddJump(CLogbook& book, CRandom& random, const GeneratorOptions& options, i
     const SignatureLines ink = isSigned ? MakeInk(random, options) : SignatureLines();
 
     auto jump = std::make_unique<CJump>(number, date, COleDateTime::GetCurrentUtcTime());
-    jump->Set(number, day, &time, kind, exit, open, ffTime, vMax, vAvg, windDirection, windSpeed, rig, description,
-              malfunction, place, aircraft, type, landing, size, points, team, note, signer, ink);
+    jump->Set({.number = number,
+               .date = day,
+               .timeOfDay = time,
+               .kind = kind,
+               .exit = exit,
+               .open = open,
+               .ffTime = ffTime,
+               .vMax = vMax,
+               .vAvg = vAvg,
+               .windDirection = windDirection,
+               .windSpeed = windSpeed,
+               .rigNumber = rig,
+               .equipmentDescription = description,
+               .malfunction = malfunction,
+               .place = place,
+               .aircraft = aircraft,
+               .type = type,
+               .landing = landing,
+               .size = size,
+               .points = points,
+               .team = team,
+               .noteText = note,
+               .signer = signer,
+               .signatureLines = ink});
     if (imported) {
         CJumpFallrate& fallrate = jump->GetFallrate();
         fallrate.SetExit(exit);
@@ -184,7 +205,7 @@ void AddJump(CLogbook& book, CRandom& random, const GeneratorOptions& options, i
                           u"000 m</p><p style=\"margin: 0\"><i>N\u00f6</i></p>");
         }
     }
-    book.UpdateTotals(book.AddJump(std::move(jump)), true);
+    return jump;
 }
 
 } // namespace
@@ -195,8 +216,10 @@ void GenerateLogbook(CLogbook& book, const GeneratorOptions& options)
     CRandom random(options.seed);
     AddSettings(book, random);
     COleDateTime day(2005, 4, 1, 0, 0, 0);
+    std::vector<std::unique_ptr<CJump>> jumps;
+    jumps.reserve(static_cast<std::size_t>(std::max(0, options.jumps)));
     for (int i = 0; i < options.jumps; ++i) {
-        AddJump(book, random, options, i + 1, day);
+        jumps.push_back(MakeJump(random, options, i + 1, day));
     }
-    book.SetModified();
+    book.AddJumps(std::move(jumps));
 }

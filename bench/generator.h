@@ -19,6 +19,7 @@ struct GeneratorOptions
     int inkPoints = 25;       // points of a line
 };
 
-// Replaces the content of book (Clear) by a generated log book; the totals are kept in step.
-// Every value has a short decimal form, so the book is read back from its file unchanged.
+// Replaces the content of book (Clear) by a generated log book, made through the book's own
+// changes: the settings, then every jump in one batch. Every value has a short decimal form, so
+// the book is read back from its file unchanged.
 void GenerateLogbook(CLogbook& book, const GeneratorOptions& options);

@@ -169,7 +169,7 @@ void UseBook(const CLogbook& book)
 {
     const CLogSettings& settings = book.GetSettings();
     std::size_t total = 0;
-    for (const std::unique_ptr<CJump>& jump : book.GetJumps()) {
+    for (const CJump* jump : book.GetJumps()) {
         std::u16string note;
         jump->GetNoteText(note);
         total += note.size() + jump->HasFormattedNote();
@@ -178,7 +178,7 @@ void UseBook(const CLogbook& book)
         total += static_cast<std::size_t>(jump->GetFreefallTime(settings) > 0) + jump->HasTime() + jump->HasPicture();
         total += book.ResolveMediaPath(jump->GetImage().GetThumbnail()).size();
         total += book.ResolveMediaPath(jump->GetVideo().GetName()).size();
-        total += book.IsNumberInUse(jump->GetNumber(), jump.get());
+        total += book.IsNumberInUse(jump->GetNumber(), jump);
     }
     for (const CEquipment& rig : settings.GetEquipments().GetRigs()) {
         total += rig.GetRigDisplayName().size() + FormatDate(rig.GetInspectionDate()).size();

@@ -25,10 +25,10 @@ bool RunPreferences(CMainFrame& frame)
     return dialog.RunModal() == platform::IDOK;
 }
 
-bool RunJumpEditor(CMainFrame& frame, CJump* jump, bool signing)
+bool RunJumpEditor(CMainFrame& frame, const CJump* jump, bool signing)
 {
     // A new jump is created, added and numbered by the sheet itself.
-    CJump* slot = jump;
+    const CJump* slot = jump;
     CDlgJump sheet(nullptr, frame.GetLogbook(), frame.GetPreferences(), slot, signing);
     return sheet.RunModal() == platform::IDOK;
 }

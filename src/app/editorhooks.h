@@ -16,9 +16,9 @@ bool RunEquipments(CMainFrame& frame);
 // The preferences dialog.
 bool RunPreferences(CMainFrame& frame);
 // The jump editor: jump null for a new jump; signing opens it on the signature page.
-bool RunJumpEditor(CMainFrame& frame, CJump* jump, bool signing);
+bool RunJumpEditor(CMainFrame& frame, const CJump* jump, bool signing);
 // The jump editor on the Profile page of a jump with a profile.
-bool RunJumpProfile(CMainFrame& frame, CJump* jump);
+bool RunJumpProfile(CMainFrame& frame, const CJump* jump);
 // The Statistics screen; it changes nothing.
 bool RunStatistics(CMainFrame& frame);
 
@@ -28,8 +28,8 @@ struct EditorHooks
     std::function<bool(CMainFrame&, bool navigation)> userProfile = RunUserProfile;
     std::function<bool(CMainFrame&)> equipments = RunEquipments;
     std::function<bool(CMainFrame&)> preferences = RunPreferences;
-    std::function<bool(CMainFrame&, CJump*, bool signing)> jumpEditor = RunJumpEditor;
-    std::function<bool(CMainFrame&, CJump*)> jumpProfile = RunJumpProfile;
+    std::function<bool(CMainFrame&, const CJump*, bool signing)> jumpEditor = RunJumpEditor;
+    std::function<bool(CMainFrame&, const CJump*)> jumpProfile = RunJumpProfile;
     std::function<bool(CMainFrame&)> statistics = RunStatistics;
 };
 

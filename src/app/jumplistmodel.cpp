@@ -1,8 +1,12 @@
 #include "app/jumplistmodel.h"
 
 #include "model/logbook.h"
+#include "platform/qt/qstrings.h"
 #include "values/datetime.h"
 #include "values/numbers.h"
+
+#include <algorithm>
+#include <climits>
 
 namespace
 {
@@ -26,13 +30,21 @@ int Alignment(int column)
 
 CJumpListModel::CJumpListModel(const CLogbook& logbook, const std::array<QIcon, 4>& rowIcons, QObject* parent)
     : QAbstractTableModel(parent), m_logbook(logbook), m_rowIcons(rowIcons)
-{}
+{
+    m_logbook.AddObserver(*this);
+}
+
+CJumpListModel::~CJumpListModel()
+{
+    m_logbook.RemoveObserver(*this);
+}
 
 void CJumpListModel::Fill(bool unsignedOnly)
 {
     beginResetModel();
+    m_shown = unsignedOnly ? Shown::Unsigned : Shown::Every;
     m_rows.clear();
-    const CLogbook::JumpList& jumps = m_logbook.GetJumps();
+    const CLogbook::JumpRange jumps = m_logbook.GetJumps();
     m_rows.reserve(jumps.size());
     for (std::size_t i = 0; i < jumps.size(); ++i) {
         if (!unsignedOnly || !jumps[i]->IsSigned()) {
@@ -44,6 +56,7 @@ void CJumpListModel::Fill(bool unsignedOnly)
 
 void CJumpListModel::Clear()
 {
+    m_shown = Shown::Nothing;
     if (m_rows.empty()) {
         return;
     }
@@ -61,28 +74,145 @@ const CJump* CJumpListModel::GetJump(int row) const
     return m_logbook.GetAt(m_rows[static_cast<std::size_t>(row)]);
 }
 
-void CJumpListModel::RewriteRow(int row)
+bool CJumpListModel::Belongs(int position) const
 {
-    if (row >= 0 && row < rowCount()) {
-        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    if (m_shown == Shown::Every) {
+        return true;
+    }
+    const CJump* jump = m_logbook.GetAt(position);
+    return m_shown == Shown::Unsigned && jump != nullptr && !jump->IsSigned();
+}
+
+int CJumpListModel::RowAtOrAfter(int position) const
+{
+    return static_cast<int>(std::lower_bound(m_rows.begin(), m_rows.end(), position) - m_rows.begin());
+}
+
+void CJumpListModel::InsertRows(int row, const std::vector<int>& positions)
+{
+    beginInsertRows(QModelIndex(), row, row + static_cast<int>(positions.size()) - 1);
+    m_rows.insert(m_rows.begin() + row, positions.begin(), positions.end());
+    endInsertRows();
+}
+
+void CJumpListModel::OnJumpsAdded(std::span<const int> positions) noexcept
+{
+    if (m_shown == Shown::Nothing) {
+        return;
+    }
+    // Each row's jump now stands behind the new jumps that came before it.
+    std::size_t before = 0;
+    for (int& position : m_rows) {
+        while (before < positions.size() && positions[before] <= position + static_cast<int>(before)) {
+            ++before;
+        }
+        position += static_cast<int>(before);
+    }
+    // The new rows a run at a time: the new jumps that go between the same two rows.
+    std::size_t next = 0;
+    while (next < positions.size()) {
+        const int row = RowAtOrAfter(positions[next]);
+        const int end = static_cast<std::size_t>(row) < m_rows.size() ? m_rows[static_cast<std::size_t>(row)] : INT_MAX;
+        std::vector<int> run;
+        for (; next < positions.size() && positions[next] < end; ++next) {
+            if (Belongs(positions[next])) {
+                run.push_back(positions[next]);
+            }
+        }
+        if (!run.empty()) {
+            InsertRows(row, run);
+        }
     }
 }
 
-void CJumpListModel::RemoveRow(int row)
+void CJumpListModel::OnJumpsRemoved(std::span<const int> positions) noexcept
 {
-    if (row < 0 || row >= rowCount()) {
+    if (m_shown == Shown::Nothing) {
         return;
     }
-    beginRemoveRows(QModelIndex(), row, row);
-    const int removed = m_rows[static_cast<std::size_t>(row)];
-    m_rows.erase(m_rows.begin() + row);
-    // The jumps behind the removed one moved up by one place in the log book.
+    // The rows that stay move up past the jumps that went; the others show nothing until they go.
+    std::size_t before = 0;
     for (int& position : m_rows) {
-        if (position > removed) {
-            --position;
+        while (before < positions.size() && positions[before] < position) {
+            ++before;
         }
+        position =
+            before < positions.size() && positions[before] == position ? -1 : position - static_cast<int>(before);
     }
-    endRemoveRows();
+    for (int row = static_cast<int>(m_rows.size()) - 1; row >= 0; --row) {
+        if (m_rows[static_cast<std::size_t>(row)] != -1) {
+            continue;
+        }
+        int first = row;
+        while (first > 0 && m_rows[static_cast<std::size_t>(first - 1)] == -1) {
+            --first;
+        }
+        beginRemoveRows(QModelIndex(), first, row);
+        m_rows.erase(m_rows.begin() + first, m_rows.begin() + row + 1);
+        endRemoveRows();
+        row = first;
+    }
+}
+
+void CJumpListModel::OnJumpMoved(int from, int to) noexcept
+{
+    if (m_shown == Shown::Nothing) {
+        return;
+    }
+    const int moved = RowAtOrAfter(from);
+    const bool listed =
+        static_cast<std::size_t>(moved) < m_rows.size() && m_rows[static_cast<std::size_t>(moved)] == from;
+    // The jumps it passed moved one place towards where it was.
+    int target = 0;
+    for (std::size_t row = 0; row < m_rows.size(); ++row) {
+        int& position = m_rows[row];
+        if (listed && static_cast<int>(row) == moved) {
+            continue;
+        }
+        if (from < to && position > from && position <= to) {
+            --position;
+        } else if (to < from && position >= to && position < from) {
+            ++position;
+        }
+        target += position < to ? 1 : 0;
+    }
+    if (!listed) {
+        return;
+    }
+    if (target == moved) {
+        m_rows[static_cast<std::size_t>(moved)] = to;
+        return;
+    }
+    // A move keeps the row's selection and current index with its jump.
+    beginMoveRows(QModelIndex(), moved, moved, QModelIndex(), target > moved ? target + 1 : target);
+    m_rows.erase(m_rows.begin() + moved);
+    m_rows.insert(m_rows.begin() + target, to);
+    endMoveRows();
+}
+
+void CJumpListModel::OnJumpChanged(int position) noexcept
+{
+    if (m_shown == Shown::Nothing) {
+        return;
+    }
+    const int row = RowAtOrAfter(position);
+    const bool listed =
+        static_cast<std::size_t>(row) < m_rows.size() && m_rows[static_cast<std::size_t>(row)] == position;
+    const bool belongs = Belongs(position);
+    if (listed && belongs) {
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    } else if (listed) {
+        beginRemoveRows(QModelIndex(), row, row);
+        m_rows.erase(m_rows.begin() + row);
+        endRemoveRows();
+    } else if (belongs) {
+        InsertRows(row, {position});
+    }
+}
+
+void CJumpListModel::OnBookReplaced() noexcept
+{
+    Clear();
 }
 
 std::u16string CJumpListModel::CellText(const CJump& jump, int column)
@@ -117,7 +247,7 @@ QVariant CJumpListModel::data(const QModelIndex& index, int role) const
     }
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromStdU16String(CellText(*jump, index.column()));
+        return platform::ToQString(CellText(*jump, index.column()));
     case Qt::DecorationRole:
         return index.column() == NumberColumn ? QVariant(m_rowIcons[RowIconIndex(*jump)]) : QVariant();
     case Qt::TextAlignmentRole:

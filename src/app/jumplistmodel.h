@@ -2,7 +2,12 @@
 
 // The rows of the home screen's jump list, read from the log book when they are shown: the jump
 // number with the row icon, the date and the place. Nothing is made per row but the position of
-// its jump, so that a list of a hundred thousand jumps fills at once.
+// its jump, so that a list of a hundred thousand jumps fills at once. Once filled, the rows follow
+// every change of the book themselves: a row stays with its jump when jumps come, go or move, a
+// changed jump is shown anew, and the list of unsigned jumps loses a jump once it is signed (and
+// gets it back when the signing is undone).
+
+#include "model/logbookobserver.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>
@@ -13,7 +18,7 @@
 class CJump;
 class CLogbook;
 
-class CJumpListModel : public QAbstractTableModel
+class CJumpListModel : public QAbstractTableModel, private ILogbookObserver
 {
     Q_OBJECT
 
@@ -28,16 +33,14 @@ public:
 
     // rowIcons in image-list order: none, photograph, seal, photograph and seal.
     CJumpListModel(const CLogbook& logbook, const std::array<QIcon, 4>& rowIcons, QObject* parent = nullptr);
+    ~CJumpListModel() override;
 
     // Every jump of the log book, or only the unsigned ones, in list order.
     void Fill(bool unsignedOnly);
+    // No rows, and none until the next Fill.
     void Clear();
-    // The jump shown in row; null when there is none (any more).
+    // The jump shown in row; null when there is none.
     const CJump* GetJump(int row) const;
-    // The row's jump has changed: shows it anew.
-    void RewriteRow(int row);
-    // The row's jump has just been removed from the log book.
-    void RemoveRow(int row);
 
     // The text the jump shows in a column.
     static std::u16string CellText(const CJump& jump, int column);
@@ -49,9 +52,29 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    enum class Shown
+    {
+        Nothing,
+        Every,
+        Unsigned
+    };
+
+    void OnJumpsAdded(std::span<const int> positions) noexcept override;
+    void OnJumpsRemoved(std::span<const int> positions) noexcept override;
+    void OnJumpMoved(int from, int to) noexcept override;
+    void OnJumpChanged(int position) noexcept override;
+    void OnBookReplaced() noexcept override;
+
+    // Whether the jump at a position of the book has a row.
+    bool Belongs(int position) const;
+    // The first row whose position is not less than position.
+    int RowAtOrAfter(int position) const;
+    void InsertRows(int row, const std::vector<int>& positions);
+
     const CLogbook& m_logbook;
     std::array<QIcon, 4> m_rowIcons;
-    // Positions in the log book's list rather than pointers, so that a row whose jump has gone
-    // shows nothing instead of reaching a deleted jump.
+    Shown m_shown = Shown::Nothing;
+    // Positions in the log book's list, ascending, rather than pointers, so that no row can ever
+    // reach a deleted jump; -1 for a row whose jump is on its way out.
     std::vector<int> m_rows;
 };

@@ -2,6 +2,7 @@
 
 #include "buildinfo.h"
 #include "platform/qt/fonts.h"
+#include "platform/qt/qstrings.h"
 #include "resources/bitmaps.h"
 #include "values/versioninfo.h"
 #include "widgets/vxbutton.h"
@@ -12,10 +13,6 @@ namespace
 {
 constexpr int kLandscapeWidth = 320;
 
-QString ToQString(const std::u16string& text)
-{
-    return QString::fromStdU16String(text);
-}
 } // namespace
 
 QFont LogoTextFont()
@@ -40,7 +37,7 @@ void PaintLogoPicture(QPainter& painter, const QRect& client, int logoId, const 
 
     const QFont versionFont = platform::MakeFont(u"Tahoma", 12, true);
     painter.setFont(versionFont);
-    const QString versionText = ToQString(version);
+    const QString versionText = platform::ToQString(version);
     QRect line(QPoint(logoX + 15, client.top() + logoSize.height() - 20),
                QFontMetrics(versionFont).size(Qt::TextSingleLine, versionText));
     painter.drawText(line, flags, versionText);
@@ -50,12 +47,12 @@ void PaintLogoPicture(QPainter& painter, const QRect& client, int logoId, const 
     const int height = QFontMetrics(textFont).size(Qt::TextSingleLine, QStringLiteral("Ay")).height();
     line.translate(0, client.width() == kLandscapeWidth ? 2 * height : 3 * height);
     line.setRight(client.right());
-    painter.drawText(line, flags, ToQString(info.GetLegalCopyright()));
+    painter.drawText(line, flags, platform::ToQString(info.GetLegalCopyright()));
     line.translate(0, height);
-    painter.drawText(line, flags, ToQString(info.GetCompanyName()));
+    painter.drawText(line, flags, platform::ToQString(info.GetCompanyName()));
     line.translate(0, 2 * height);
-    painter.drawText(line, flags, QStringLiteral("E-Mail: ") + ToQString(buildinfo::kSupportEmail));
+    painter.drawText(line, flags, QStringLiteral("E-Mail: ") + platform::ToQString(buildinfo::kSupportEmail));
     line.translate(0, height);
-    painter.drawText(line, flags, QStringLiteral("Internet: ") + ToQString(buildinfo::kWebAddress));
+    painter.drawText(line, flags, QStringLiteral("Internet: ") + platform::ToQString(buildinfo::kWebAddress));
     painter.restore();
 }

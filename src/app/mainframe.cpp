@@ -5,6 +5,7 @@
 #include "model/statistics.h"
 #include "platform/core/services.h"
 #include "platform/core/uiservices.h"
+#include "platform/qt/beep.h"
 #include "platform/qt/commandbar.h"
 #include "resources/bitmaps.h"
 #include "resources/menus.h"
@@ -16,6 +17,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QTimer>
+#include <new>
 
 namespace
 {
@@ -27,10 +29,12 @@ void ShowAlarm(const std::u16string& text)
     platform::MessageBox().Show(text, platform::MessageIcon::Information, platform::MessageButtons::Ok);
 }
 
-// The alarm is raised from the day on which the warning period reaches the date, that day included.
-bool IsDue(const COleDateTime& today, int alarmDays, const COleDateTime& date)
+std::u16string AlarmText(const CDateAlarm& alarm)
 {
-    return today + COleDateTimeSpan(static_cast<double>(alarmDays)) >= date;
+    if (alarm.kind == CDateAlarm::Kind::Membership) {
+        return FormatString(strings::MembershipExpires, FormatDate(alarm.date));
+    }
+    return FormatString(strings::InspectionDue, IntToText(alarm.rigNumber, true), FormatDate(alarm.date));
 }
 } // namespace
 
@@ -90,9 +94,8 @@ void CMainFrame::CheckAlarms()
     const COleDateTime now = COleDateTime::GetCurrentTime();
     const COleDateTime today(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
 
-    const CMembership& membership = m_logbook.GetSettings().GetMembership();
-    if (membership.IsAlarmOn() && IsDue(today, membership.GetAlarmDays(), membership.GetExpirationDate())) {
-        ShowAlarm(FormatString(strings::MembershipExpires, FormatDate(membership.GetExpirationDate())));
+    for (const CDateAlarm& alarm : m_logbook.GetSettings().GetDueAlarms(today)) {
+        ShowAlarm(AlarmText(alarm));
     }
 
     const int currentWithin = m_preferences.GetCurrentWithin();
@@ -101,21 +104,6 @@ void CMainFrame::CheckAlarms()
         if (IsCurrencyLapsed(currency, currentWithin)) {
             ShowAlarm(FormatString(strings::CurrencyLapsed, IntToText(currency.daysSinceLastJump, true),
                                    IntToText(currentWithin, true)));
-        }
-    }
-
-    const CEquipmentList& equipments = m_logbook.GetSettings().GetEquipments();
-    if (!equipments.AreAlarmsOn()) {
-        return;
-    }
-    const COleDateTimeSpan cycle(static_cast<double>(equipments.GetInspectionCycle()));
-    for (const CEquipment& rig : equipments.GetRigs()) {
-        if (!rig.IsActive() || !rig.GetInspectionDate().IsValid()) {
-            continue;
-        }
-        const COleDateTime due = rig.GetInspectionDate() + cycle;
-        if (IsDue(today, equipments.GetAlarmDays(), due)) {
-            ShowAlarm(FormatString(strings::InspectionDue, IntToText(rig.GetNumber(), true), FormatDate(due)));
         }
     }
 }
@@ -161,6 +149,15 @@ bool CMainFrame::OnCommand(int id)
             Editors().statistics(*this);
         }
         return true;
+    case resources::commands::EditUndo:
+    case resources::commands::EditRedo:
+        try {
+            id == resources::commands::EditUndo ? m_logbook.Undo() : m_logbook.Redo();
+        } catch (const std::bad_alloc&) {
+            // Out of memory the book stays as it was; the step can be tried again.
+            platform::Beep(platform::BeepSound::Error);
+        }
+        return true;
     default:
         return CDeviceScreen::OnCommand(id);
     }
@@ -174,6 +171,12 @@ void CMainFrame::OnUpdateCommand(platform::CCmdUI& cmdUI)
     case resources::commands::Preferences:
     case resources::commands::Statistics:
         cmdUI.Enable(m_logbook.HasPath());
+        break;
+    case resources::commands::EditUndo:
+        cmdUI.Enable(m_logbook.CanUndo());
+        break;
+    case resources::commands::EditRedo:
+        cmdUI.Enable(m_logbook.CanRedo());
         break;
     default:
         CDeviceScreen::OnUpdateCommand(cmdUI);

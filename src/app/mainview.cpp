@@ -13,6 +13,7 @@
 #include "platform/core/uiservices.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/popupmenu.h"
+#include "platform/qt/qstrings.h"
 #include "platform/qt/tapandhold.h"
 #include "resources/bitmaps.h"
 #include "resources/menus.h"
@@ -96,11 +97,6 @@ constexpr QRgb kFrameLight = qRgb(115, 157, 239);
 constexpr QRgb kPanelText = qRgb(200, 200, 200);
 constexpr QRgb kSeparator = qRgb(150, 150, 150);
 
-QString ToQString(std::u16string_view text)
-{
-    return QString::fromStdU16String(std::u16string(text));
-}
-
 // A 3-D frame: top and left edges in topLeft, right and bottom edges in bottomRight, which own
 // the corners they meet.
 void Draw3dRect(QPainter& painter, const QRect& r, QColor topLeft, QColor bottomRight)
@@ -125,7 +121,12 @@ CMainView::CMainView(CMainFrame& frame)
     hide();
 }
 
-CMainView::~CMainView() = default;
+CMainView::~CMainView()
+{
+    if (m_rows != nullptr) {
+        m_frame.GetLogbook().RemoveObserver(*this);
+    }
+}
 
 bool CMainView::Create(QWidget* parent)
 {
@@ -141,6 +142,8 @@ bool CMainView::Create(QWidget* parent)
         rowIcons[i] = resources::LoadScalableIcon(kRowIconIds[i]);
     }
     m_rows = new CJumpListModel(m_frame.GetLogbook(), rowIcons, this);
+    // After the model, so that the rows have followed a change before the view looks at them.
+    m_frame.GetLogbook().AddObserver(*this);
 
     // Recordings and memory cards dropped anywhere on the window go to the import review.
     new CImportDropTarget(m_frame, [this](std::vector<std::filesystem::path> paths) { ImportRecordings(paths); });
@@ -339,8 +342,8 @@ CMainView::Statistics CMainView::GetStatistics() const
     statistics.values = {
         FormatFixedInt(logbook.GetLastNumber(), 0, false),
         FormatDuration(logbook.GetTotalFreefallTime(), true),
-        FormatFixedDouble(logbook.GetTotalFreefallDistance(true), Nearest, 1, false),
-        FormatFixedDouble(logbook.GetTotalCanopyDistance(true), Nearest, 1, false),
+        FormatFixedDouble(logbook.GetTotalFreefallDistance(true), RoundMode::Nearest, 1, false),
+        FormatFixedDouble(logbook.GetTotalCanopyDistance(true), RoundMode::Nearest, 1, false),
         logbook.GetJumps().empty() ? std::u16string() : FormatDate(logbook.GetLastDate()),
     };
     return statistics;
@@ -353,9 +356,9 @@ CMainView::PanelLayout CMainView::LayoutPanel(const Statistics& statistics) cons
     PanelLayout layout;
     for (int k = 0; k < StatisticsRows; ++k) {
         layout.labelWidth =
-            std::max(layout.labelWidth, labelMetrics.horizontalAdvance(ToQString(statistics.labels[k])));
+            std::max(layout.labelWidth, labelMetrics.horizontalAdvance(platform::ToQString(statistics.labels[k])));
         layout.valueWidth =
-            std::max(layout.valueWidth, valueMetrics.horizontalAdvance(ToQString(statistics.values[k])));
+            std::max(layout.valueWidth, valueMetrics.horizontalAdvance(platform::ToQString(statistics.values[k])));
     }
     layout.lineHeight = valueMetrics.size(Qt::TextSingleLine, QStringLiteral("X")).height() + 6;
 
@@ -403,10 +406,10 @@ void CMainView::PaintStatistics(QPainter& painter)
         const int y = top + k * lineHeight;
         painter.setFont(m_labelFont);
         painter.drawText(QRect(left + 3, y + 1, right - left, lineHeight), flags | Qt::AlignLeft,
-                         ToQString(statistics.labels[k]));
+                         platform::ToQString(statistics.labels[k]));
         painter.setFont(m_valueFont);
         painter.drawText(QRect(left, y + 3, (right - 3) - left, lineHeight), flags | Qt::AlignRight,
-                         ToQString(statistics.values[k]));
+                         platform::ToQString(statistics.values[k]));
     }
     painter.restore();
 }
@@ -445,12 +448,6 @@ void CMainView::paintEvent(QPaintEvent*)
 }
 
 // ---- the jump list
-
-void CMainView::InsertRows(bool unsignedOnly)
-{
-    platform::CWaitCursor wait;
-    m_rows->Fill(unsignedOnly);
-}
 
 void CMainView::ScrollToRow(int row)
 {
@@ -529,7 +526,7 @@ void CMainView::SizeColumns()
 void CMainView::FillList(bool unsignedOnly)
 {
     platform::CWaitCursor wait;
-    InsertRows(unsignedOnly);
+    m_rows->Fill(unsignedOnly);
     SizeColumns();
     m_list->show();
     m_list->selectionModel()->clear();
@@ -542,13 +539,12 @@ int CMainView::SelectedRow() const
     return selected.isEmpty() ? -1 : selected.front().row();
 }
 
-CJump* CMainView::SelectedJump() const
+const CJump* CMainView::SelectedJump() const
 {
     if (m_mode != JumpList) {
         return nullptr;
     }
-    const int row = SelectedRow();
-    return row < 0 ? nullptr : m_frame.GetLogbook().GetAt(row);
+    return m_rows->GetJump(SelectedRow());
 }
 
 bool CMainView::eventFilter(QObject* watched, QEvent* event)
@@ -573,34 +569,23 @@ void CMainView::OnListClick(const QModelIndex& index)
     if (!m_list->selectionModel()->isRowSelected(row, QModelIndex())) {
         return;
     }
-    CLogbook& logbook = m_frame.GetLogbook();
     const bool signing = m_mode == SignList;
-    CJump* jump = signing ? logbook.GetUnsignedAt(row) : logbook.GetAt(row);
+    const CJump* jump = m_rows->GetJump(row);
     if (jump == nullptr || !Editors().jumpEditor(m_frame, jump, signing)) {
         return;
     }
-    if (!signing) {
-        if (m_mode == JumpList) {
-            m_rows->RewriteRow(row);
-        }
-        return;
+    // The rows have followed the change; a signed jump has left the list of unsigned ones.
+    if (signing && m_mode == SignList && jump->IsSigned()) {
+        const int rows = m_rows->rowCount();
+        ScrollToRow(row < rows ? row : rows - 1);
     }
-    if (m_mode != SignList || !jump->IsSigned()) {
-        return;
-    }
-    if (logbook.CountUnsigned() == 0) {
-        SetMode(Buttons);
-        return;
-    }
-    InsertRows(true);
-    const int rows = m_rows->rowCount();
-    ScrollToRow(row < rows ? row : rows - 1);
 }
 
 bool CMainView::CanShowPicture(const CJump& jump) const
 {
     const std::u16string& thumbnail = jump.GetImage().GetThumbnail();
-    return !thumbnail.empty() && IsViewablePicture(ToQString(m_frame.GetLogbook().ResolveMediaPath(thumbnail)));
+    return !thumbnail.empty() &&
+           IsViewablePicture(platform::ToQString(m_frame.GetLogbook().ResolveMediaPath(thumbnail)));
 }
 
 void CMainView::OnListGesture(const QPoint& pos)
@@ -617,7 +602,7 @@ void CMainView::OnListGesture(const QPoint& pos)
     }
     const QModelIndex held = m_list->indexAt(pos);
     const int row = held.isValid() ? held.row() : -1;
-    const CJump* jump = row >= 0 ? m_frame.GetLogbook().GetAt(row) : nullptr;
+    const CJump* jump = m_rows->GetJump(row);
     if (jump == nullptr) {
         platform::RemoveMenuCommand(*menu, ViewJump);
         platform::EnableMenuCommand(*menu, ChangeJump, false);
@@ -756,7 +741,7 @@ void CMainView::OnFileNew()
     if (!m_frame.SaveBeforeLeaving(CBookFiles::LeaveRequest::NewFile)) {
         return;
     }
-    const QString file = ToQString(path);
+    const QString file = platform::ToQString(path);
     // A file the user chose to replace stays when the new one cannot be written.
     const bool existed = QFileInfo::exists(file);
     CLogbook& logbook = m_frame.GetLogbook();
@@ -843,10 +828,7 @@ void CMainView::OnNewJump()
     if (!m_frame.GetLogbook().HasPath()) {
         return;
     }
-    if (Editors().jumpEditor(m_frame, nullptr, false)) {
-        UpdateButtons();
-        update();
-    }
+    Editors().jumpEditor(m_frame, nullptr, false);
 }
 
 void CMainView::OnSign()
@@ -857,10 +839,7 @@ void CMainView::OnSign()
     }
     const int count = logbook.CountUnsigned();
     if (count == 1) {
-        if (Editors().jumpEditor(m_frame, logbook.GetUnsignedAt(0), true)) {
-            UpdateButtons();
-            update();
-        }
+        Editors().jumpEditor(m_frame, logbook.GetUnsignedAt(0), true);
     } else if (count > 1) {
         FillList(true);
         SetMode(SignList);
@@ -881,13 +860,8 @@ void CMainView::OnList()
 
 void CMainView::OnViewJump()
 {
-    const int row = SelectedRow();
-    CJump* jump = SelectedJump();
-    if (jump == nullptr || !Editors().jumpEditor(m_frame, jump, false)) {
-        return;
-    }
-    if (m_mode == JumpList) {
-        m_rows->RewriteRow(row);
+    if (const CJump* jump = SelectedJump()) {
+        Editors().jumpEditor(m_frame, jump, false);
     }
 }
 
@@ -897,14 +871,14 @@ void CMainView::OnShowPicture()
     if (jump == nullptr || jump->GetImage().GetThumbnail().empty()) {
         return;
     }
-    const QString path = ToQString(m_frame.GetLogbook().ResolveMediaPath(jump->GetImage().GetThumbnail()));
+    const QString path = platform::ToQString(m_frame.GetLogbook().ResolveMediaPath(jump->GetImage().GetThumbnail()));
     // Only a picture goes to the desktop: a log book may name any file, and opening a program or
     // script would run it.
     if (!IsViewablePicture(path)) {
         return;
     }
     m_frame.SuppressAutoSave();
-    if (!platform::Shell().OpenDocument(path.toStdU16String())) {
+    if (!platform::Shell().OpenDocument(platform::FromQString(path))) {
         // No viewer takes the foreground, so nothing would end the suppression.
         m_frame.ResumeAutoSave();
     }
@@ -924,8 +898,7 @@ void CMainView::OnShowProfile()
 
 void CMainView::OnDeleteJump()
 {
-    const int row = SelectedRow();
-    CJump* jump = SelectedJump();
+    const CJump* jump = SelectedJump();
     if (jump == nullptr) {
         return;
     }
@@ -934,13 +907,42 @@ void CMainView::OnDeleteJump()
         platform::MessageResult::Yes) {
         return;
     }
-    CLogbook& logbook = m_frame.GetLogbook();
-    if (!logbook.RemoveJump(jump)) {
-        return;
-    }
-    logbook.SetModified();
-    m_rows->RemoveRow(row);
-    if (m_rows->rowCount() == 0) {
+    // The row goes with the jump; the last one takes the list with it.
+    m_frame.GetLogbook().RemoveJump(jump);
+}
+
+// ---- changes of the log book
+
+void CMainView::AfterChange(bool rowsMayHaveGone)
+{
+    UpdateButtons();
+    update();
+    if (rowsMayHaveGone && (m_mode == JumpList || m_mode == SignList) && m_rows->rowCount() == 0) {
         SetMode(Buttons);
     }
+}
+
+void CMainView::OnJumpsAdded(std::span<const int>) noexcept
+{
+    AfterChange(false);
+}
+
+void CMainView::OnJumpsRemoved(std::span<const int>) noexcept
+{
+    AfterChange(true);
+}
+
+void CMainView::OnJumpMoved(int, int) noexcept
+{
+    AfterChange(false);
+}
+
+void CMainView::OnJumpChanged(int) noexcept
+{
+    AfterChange(true);
+}
+
+void CMainView::OnSettingsChanged() noexcept
+{
+    AfterChange(false);
 }

@@ -3,7 +3,10 @@
 // The home screen in the frame's client area. Without a file it offers New and Open; with one it
 // shows the circular Jump, Sign, List and Exit buttons over the sky with the statistics panel, the
 // list of all jumps, or the list of the jumps still to be signed. It carries the File commands.
+// It follows the log book: its buttons, statistics and lists show every change the moment it is
+// made, whether by an editor, a delete or an undo.
 
+#include "model/logbookobserver.h"
 #include "platform/qt/commandtarget.h"
 
 #include <QFont>
@@ -20,7 +23,7 @@ class CVxButton;
 class QModelIndex;
 class QTreeView;
 
-class CMainView : public QWidget, public platform::ICommandTarget
+class CMainView : public QWidget, public platform::ICommandTarget, private ILogbookObserver
 {
     Q_OBJECT
 
@@ -97,12 +100,11 @@ private:
     void PaintStatistics(QPainter& painter);
 
     void FillList(bool unsignedOnly);
-    void InsertRows(bool unsignedOnly);
     void ScrollToRow(int row);
     int ContentWidth(int column) const;
     void SizeColumns();
     int SelectedRow() const;
-    CJump* SelectedJump() const;
+    const CJump* SelectedJump() const;
 
     // The file dialog for log books; remembers the folder of the file chosen.
     bool AskForFile(bool save, std::u16string& path);
@@ -120,6 +122,14 @@ private:
     void OnListClick(const QModelIndex& index);
     void OnListGesture(const QPoint& pos);
     bool CanShowPicture(const CJump& jump) const;
+
+    // A list emptied by a change gives way to the button screen.
+    void AfterChange(bool rowsMayHaveGone);
+    void OnJumpsAdded(std::span<const int> positions) noexcept override;
+    void OnJumpsRemoved(std::span<const int> positions) noexcept override;
+    void OnJumpMoved(int from, int to) noexcept override;
+    void OnJumpChanged(int position) noexcept override;
+    void OnSettingsChanged() noexcept override;
 
     CMainFrame& m_frame;
     QFont m_labelFont;

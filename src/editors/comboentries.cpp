@@ -1,24 +1,15 @@
 #include "editors/comboentries.h"
 
 #include "platform/qt/dialogbuilder.h"
+#include "platform/qt/qstrings.h"
 #include "resources/dialogtemplates.h"
 
 #include <QComboBox>
 #include <string>
 
-namespace
-{
-
-QString ToQString(std::u16string_view text)
-{
-    return QString::fromStdU16String(std::u16string(text));
-}
-
-} // namespace
-
 void InsertComboEntry(QComboBox& combo, std::u16string_view text)
 {
-    const QString entry = ToQString(text);
+    const QString entry = platform::ToQString(text);
     int index = combo.count();
     if ((platform::GetControlStyle(combo) & resources::ControlStyle::Sort) != 0) {
         index = 0;
@@ -31,7 +22,7 @@ void InsertComboEntry(QComboBox& combo, std::u16string_view text)
 
 bool AddComboEntry(QComboBox& combo, std::u16string_view text)
 {
-    if (text.empty() || combo.findText(ToQString(text), Qt::MatchFixedString) >= 0) {
+    if (text.empty() || combo.findText(platform::ToQString(text), Qt::MatchFixedString) >= 0) {
         return false;
     }
     InsertComboEntry(combo, text);

@@ -4,8 +4,9 @@
 #include "editors/labelfit.h"
 #include "model/equipment.h"
 #include "model/trim.h"
-#include "platform/qt/dialogbuilder.h"
 #include "platform/core/services.h"
+#include "platform/qt/dialogbuilder.h"
+#include "platform/qt/qstrings.h"
 #include "platform/qt/updown.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
@@ -17,14 +18,9 @@ namespace
 
 constexpr int kSpinMax = 32767;
 
-void Trim(std::u16string& text)
-{
-    text = std::u16string(TrimWhiteSpace(text));
-}
-
 bool HasName(const QWidget* edit)
 {
-    return edit != nullptr && !TrimWhiteSpace(platform::GetControlText(*edit).toStdU16String()).empty();
+    return edit != nullptr && !TrimWhiteSpace(platform::FromQString(platform::GetControlText(*edit))).empty();
 }
 
 } // namespace

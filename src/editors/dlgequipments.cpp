@@ -21,9 +21,6 @@ CDlgEquipments::CDlgEquipments(QWidget* parent, CLogbook& logbook)
 
 void CDlgEquipments::CommitChanges()
 {
-    if (m_logbook.GetSettings().GetEquipments().Set(m_alarm.enabled, m_alarm.alarmDays, m_alarm.inspectionCycle,
-                                                    m_equipments.rigs)) {
-        m_logbook.SetModified();
-    }
+    m_logbook.SetEquipments(m_alarm.enabled, m_alarm.alarmDays, m_alarm.inspectionCycle, m_equipments.rigs);
     EndModal(platform::IDOK);
 }

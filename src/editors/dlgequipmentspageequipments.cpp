@@ -3,6 +3,7 @@
 #include "editors/dlgequipment.h"
 #include "platform/qt/commandtarget.h"
 #include "platform/qt/dialogbuilder.h"
+#include "platform/qt/qstrings.h"
 #include "resources/dialogtemplates.h"
 
 #include <QListWidget>
@@ -14,7 +15,7 @@ namespace
 {
 QString DisplayName(const CEquipment& rig)
 {
-    return QString::fromStdU16String(rig.GetRigDisplayName());
+    return platform::ToQString(rig.GetRigDisplayName());
 }
 } // namespace
 

@@ -10,21 +10,20 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace
 {
 
-constexpr int kManual = static_cast<int>(FallrateKind::Manual);
-constexpr int kImport = static_cast<int>(FallrateKind::Import);
-
 int RoundToInt(double value)
 {
-    return static_cast<int>(RoundValue(value, Nearest, 0));
+    return static_cast<int>(RoundValue(value, RoundMode::Nearest, 0));
 }
 
 } // namespace
 
-CDlgJump::CDlgJump(QWidget* parent, CLogbook& logbook, const CPreferences& preferences, CJump*& jumpSlot, bool signing)
+CDlgJump::CDlgJump(QWidget* parent, CLogbook& logbook, const CPreferences& preferences, const CJump*& jumpSlot,
+                   bool signing)
     : CVxPropertySheet(strings::Jump, parent, true, signing ? SignaturePage : DetailsPage), m_logbook(logbook),
       m_preferences(preferences), m_jumpSlot(jumpSlot), m_newJump(jumpSlot == nullptr),
       m_wasSigned(jumpSlot != nullptr && jumpSlot->IsSigned()),
@@ -89,8 +88,8 @@ void CDlgJump::LoadJump(const CJump& jump)
     m_details.equipmentText = jump.GetEquipmentText(settings);
     m_details.malfunctionText = jump.GetMalfunction();
 
-    m_fallrate.fallrateKind = static_cast<int>(fallrate.GetKind());
-    if (m_fallrate.fallrateKind == kManual || m_fallrate.fallrateKind == kImport) {
+    m_fallrate.fallrateKind = fallrate.GetKind();
+    if (m_fallrate.fallrateKind == FallrateKind::Manual || m_fallrate.fallrateKind == FallrateKind::Import) {
         m_fallrate.delay = fallrate.GetFfTime();
         m_fallrate.vMax = ShowSpeed(fallrate.GetVMax());
         m_fallrate.vAvg = ShowSpeed(fallrate.GetVAvg());
@@ -137,7 +136,7 @@ void CDlgJump::LoadNewJump()
 
     const FallrateKind lastKind = last != nullptr ? last->GetFallrate().GetKind() : FallrateKind::Standard;
     // An imported jump's measured values belong to that jump alone.
-    m_fallrate.fallrateKind = static_cast<int>(lastKind == FallrateKind::Import ? FallrateKind::Standard : lastKind);
+    m_fallrate.fallrateKind = lastKind == FallrateKind::Import ? FallrateKind::Standard : lastKind;
     if (last != nullptr && lastKind == FallrateKind::Manual) {
         m_fallrate.delay = last->GetFallrate().GetFfTime();
         m_fallrate.vMax = ShowSpeed(last->GetFallrate().GetVMax());
@@ -181,84 +180,76 @@ void CDlgJump::CommitChanges()
 
 void CDlgJump::StoreJump()
 {
-    const int kind = m_fallrate.fallrateKind;
-    int exitAltitude = RoundToInt(m_preferences.AltitudeFromDisplay(m_details.exitAltitude));
-    int openAltitude = RoundToInt(m_preferences.AltitudeFromDisplay(m_details.openAltitude));
-    double vMax = m_preferences.SpeedFromDisplay(m_fallrate.vMax);
-    double vAvg = m_preferences.SpeedFromDisplay(m_fallrate.vAvg);
-    double windSpeed = m_fallrate.noWind ? 0.0 : m_preferences.WindFromDisplay(m_fallrate.windSpeed);
-    const int windDirection = m_fallrate.noWind ? 0 : m_fallrate.windDirection;
-    const COleDateTime time = m_details.timeField.GetTime();
-    const COleDateTime* timeOfDay = m_details.noTime ? nullptr : &time;
-    int rigNumber = m_details.equipmentRig;
+    const FallrateKind kind = m_fallrate.fallrateKind;
+    CJumpEdit edit{
+        .number = m_details.number,
+        .date = m_details.date,
+        .timeOfDay = m_details.noTime ? std::nullopt : std::optional(m_details.timeField.GetTime()),
+        .kind = kind,
+        .exit = RoundToInt(m_preferences.AltitudeFromDisplay(m_details.exitAltitude)),
+        .open = RoundToInt(m_preferences.AltitudeFromDisplay(m_details.openAltitude)),
+        .ffTime = m_fallrate.delay,
+        .vMax = m_preferences.SpeedFromDisplay(m_fallrate.vMax),
+        .vAvg = m_preferences.SpeedFromDisplay(m_fallrate.vAvg),
+        .windDirection = m_fallrate.noWind ? 0 : m_fallrate.windDirection,
+        .windSpeed = m_fallrate.noWind ? 0.0 : m_preferences.WindFromDisplay(m_fallrate.windSpeed),
+        .rigNumber = m_details.equipmentRig,
+        .equipmentDescription = m_details.equipmentText,
+        .malfunction = m_details.malfunctionText,
+        .place = m_info.place,
+        .aircraft = m_info.aircraft,
+        .type = m_info.jumpType,
+        .landing = m_info.landing,
+        .size = m_info.size,
+        .points = m_info.points,
+        .team = m_info.team,
+        .noteText = m_note.noteText,
+        .signer = m_signature.signer,
+        .signatureLines = m_signature.GetSignatureCtrl().GetLines(),
+    };
 
-    CJump* jump = m_newJump ? nullptr : m_jumpSlot;
-    bool sharesRemoved = false;
     try {
-        std::unique_ptr<CJump> created;
-        if (jump == nullptr) {
-            created = std::make_unique<CJump>(m_details.number, CDateTimeTz(m_details.date, timeOfDay),
-                                              COleDateTime::GetCurrentUtcTime());
-            jump = created.get();
-        } else {
-            m_logbook.UpdateTotals(jump, false);
-            sharesRemoved = true;
-            // What the user left as it was shown keeps the precision it is stored with.
-            const CJumpFallrate& stored = jump->GetFallrate();
-            if (m_details.exitAltitude == ShowAltitude(stored.GetExit())) {
-                exitAltitude = stored.GetExit();
-            }
-            if (m_details.openAltitude == ShowAltitude(stored.GetOpen())) {
-                openAltitude = stored.GetOpen();
-            }
-            if (kind == kManual && stored.GetKind() == FallrateKind::Manual) {
-                if (m_fallrate.vMax == ShowSpeed(stored.GetVMax())) {
-                    vMax = stored.GetVMax();
-                }
-                if (m_fallrate.vAvg == ShowSpeed(stored.GetVAvg())) {
-                    vAvg = stored.GetVAvg();
-                }
-            }
-            const CJumpWind& wind = jump->GetWind();
-            if (!m_fallrate.noWind && wind.HasWind() && ShowWind(wind.GetSpeed()) == m_fallrate.windSpeed) {
-                windSpeed = wind.GetSpeed();
-            }
-            // A rig missing from the list shows no text; an untouched empty field keeps the reference.
-            const CEquipmentRef& equipment = jump->GetEquipment();
-            if (rigNumber < 1 && m_details.equipmentText.empty() && equipment.GetKind() == CEquipmentRef::Kind::Rig &&
-                jump->GetEquipmentText(m_logbook.GetSettings()).empty()) {
-                rigNumber = equipment.GetRigNumber();
-            }
-        }
-
-        const bool changed = jump->Set(
-            m_details.number, m_details.date, timeOfDay, static_cast<FallrateKind>(kind), exitAltitude, openAltitude,
-            m_fallrate.delay, vMax, vAvg, windDirection, windSpeed, rigNumber, m_details.equipmentText,
-            m_details.malfunctionText, m_info.place, m_info.aircraft, m_info.jumpType, m_info.landing, m_info.size,
-            m_info.points, m_info.team, m_note.noteText, m_signature.signer, m_signature.GetSignatureCtrl().GetLines());
-        if (created != nullptr) {
-            // In the list before its shares count, so a failing insertion leaves the totals true.
+        if (m_newJump) {
+            auto created = std::make_unique<CJump>(
+                m_details.number, CDateTimeTz(m_details.date, edit.timeOfDay ? &*edit.timeOfDay : nullptr),
+                COleDateTime::GetCurrentUtcTime());
+            created->Set(edit);
             m_jumpSlot = m_logbook.AddJump(std::move(created));
-            m_logbook.UpdateTotals(m_jumpSlot, true);
-            m_logbook.SetModified();
-        } else {
-            m_logbook.UpdateTotals(jump, true);
-            sharesRemoved = false;
-            if (changed) {
-                // A new number takes the jump to its place: the last jump is the highest.
-                m_logbook.ReorderJump(jump);
-                m_logbook.SetModified();
+            return;
+        }
+        const CJump& jump = *m_jumpSlot;
+        // What the user left as it was shown keeps the precision it is stored with.
+        const CJumpFallrate& stored = jump.GetFallrate();
+        if (m_details.exitAltitude == ShowAltitude(stored.GetExit())) {
+            edit.exit = stored.GetExit();
+        }
+        if (m_details.openAltitude == ShowAltitude(stored.GetOpen())) {
+            edit.open = stored.GetOpen();
+        }
+        if (kind == FallrateKind::Manual && stored.GetKind() == FallrateKind::Manual) {
+            if (m_fallrate.vMax == ShowSpeed(stored.GetVMax())) {
+                edit.vMax = stored.GetVMax();
+            }
+            if (m_fallrate.vAvg == ShowSpeed(stored.GetVAvg())) {
+                edit.vAvg = stored.GetVAvg();
             }
         }
+        const CJumpWind& wind = jump.GetWind();
+        if (!m_fallrate.noWind && wind.HasWind() && ShowWind(wind.GetSpeed()) == m_fallrate.windSpeed) {
+            edit.windSpeed = wind.GetSpeed();
+        }
+        // A rig missing from the list shows no text; an untouched empty field keeps the reference.
+        const CEquipmentRef& equipment = jump.GetEquipment();
+        if (edit.rigNumber < 1 && m_details.equipmentText.empty() && equipment.GetKind() == CEquipmentRef::Kind::Rig &&
+            jump.GetEquipmentText(m_logbook.GetSettings()).empty()) {
+            edit.rigNumber = equipment.GetRigNumber();
+        }
+        // The log book keeps its totals and order, and on failure stays as it was.
+        m_logbook.ChangeJump(&jump, edit);
     } catch (const std::bad_alloc&) {
-        // Out of memory: a new jump is dropped; a changed one keeps its place in the totals.
+        // Out of memory: a new jump is dropped; a changed one stays as it was.
         if (m_newJump) {
             m_jumpSlot = nullptr;
-        } else {
-            if (sharesRemoved) {
-                m_logbook.UpdateTotals(jump, true);
-            }
-            m_logbook.SetModified();
         }
     }
 }

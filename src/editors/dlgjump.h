@@ -52,8 +52,8 @@ public:
 
     // jumpSlot holds null for a new jump: on OK the sheet creates the jump, adds it to the log
     // book and stores it there (null again when creating it failed). Otherwise it holds the jump
-    // to change, which the log book owns. signing opens the sheet on the Signature page.
-    CDlgJump(QWidget* parent, CLogbook& logbook, const CPreferences& preferences, CJump*& jumpSlot, bool signing);
+    // to change, which the log book owns and changes. signing opens the sheet on the Signature page.
+    CDlgJump(QWidget* parent, CLogbook& logbook, const CPreferences& preferences, const CJump*& jumpSlot, bool signing);
 
     // The jump sheet a page was added to; null for a page of another sheet.
     static CDlgJump* FromPage(const CVxPropertyPage& page);
@@ -62,7 +62,6 @@ public:
     const CPreferences& GetPreferences() const { return m_preferences; }
     // The jump being changed; null while a new jump is entered.
     const CJump* GetJump() const { return m_newJump ? nullptr : m_jumpSlot; }
-    bool IsNewJump() const { return m_newJump; }
     // The jump was signed when the sheet was built: shown, never changed.
     bool WasSigned() const { return m_wasSigned; }
 
@@ -98,7 +97,7 @@ private:
 
     CLogbook& m_logbook;
     const CPreferences& m_preferences;
-    CJump*& m_jumpSlot;
+    const CJump*& m_jumpSlot;
     bool m_newJump;
     bool m_wasSigned;
     bool m_hasProfile;

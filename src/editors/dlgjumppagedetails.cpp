@@ -9,6 +9,7 @@
 #include "platform/qt/dataexchange.h"
 #include "platform/qt/datepicker.h"
 #include "platform/qt/dialogbuilder.h"
+#include "platform/qt/qstrings.h"
 #include "platform/qt/updown.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
@@ -99,7 +100,7 @@ void CDlgJumpPageDetails::OnInitDialog()
         }
     }
     const CDlgJump* sheet = GetJumpSheet();
-    const bool metric = sheet != nullptr && sheet->GetPreferences().IsMetric() != 0;
+    const bool metric = sheet != nullptr && sheet->GetPreferences().IsMetric();
     for (int id : {ExitUnitId, OpenUnitId}) {
         if (QWidget* unit = GetDlgItem(id)) {
             platform::SetControlText(*unit, metric ? QStringLiteral("m") : QStringLiteral("ft"));
@@ -127,7 +128,7 @@ void CDlgJumpPageDetails::OnInitDialog()
     }
     timeField.SetTime(timeField.GetTime());
     SetLocked(sheet != nullptr &&
-              (sheet->WasSigned() || sheet->GetFallratePage().fallrateKind == static_cast<int>(FallrateKind::Import)));
+              (sheet->WasSigned() || sheet->GetFallratePage().fallrateKind == FallrateKind::Import));
 }
 
 void CDlgJumpPageDetails::FillEquipment()
@@ -159,7 +160,7 @@ void CDlgJumpPageDetails::FillMalfunction()
         return;
     }
     const CLogbook& logbook = sheet->GetLogbook();
-    InsertComboEntry(malfunctionCombo, u"(" + logbook.GetSettings().GetKeyword(3) + u")");
+    InsertComboEntry(malfunctionCombo, u"(" + logbook.GetSettings().GetKeyword(CLogSettings::Keyword::Reserve) + u")");
     for (const auto& jump : logbook.GetJumps()) {
         AddComboEntry(malfunctionCombo, jump->GetMalfunction());
     }
@@ -169,7 +170,7 @@ void CDlgJumpPageDetails::OnSetActive()
 {
     const CDlgJump* sheet = GetJumpSheet();
     SetLocked(sheet != nullptr &&
-              (sheet->WasSigned() || sheet->GetFallratePage().fallrateKind == static_cast<int>(FallrateKind::Import)));
+              (sheet->WasSigned() || sheet->GetFallratePage().fallrateKind == FallrateKind::Import));
     CVxPropertyPage::OnSetActive();
 }
 
@@ -235,7 +236,7 @@ void CDlgJumpPageDetails::OnAltitudeEdited(int id)
     if (edit == nullptr) {
         return;
     }
-    const int value = LeadingNumber(platform::GetControlText(*edit).toStdU16String());
+    const int value = LeadingNumber(platform::FromQString(platform::GetControlText(*edit)));
     // Altitudes are kept to tens, as they are shown.
     const int tens = value - value % 10;
     (id == ExitId ? exitAltitude : openAltitude) = tens;
@@ -250,8 +251,8 @@ bool CDlgJumpPageDetails::ValidatePage(std::u16string& message)
     if (sheet != nullptr && sheet->WasSigned()) {
         return true;
     }
-    equipmentText = std::u16string(TrimWhiteSpace(equipmentText));
-    malfunctionText = std::u16string(TrimWhiteSpace(malfunctionText));
+    Trim(equipmentText);
+    Trim(malfunctionText);
 
     if (!CheckRange(NumberId, number, 1, MaxNumber, message)) {
         return false;

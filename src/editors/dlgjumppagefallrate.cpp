@@ -1,11 +1,13 @@
 #include "editors/dlgjumppagefallrate.h"
 
 #include "editors/dlgjump.h"
+#include "model/freefall.h"
 #include "model/jump.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
 #include "platform/qt/dataexchange.h"
 #include "platform/qt/dialogbuilder.h"
+#include "platform/qt/qstrings.h"
 #include "platform/qt/updown.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
@@ -18,9 +20,6 @@
 namespace
 {
 
-constexpr int kImport = static_cast<int>(FallrateKind::Import);
-constexpr int kManual = static_cast<int>(FallrateKind::Manual);
-
 void SetText(QWidget* control, const QString& text)
 {
     if (control != nullptr) {
@@ -30,7 +29,7 @@ void SetText(QWidget* control, const QString& text)
 
 QString SpeedUnitText(const CPreferences& preferences)
 {
-    if (preferences.IsMetric() != 0) {
+    if (preferences.IsMetric()) {
         return preferences.GetSpeedUnit() != 0 ? QStringLiteral("km/h") : QStringLiteral("m/s");
     }
     return preferences.GetSpeedUnit() != 0 ? QStringLiteral("mph") : QStringLiteral("ft/s");
@@ -47,7 +46,11 @@ CDlgJump* CDlgJumpPageFallrate::GetJumpSheet() const
 
 void CDlgJumpPageFallrate::DoDataExchange(platform::CDataExchange& dx)
 {
-    platform::DDX_CBIndex(dx, KindId, fallrateKind);
+    int kind = static_cast<int>(fallrateKind);
+    platform::DDX_CBIndex(dx, KindId, kind);
+    if (kind >= 0) {
+        fallrateKind = static_cast<FallrateKind>(kind);
+    }
     platform::DDX_Text(dx, DelayId, delay);
     platform::DDX_Text(dx, VMaxId, vMax);
     platform::DDX_Text(dx, VAvgId, vAvg);
@@ -78,17 +81,17 @@ void CDlgJumpPageFallrate::OnInitDialog()
         const CPreferences& preferences = sheet->GetPreferences();
         SetText(GetDlgItem(VMaxUnitId), SpeedUnitText(preferences));
         SetText(GetDlgItem(VAvgUnitId), SpeedUnitText(preferences));
-        SetText(GetDlgItem(WindUnitId), preferences.IsMetric() != 0 ? QStringLiteral("kn") : QStringLiteral("mph"));
+        SetText(GetDlgItem(WindUnitId), preferences.IsMetric() ? QStringLiteral("kn") : QStringLiteral("mph"));
     }
 
     auto* kinds = qobject_cast<QComboBox*>(GetDlgItem(KindId));
     if (kinds != nullptr) {
         for (int id :
              {strings::FallrateStandard, strings::FallrateVertical, strings::FallrateCustom, strings::FallrateManual}) {
-            kinds->addItem(QString::fromStdU16String(LoadString(static_cast<unsigned>(id))));
+            kinds->addItem(platform::ToQString(LoadString(static_cast<unsigned>(id))));
         }
     }
-    if (fallrateKind == kImport && sheet != nullptr) {
+    if (fallrateKind == FallrateKind::Import && sheet != nullptr) {
         CDlgJumpPageDetails& details = sheet->GetDetailsPage();
         m_imported.date = details.date;
         m_imported.noTime = details.noTime;
@@ -101,7 +104,7 @@ void CDlgJumpPageFallrate::OnInitDialog()
         m_imported.vMax = vMax;
         m_imported.vAvg = vAvg;
         if (kinds != nullptr) {
-            kinds->addItem(QString::fromStdU16String(LoadString(strings::FallrateImport)));
+            kinds->addItem(platform::ToQString(LoadString(strings::FallrateImport)));
         }
     }
     if (kinds != nullptr) {
@@ -155,8 +158,8 @@ void CDlgJumpPageFallrate::UpdateWindControls()
 
 void CDlgJumpPageFallrate::OnKindChanged(int index)
 {
-    fallrateKind = index;
-    if (fallrateKind == kImport) {
+    fallrateKind = static_cast<FallrateKind>(index);
+    if (fallrateKind == FallrateKind::Import) {
         RestoreImportedValues();
     }
     Recompute();
@@ -190,22 +193,23 @@ void CDlgJumpPageFallrate::Recompute()
     }
     const CDlgJumpPageDetails& details = sheet->GetDetailsPage();
     const CPreferences& preferences = sheet->GetPreferences();
-    const bool preset = fallrateKind >= 0 && IsPresetKind(static_cast<FallrateKind>(fallrateKind));
+    const bool preset = IsPresetKind(fallrateKind);
     if (preset && details.exitAltitude >= details.openAltitude) {
-        const double terminal = sheet->GetLogbook().GetSettings().GetFallrateSpeed(fallrateKind);
+        const double terminal = sheet->GetLogbook().GetSettings().GetFallrateSpeed(static_cast<int>(fallrateKind));
         // Cut after rounding to cents, so 52.5 m/s shows as 52 and never as 53.
-        const int shown = static_cast<int>(std::trunc(RoundValue(preferences.SpeedToDisplay(terminal), Nearest, 2)));
+        const int shown =
+            static_cast<int>(std::trunc(RoundValue(preferences.SpeedToDisplay(terminal), RoundMode::Nearest, 2)));
         vMax = shown;
         vAvg = shown;
         const double height = preferences.AltitudeFromDisplay(details.exitAltitude - details.openAltitude);
-        delay = static_cast<int>(RoundValue(FreefallTime(height, terminal), Nearest, 0));
+        delay = static_cast<int>(RoundValue(FreefallTime(height, terminal), RoundMode::Nearest, 0));
     }
-    if (fallrateKind != kManual) {
+    if (fallrateKind != FallrateKind::Manual) {
         SetText(GetDlgItem(DelayId), QString::number(delay));
         SetText(GetDlgItem(VMaxId), QString::number(vMax));
         SetText(GetDlgItem(VAvgId), QString::number(vAvg));
     }
-    const bool typed = fallrateKind == kManual && !sheet->WasSigned();
+    const bool typed = fallrateKind == FallrateKind::Manual && !sheet->WasSigned();
     for (int id : {DelayId, VMaxId, VAvgId}) {
         platform::SetDlgItemReadOnly(*this, id, !typed);
     }
@@ -220,7 +224,7 @@ bool CDlgJumpPageFallrate::ValidatePage(std::u16string& message)
     if (sheet != nullptr && sheet->WasSigned()) {
         return true;
     }
-    if (fallrateKind == kManual) {
+    if (fallrateKind == FallrateKind::Manual) {
         if (!CheckRange(DelayId, delay, 0, MaxDelay, message) || !CheckRange(VMaxId, vMax, 0, MaxSpeed, message) ||
             !CheckRange(VAvgId, vAvg, 0, MaxSpeed, message)) {
             return false;

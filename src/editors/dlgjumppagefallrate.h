@@ -5,6 +5,7 @@
 // page's altitudes; Manual takes them as typed; an imported jump keeps its measured values, and
 // choosing "Import" again after another kind brings them back, altitudes, date and time included.
 
+#include "model/jumpparts.h"
 #include "values/datetime.h"
 #include "widgets/vxpropertypage.h"
 
@@ -56,13 +57,12 @@ public:
 
     bool ValidatePage(std::u16string& message) override;
 
-    const ImportedValues& GetImportedValues() const { return m_imported; }
     // Delay and speeds of a preset kind from the Details page's altitudes; the edits show them.
     void Recompute();
 
-    int fallrateKind = -1; // a FallrateKind value, the index in the kind list
-    int delay = 0;         // seconds
-    int vMax = 0;          // display speed unit
+    FallrateKind fallrateKind = FallrateKind::Standard; // the kind list holds the kinds in their order
+    int delay = 0;                                      // seconds
+    int vMax = 0;                                       // display speed unit
     int vAvg = 0;
     int windSpeed = 0; // display wind unit
     int windDirection = 0;

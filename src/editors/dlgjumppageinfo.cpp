@@ -12,13 +12,9 @@
 namespace
 {
 
-// Keyword indexes of the settings, in the order the type list offers them.
-constexpr int kTypeKeywords[] = {2, 1, 0}; // coach, night, video
-
-void Trim(std::u16string& text)
-{
-    text = std::u16string(TrimWhiteSpace(text));
-}
+// The keywords in the order the type list offers them.
+constexpr CLogSettings::Keyword kTypeKeywords[] = {CLogSettings::Keyword::Coach, CLogSettings::Keyword::Night,
+                                                   CLogSettings::Keyword::Video};
 
 } // namespace
 
@@ -74,7 +70,7 @@ void CDlgJumpPageInfo::FillLists()
         return;
     }
     const CLogbook& logbook = sheet->GetLogbook();
-    for (int keyword : kTypeKeywords) {
+    for (const CLogSettings::Keyword keyword : kTypeKeywords) {
         InsertComboEntry(m_typeCombo, u"(" + logbook.GetSettings().GetKeyword(keyword) + u")");
     }
     InsertComboEntry(m_landingCombo, LandingOk);

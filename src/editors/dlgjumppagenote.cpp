@@ -102,7 +102,7 @@ bool CDlgJumpPageNote::ValidatePage(std::u16string&)
     if ((sheet != nullptr && sheet->WasSigned()) || noteFormatted) {
         return true;
     }
-    noteText = std::u16string(TrimWhiteSpace(noteText));
+    Trim(noteText);
     while (noteText.ends_with(kLineBreak)) {
         noteText.resize(noteText.size() - kLineBreak.size());
     }

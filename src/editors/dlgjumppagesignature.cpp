@@ -94,7 +94,7 @@ bool CDlgJumpPageSignature::ValidatePage(std::u16string& message)
     if (sheet != nullptr && sheet->WasSigned()) {
         return true;
     }
-    signer = std::u16string(TrimWhiteSpace(signer));
+    Trim(signer);
     // A text that begins with the separator names nobody, only an id.
     if ((signer.empty() || signer.front() == u',') && !m_signatureCtrl.IsEmpty()) {
         message = LoadString(strings::NoSigner);

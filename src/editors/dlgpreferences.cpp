@@ -4,6 +4,7 @@
 #include "model/preferences.h"
 #include "platform/core/services.h"
 #include "platform/qt/dialogbuilder.h"
+#include "platform/qt/qstrings.h"
 #include "platform/qt/updown.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
@@ -22,7 +23,7 @@ constexpr int kMaxFreefallHours = 999;
 
 int RoundToInt(double value)
 {
-    return static_cast<int>(RoundValue(value, Nearest, 0));
+    return static_cast<int>(RoundValue(value, RoundMode::Nearest, 0));
 }
 
 // The field holds tenths of the display unit.
@@ -65,7 +66,7 @@ void CDlgPreferences::OnInitDialog()
 {
     // The boxes show the values as the rest of the program reads them: any unit other than 0 is
     // metric, any speed unit other than 0 the second one.
-    m_units = m_preferences.IsMetric() != 0 ? CPreferences::Metric : CPreferences::Imperial;
+    m_units = m_preferences.IsMetric() ? CPreferences::Metric : CPreferences::Imperial;
     m_speedUnit = m_preferences.GetSpeedUnit() != 0 ? 1 : 0;
     m_glideDisplay = m_preferences.GetGlideDisplay() != 0 ? 1 : 0;
     const CLogSettings& settings = m_logbook.GetSettings();
@@ -125,7 +126,7 @@ void CDlgPreferences::UpdateFallrateLabel()
         text += metric ? u" [km/h]" : u" [mph]";
     }
     if (QWidget* label = GetDlgItem(FallrateLabelId)) {
-        platform::SetControlText(*label, QString::fromStdU16String(text));
+        platform::SetControlText(*label, platform::ToQString(text));
     }
 }
 
@@ -203,19 +204,8 @@ void CDlgPreferences::OnOK()
     m_preferences.SetCurrentWithin(m_currentWithin);
     m_preferences.Save();
 
-    CLogSettings& settings = m_logbook.GetSettings();
-    const double customSpeed = CustomSpeedToStore(settings.GetFallrateSpeed(kCustomPreset));
-    // The freefall time of every Custom jump follows the Custom speed: the totals are taken off
-    // with the old speed and added again with the new one.
-    for (const auto& jump : m_logbook.GetJumps()) {
-        m_logbook.UpdateTotals(jump.get(), false);
-    }
-    const bool changed = settings.SetPreferences(customSpeed, m_previousJumps, m_freefallTime.GetSeconds());
-    for (const auto& jump : m_logbook.GetJumps()) {
-        m_logbook.UpdateTotals(jump.get(), true);
-    }
-    if (changed) {
-        m_logbook.SetModified();
-    }
+    // The freefall time of every Custom jump in the totals follows the Custom speed.
+    const double customSpeed = CustomSpeedToStore(m_logbook.GetSettings().GetFallrateSpeed(kCustomPreset));
+    m_logbook.SetPreferences(customSpeed, m_previousJumps, m_freefallTime.GetSeconds());
     EndModal(platform::IDOK);
 }

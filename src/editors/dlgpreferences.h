@@ -33,7 +33,6 @@ public:
     CDlgPreferences(QWidget* parent, CPreferences& preferences, CLogbook& logbook);
 
     CVxNumberCombo& GetFallrateField() { return m_fallrate; }
-    CVxTimeCombo& GetFreefallTimeField() { return m_freefallTime; }
 
 protected:
     void DoDataExchange(platform::CDataExchange& dx) override;

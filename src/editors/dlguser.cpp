@@ -35,9 +35,7 @@ void CDlgUser::OnInitDialog()
 void CDlgUser::CommitChanges()
 {
     const CDlgUserPageMembership& page = m_membership;
-    if (m_logbook.GetSettings().SetProfile(page.hasExpiry, page.expiryDate, page.alarmOn, page.alarmDays,
-                                           m_licenses.entries, m_ratings.entries, m_awards.entries)) {
-        m_logbook.SetModified();
-    }
+    m_logbook.SetProfile(page.hasExpiry, page.expiryDate, page.alarmOn, page.alarmDays, m_licenses.entries,
+                         m_ratings.entries, m_awards.entries);
     EndModal(platform::IDOK);
 }

@@ -21,7 +21,6 @@ public:
 
     CDlgUserPageMembership& GetMembershipPage() { return m_membership; }
     CDlgUserPageLicenses& GetLicensesPage() { return m_licenses; }
-    CDlgUserPageRatings& GetRatingsPage() { return m_ratings; }
     CDlgUserPageAwards& GetAwardsPage() { return m_awards; }
 
 protected:

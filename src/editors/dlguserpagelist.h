@@ -15,9 +15,6 @@ class CDlgUserPageList : public CVxPropertyPage
 public:
     bool ValidatePage(std::u16string& message) override;
 
-    int GetEditId() const { return m_editId; }
-    int GetMaxEntries() const { return m_maxEntries; }
-
     // The edit's text, lines ended by "\r\n".
     std::u16string listText;
     // The trimmed, non-empty lines of listText, once the page has passed its check.

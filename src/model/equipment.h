@@ -17,7 +17,9 @@ public:
     // A negative number is 0, as the file holds rig numbers without a sign.
     CEquipment(int number, bool active);
     CEquipment(const CEquipment&) = default;
+    CEquipment(CEquipment&&) = default;
     CEquipment& operator=(const CEquipment&) = default;
+    CEquipment& operator=(CEquipment&&) = default;
     bool OnEndElement(CXmlParser& parser, std::string_view name) override;
     ~CEquipment() override = default;
 
@@ -75,6 +77,10 @@ class CEquipmentList : public CXmlHandler
 {
 public:
     CEquipmentList() = default;
+    CEquipmentList(const CEquipmentList&) = default;
+    CEquipmentList(CEquipmentList&&) = default;
+    CEquipmentList& operator=(const CEquipmentList&) = default;
+    CEquipmentList& operator=(CEquipmentList&&) = default;
     bool OnStartElement(CXmlParser& parser, std::string_view name) override;
     bool OnEndElement(CXmlParser& parser, std::string_view name) override;
     ~CEquipmentList() override = default;

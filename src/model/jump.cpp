@@ -1,19 +1,16 @@
 #include "model/jump.h"
 
 #include "model/filevalues.h"
+#include "model/freefall.h"
 #include "model/logsettings.h"
 #include "model/notetextreader.h"
 #include "model/schema.h"
 #include "values/numbers.h"
 #include "xml/xmlwriter.h"
 
-#include <algorithm>
-#include <array>
-#include <cfloat>
 #include <climits>
-#include <cmath>
 #include <cstdint>
-#include <span>
+#include <type_traits>
 
 namespace el = schema::element;
 namespace at = schema::attribute;
@@ -100,84 +97,6 @@ int ClampToInt(std::int64_t value)
     return static_cast<int>(value);
 }
 
-// Beyond this the speed of any real terminal speed has long been steady (a day of freefall).
-constexpr long kMaxUnsteadySteps = 1000000;
-// The longest cycle the rounded speed is looked for in once it stops changing.
-constexpr std::size_t kMaxSpeedCycle = 8;
-
-struct RepeatedSum
-{
-    double sum;
-    std::uint64_t count; // additions made
-    bool stalled;        // a step no longer moves the sum
-};
-
-// x = x + steps[i % steps.size()] for i = 0, 1, ... (every step > 0) in double precision, until
-// maxCount additions are made or x reaches target; the same sum, bit for bit, as the plain loop.
-// Within one binade of x each addition rounds by an amount that depends only on whether x is an
-// odd or even multiple of the binade's unit, so a block of two passes through the steps adds the
-// same once two blocks in a row did: a run of blocks inside the binade is one exact multiplication.
-RepeatedSum AddRepeatedly(double x, std::span<const double> steps, std::uint64_t maxCount, double target)
-{
-    const std::uint64_t period = steps.size();
-    const std::uint64_t blockLength = 2 * period;
-    std::uint64_t done = 0;
-    while (done < maxCount && x < target) {
-        const double next = x + steps[done % period];
-        if (next == x) {
-            return {x, done, true};
-        }
-        x = next;
-        ++done;
-        if (done == maxCount || !(x < target) || !(x >= DBL_MIN)) {
-            continue;
-        }
-        double middle = x;
-        double end = x;
-        for (std::uint64_t i = 0; i < 2 * blockLength; ++i) {
-            end = end + steps[(done + i) % period];
-            if (i + 1 == blockLength) {
-                middle = end;
-            }
-        }
-        const double block = middle - x;
-        int exponent = 0;
-        std::frexp(x, &exponent);
-        const double top = std::ldexp(1.0, exponent); // x lies in [top / 2, top)
-        const double unit = std::ldexp(1.0, exponent - 53);
-        // Every sum up to top - unit rounds as within the binade, and all of them are exact.
-        const double space = top - unit - x;
-        if (!(block > 0.0) || end - middle != block || end - x > space) {
-            continue;
-        }
-        const auto units = static_cast<std::uint64_t>(block / unit);
-        std::uint64_t run = static_cast<std::uint64_t>(space / unit) / units;
-        if (target < top) {
-            // Only blocks that end short of the target; the last additions are made one by one.
-            const auto missing = static_cast<std::uint64_t>((target - x) / unit);
-            run = std::min(run, (missing - 1) / units);
-        }
-        run = std::min(run, (maxCount - done) / blockLength);
-        x += static_cast<double>(run) * block;
-        done += run * blockLength;
-    }
-    return {x, done, false};
-}
-
-// The fall that the stepped model follows, solved exactly: s = T^2 / g * ln cosh(g t / T).
-double ContinuousFreefallTime(double height, double speed)
-{
-    constexpr double g = 9.81;
-    const double x = g * height / (speed * speed);
-    if (!(x < 40.0)) {
-        return height / speed + speed / g * std::log(2.0); // acosh(e^x) = x + ln 2 here
-    }
-    if (x < 1e-8) {
-        return std::sqrt(2.0 * height / g); // no drag to speak of
-    }
-    return speed / g * std::acosh(std::exp(x));
-}
-
 // A date and time the file can write, or the calendar's first day.
 COleDateTime WritableOrFirstDay(const COleDateTime& value)
 {
@@ -187,117 +106,100 @@ COleDateTime WritableOrFirstDay(const COleDateTime& value)
 
 } // namespace
 
-double FreefallTime(double height, double terminalSpeed)
-{
-    if (std::fabs(terminalSpeed) < 1e-8) {
-        return 0.0;
-    }
-    if (height <= 0.0) {
-        return 0.0;
-    }
-    const double gDt = 9.81 * 0.1;
-    const double dt = 0.1;
-    const double terminalSquared = terminalSpeed * terminalSpeed;
-    double v = 0.0;
-    double s = 0.0;
-    double t = 0.0;
-    // The latest speeds and distances, by step number modulo the longest cycle.
-    std::array<double, kMaxSpeedCycle> speeds{};
-    std::array<double, kMaxSpeedCycle> distances{};
-    for (long step = 0; step < kMaxUnsteadySteps; ++step) {
-        v = v + (1.0 - v * v / terminalSquared) * gDt;
-        const double distance = v * dt;
-        s = s + distance;
-        t = t + dt;
-        if (!(s < height)) {
-            return t;
-        }
-        // Once the rounded speed repeats, it repeats for ever: count the remaining steps instead
-        // of taking them.
-        for (std::size_t period = 1; period <= kMaxSpeedCycle && period <= static_cast<std::size_t>(step); ++period) {
-            if (speeds[static_cast<std::size_t>(step - static_cast<long>(period)) % kMaxSpeedCycle] != v) {
-                continue;
-            }
-            std::array<double, kMaxSpeedCycle> cycle{};
-            for (std::size_t i = 0; i < period; ++i) {
-                const long from = step - static_cast<long>(period) + 1 + static_cast<long>(i);
-                cycle[i] = from == step ? distance : distances[static_cast<std::size_t>(from) % kMaxSpeedCycle];
-            }
-            const std::span<const double> steps(cycle.data(), period);
-            if (std::all_of(steps.begin(), steps.end(), [](double d) { return d > 0.0; })) {
-                const RepeatedSum fall = AddRepeatedly(s, steps, UINT64_MAX, height);
-                if (!fall.stalled) {
-                    const double tick[] = {dt};
-                    return AddRepeatedly(t, tick, fall.count, HUGE_VAL).sum;
-                }
-            }
-            return ContinuousFreefallTime(height, std::fabs(terminalSpeed));
-        }
-        speeds[static_cast<std::size_t>(step) % kMaxSpeedCycle] = v;
-        distances[static_cast<std::size_t>(step) % kMaxSpeedCycle] = distance;
-        // Below about 1 m/s the step is too coarse: the speed swings ever wider until it falls
-        // below -terminalSpeed, and from there it only falls further, so the height is never reached.
-        if (v < -std::fabs(terminalSpeed)) {
-            break;
-        }
-    }
-    return ContinuousFreefallTime(height, std::fabs(terminalSpeed));
-}
-
 CJump::CJump(int number, const CDateTimeTz& date, const COleDateTime& modified)
-    : m_number(StoredCount(number)), m_date(date), m_modified(WritableOrFirstDay(modified))
 {
-    m_date.Set(WritableOrFirstDay(date.GetValue()), date.GetOffset());
+    m_content.number = StoredCount(number);
+    m_content.date.Set(WritableOrFirstDay(date.GetValue()), date.GetOffset());
+    m_content.modified = WritableOrFirstDay(modified);
 }
 
 void CJump::SetNote(std::u16string_view markup)
 {
-    m_note = StoredText(markup);
+    m_content.note = StoredText(markup);
 }
 
-bool CJump::HasTime() const
+void CJump::SetNoteText(std::u16string_view text)
 {
-    const COleDateTime& value = m_date.GetValue();
-    return value.IsValid() && (value.GetHour() != 0 || value.GetMinute() != 0);
+    m_content.note = text.empty() ? std::u16string() : BuildNoteMarkup(text);
+}
+
+CJumpEdit CJumpEdit::Of(const CJump& jump)
+{
+    const CJumpFallrate& fallrate = jump.GetFallrate();
+    const CEquipmentRef& equipment = jump.GetEquipment();
+    CJumpEdit edit{
+        .number = jump.GetNumber(),
+        .date = jump.GetDateTime().GetValue(),
+        .timeOfDay = jump.HasTime() ? std::optional(jump.GetDateTime().GetValue()) : std::nullopt,
+        .kind = fallrate.GetKind(),
+        .exit = fallrate.GetExit(),
+        .open = fallrate.GetOpen(),
+        .ffTime = fallrate.GetFfTime(),
+        .vMax = fallrate.GetVMax(),
+        .vAvg = fallrate.GetVAvg(),
+        .windDirection = jump.GetWind().GetDirection(),
+        .windSpeed = jump.GetWind().GetSpeed(),
+        .rigNumber = equipment.GetKind() == CEquipmentRef::Kind::Rig ? equipment.GetRigNumber() : 0,
+        .equipmentDescription = equipment.GetDescription(),
+        .malfunction = jump.GetMalfunction(),
+        .place = jump.GetPlace(),
+        .aircraft = jump.GetAircraft(),
+        .type = jump.GetType(),
+        .landing = jump.GetLanding(),
+        .size = jump.GetSize(),
+        .points = jump.GetPoints(),
+        .team = jump.GetTeam(),
+        .signer = jump.GetSignature().GetSignerText(),
+        .signatureLines = jump.GetSignature().GetLines(),
+    };
+    // A formatted note has no plain text; Set keeps it whatever text it is given.
+    jump.GetNoteText(edit.noteText);
+    return edit;
 }
 
 bool CJump::HasDate() const
 {
-    const COleDateTime& value = m_date.GetValue();
+    const COleDateTime& value = m_content.date.GetValue();
     return value.IsValid() && !(value.GetYear() == 1899 && value.GetMonth() == 12 && value.GetDay() == 30);
+}
+
+bool CJump::HasTime() const
+{
+    const COleDateTime& value = m_content.date.GetValue();
+    return value.IsValid() && (value.GetHour() != 0 || value.GetMinute() != 0);
 }
 
 int CJump::GetFreefallDistance() const
 {
-    return ClampToInt(static_cast<std::int64_t>(m_fallrate.GetExit()) - m_fallrate.GetOpen());
+    return ClampToInt(static_cast<std::int64_t>(m_content.fallrate.GetExit()) - m_content.fallrate.GetOpen());
 }
 
 int CJump::GetFreefallTime(const CLogSettings& settings) const
 {
-    const FallrateKind kind = m_fallrate.GetKind();
+    const FallrateKind kind = m_content.fallrate.GetKind();
     if (IsPresetKind(kind)) {
         const double height =
-            static_cast<double>(static_cast<std::int64_t>(m_fallrate.GetExit()) - m_fallrate.GetOpen());
+            static_cast<double>(static_cast<std::int64_t>(m_content.fallrate.GetExit()) - m_content.fallrate.GetOpen());
         const double seconds =
-            RoundValue(FreefallTime(height, settings.GetFallrateSpeed(static_cast<int>(kind))), Nearest, 0);
+            RoundValue(FreefallTime(height, settings.GetFallrateSpeed(static_cast<int>(kind))), RoundMode::Nearest, 0);
         return seconds >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(seconds);
     }
     if (kind == FallrateKind::Manual || kind == FallrateKind::Import) {
-        return m_fallrate.GetFfTime();
+        return m_content.fallrate.GetFfTime();
     }
     return 0;
 }
 
 std::u16string CJump::GetEquipmentText(const CLogSettings& settings) const
 {
-    switch (m_equipment.GetKind()) {
+    switch (m_content.equipment.GetKind()) {
     case CEquipmentRef::Kind::Rig:
-        if (const CEquipment* rig = settings.GetEquipments().FindRig(m_equipment.GetRigNumber())) {
+        if (const CEquipment* rig = settings.GetEquipments().FindRig(m_content.equipment.GetRigNumber())) {
             return rig->GetRigDisplayName();
         }
         return {};
     case CEquipmentRef::Kind::Description:
-        return m_equipment.GetDescription();
+        return m_content.equipment.GetDescription();
     default:
         return {};
     }
@@ -305,7 +207,7 @@ std::u16string CJump::GetEquipmentText(const CLogSettings& settings) const
 
 bool CJump::GetNoteText(std::u16string& out) const
 {
-    if (m_note.empty()) {
+    if (m_content.note.empty()) {
         out.clear();
         return true;
     }
@@ -313,7 +215,7 @@ bool CJump::GetNoteText(std::u16string& out) const
     CXmlParser parser(&reader);
     // A note without any paragraph is not paragraph markup; reading it as empty text would let
     // the editor erase it.
-    if (!parser.ParseString(m_note) || reader.GetParagraphCount() == 0) {
+    if (!parser.ParseString(m_content.note) || reader.GetParagraphCount() == 0) {
         return false;
     }
     out = reader.GetText();
@@ -322,7 +224,7 @@ bool CJump::GetNoteText(std::u16string& out) const
 
 bool CJump::HasFormattedNote() const
 {
-    if (m_note.empty()) {
+    if (m_content.note.empty()) {
         return false;
     }
     std::u16string text;
@@ -335,13 +237,13 @@ bool CJump::UpdateNote(std::u16string_view given)
     std::u16string text(given);
     std::erase(text, u'\0');
     if (text.empty()) {
-        if (m_note.empty()) {
+        if (m_content.note.empty()) {
             return false;
         }
         if (HasFormattedNote()) {
             return false;
         }
-        m_note.clear();
+        m_content.note.clear();
         return true;
     }
     std::u16string current;
@@ -352,63 +254,67 @@ bool CJump::UpdateNote(std::u16string_view given)
         return false;
     }
     // Texts that read back differently (a leading empty line) can still give the same markup.
-    return Assign(m_note, BuildNoteMarkup(text));
+    return Assign(m_content.note, BuildNoteMarkup(text));
 }
 
-void CJump::SetNoteText(std::u16string_view text)
+bool CJump::Set(const CJumpEdit& edit)
 {
-    m_note = text.empty() ? std::u16string() : BuildNoteMarkup(text);
-}
-
-bool CJump::Set(int number, const COleDateTime& date, const COleDateTime* time, FallrateKind kind, int exit, int open,
-                int ffTime, double vMax, double vAvg, int windDirection, double windSpeed, int rigNumber,
-                std::u16string_view equipmentDescription, std::u16string_view malfunction, std::u16string_view place,
-                std::u16string_view aircraft, std::u16string_view type, std::u16string_view landing, int size,
-                int points, std::u16string_view team, std::u16string_view noteText, std::u16string_view signer,
-                const SignatureLines& signatureLines)
-{
-    bool changed = Assign(m_number, StoredCount(number));
-    if (StoredDateTime(date).IsValid()) {
-        const bool hasTime = time != nullptr && StoredDateTime(*time).IsValid();
-        changed |= m_date.SetDateAndTime(date, hasTime ? time : nullptr, true);
+    bool changed = Assign(m_content.number, StoredCount(edit.number));
+    if (StoredDateTime(edit.date).IsValid()) {
+        const bool hasTime = edit.timeOfDay && StoredDateTime(*edit.timeOfDay).IsValid();
+        changed |= m_content.date.SetDateAndTime(edit.date, hasTime ? &*edit.timeOfDay : nullptr, true);
     }
-    changed |= m_fallrate.Update(kind, exit, open, ffTime, vMax, vAvg);
-    changed |= m_wind.Update(windDirection, windSpeed);
-    changed |= m_equipment.Update(rigNumber, equipmentDescription);
-    changed |= Assign(m_malfunction, StoredText(malfunction));
-    changed |= Assign(m_place, StoredText(place));
-    changed |= Assign(m_aircraft, StoredText(aircraft));
-    changed |= Assign(m_type, StoredText(type));
-    changed |= Assign(m_landing, StoredText(landing));
-    changed |= Assign(m_size, StoredCount(size));
-    changed |= Assign(m_points, StoredCount(points));
-    changed |= Assign(m_team, StoredText(team));
-    changed |= UpdateNote(noteText);
-    changed |= m_signature.SetFrom(signer, signatureLines);
+    changed |= m_content.fallrate.Update(edit.kind, edit.exit, edit.open, edit.ffTime, edit.vMax, edit.vAvg);
+    changed |= m_content.wind.Update(edit.windDirection, edit.windSpeed);
+    changed |= m_content.equipment.Update(edit.rigNumber, edit.equipmentDescription);
+    changed |= Assign(m_content.malfunction, StoredText(edit.malfunction));
+    changed |= Assign(m_content.place, StoredText(edit.place));
+    changed |= Assign(m_content.aircraft, StoredText(edit.aircraft));
+    changed |= Assign(m_content.type, StoredText(edit.type));
+    changed |= Assign(m_content.landing, StoredText(edit.landing));
+    changed |= Assign(m_content.size, StoredCount(edit.size));
+    changed |= Assign(m_content.points, StoredCount(edit.points));
+    changed |= Assign(m_content.team, StoredText(edit.team));
+    changed |= UpdateNote(edit.noteText);
+    changed |= m_signature.SetFrom(edit.signer, edit.signatureLines);
     if (changed) {
-        m_modified = COleDateTime::GetCurrentUtcTime();
+        m_content.modified = COleDateTime::GetCurrentUtcTime();
     }
     return changed;
 }
 
+// Exchanged as a whole, so that taking an edit back cannot fail half way.
+static_assert(std::is_nothrow_swappable_v<CJumpContent>);
+static_assert(std::is_nothrow_swappable_v<CSignature>);
+
+void CJump::SwapContent(CJumpContent& content) noexcept
+{
+    std::swap(m_content, content);
+}
+
+void CJump::SwapSignature(CSignature& signature) noexcept
+{
+    std::swap(m_signature, signature);
+}
+
 void CJump::Write(CXmlWriter& writer) const
 {
-    writer.StartElement(el::jump, at::n, IntToText(m_number, true), at::ts, FormatIsoDateTime(m_date), at::mod,
-                        FormatIsoUtc(m_modified));
-    writer.WriteElement(el::dz, m_place);
-    writer.WriteElement(el::ac, m_aircraft);
-    writer.WriteElement(el::type, m_type);
-    m_fallrate.Write(writer);
-    m_wind.Write(writer);
-    writer.WriteElement(el::landing, m_landing);
-    m_equipment.Write(writer);
-    writer.WriteElement(el::size, IntToText(m_size, false));
-    writer.WriteElement(el::points, IntToText(m_points, false));
-    writer.WriteElement(el::team, m_team);
-    writer.WriteElement(el::malfunction, m_malfunction);
+    writer.StartElement(el::jump, at::n, IntToText(m_content.number, true), at::ts, FormatIsoDateTime(m_content.date),
+                        at::mod, FormatIsoUtc(m_content.modified));
+    writer.WriteElement(el::dz, m_content.place);
+    writer.WriteElement(el::ac, m_content.aircraft);
+    writer.WriteElement(el::type, m_content.type);
+    m_content.fallrate.Write(writer);
+    m_content.wind.Write(writer);
+    writer.WriteElement(el::landing, m_content.landing);
+    m_content.equipment.Write(writer);
+    writer.WriteElement(el::size, IntToText(m_content.size, false));
+    writer.WriteElement(el::points, IntToText(m_content.points, false));
+    writer.WriteElement(el::team, m_content.team);
+    writer.WriteElement(el::malfunction, m_content.malfunction);
     m_image.Write(writer);
     m_video.Write(writer);
-    writer.WriteElement(el::note, m_note);
+    writer.WriteElement(el::note, m_content.note);
     m_profile.Write(writer);
     if (!m_signature.IsEmpty()) {
         m_signature.Write(writer);
@@ -419,13 +325,13 @@ void CJump::Write(CXmlWriter& writer) const
 bool CJump::OnStartElement(CXmlParser& parser, std::string_view name)
 {
     if (name == el::fallrate) {
-        return m_fallrate.ReadStart(parser);
+        return m_content.fallrate.ReadStart(parser);
     }
     if (name == el::wind) {
-        return m_wind.ReadStart(parser);
+        return m_content.wind.ReadStart(parser);
     }
     if (name == el::equipment) {
-        return m_equipment.ReadStart(parser);
+        return m_content.equipment.ReadStart(parser);
     }
     if (name == el::image) {
         return m_image.ReadStart(parser);
@@ -465,16 +371,17 @@ bool CJump::ReadText(CXmlParser& parser, std::string_view name)
     struct TextField
     {
         const char* name;
-        std::u16string CJump::*field;
+        std::u16string CJumpContent::*field;
     };
     static constexpr TextField kTexts[] = {
-        {el::dz, &CJump::m_place},        {el::ac, &CJump::m_aircraft}, {el::type, &CJump::m_type},
-        {el::landing, &CJump::m_landing}, {el::team, &CJump::m_team},   {el::malfunction, &CJump::m_malfunction},
-        {el::note, &CJump::m_note},
+        {el::dz, &CJumpContent::place},  {el::ac, &CJumpContent::aircraft},
+        {el::type, &CJumpContent::type}, {el::landing, &CJumpContent::landing},
+        {el::team, &CJumpContent::team}, {el::malfunction, &CJumpContent::malfunction},
+        {el::note, &CJumpContent::note},
     };
     for (const TextField& text : kTexts) {
         if (name == text.name) {
-            this->*text.field = parser.GetText();
+            m_content.*text.field = parser.GetText();
             return true;
         }
     }
@@ -497,7 +404,7 @@ bool CJump::ReadText(CXmlParser& parser, std::string_view name)
             if (!parser.GetTextInt(value, false)) {
                 return false;
             }
-            (m_fallrate.*item.set)(value);
+            (m_content.fallrate.*item.set)(value);
             return true;
         }
     }
@@ -507,17 +414,17 @@ bool CJump::ReadText(CXmlParser& parser, std::string_view name)
             return false;
         }
         if (name == el::vMax) {
-            m_fallrate.SetVMax(value);
+            m_content.fallrate.SetVMax(value);
         } else {
-            m_fallrate.SetVAvg(value);
+            m_content.fallrate.SetVAvg(value);
         }
         return true;
     }
     if (name == el::size) {
-        return parser.GetTextInt(m_size, false);
+        return parser.GetTextInt(m_content.size, false);
     }
     if (name == el::points) {
-        return parser.GetTextInt(m_points, false);
+        return parser.GetTextInt(m_content.points, false);
     }
     return true;
 }

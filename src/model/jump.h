@@ -9,15 +9,76 @@
 #include "values/datetime.h"
 #include "xml/xmlparser.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+class CJump;
 class CLogSettings;
 class CXmlWriter;
 
-// Seconds of freefall over height metres with the given terminal speed (m/s), stepped at 0.1 s;
-// 0 for no height or no speed.
-double FreefallTime(double height, double terminalSpeed);
+// The values the jump editor hands to a jump, in stored units (metres, seconds, m/s). Written
+// with named fields, for example CJumpEdit{.number = 12, .date = day, .place = u"Gliwice"}; every
+// field has an initializer of its own, so that the fields left out need none.
+struct CJumpEdit
+{
+    int number = 0;
+    // Only the date is taken from here; the time of day comes from timeOfDay.
+    COleDateTime date{};
+    // Hour and minute of the jump; none for a jump without a time of day.
+    std::optional<COleDateTime> timeOfDay{};
+    FallrateKind kind = FallrateKind::Standard;
+    int exit = 0;
+    int open = 0;
+    int ffTime = 0;
+    double vMax = 0.0;
+    double vAvg = 0.0;
+    int windDirection = 0;
+    double windSpeed = 0.0;
+    // A rig of the equipment list from 1 on; otherwise the description, or no equipment.
+    int rigNumber = 0;
+    std::u16string equipmentDescription{};
+    std::u16string malfunction{};
+    std::u16string place{};
+    std::u16string aircraft{};
+    std::u16string type{};
+    std::u16string landing{};
+    int size = 0;
+    int points = 0;
+    std::u16string team{};
+    // Lines separated by "\r\n".
+    std::u16string noteText{};
+    // "name" or "name, id"; taken over with the lines only while the jump is not signed.
+    std::u16string signer{};
+    SignatureLines signatureLines{};
+
+    // The edit that gives the jump the values it holds.
+    static CJumpEdit Of(const CJump& jump);
+};
+
+// Everything of a jump that an edit may change but the signature, which an edit can only add to
+// an unsigned jump: the log book keeps the other side of an edit in one of these to take it back
+// or make it again. The picture, the video and the profile are never edited.
+class CJumpContent
+{
+    friend class CJump;
+
+    int number = 0;
+    CDateTimeTz date;
+    COleDateTime modified;
+    std::u16string place;
+    std::u16string aircraft;
+    std::u16string type;
+    CJumpFallrate fallrate;
+    CJumpWind wind;
+    std::u16string landing;
+    CEquipmentRef equipment;
+    int size = 0;
+    int points = 0;
+    std::u16string team;
+    std::u16string malfunction;
+    std::u16string note;
+};
 
 class CJump : public CXmlHandler
 {
@@ -31,40 +92,41 @@ public:
     bool OnEndElement(CXmlParser& parser, std::string_view name) override;
     ~CJump() override = default;
 
-    int GetNumber() const { return m_number; }
+    int GetNumber() const { return m_content.number; }
     // The local date and time of day as entered, with its UTC offset.
-    const CDateTimeTz& GetDateTime() const { return m_date; }
+    const CDateTimeTz& GetDateTime() const { return m_content.date; }
     // The date alone, at 00:00.
-    COleDateTime GetDate() const { return m_date.GetDatePart(); }
+    COleDateTime GetDate() const { return m_content.date.GetDatePart(); }
     // A jump without a time of day holds 00:00.
     bool HasTime() const;
     // A jump whose date was never given holds the calendar's first day, 1899-12-30, which the file
     // can write and no real jump has.
     bool HasDate() const;
     // Last change of the content, UTC.
-    const COleDateTime& GetModified() const { return m_modified; }
+    const COleDateTime& GetModified() const { return m_content.modified; }
 
-    const std::u16string& GetPlace() const { return m_place; }
-    const std::u16string& GetAircraft() const { return m_aircraft; }
-    const std::u16string& GetType() const { return m_type; }
-    const CJumpFallrate& GetFallrate() const { return m_fallrate; }
-    const CJumpWind& GetWind() const { return m_wind; }
-    const std::u16string& GetLanding() const { return m_landing; }
-    const CEquipmentRef& GetEquipment() const { return m_equipment; }
-    int GetSize() const { return m_size; }
-    int GetPoints() const { return m_points; }
-    const std::u16string& GetTeam() const { return m_team; }
-    const std::u16string& GetMalfunction() const { return m_malfunction; }
+    const std::u16string& GetPlace() const { return m_content.place; }
+    const std::u16string& GetAircraft() const { return m_content.aircraft; }
+    const std::u16string& GetType() const { return m_content.type; }
+    const CJumpFallrate& GetFallrate() const { return m_content.fallrate; }
+    const CJumpWind& GetWind() const { return m_content.wind; }
+    const std::u16string& GetLanding() const { return m_content.landing; }
+    const CEquipmentRef& GetEquipment() const { return m_content.equipment; }
+    int GetSize() const { return m_content.size; }
+    int GetPoints() const { return m_content.points; }
+    const std::u16string& GetTeam() const { return m_content.team; }
+    const std::u16string& GetMalfunction() const { return m_content.malfunction; }
     const CJumpImage& GetImage() const { return m_image; }
     const CJumpVideo& GetVideo() const { return m_video; }
     // The note as paragraph markup; see GetNoteText for the plain text.
-    const std::u16string& GetNote() const { return m_note; }
+    const std::u16string& GetNote() const { return m_content.note; }
     const CProfile& GetProfile() const { return m_profile; }
     const CSignature& GetSignature() const { return m_signature; }
 
-    // Direct access for importers and generators; unlike Set it stamps no modification time.
-    CJumpFallrate& GetFallrate() { return m_fallrate; }
-    CEquipmentRef& GetEquipment() { return m_equipment; }
+    // Direct access for importers and generators, before the jump goes into a log book; unlike Set
+    // it stamps no modification time.
+    CJumpFallrate& GetFallrate() { return m_content.fallrate; }
+    CEquipmentRef& GetEquipment() { return m_content.equipment; }
     CJumpImage& GetImage() { return m_image; }
     CJumpVideo& GetVideo() { return m_video; }
     CProfile& GetProfile() { return m_profile; }
@@ -77,7 +139,7 @@ public:
 
     // exit - open, metres.
     int GetFreefallDistance() const;
-    int GetCanopyDistance() const { return m_fallrate.GetOpen(); }
+    int GetCanopyDistance() const { return m_content.fallrate.GetOpen(); }
     // Whole seconds: computed from the altitudes and the kind's preset speed, or as stored for
     // Manual and Import.
     int GetFreefallTime(const CLogSettings& settings) const;
@@ -96,12 +158,13 @@ public:
     // a time without one counts as none. Texts are stored as the file gives them back, counts are
     // never negative and decimals finite. When anything changed the modification time becomes the
     // current UTC time and the result is true.
-    bool Set(int number, const COleDateTime& date, const COleDateTime* time, FallrateKind kind, int exit, int open,
-             int ffTime, double vMax, double vAvg, int windDirection, double windSpeed, int rigNumber,
-             std::u16string_view equipmentDescription, std::u16string_view malfunction, std::u16string_view place,
-             std::u16string_view aircraft, std::u16string_view type, std::u16string_view landing, int size, int points,
-             std::u16string_view team, std::u16string_view noteText, std::u16string_view signer,
-             const SignatureLines& signatureLines);
+    bool Set(const CJumpEdit& edit);
+
+    // A copy of what an edit may change besides the signature, and the exchanges of it and of the
+    // signature with the jump's own.
+    CJumpContent GetContent() const { return m_content; }
+    void SwapContent(CJumpContent& content) noexcept;
+    void SwapSignature(CSignature& signature) noexcept;
 
     // The jump element with its children.
     void Write(CXmlWriter& writer) const;
@@ -111,23 +174,9 @@ private:
     // Reads one of the text children; false when its text does not parse.
     bool ReadText(CXmlParser& parser, std::string_view name);
 
-    int m_number;
-    CDateTimeTz m_date;
-    COleDateTime m_modified;
-    std::u16string m_place;
-    std::u16string m_aircraft;
-    std::u16string m_type;
-    CJumpFallrate m_fallrate;
-    CJumpWind m_wind;
-    std::u16string m_landing;
-    CEquipmentRef m_equipment;
-    int m_size = 0;
-    int m_points = 0;
-    std::u16string m_team;
-    std::u16string m_malfunction;
+    CJumpContent m_content;
     CJumpImage m_image;
     CJumpVideo m_video;
-    std::u16string m_note;
     CProfile m_profile;
     CSignature m_signature;
 };

@@ -32,7 +32,9 @@ class CJumpFallrate
 public:
     CJumpFallrate() = default;
     CJumpFallrate(const CJumpFallrate&) = default;
+    CJumpFallrate(CJumpFallrate&&) = default;
     CJumpFallrate& operator=(const CJumpFallrate&) = default;
+    CJumpFallrate& operator=(CJumpFallrate&&) = default;
     virtual ~CJumpFallrate() = default;
 
     FallrateKind GetKind() const { return m_kind; }
@@ -78,7 +80,9 @@ class CJumpWind
 public:
     CJumpWind() = default;
     CJumpWind(const CJumpWind&) = default;
+    CJumpWind(CJumpWind&&) = default;
     CJumpWind& operator=(const CJumpWind&) = default;
+    CJumpWind& operator=(CJumpWind&&) = default;
     virtual ~CJumpWind() = default;
 
     int GetDirection() const { return m_direction; }
@@ -112,7 +116,9 @@ public:
 
     CEquipmentRef() = default;
     CEquipmentRef(const CEquipmentRef&) = default;
+    CEquipmentRef(CEquipmentRef&&) = default;
     CEquipmentRef& operator=(const CEquipmentRef&) = default;
+    CEquipmentRef& operator=(CEquipmentRef&&) = default;
     virtual ~CEquipmentRef() = default;
 
     Kind GetKind() const { return m_kind; }

@@ -125,10 +125,6 @@ std::u16string CreatorText()
 
 } // namespace
 
-CLogbook::CLogbook(const CPreferences* preferences) : m_preferences(preferences) {}
-
-CLogbook::~CLogbook() = default;
-
 void CLogbook::Clear()
 {
     m_path.clear();
@@ -137,13 +133,14 @@ void CLogbook::Clear()
     m_lock.Release();
     m_readOnly = false;
     m_fromBackup = false;
-    m_modified = true;
     ++m_changes;
     m_settings.Reset();
     m_jumps.clear();
     m_totalFreefallTime = 0;
     m_totalFreefallDistance = 0;
     m_totalCanopyDistance = 0;
+    ClearHistory();
+    NotifyReplaced();
 }
 
 std::string CLogbook::BackupPathOf(const std::string& path)
@@ -259,7 +256,9 @@ FileResult CLogbook::Load(std::u16string_view path, bool fromBackup, FileAccess 
         m_onDisk = fromBackup ? fileio::IdentityOf(m_file) : identity;
         m_readOnly = access == FileAccess::ReadOnly;
         m_fromBackup = fromBackup;
-        m_modified = fromBackup;
+        if (!fromBackup) {
+            MarkSaved();
+        }
         if (!ownLock) {
             m_lock = std::move(lock);
         }
@@ -270,6 +269,7 @@ FileResult CLogbook::Load(std::u16string_view path, bool fromBackup, FileAccess 
         } catch (const std::bad_alloc&) {
             // The book is open; only the tidying and the remembered name are missing.
         }
+        NotifyReplaced();
         return result;
     } catch (const std::bad_alloc&) {
         return Refusal(path, FileProblem::NoMemory, strings::OutOfMemory);
@@ -301,6 +301,7 @@ void CLogbook::Adopt(CLogbook& loaded)
     std::swap(m_settings, loaded.m_settings);
     m_jumps.swap(loaded.m_jumps);
     RecomputeTotals();
+    ClearHistory();
 }
 
 FileResult CLogbook::Open(std::u16string_view path, FileAccess access)
@@ -420,7 +421,7 @@ FileResult CLogbook::SaveAs(std::u16string_view path, const SaveOptions& options
     m_path = path;
     m_file = file;
     m_onDisk = save->GetIdentity();
-    m_modified = false;
+    MarkSaved();
     m_readOnly = false;
     m_fromBackup = false;
     if (lock.IsHeld()) {
@@ -439,75 +440,56 @@ std::u16string CLogbook::GetLastFile()
 
 FileResult CLogbook::Save(const SaveOptions& options)
 {
-    if (m_path.empty() || !m_modified) {
+    if (m_path.empty() || !IsModified()) {
         return Refusal(m_path, FileProblem::Unchanged);
     }
     const std::u16string path = m_path;
     return SaveAs(path, options);
 }
 
-CJump* CLogbook::AddJump(std::unique_ptr<CJump> jump)
+CJump* CLogbook::InsertInOrder(std::unique_ptr<CJump> jump)
 {
-    if (!jump) {
-        return nullptr;
-    }
-    const int number = jump->GetNumber();
-    auto it = m_jumps.end();
-    while (it != m_jumps.begin() && (*(it - 1))->GetNumber() > number) {
-        --it;
-    }
-    return m_jumps.insert(it, std::move(jump))->get();
+    return m_jumps
+        .insert(m_jumps.begin() + static_cast<std::ptrdiff_t>(OrderedPosition(jump->GetNumber())), std::move(jump))
+        ->get();
 }
 
-bool CLogbook::ReorderJump(const CJump* jump)
+std::size_t CLogbook::OrderedPosition(int number) const
 {
-    const auto it = std::find_if(m_jumps.begin(), m_jumps.end(),
-                                 [jump](const std::unique_ptr<CJump>& entry) { return entry.get() == jump; });
-    if (jump == nullptr || it == m_jumps.end()) {
-        return false;
+    // From the end, as most jumps come in order: after the last one that is not greater.
+    std::size_t at = m_jumps.size();
+    while (at > 0 && m_jumps[at - 1]->GetNumber() > number) {
+        --at;
     }
-    const int number = jump->GetNumber();
-    // Rotated into place rather than taken out and inserted again: nothing is allocated.
-    auto before = it;
-    while (before != m_jumps.begin() && (*(before - 1))->GetNumber() > number) {
-        --before;
-    }
-    if (before != it) {
-        std::rotate(before, it, it + 1);
-        return true;
-    }
-    auto after = it + 1;
-    if (after != m_jumps.end() && (*after)->GetNumber() < number) {
-        while (after != m_jumps.end() && (*after)->GetNumber() <= number) {
-            ++after;
-        }
-        std::rotate(it, it + 1, after);
-    }
-    return true;
+    return at;
 }
 
-bool CLogbook::RemoveJump(CJump*& jump)
+std::size_t CLogbook::ReorderedPosition(std::size_t index) const
 {
-    const auto it = std::find_if(m_jumps.begin(), m_jumps.end(),
-                                 [jump](const std::unique_ptr<CJump>& entry) { return entry.get() == jump; });
-    if (jump == nullptr || it == m_jumps.end()) {
-        return false;
+    const int number = m_jumps[index]->GetNumber();
+    std::size_t to = index;
+    while (to > 0 && m_jumps[to - 1]->GetNumber() > number) {
+        --to;
     }
-    UpdateTotals(jump, false);
-    m_jumps.erase(it);
-    jump = nullptr;
-    return true;
+    if (to != index) {
+        return to;
+    }
+    // Forward only past smaller numbers, and then past equal ones; a jump in order stays.
+    std::size_t after = index + 1;
+    if (after == m_jumps.size() || m_jumps[after]->GetNumber() >= number) {
+        return index;
+    }
+    while (after < m_jumps.size() && m_jumps[after]->GetNumber() <= number) {
+        ++after;
+    }
+    return after - 1;
 }
 
-void CLogbook::UpdateTotals(const CJump* jump, bool add)
+void CLogbook::AddShares(const CJump& jump, std::int64_t sign)
 {
-    if (jump == nullptr) {
-        return;
-    }
-    const std::int64_t sign = add ? 1 : -1;
-    m_totalFreefallTime += sign * jump->GetFreefallTime(m_settings);
-    m_totalFreefallDistance += sign * jump->GetFreefallDistance();
-    m_totalCanopyDistance += sign * jump->GetCanopyDistance();
+    m_totalFreefallTime += sign * jump.GetFreefallTime(m_settings);
+    m_totalFreefallDistance += sign * jump.GetFreefallDistance();
+    m_totalCanopyDistance += sign * jump.GetCanopyDistance();
 }
 
 void CLogbook::RecomputeTotals()
@@ -516,11 +498,11 @@ void CLogbook::RecomputeTotals()
     m_totalFreefallDistance = 0;
     m_totalCanopyDistance = 0;
     for (const std::unique_ptr<CJump>& jump : m_jumps) {
-        UpdateTotals(jump.get(), true);
+        AddShares(*jump, 1);
     }
 }
 
-CJump* CLogbook::GetAt(int index) const
+const CJump* CLogbook::GetAt(int index) const
 {
     if (index < 0 || static_cast<std::size_t>(index) >= m_jumps.size()) {
         return nullptr;
@@ -528,7 +510,7 @@ CJump* CLogbook::GetAt(int index) const
     return m_jumps[static_cast<std::size_t>(index)].get();
 }
 
-CJump* CLogbook::GetLast() const
+const CJump* CLogbook::GetLast() const
 {
     return m_jumps.empty() ? nullptr : m_jumps.back().get();
 }
@@ -565,7 +547,7 @@ int CLogbook::CountUnsigned() const
                                           [](const std::unique_ptr<CJump>& jump) { return !jump->IsSigned(); }));
 }
 
-CJump* CLogbook::GetUnsignedAt(int index) const
+const CJump* CLogbook::GetUnsignedAt(int index) const
 {
     if (index < 0) {
         return nullptr;
@@ -576,6 +558,13 @@ CJump* CLogbook::GetUnsignedAt(int index) const
         }
     }
     return nullptr;
+}
+
+int CLogbook::IndexOf(const CJump* jump) const
+{
+    const auto it = std::find_if(m_jumps.begin(), m_jumps.end(),
+                                 [jump](const std::unique_ptr<CJump>& entry) { return entry.get() == jump; });
+    return jump == nullptr || it == m_jumps.end() ? -1 : static_cast<int>(it - m_jumps.begin());
 }
 
 int CLogbook::GetTotalFreefallTime() const
@@ -655,7 +644,7 @@ bool CLogbook::OnStartElement(CXmlParser& parser, std::string_view name)
             !ParseIsoUtc(modText, modified)) {
             return false;
         }
-        parser.SetHandler(AddJump(std::make_unique<CJump>(number, date, modified)));
+        parser.SetHandler(InsertInOrder(std::make_unique<CJump>(number, date, modified)));
         return true;
     }
     parser.SetError(strings::InvalidFile);

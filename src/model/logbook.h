@@ -2,10 +2,16 @@
 
 // The one open log book: the settings, the jumps in order of their numbers, the file they came
 // from, whether they differ from it, and the running totals of the statistics panel.
+//
+// Every change goes through the book: it keeps the totals, the number order and the modified flag
+// itself, records each change as one step that Undo takes back and Redo makes again, and tells its
+// observers (logbookobserver.h) what changed. A change that fails for want of memory throws
+// std::bad_alloc and leaves the book, its history included, exactly as it was.
 
 #include "model/booklock.h"
 #include "model/fileresult.h"
 #include "model/jump.h"
+#include "model/logbookobserver.h"
 #include "model/logsettings.h"
 #include "values/datetime.h"
 #include "xml/fileio.h"
@@ -13,6 +19,8 @@
 #include "xml/xmlsink.h"
 
 #include <cstdint>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,8 +49,54 @@ struct SaveOptions
 
 class CLogbook : public CXmlHandler
 {
+    using JumpStore = std::vector<std::unique_ptr<CJump>>;
+
 public:
-    using JumpList = std::vector<std::unique_ptr<CJump>>;
+    // The jumps in list order, to read: each element is a const CJump*.
+    class JumpRange
+    {
+    public:
+        class Iterator
+        {
+        public:
+            using iterator_category = std::random_access_iterator_tag;
+            using value_type = const CJump*;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const CJump* const*;
+            using reference = const CJump*;
+
+            Iterator() = default;
+            explicit Iterator(JumpStore::const_iterator at) : m_at(at) {}
+
+            const CJump* operator*() const { return m_at->get(); }
+            const CJump* operator[](difference_type n) const { return m_at[n].get(); }
+            Iterator& operator++() { return ++m_at, *this; }
+            Iterator operator++(int) { return Iterator(m_at++); }
+            Iterator& operator--() { return --m_at, *this; }
+            Iterator operator--(int) { return Iterator(m_at--); }
+            Iterator& operator+=(difference_type n) { return m_at += n, *this; }
+            Iterator& operator-=(difference_type n) { return m_at -= n, *this; }
+            friend Iterator operator+(Iterator it, difference_type n) { return it += n; }
+            friend Iterator operator+(difference_type n, Iterator it) { return it += n; }
+            friend Iterator operator-(Iterator it, difference_type n) { return it -= n; }
+            friend difference_type operator-(const Iterator& a, const Iterator& b) { return a.m_at - b.m_at; }
+            auto operator<=>(const Iterator&) const = default;
+
+        private:
+            JumpStore::const_iterator m_at;
+        };
+
+        explicit JumpRange(const JumpStore& jumps) : m_jumps(jumps) {}
+
+        Iterator begin() const { return Iterator(m_jumps.begin()); }
+        Iterator end() const { return Iterator(m_jumps.end()); }
+        std::size_t size() const { return m_jumps.size(); }
+        bool empty() const { return m_jumps.empty(); }
+        const CJump* operator[](std::size_t index) const { return m_jumps[index].get(); }
+
+    private:
+        const JumpStore& m_jumps;
+    };
 
     // The preferences (not owned, may be null) choose the units of the distance totals; without
     // them the totals are shown in the first-run units (imperial).
@@ -51,12 +105,12 @@ public:
     CLogbook(const CLogbook&) = delete;
     CLogbook& operator=(const CLogbook&) = delete;
 
-    // No file, modified, default settings, no jumps.
+    // No file, modified, default settings, no jumps, no history.
     void Clear();
     // Reads the file at path (plain XML for ".vtl", gzip otherwise). On failure the log book is
     // left empty and the result says why; when the file is damaged and its backup copy opens, the
     // result names the backup. Two failures leave the open book as it was: a lock held by another
-    // program (nothing is read then) and memory running out.
+    // program (nothing is read then) and memory running out. When it reads, the history starts anew.
     FileResult Open(std::u16string_view path, FileAccess access = FileAccess::Unguarded);
     // Reads the backup copy of the file at path in its place. The book keeps path, is modified,
     // and its first save replaces the damaged file without making it the backup.
@@ -64,7 +118,8 @@ public:
     // Writes the log book to path, after copying any existing file to its backup name. The file
     // is replaced only once the new one is complete on disk; on failure it is left as it was and
     // the path and modified flag do not change. The book's own file is not replaced when another
-    // program changed it meanwhile (ChangedOnDisk) unless options allow it.
+    // program changed it meanwhile (ChangedOnDisk) unless options allow it. The history stays; the
+    // book is unmodified at the step it was saved at.
     FileResult SaveAs(std::u16string_view path, const SaveOptions& options = {});
     // SaveAs(GetPath()) when a file is open and modified; problem Unchanged otherwise.
     FileResult Save(const SaveOptions& options = {});
@@ -76,45 +131,77 @@ public:
 
     bool HasPath() const { return !m_path.empty(); }
     const std::u16string& GetPath() const { return m_path; }
-    bool IsModified() const { return m_modified; }
-    void SetModified()
-    {
-        m_modified = true;
-        ++m_changes;
-    }
-    // Grows with every change made and every book put in place, so a window can tell whether
-    // anything changed between two moments.
+    // The book differs from its file: it has none, or the history stands at another step than
+    // the one last opened or saved.
+    bool IsModified() const { return m_done != m_savedAt; }
+    // Grows with every change made, taken back or made again and every book put in place, so a
+    // window can tell whether anything changed between two moments.
     std::uint64_t GetChangeCount() const { return m_changes; }
     // Opened read-only: saved only to another file.
     bool IsReadOnly() const { return m_readOnly; }
     // Read from the backup copy and not saved since: the file at the path is the damaged one.
     bool IsFromBackup() const { return m_fromBackup; }
 
-    CLogSettings& GetSettings() { return m_settings; }
     const CLogSettings& GetSettings() const { return m_settings; }
-    const JumpList& GetJumps() const { return m_jumps; }
+    JumpRange GetJumps() const { return JumpRange(m_jumps); }
+
+    // ---- changes, each one step of the history
 
     // Inserts after the last jump whose number is not greater, so the list stays ascending and the
-    // newest of equal numbers goes last. Leaves the totals alone. Returns the jump.
-    CJump* AddJump(std::unique_ptr<CJump> jump);
-    // Moves a jump whose number was changed to where AddJump would put it, so the list stays
-    // ascending; a jump already in order stays where it is. False when it is not in the list.
-    bool ReorderJump(const CJump* jump);
-    // Deletes the jump when it is in the list, takes its shares off the totals and nulls the
-    // pointer; false when it is not in the list.
-    bool RemoveJump(CJump*& jump);
-    // Adds or subtracts the jump's freefall time, freefall distance and canopy distance.
-    void UpdateTotals(const CJump* jump, bool add);
+    // newest of equal numbers goes last. Returns the jump; null for none.
+    const CJump* AddJump(std::unique_ptr<CJump> jump);
+    // Adds many jumps as one step, for imports: the book takes them over as they are (built with
+    // CJump's constructor, Set and the importers' setters), each where AddJump would put it, one
+    // after the other in the order given, so among equal numbers the book's own jumps come first
+    // and the new ones keep their order. Numbers that the book already holds are accepted, as when
+    // a file is read; refusing them is the importer's choice (IsNumberInUse). Null entries are
+    // skipped. The totals include the new jumps, one Undo takes all of them out again, and the
+    // observers hear of them in one OnJumpsAdded. Returns how many were added.
+    std::size_t AddJumps(std::vector<std::unique_ptr<CJump>> jumps);
+    // The jump editor's update of a jump of this book (CJump::Set). A jump whose number changed
+    // moves to where AddJump would put it among the others, unless it is still in order where it
+    // is. True when anything changed; false, and no step, when nothing did or the jump is not in
+    // the book.
+    bool ChangeJump(const CJump* jump, const CJumpEdit& edit);
+    // Takes the jump out when it is in the list, and nulls the pointer; false when it is not.
+    // Undo puts it back where it was.
+    bool RemoveJump(const CJump*& jump);
+    // The preferences dialog's values (CLogSettings::SetPreferences). A new Custom speed changes
+    // the freefall time of every Custom jump in the totals. True when anything changed.
+    bool SetPreferences(double customSpeed, int previousJumps, int previousDelay);
+    // The user profile sheet's values (CLogSettings::SetProfile). True when anything changed.
+    bool SetProfile(bool hasExpiry, const COleDateTime& expiryDate, bool alarmOn, int alarmDays,
+                    const std::vector<std::u16string>& licenses, const std::vector<std::u16string>& ratings,
+                    const std::vector<std::u16string>& awards);
+    // The equipment sheet's values (CEquipmentList::Set). True when anything changed.
+    bool SetEquipments(bool alarmsOn, int alarmDays, int inspectionCycle, const std::vector<CEquipment>& rigs);
 
-    CJump* GetAt(int index) const;
-    CJump* GetLast() const;
+    // ---- the history: every change since the book was opened, created or cleared
+
+    bool CanUndo() const { return m_done > 0; }
+    bool CanRedo() const { return m_done < m_steps.size(); }
+    // Takes the last change back, or makes the last change taken back again; false when there is
+    // none. Positions, totals and the modified flag are as they were before, or after, it.
+    bool Undo();
+    bool Redo();
+
+    // Observers are told of every change until they are removed; the book does not own them.
+    void AddObserver(ILogbookObserver& observer) const;
+    void RemoveObserver(ILogbookObserver& observer) const;
+
+    // ---- queries
+
+    const CJump* GetAt(int index) const;
+    const CJump* GetLast() const;
     int GetLastNumber() const;
     // The date part of the last jump; null when there is none.
     COleDateTime GetLastDate() const;
     bool IsNumberInUse(int number, const CJump* except) const;
     bool HasUnsigned() const;
     int CountUnsigned() const;
-    CJump* GetUnsignedAt(int index) const;
+    const CJump* GetUnsignedAt(int index) const;
+    // The jump's place in the list; -1 when it is not in this book.
+    int IndexOf(const CJump* jump) const;
 
     // Seconds, including the freefall time made before the log book.
     int GetTotalFreefallTime() const;
@@ -137,6 +224,21 @@ protected:
     virtual std::unique_ptr<CSaveFile> CreateSaveFile(const std::string& path);
 
 private:
+    class CStep;
+    class CPlacement;
+    class CContentSwap;
+    class CSettingsSwap;
+
+    static constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
+
+    // The reader's insertion: in number order, without history, totals or observers.
+    CJump* InsertInOrder(std::unique_ptr<CJump> jump);
+    // Where AddJump puts a jump numbered number.
+    std::size_t OrderedPosition(int number) const;
+    // Where the jump at index belongs once its number changed: where AddJump would put it among
+    // the others, unless it is still in order where it is.
+    std::size_t ReorderedPosition(std::size_t index) const;
+    void AddShares(const CJump& jump, std::int64_t sign);
     void RecomputeTotals();
     double ScaledDistance(std::int64_t total, bool inDisplayUnits) const;
     bool WriteDocument(bool gzip, int fd);
@@ -148,6 +250,17 @@ private:
     // Takes the settings and jumps of a book read beside this one; nothing in it can fail.
     void Adopt(CLogbook& loaded);
 
+    // Settings changed by change on a copy; one step when it reports a change.
+    template <typename Change> bool ChangeSettings(Change change);
+    // Makes room for one more step; the only part of recording a step that can fail.
+    void ReserveStep();
+    // Records a step that was just made (after ReserveStep) and tells the observers.
+    void Commit(std::unique_ptr<CStep> step) noexcept;
+    void ClearHistory() noexcept;
+    // The book as it stands is the one in its file.
+    void MarkSaved() noexcept { m_savedAt = m_done; }
+    void NotifyReplaced() const noexcept;
+
     const CPreferences* m_preferences;
     std::u16string m_path;
     // The file the path names once links are followed: where saves go, and where the lock is.
@@ -157,12 +270,18 @@ private:
     CBookLock m_lock;
     bool m_readOnly = false;
     bool m_fromBackup = false;
-    bool m_modified = true;
     std::uint64_t m_changes = 0;
     CLogSettings m_settings;
-    JumpList m_jumps;
+    JumpStore m_jumps;
     // Wider than the jumps' own values, so that no file can make a sum overflow.
     std::int64_t m_totalFreefallTime = 0;
     std::int64_t m_totalFreefallDistance = 0;
     std::int64_t m_totalCanopyDistance = 0;
+
+    // Steps before m_done are made, the ones from there on taken back; m_savedAt is the count of
+    // made steps when the book was last read or written, kNever when that state is gone.
+    std::vector<std::unique_ptr<CStep>> m_steps;
+    std::size_t m_done = 0;
+    std::size_t m_savedAt = kNever;
+    mutable std::vector<ILogbookObserver*> m_observers;
 };

@@ -161,13 +161,39 @@ double CLogSettings::GetFallrateSpeed(int index) const
     return m_fallrateSpeeds[index];
 }
 
-const std::u16string& CLogSettings::GetKeyword(int index) const
+const std::u16string& CLogSettings::GetKeyword(Keyword keyword) const
 {
     static const std::u16string empty;
+    const int index = static_cast<int>(keyword);
     if (index < 0 || index >= KeywordCount) {
         return empty;
     }
     return m_keywords[index];
+}
+
+std::vector<CDateAlarm> CLogSettings::GetDueAlarms(const COleDateTime& today) const
+{
+    const auto isDue = [&today](int alarmDays, const COleDateTime& date) {
+        return today + COleDateTimeSpan(static_cast<double>(alarmDays)) >= date;
+    };
+    std::vector<CDateAlarm> due;
+    if (m_membership.IsAlarmOn() && isDue(m_membership.GetAlarmDays(), m_membership.GetExpirationDate())) {
+        due.push_back({CDateAlarm::Kind::Membership, 0, m_membership.GetExpirationDate()});
+    }
+    if (!m_equipments.AreAlarmsOn()) {
+        return due;
+    }
+    const COleDateTimeSpan cycle(static_cast<double>(m_equipments.GetInspectionCycle()));
+    for (const CEquipment& rig : m_equipments.GetRigs()) {
+        if (!rig.IsActive() || !rig.GetInspectionDate().IsValid()) {
+            continue;
+        }
+        const COleDateTime dueDate = rig.GetInspectionDate() + cycle;
+        if (isDue(m_equipments.GetAlarmDays(), dueDate)) {
+            due.push_back({CDateAlarm::Kind::Inspection, rig.GetNumber(), dueDate});
+        }
+    }
+    return due;
 }
 
 void CLogSettings::Write(CXmlWriter& writer) const

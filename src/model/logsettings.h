@@ -14,13 +14,44 @@
 
 class CXmlWriter;
 
+// A warning due on a day: the membership about to expire, or a rig to be inspected.
+struct CDateAlarm
+{
+    enum class Kind
+    {
+        Membership,
+        Inspection
+    };
+
+    Kind kind = Kind::Membership;
+    int rigNumber = 0; // Inspection only
+    // The expiry, or the day the rig's inspection is due.
+    COleDateTime date;
+
+    bool operator==(const CDateAlarm&) const = default;
+};
+
 class CLogSettings : public CXmlHandler
 {
 public:
     static constexpr int FallrateCount = 3; // Standard, Vertical, Custom
-    static constexpr int KeywordCount = 4;  // video, night and coach jump, reserve activated
+    static constexpr int KeywordCount = 4;
+
+    // The words the jump editor offers in parentheses: the type of a video, night or coach jump,
+    // and the malfunction of a reserve ride.
+    enum class Keyword : int
+    {
+        Video = 0,
+        Night = 1,
+        Coach = 2,
+        Reserve = 3
+    };
 
     CLogSettings();
+    CLogSettings(const CLogSettings&) = default;
+    CLogSettings(CLogSettings&&) = default;
+    CLogSettings& operator=(const CLogSettings&) = default;
+    CLogSettings& operator=(CLogSettings&&) = default;
     bool OnStartElement(CXmlParser& parser, std::string_view name) override;
     bool OnEndElement(CXmlParser& parser, std::string_view name) override;
     ~CLogSettings() override = default;
@@ -56,13 +87,18 @@ public:
 
     // Terminal speed of preset 0 Standard, 1 Vertical or 2 Custom in m/s; 0.0 for other indexes.
     double GetFallrateSpeed(int index) const;
-    // Keyword 0 video, 1 night, 2 coach, 3 reserve; empty for other indexes.
-    const std::u16string& GetKeyword(int index) const;
+    // Empty for a value outside the four.
+    const std::u16string& GetKeyword(Keyword keyword) const;
 
     const CMembership& GetMembership() const { return m_membership; }
     CMembership& GetMembership() { return m_membership; }
     const CEquipmentList& GetEquipments() const { return m_equipments; }
     CEquipmentList& GetEquipments() { return m_equipments; }
+
+    // The warnings due on today (a date at 00:00): the membership's when its alarm is on, then
+    // one for each active rig with an inspection date, in list order, when rig alarms are on. A
+    // warning starts on the day the alarm days reach the date, that day included, and stays.
+    std::vector<CDateAlarm> GetDueAlarms(const COleDateTime& today) const;
 
     void Write(CXmlWriter& writer) const;
 

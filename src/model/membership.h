@@ -13,6 +13,8 @@ class CMembership : public CXmlHandler
 {
 public:
     CMembership() = default;
+    CMembership(const CMembership&) = default;
+    CMembership& operator=(const CMembership&) = default;
     bool OnEndElement(CXmlParser& parser, std::string_view name) override;
     ~CMembership() override = default;
 

@@ -23,8 +23,8 @@ public:
     // Stores the values without touching the registry; true when any of them changed.
     bool Set(int units, int speedUnit, int glideDisplay);
 
-    // Non-zero means metric.
-    int IsMetric() const { return m_units; }
+    // Any units value other than Imperial counts as metric.
+    bool IsMetric() const { return m_units != Imperial; }
     // 0: m/s or ft/s; any other value: km/h or mph.
     int GetSpeedUnit() const { return m_speedUnit; }
     // 0: ratio, 1: pitch.

@@ -27,6 +27,11 @@ using SignatureLines = std::vector<SignatureLine>;
 class CSignature : public CXmlHandler
 {
 public:
+    CSignature() = default;
+    CSignature(const CSignature&) = default;
+    CSignature(CSignature&&) = default;
+    CSignature& operator=(const CSignature&) = default;
+    CSignature& operator=(CSignature&&) = default;
     bool OnStartElement(CXmlParser& parser, std::string_view name) override;
     bool OnEndElement(CXmlParser& parser, std::string_view name) override;
     ~CSignature() override = default;

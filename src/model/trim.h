@@ -2,6 +2,7 @@
 
 // White space trimming for texts typed by the user (names, list entries).
 
+#include <string>
 #include <string_view>
 
 inline bool IsWhiteSpace(char16_t ch)
@@ -20,4 +21,9 @@ inline std::u16string_view TrimWhiteSpace(std::u16string_view text)
         --end;
     }
     return text.substr(begin, end - begin);
+}
+
+inline void Trim(std::u16string& text)
+{
+    text = std::u16string(TrimWhiteSpace(text));
 }

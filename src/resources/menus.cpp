@@ -34,12 +34,17 @@ constexpr std::array kFileItems = {
     SeparatorItem(),
     Item(commands::AppExit, u"E&xit"),
 };
+constexpr std::array kEditItems = {
+    Item(commands::EditUndo, u"&Undo"),
+    Item(commands::EditRedo, u"&Redo"),
+};
 constexpr std::array kViewItems = {
     Item(commands::ZoomIn, u"Zoom &In\tCtrl++"),
     Item(commands::ZoomOut, u"Zoom &Out\tCtrl+-"),
     Item(commands::ZoomReset, u"&Reset Zoom\tCtrl+0"),
 };
-constexpr std::array kMainBar = {MenuItem{Popup, 0, u"&File", kFileItems}, MenuItem{Popup, 0, u"&View", kViewItems}};
+constexpr std::array kMainBar = {MenuItem{Popup, 0, u"&File", kFileItems}, MenuItem{Popup, 0, u"&Edit", kEditItems},
+                                 MenuItem{Popup, 0, u"&View", kViewItems}};
 
 constexpr std::array kJumpItems = {
     Item(commands::ViewJump, u"View..."),
@@ -57,10 +62,10 @@ constexpr std::array kMenus = {
 };
 
 constexpr std::array kMainAccelerators = {
-    Accelerator{u'N', commands::FileNew},
-    Accelerator{u'O', commands::FileOpen},
-    Accelerator{u'S', commands::FileSave},
-    Accelerator{u'P', commands::FilePrint},
+    Accelerator{u'N', commands::FileNew},  Accelerator{u'O', commands::FileOpen},
+    Accelerator{u'S', commands::FileSave}, Accelerator{u'P', commands::FilePrint},
+    Accelerator{u'Z', commands::EditUndo}, Accelerator{u'Y', commands::EditRedo},
+    Accelerator{u'Z', commands::EditRedo, true},
 };
 
 constexpr std::array kAcceleratorTables = {

@@ -37,6 +37,7 @@ struct Accelerator
 {
     char16_t key; // an upper-case letter, pressed with Ctrl
     int command;
+    bool shift = false; // and with Shift
 };
 
 struct AcceleratorTable
@@ -63,6 +64,8 @@ inline constexpr int FileOpen = 57601;
 inline constexpr int FileSave = 57603;
 inline constexpr int FileSaveAs = 57604;
 inline constexpr int FilePrint = 57607;
+inline constexpr int EditUndo = 57643;
+inline constexpr int EditRedo = 57644;
 inline constexpr int AppAbout = 57664;
 inline constexpr int AppExit = 57665;
 inline constexpr int NewJump = 32771;

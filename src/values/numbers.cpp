@@ -111,12 +111,12 @@ std::u16string DoubleToText(double value, bool emitZero)
     return Widen(text);
 }
 
-double RoundValue(double value, int mode, int decimals)
+double RoundValue(double value, RoundMode mode, int decimals)
 {
     if (std::fabs(value) < kTolerance) {
         return 0.0;
     }
-    if (mode != Nearest && mode != Up && mode != Down) {
+    if (mode != RoundMode::Nearest && mode != RoundMode::Up && mode != RoundMode::Down) {
         return value;
     }
     const bool negative = value < 0.0;
@@ -126,10 +126,10 @@ double RoundValue(double value, int mode, int decimals)
     }
     double y = std::fabs(value) * scale;
     switch (mode) {
-    case Nearest:
+    case RoundMode::Nearest:
         y = std::floor(y + kTolerance + 0.5);
         break;
-    case Up:
+    case RoundMode::Up:
         y = std::ceil(y - kTolerance);
         break;
     default:
@@ -161,7 +161,7 @@ std::u16string FormatFixedInt(int value, unsigned decimals, bool minusAfter)
     return GroupAndSign(std::move(text), position, value < 0, minusAfter);
 }
 
-std::u16string FormatFixedDouble(double value, int mode, int decimals, bool minusAfter)
+std::u16string FormatFixedDouble(double value, RoundMode mode, int decimals, bool minusAfter)
 {
     const char16_t point = GetDecimalSeparator();
     if (decimals < 0) {

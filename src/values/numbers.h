@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-enum RoundMode : int
+// Nearest: halves away from zero; Up: away from zero; Down: towards zero.
+enum class RoundMode : int
 {
     Nearest = 0,
     Up = 1,
@@ -20,12 +21,12 @@ std::u16string BoolToText(bool value);
 std::u16string IntToText(int value, bool emitZero);
 std::u16string DoubleToText(double value, bool emitZero);
 
-// Any mode other than Nearest, Up or Down leaves the value unrounded.
-double RoundValue(double value, int mode, int decimals);
+// A value outside the three modes leaves the value unrounded.
+double RoundValue(double value, RoundMode mode, int decimals);
 
 // value counts units of 10^-decimals.
 std::u16string FormatFixedInt(int value, unsigned decimals, bool minusAfter);
-std::u16string FormatFixedDouble(double value, int mode, int decimals, bool minusAfter);
+std::u16string FormatFixedDouble(double value, RoundMode mode, int decimals, bool minusAfter);
 
 std::u16string FormatDuration(int seconds, bool emitZero);
 bool ParseDuration(std::u16string_view text, int& out);

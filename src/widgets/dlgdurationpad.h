@@ -29,7 +29,6 @@ public:
     int GetHours() const { return m_hours; }
     int GetMinutes() const { return m_minutes; }
     int GetSeconds() const { return m_seconds; }
-    int GetMaxHours() const { return m_maxHours; }
 
     bool OnCommand(int id) override;
 

@@ -3,6 +3,7 @@
 #include "platform/qt/devicescreen.h"
 #include "platform/qt/dialogbuilder.h"
 #include "platform/qt/fonts.h"
+#include "platform/qt/qstrings.h"
 #include "platform/qt/screenwindow.h"
 #include "resources/dialogtemplates.h"
 #include "resources/toolbars.h"
@@ -62,7 +63,7 @@ CDlgKeypad::CDlgKeypad(int templateId, int displayId, std::u16string_view title,
 std::u16string CDlgKeypad::GetDisplayText() const
 {
     const auto* display = qobject_cast<const QLabel*>(GetDlgItem(m_displayId));
-    return display != nullptr ? display->text().toStdU16String() : std::u16string();
+    return display != nullptr ? platform::FromQString(display->text()) : std::u16string();
 }
 
 CVxButton* CDlgKeypad::GetKey(int id) const
@@ -80,7 +81,7 @@ void CDlgKeypad::EnableKey(int id, bool enable)
 void CDlgKeypad::UpdateDisplay()
 {
     if (auto* display = qobject_cast<QLabel*>(GetDlgItem(m_displayId))) {
-        display->setText(QString::fromStdU16String(FormatDisplay()));
+        display->setText(platform::ToQString(FormatDisplay()));
     }
 }
 
@@ -94,7 +95,7 @@ void CDlgKeypad::OnInitDialog()
             const resources::ControlTemplate* control = FindControl(dialog, key.id);
             auto* button = new CVxButton;
             if (control != nullptr) {
-                button->setText(QString::fromStdU16String(std::u16string(control->text)));
+                button->setText(platform::ToQString(control->text));
             }
             button->SetColors(key.face, text, false);
             if (ReplaceDlgItem(key.id, button) == nullptr) {

@@ -29,14 +29,10 @@ public:
     int GetScaledValue() const;
 
     int GetValue() const { return m_value; }
-    int GetDecimals() const { return m_decimals; }
-    int GetMaxDecimals() const { return m_maxDecimals; }
     int GetSum() const { return m_sum; }
-    int GetLastAddend() const { return m_lastAddend; }
     // Nothing typed since the pad opened or since "C", "+" or "=": the next digit starts anew.
     bool IsFresh() const { return m_value == 0 && m_decimals == m_maxDecimals; }
     char16_t GetDecimalSeparator() const { return m_decimalSeparator; }
-    const std::u16string& GetGroupSeparator() const { return m_groupSeparator; }
 
     bool OnCommand(int id) override;
 

@@ -27,7 +27,6 @@ public:
     // The button that removes the last line (not owned): enabled exactly while the control takes
     // ink and holds a line.
     void SetLinkedButton(QAbstractButton* button);
-    QAbstractButton* GetLinkedButton() const { return m_linkedButton; }
 
     void SetReadOnly(bool readOnly);
     bool IsReadOnly() const { return m_readOnly; }

@@ -13,9 +13,6 @@ class CVxAutoCompleteCombo : public CVxComboBox
 public:
     explicit CVxAutoCompleteCombo(QWidget* parent = nullptr);
 
-    // Whether the next change of the text may complete it.
-    bool IsCompleting() const { return m_complete; }
-
 protected:
     bool PreTranslateKey(const QKeyEvent& event) override;
 

@@ -15,7 +15,6 @@ class CVxDialog : public platform::CDialogBase
 public:
     CVxDialog(int templateId, QWidget* parent, bool inputPanel);
 
-    bool HasInputPanelState() const { return m_inputPanelState.has_value(); }
 
     void OnActivate(bool active) override;
     // The input panel moved by itself.

@@ -1,6 +1,7 @@
 #include "widgets/vxnumbercombo.h"
 
 #include "platform/qt/beep.h"
+#include "platform/qt/qstrings.h"
 #include "resources/stringtable.h"
 #include "values/numbers.h"
 #include "widgets/dlgnumberpad.h"
@@ -20,11 +21,6 @@ QString CVxNumberCombo::s_savedText;
 namespace
 {
 
-QString ToQString(const std::u16string& text)
-{
-    return QString::fromStdU16String(text);
-}
-
 long long PowerOfTen(int exponent)
 {
     long long power = 1;
@@ -38,7 +34,7 @@ long long PowerOfTen(int exponent)
 
 CVxNumberCombo::CVxNumberCombo(int labelId, int decimals, QWidget* parent)
     : CVxComboBox(parent), m_label(LoadString(static_cast<unsigned>(labelId))), m_decimalChar(GetDecimalSeparator()),
-      m_thousandSeparator(ToQString(GetThousandSeparator())), m_decimals(std::clamp(decimals, 0, 9))
+      m_thousandSeparator(platform::ToQString(GetThousandSeparator())), m_decimals(std::clamp(decimals, 0, 9))
 {
     connect(lineEdit(), &QLineEdit::textEdited, this, &CVxNumberCombo::OnEditChange);
 }
@@ -114,7 +110,7 @@ bool CVxNumberCombo::ReadText(const QString& text, int& value) const
 
 QString CVxNumberCombo::FormatValue(int value) const
 {
-    return ToQString(FormatFixedInt(value, static_cast<unsigned>(m_decimals), false));
+    return platform::ToQString(FormatFixedInt(value, static_cast<unsigned>(m_decimals), false));
 }
 
 void CVxNumberCombo::RefreshText()

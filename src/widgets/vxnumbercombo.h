@@ -26,7 +26,6 @@ public:
     bool HasValue() const { return m_hasValue; }
 
     const std::u16string& GetLabel() const { return m_label; }
-    int GetDecimals() const { return m_decimals; }
 
     // Whether text reads as a number with this field's separators and decimals: thousands
     // separators anywhere, digits, and at most one decimal separator followed by at most

@@ -22,7 +22,6 @@ public:
 
     // The owning sheet, set when the page is added (not owned).
     CVxPropertySheet* GetSheet() const { return m_sheet; }
-    const std::u16string& GetTitle() const { return m_title; }
 
     // Checks the members after the controls have been read into them. On refusal fills message
     // (the sheet shows it) and returns false. Default: accepts.

@@ -4,6 +4,7 @@
 #include "platform/qt/devicescreen.h"
 #include "platform/qt/dialogbuilder.h"
 #include "platform/qt/fonts.h"
+#include "platform/qt/qstrings.h"
 #include "resources/dialogtemplates.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"
@@ -25,11 +26,6 @@ std::u16string CVxPropertySheet::s_sheetCaption;
 
 namespace
 {
-
-QString ToQString(std::u16string_view text)
-{
-    return QString::fromStdU16String(std::u16string(text));
-}
 
 bool IsReturnKey(const QKeyEvent& key)
 {
@@ -107,7 +103,7 @@ void CVxPropertySheet::AddPage(CVxPropertyPage& page, int titleStringId)
     ++m_okFromPage;
     m_pages.push_back(&page);
     if (m_tabStrip != nullptr) {
-        m_tabStrip->addTab(ToQString(page.m_title));
+        m_tabStrip->addTab(platform::ToQString(page.m_title));
     }
 }
 
@@ -133,7 +129,7 @@ void CVxPropertySheet::OnInitDialog()
 {
     // The platform's part: the title line, the tab strip and the first page.
     if (!s_sheetCaption.empty() && m_titleLine == nullptr) {
-        m_titleLine = new QLabel(ToQString(s_sheetCaption), this);
+        m_titleLine = new QLabel(platform::ToQString(s_sheetCaption), this);
         m_titleLine->setFont(platform::MakeFont(u"Tahoma", 11, true));
         m_titleLine->setContentsMargins(8, 0, 8, 0);
         m_titleLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -151,7 +147,7 @@ void CVxPropertySheet::OnInitDialog()
         m_tabStrip->setFont(platform::MakeFont(u"Tahoma", 10, false));
         m_tabStrip->setStyleSheet(TabStyle(kTabPadding));
         for (const CVxPropertyPage* page : m_pages) {
-            m_tabStrip->addTab(ToQString(page->m_title));
+            m_tabStrip->addTab(platform::ToQString(page->m_title));
         }
         connect(m_tabStrip, &QTabBar::currentChanged, this, [this](int index) {
             if (index != m_active && !SetActivePage(index)) {
@@ -190,7 +186,7 @@ void CVxPropertySheet::UpdateNavigation()
 {
     CVxPropertyPage* page = GetActivePage();
     if (m_titleLine != nullptr && page != nullptr) {
-        m_titleLine->setText(ToQString(s_sheetCaption + u" - " + page->m_title));
+        m_titleLine->setText(platform::ToQString(s_sheetCaption + u" - " + page->m_title));
     }
     ShowDoneButton(IsOkAllowed());
     platform::CDeviceScreen* screen = platform::CDeviceScreen::Current();

@@ -53,7 +53,6 @@ public:
     static const std::u16string& GetSheetCaption() { return s_sheetCaption; }
     QLabel* GetTitleLine() const { return m_titleLine; }
     QTabBar* GetTabStrip() const { return m_tabStrip; }
-    bool HasInputPanelState() const { return m_inputPanelState.has_value(); }
 
     bool OnCommand(int id) override;
     void OnUpdateCommand(platform::CCmdUI& cmdUI) override;

@@ -1,7 +1,8 @@
 #include "widgets/vxtimecombo.h"
 
-#include "platform/qt/beep.h"
 #include "platform/core/uiservices.h"
+#include "platform/qt/beep.h"
+#include "platform/qt/qstrings.h"
 #include "resources/stringtable.h"
 #include "values/numbers.h"
 #include "widgets/dlgdurationpad.h"
@@ -84,7 +85,7 @@ void CVxTimeCombo::RefreshText()
 
 bool CVxTimeCombo::ReadText(const QString& text)
 {
-    const std::u16string typed = text.toStdU16String();
+    const std::u16string typed = platform::FromQString(text);
     if (m_kind == TimeOfDay) {
         int hour = 0;
         int minute = 0;

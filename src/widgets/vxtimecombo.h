@@ -43,7 +43,6 @@ public:
     bool IsZero() const;
 
     int GetKind() const { return m_kind; }
-    int GetMaxHours() const { return m_maxHours; }
     const std::u16string& GetLabel() const { return m_label; }
 
     // The text the field shows for its value.

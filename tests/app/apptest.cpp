@@ -38,6 +38,13 @@ std::string LogbookXml(const std::vector<TestJump>& jumps, const std::string& se
     return xml + "</log></vtl>";
 }
 
+bool SignJump(CLogbook& book, const CJump* jump, std::u16string_view signer)
+{
+    CJumpEdit edit = CJumpEdit::Of(*jump);
+    edit.signer = signer;
+    return book.ChangeJump(jump, edit);
+}
+
 QString FixturePath(const QString& name)
 {
     return QStringLiteral(VENTARI_APP_FIXTURES "/") + name;
@@ -61,8 +68,8 @@ AppTest::AppTest() : m_savedEditors(Editors())
     Editors().userProfile = [](CMainFrame&, bool) { return false; };
     Editors().equipments = [](CMainFrame&) { return false; };
     Editors().preferences = [](CMainFrame&) { return false; };
-    Editors().jumpEditor = [](CMainFrame&, CJump*, bool) { return false; };
-    Editors().jumpProfile = [](CMainFrame&, CJump*) { return false; };
+    Editors().jumpEditor = [](CMainFrame&, const CJump*, bool) { return false; };
+    Editors().jumpProfile = [](CMainFrame&, const CJump*) { return false; };
     Editors().statistics = [](CMainFrame&) { return false; };
 }
 

@@ -44,6 +44,9 @@ struct TestJump
 // settings element.
 std::string LogbookXml(const std::vector<TestJump>& jumps, const std::string& settings = {});
 
+// Signs a jump of the book as the signing editor would; false when nothing changed.
+bool SignJump(CLogbook& book, const CJump* jump, std::u16string_view signer = u"Instructor");
+
 // The folder with the log books made by hand for these tests.
 QString FixturePath(const QString& name);
 

@@ -39,9 +39,8 @@ protected:
         UseLogbook({{1, "2008-06-01", "Gliwice"}, {2, "2008-06-02", "Gliwice"}});
         Start();
         ASSERT_TRUE(Logbook().HasPath());
-        CJump* first = Logbook().GetAt(0);
+        const CJump* first = Logbook().GetAt(0);
         ASSERT_TRUE(Logbook().RemoveJump(first));
-        Logbook().SetModified();
     }
 
     // The number of jumps in the file on disk; -1 when it cannot be read.
@@ -413,7 +412,7 @@ TEST_F(MainFrame, ReplacingAModifiedLogbookSavesItFirst)
     // Open takes the same care.
     app.reset();
     StartModified();
-    CJump* jump = Logbook().GetAt(0);
+    const CJump* jump = Logbook().GetAt(0);
     ASSERT_TRUE(Logbook().RemoveJump(jump));
     const std::u16string other = WriteFile(QStringLiteral("other.vtl"), LogbookXml({{9, "2008-08-01", "Eloy"}}));
     fake.fileDialogs.answers = {other};

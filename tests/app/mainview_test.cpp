@@ -21,6 +21,7 @@
 #include <QTreeView>
 #include <csignal>
 #include <sys/resource.h>
+#include <utility>
 
 using namespace apptest;
 namespace commands = resources::commands;
@@ -358,7 +359,7 @@ TEST_F(MainView, NoShapedButtonShowsItsCutColourAtAnyZoom)
 TEST_F(MainView, ATapBesideACircularButtonDoesNotPressIt)
 {
     int jumps = 0;
-    Editors().jumpEditor = [&](CMainFrame&, CJump*, bool) { return ++jumps, false; };
+    Editors().jumpEditor = [&](CMainFrame&, const CJump*, bool) { return ++jumps, false; };
     UseLogbook({{1, "2008-06-01", "Gliwice"}});
     Start();
     CVxButton* jump = Button(commands::NewJump);
@@ -507,7 +508,7 @@ TEST_F(MainView, ShowProfileIsOfferedForAJumpWithAProfile)
 TEST_F(MainView, TheTapThatEndsTheMenuOpensNoJump)
 {
     std::vector<int> opened;
-    Editors().jumpEditor = [&](CMainFrame&, CJump* jump, bool) {
+    Editors().jumpEditor = [&](CMainFrame&, const CJump* jump, bool) {
         opened.push_back(jump->GetNumber());
         return false;
     };
@@ -530,7 +531,7 @@ TEST_F(MainView, TheTapThatEndsTheMenuOpensNoJump)
 TEST_F(MainView, ViewAndChangeOpenTheHeldJump)
 {
     std::vector<std::pair<int, bool>> opened;
-    Editors().jumpEditor = [&](CMainFrame&, CJump* jump, bool signing) {
+    Editors().jumpEditor = [&](CMainFrame&, const CJump* jump, bool signing) {
         opened.emplace_back(jump->GetNumber(), signing);
         return false;
     };
@@ -543,14 +544,13 @@ TEST_F(MainView, ViewAndChangeOpenTheHeldJump)
 
 TEST_F(MainView, AChangedJumpIsWrittenBackIntoItsRow)
 {
-    Editors().jumpEditor = [](CMainFrame&, CJump* jump, bool) {
-        jump->GetImage().Set(u"", u"pictures/new.png");
-        return true;
+    Editors().jumpEditor = [](CMainFrame& frame, const CJump* jump, bool) {
+        return SignJump(frame.GetLogbook(), jump);
     };
     StartWithJumps();
     OpenList();
     QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, RowPoint(3));
-    EXPECT_EQ(RowIcon(3), QIcon(resources::LoadIcon(resources::IDI_ROW_PICTURE)).pixmap(25, 16).toImage());
+    EXPECT_EQ(RowIcon(3), QIcon(resources::LoadIcon(resources::IDI_ROW_SIGNED)).pixmap(25, 16).toImage());
 }
 
 TEST_F(MainView, DeleteAsksAndRemovesOnlyOnYes)
@@ -587,6 +587,105 @@ TEST_F(MainView, DeletingTheLastRowReturnsToTheButtons)
     EXPECT_TRUE(Button(commands::NewJump)->isVisible());
 }
 
+TEST_F(MainView, UndoBringsADeletedJumpBackAndRedoDeletesItAgain)
+{
+    StartWithJumps();
+    QMenu& edit = *Frame().GetCommandBar()->GetMenus().at(1);
+    const auto offered = [&edit] {
+        emit edit.aboutToShow();
+        return std::make_pair(platform::FindMenuCommand(edit, commands::EditUndo)->isEnabled(),
+                              platform::FindMenuCommand(edit, commands::EditRedo)->isEnabled());
+    };
+    EXPECT_EQ(offered(), std::make_pair(false, false));
+    OpenList();
+    const std::vector<std::string> all = Rows();
+    const std::vector<std::string> without2 = {all[0], all[2], all[3]};
+    fake.messages.answers = {platform::MessageResult::Yes};
+    HoldList(RowPoint(1), commands::DeleteJump);
+    ASSERT_EQ(Rows(), without2);
+    EXPECT_EQ(offered(), std::make_pair(true, false));
+
+    QTest::keyClick(&Frame(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Rows(), all);
+    EXPECT_EQ(RowIcon(1), QIcon(resources::LoadIcon(resources::IDI_ROW_PICTURE)).pixmap(25, 16).toImage());
+    EXPECT_FALSE(Logbook().IsModified()); // back as it was read
+    EXPECT_EQ(offered(), std::make_pair(false, true));
+
+    QTest::keyClick(&Frame(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Rows(), without2);
+    EXPECT_TRUE(Logbook().IsModified());
+    QTest::keyClick(&Frame(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&Frame(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Rows(), without2);
+    EXPECT_EQ(offered(), std::make_pair(true, false));
+    platform::FindMenuCommand(edit, commands::EditUndo)->trigger();
+    EXPECT_EQ(Rows(), all);
+    EXPECT_EQ(View().GetMode(), CMainView::JumpList);
+}
+
+TEST_F(MainView, UndoingTheDeleteOfTheLastJumpOnTheButtonScreenOffersTheListAgain)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    Start();
+    OpenList();
+    fake.messages.answers = {platform::MessageResult::Yes};
+    HoldList(RowPoint(0), commands::DeleteJump);
+    ASSERT_EQ(View().GetMode(), CMainView::Buttons);
+    ASSERT_FALSE(Button(commands::List)->isEnabled());
+    EXPECT_EQ(View().GetStatistics().values[0], u"0");
+
+    QTest::keyClick(&Frame(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(View().GetMode(), CMainView::Buttons);
+    EXPECT_TRUE(Button(commands::List)->isEnabled());
+    EXPECT_EQ(View().GetStatistics().values[0], u"1");
+    // Taking the jump away again while its list is shown takes the list with it.
+    OpenList();
+    QTest::keyClick(&Frame(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(View().GetMode(), CMainView::Buttons);
+    EXPECT_FALSE(Button(commands::List)->isEnabled());
+}
+
+// Rows refer to their jumps: a renumbered jump keeps its row, the list of unsigned jumps and a tap
+// on it show the right jumps, and the selection of the jump list goes with the jump.
+TEST_F(MainView, TheListsFollowARenumberedJump)
+{
+    std::vector<int> opened;
+    int renumberTo = 0;
+    Editors().jumpEditor = [&](CMainFrame& frame, const CJump* jump, bool) {
+        opened.push_back(jump->GetNumber());
+        if (renumberTo == 0) {
+            return true;
+        }
+        CJumpEdit edit = CJumpEdit::Of(*jump);
+        edit.number = std::exchange(renumberTo, 0);
+        return frame.GetLogbook().ChangeJump(jump, edit);
+    };
+    UseLogbook({{1, "2008-06-01", "Gliwice", true},
+                {2, "2008-06-02", "Eloy"},
+                {3, "2008-06-03", "Eloy", true},
+                {4, "2008-06-04", "Gliwice"}});
+    Start();
+    Click(commands::Sign);
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"2|6/2/2008|Eloy", "4|6/4/2008|Gliwice"}));
+    renumberTo = 10;
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, RowPoint(0));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"4|6/4/2008|Gliwice", "10|6/2/2008|Eloy"}));
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, RowPoint(0));
+    EXPECT_EQ(opened, (std::vector<int>{2, 4}));
+
+    Click(commands::Back);
+    OpenList();
+    ASSERT_EQ(Rows()[1], "3|6/3/2008|Eloy");
+    SelectRow(3); // jump 10
+    renumberTo = 2;
+    EXPECT_TRUE(View().OnCommand(commands::ChangeJump));
+    EXPECT_EQ(Rows()[1], "2|6/2/2008|Eloy");
+    EXPECT_EQ(List().selectionModel()->selectedRows(), QModelIndexList{Cell(1)});
+    QTest::keyClick(&Frame(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Rows()[3], "10|6/2/2008|Eloy");
+    EXPECT_EQ(List().selectionModel()->selectedRows(), QModelIndexList{Cell(3)});
+}
+
 TEST_F(MainView, SignWithTwoUnsignedJumpsListsThem)
 {
     UseLogbook({{1, "2008-06-01", "Gliwice", true}, {2, "2008-06-02", "Eloy"}, {3, "2008-06-03", "Gliwice"}});
@@ -613,10 +712,9 @@ TEST_F(MainView, SignWithTwoUnsignedJumpsListsThem)
 TEST_F(MainView, SigningFromTheSignListUntilNoneIsLeft)
 {
     std::vector<std::pair<int, bool>> opened;
-    Editors().jumpEditor = [&](CMainFrame&, CJump* jump, bool signing) {
+    Editors().jumpEditor = [&](CMainFrame& frame, const CJump* jump, bool signing) {
         opened.emplace_back(jump->GetNumber(), signing);
-        jump->GetSignature().SetName(u"Instructor");
-        return true;
+        return SignJump(frame.GetLogbook(), jump);
     };
     UseLogbook({{1, "2008-06-01", "Gliwice"}, {2, "2008-06-02", "Eloy"}});
     Start();
@@ -633,7 +731,7 @@ TEST_F(MainView, SigningFromTheSignListUntilNoneIsLeft)
 TEST_F(MainView, SignWithOneUnsignedJumpOpensItForSigning)
 {
     std::vector<std::pair<int, bool>> opened;
-    Editors().jumpEditor = [&](CMainFrame&, CJump* jump, bool signing) {
+    Editors().jumpEditor = [&](CMainFrame&, const CJump* jump, bool signing) {
         opened.emplace_back(jump != nullptr ? jump->GetNumber() : 0, signing);
         return false;
     };
@@ -702,7 +800,7 @@ TEST_F(MainView, ShowPictureHandsAnImageToTheDesktopWithoutSaving)
 {
     StartWithJumps();
     OpenList();
-    Logbook().SetModified();
+    Logbook().SetPreferences(30.0, 10, 600);
     HoldList(RowPoint(1), commands::ShowPicture);
     ASSERT_EQ(fake.shell.opened.size(), 1u);
     EXPECT_EQ(fake.shell.opened[0], PathOf(QStringLiteral("pictures/jump2.png")));
@@ -808,9 +906,8 @@ TEST_F(MainView, SaveIsEnabledOnlyForAModifiedFile)
     Start();
     EXPECT_FALSE(enabled(commands::FileSave));
     EXPECT_TRUE(enabled(commands::FileSaveAs));
-    CJump* jump = Logbook().GetAt(0);
+    const CJump* jump = Logbook().GetAt(0);
     ASSERT_TRUE(Logbook().RemoveJump(jump));
-    Logbook().SetModified();
     EXPECT_TRUE(enabled(commands::FileSave));
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
     EXPECT_FALSE(Logbook().IsModified());
@@ -824,13 +921,13 @@ TEST_F(MainView, FileMenuAndAcceleratorsReachTheView)
     UseLogbook({{1, "2008-06-01", "Gliwice"}});
     Start();
     const std::vector<QMenu*> menus = Frame().GetCommandBar()->GetMenus();
-    ASSERT_EQ(menus.size(), 2u); // File and View
+    ASSERT_EQ(menus.size(), 3u); // File, Edit and View
     QMenu& file = *menus[0];
     emit file.aboutToShow();
     EXPECT_FALSE(platform::FindMenuCommand(file, commands::FileSave)->isEnabled());
     EXPECT_TRUE(platform::FindMenuCommand(file, commands::FileSaveAs)->isEnabled());
     EXPECT_TRUE(platform::FindMenuCommand(file, commands::AppAbout)->isEnabled());
-    Logbook().SetModified();
+    Logbook().SetPreferences(30.0, 10, 600);
     emit file.aboutToShow();
     EXPECT_TRUE(platform::FindMenuCommand(file, commands::FileSave)->isEnabled());
 

@@ -1,5 +1,6 @@
 #include "app/splashwnd.h"
 #include "apptest.h"
+#include "platform/qt/commandbar.h"
 #include "platform/qt/modalwindow.h"
 #include "resources/menus.h"
 #include "screenshots.h"
@@ -7,6 +8,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 #include <functional>
 
@@ -134,6 +136,24 @@ TEST_F(Screenshots, ContextMenuAndDeleteQuestion)
         QTest::mouseRelease(list.viewport(), Qt::RightButton, {}, row);
         Frame().ExecuteCommand(commands::Back);
     });
+}
+
+TEST_F(Screenshots, EditMenuAfterADelete)
+{
+    StartWithLogbook();
+    Frame().ExecuteCommand(commands::List);
+    fake.messages.answers = {platform::MessageResult::Yes};
+    SelectRow(RowCount() - 1);
+    Frame().ExecuteCommand(commands::DeleteJump);
+    QMenu* edit = Frame().GetCommandBar()->GetMenus().at(1);
+    for (QToolButton* button : Frame().GetCommandBar()->findChildren<QToolButton*>()) {
+        if (button->text() == QStringLiteral("&Edit")) {
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+    }
+    ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->isVisible(); }));
+    Save(QStringLiteral("editmenu"));
+    edit->close();
 }
 
 TEST_F(Screenshots, About)

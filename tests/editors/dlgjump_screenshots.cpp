@@ -41,9 +41,9 @@ const std::string kSignature = "<signature name=\"Anna Berger\"><id>D-12345</id>
 class Screenshots : public JumpScreenshots<EditorTest>
 {
 protected:
-    void Shoot(CJump* jump, const std::function<void(CDlgJump&)>& step)
+    void Shoot(const CJump* jump, const std::function<void(CDlgJump&)>& step)
     {
-        CJump* slot = jump;
+        const CJump* slot = jump;
         CDlgJump sheet(nullptr, book, preferences, slot, false);
         Run(sheet, [&] {
             QApplication::processEvents();

@@ -1,5 +1,6 @@
 #include "editors/dlgjump.h"
 #include "editortest.h"
+#include "model/freefall.h"
 #include "model/jump.h"
 #include "model/preferences.h"
 #include "platform/qt/commandbar.h"
@@ -57,7 +58,7 @@ class JumpEditor : public EditorTest
 {
 protected:
     // Runs the sheet on slot with step inside it.
-    int RunSheet(CJump*& slot, bool signing, const std::function<void(CDlgJump&)>& step)
+    int RunSheet(const CJump*& slot, bool signing, const std::function<void(CDlgJump&)>& step)
     {
         CDlgJump sheet(nullptr, book, preferences, slot, signing);
         return Run(sheet, [&] {
@@ -65,10 +66,10 @@ protected:
             step(sheet);
         });
     }
-    int RunNew(CJump*& slot, const std::function<void(CDlgJump&)>& step) { return RunSheet(slot, false, step); }
+    int RunNew(const CJump*& slot, const std::function<void(CDlgJump&)>& step) { return RunSheet(slot, false, step); }
     int RunExisting(int index, const std::function<void(CDlgJump&)>& step)
     {
-        CJump* jump = book.GetAt(index);
+        const CJump* jump = book.GetAt(index);
         EXPECT_NE(jump, nullptr);
         return RunSheet(jump, false, step);
     }
@@ -127,7 +128,7 @@ protected:
 TEST_F(JumpEditor, AnEmptyLogBooksFirstJumpIsNumberOneEnteredPageByPage)
 {
     OpenBook(book, "");
-    CJump* slot = nullptr;
+    const CJump* slot = nullptr;
     const int result = RunNew(slot, [&](CDlgJump& sheet) {
         Details& details = sheet.GetDetailsPage();
         EXPECT_TRUE(sheet.IsNavigation());
@@ -173,7 +174,7 @@ TEST_F(JumpEditor, AnEmptyLogBooksFirstJumpIsNumberOneEnteredPageByPage)
     EXPECT_EQ(HasTimeEntry(), 1);
     EXPECT_EQ(HasWindEntry(), 0);
     // 13000 ft and 3000 ft at 52.5 m/s.
-    const int delay = static_cast<int>(RoundValue(FreefallTime(10000 * 0.3048, 52.5), Nearest, 0));
+    const int delay = static_cast<int>(RoundValue(FreefallTime(10000 * 0.3048, 52.5), RoundMode::Nearest, 0));
     EXPECT_EQ(book.GetTotalFreefallTime(), delay);
 
     std::unique_ptr<CLogbook> stored = SaveAndReopen(book);
@@ -200,7 +201,7 @@ TEST_F(JumpEditor, ANewJumpTakesItsDefaultsFromTheLastJump)
                   "<team>Blue</team><note>&lt;p style=\"margin: 0\"&gt;Windy&lt;/p&gt;</note>") +
                  Jump(11, "Standard", "<dz>Eloy</dz>"));
     // The list is in number order, so the Manual jump 12 is the last one.
-    CJump* slot = nullptr;
+    const CJump* slot = nullptr;
     RunNew(slot, [&](CDlgJump& sheet) {
         Details& details = sheet.GetDetailsPage();
         EXPECT_EQ(details.number, 13);
@@ -209,7 +210,7 @@ TEST_F(JumpEditor, ANewJumpTakesItsDefaultsFromTheLastJump)
         EXPECT_EQ(Text(details, Details::EquipmentId), QStringLiteral("[2] Vector, Stiletto 135"));
         EXPECT_EQ(Text(details, Details::MalfunctionId), QString());
         Fallrate& fallrate = sheet.GetFallratePage();
-        EXPECT_EQ(fallrate.fallrateKind, kManual);
+        EXPECT_EQ(fallrate.fallrateKind, FallrateKind::Manual);
         EXPECT_EQ(fallrate.delay, 47);
         EXPECT_EQ(fallrate.vMax, 56); // 55.5 m/s, halves away from zero
         EXPECT_EQ(fallrate.vAvg, 49);
@@ -230,10 +231,10 @@ TEST_F(JumpEditor, AfterAnImportJumpTheNextIsNumberedOnWithStandardAndAnEmptyNot
              Jump(250, "Import",
                   "<exit>4100</exit><open>900</open><ffTime>58</ffTime><vMax>61.2</vMax>"
                   "<note>&lt;p style=\"margin: 0\"&gt;Recorded&lt;/p&gt;</note>"));
-    CJump* slot = nullptr;
+    const CJump* slot = nullptr;
     RunNew(slot, [&](CDlgJump& sheet) {
         EXPECT_EQ(Text(sheet.GetDetailsPage(), Details::NumberId), QStringLiteral("251"));
-        EXPECT_EQ(sheet.GetFallratePage().fallrateKind, kStandard);
+        EXPECT_EQ(sheet.GetFallratePage().fallrateKind, FallrateKind::Standard);
         EXPECT_EQ(sheet.GetFallratePage().delay, 0);
         EXPECT_TRUE(sheet.GetNotePage().noteText.empty());
     });
@@ -243,7 +244,7 @@ TEST_F(JumpEditor, NoneForTimeAndWindIsRememberedForTheNextNewJump)
 {
     OpenBook(book, "");
     for (int round = 0; round < 2; ++round) {
-        CJump* slot = nullptr;
+        const CJump* slot = nullptr;
         const int result = RunNew(slot, [&](CDlgJump& sheet) {
             Details& details = sheet.GetDetailsPage();
             if (round == 0) {
@@ -284,7 +285,7 @@ TEST_F(JumpEditor, NoneForTimeAndWindIsRememberedForTheNextNewJump)
 TEST_F(JumpEditor, CancelStoresNothingAndWritesNoChoices)
 {
     OpenBook(book, "", Jump(3, "Standard", "<exit>4000</exit><open>1000</open>"));
-    CJump* slot = nullptr;
+    const CJump* slot = nullptr;
     const int result = RunNew(slot, [&](CDlgJump& sheet) {
         Tick(sheet.GetDetailsPage(), Details::NoTimeId);
         Click(commands::SheetCancel);
@@ -309,7 +310,7 @@ TEST_F(JumpEditor, CancelStoresNothingAndWritesNoChoices)
 TEST_F(JumpEditor, ANumberInUseIsRefusedForANewJumpButKeptWhenChangingThatJump)
 {
     OpenBook(book, "", Jump(250, "Standard", "<exit>4000</exit><open>1000</open>"));
-    CJump* slot = nullptr;
+    const CJump* slot = nullptr;
     RunNew(slot, [&](CDlgJump& sheet) {
         Details& details = sheet.GetDetailsPage();
         Retype(Item(details, Details::NumberId), "250");
@@ -361,7 +362,7 @@ TEST_F(JumpEditor, OpenEqualToExitPassesAndOpenAboveExitIsRefused)
 TEST_F(JumpEditor, TypedAltitudesAreCutToTensAndTheArrowsStepToTheNextTen)
 {
     OpenBook(book, "");
-    CJump* slot = nullptr;
+    const CJump* slot = nullptr;
     RunNew(slot, [&](CDlgJump& sheet) {
         Details& details = sheet.GetDetailsPage();
         QWidget* exit = Item(details, Details::ExitId);
@@ -555,7 +556,7 @@ TEST_F(JumpEditor, ARenumberedJumpMovesToItsPlaceSoTheNextJumpFollowsTheHighest)
     }
     EXPECT_EQ(numbers, (std::vector<int>{2, 3, 10}));
     EXPECT_EQ(book.GetLast()->GetPlace(), u"A");
-    CJump* slot = nullptr;
+    const CJump* slot = nullptr;
     RunNew(slot, [&](CDlgJump& sheet) { EXPECT_EQ(sheet.GetDetailsPage().number, 11); });
 
     // And back down to the front.
@@ -583,7 +584,7 @@ TEST_F(JumpEditor, PresetKindsComputeDelayAndSpeedsFromTheAltitudes)
           Case{CPreferences::Imperial, 0, "ft/s", "172"}, Case{CPreferences::Imperial, 1, "mph", "117"}}) {
         preferences.Set(c.units, c.speed, 0);
         OpenBook(book, "");
-        CJump* slot = nullptr;
+        const CJump* slot = nullptr;
         RunNew(slot, [&](CDlgJump& sheet) {
             Details& details = sheet.GetDetailsPage();
             const bool metric = c.units == CPreferences::Metric;
@@ -598,7 +599,7 @@ TEST_F(JumpEditor, PresetKindsComputeDelayAndSpeedsFromTheAltitudes)
             EXPECT_EQ(Text(fallrate, Fallrate::WindUnitId), metric ? QStringLiteral("kn") : QStringLiteral("mph"));
             const double height = metric ? 3000.0 : 9840 * 0.3048;
             EXPECT_EQ(Text(fallrate, Fallrate::DelayId),
-                      QString::number(RoundValue(FreefallTime(height, 52.5), Nearest, 0)))
+                      QString::number(RoundValue(FreefallTime(height, 52.5), RoundMode::Nearest, 0)))
                 << c.unit;
             for (int id : {Fallrate::DelayId, Fallrate::VMaxId, Fallrate::VAvgId}) {
                 EXPECT_TRUE(ReadOnly(fallrate, id)) << id;
@@ -668,7 +669,8 @@ TEST_F(JumpEditor, AnImportJumpIsLockedAndChoosingImportAgainRestoresItsValues)
 
         ChooseKind(sheet, kStandard);
         EXPECT_EQ(Text(fallrate, Fallrate::VMaxId), QStringLiteral("52"));
-        EXPECT_EQ(Text(fallrate, Fallrate::DelayId), QString::number(RoundValue(FreefallTime(3200, 52.5), Nearest, 0)));
+        EXPECT_EQ(Text(fallrate, Fallrate::DelayId),
+                  QString::number(RoundValue(FreefallTime(3200, 52.5), RoundMode::Nearest, 0)));
         ShowTab(sheet, 0);
         EXPECT_FALSE(details.IsLocked());
         EXPECT_FALSE(ReadOnly(details, Details::ExitId));
@@ -761,7 +763,7 @@ TEST_F(JumpEditor, TheEquipmentListOffersActiveRigsAndEachFreeDescriptionOnce)
         }
         return texts;
     };
-    CJump* slot = nullptr;
+    const CJump* slot = nullptr;
     RunNew(slot, [&](CDlgJump& sheet) {
         Details& details = sheet.GetDetailsPage();
         EXPECT_EQ(entries(As<QComboBox>(details, Details::EquipmentId)),
@@ -797,7 +799,7 @@ TEST_F(JumpEditor, AnEquipmentTextNamesARigOnlyWhenItIsThatRigsText)
         CLogbook fresh(&preferences);
         OpenBook(fresh, c.withRigs ? kRigs : "", Jump(1, "Standard", "<equipment n=\"1\"/>"));
         fake.messages.shown.clear();
-        CJump* jump = fresh.GetAt(0);
+        const CJump* jump = fresh.GetAt(0);
         CDlgJump sheet(nullptr, fresh, preferences, jump, false);
         const int result = Run(sheet, [&] {
             Retype(sheet.GetDetailsPage().GetDlgItem(Details::EquipmentId), c.text);
@@ -866,7 +868,7 @@ TEST_F(JumpEditor, ASignedJumpIsShownReadOnlyAndOkStoresNothingEvenWhenItWouldNo
 TEST_F(JumpEditor, SigningOpensTheTabbedSheetOnTheSignaturePageAndStoresTheSignature)
 {
     OpenBook(book, "", Jump(8, "Standard", "<exit>4000</exit><open>1000</open>"));
-    CJump* jump = book.GetAt(0);
+    const CJump* jump = book.GetAt(0);
     const int result = RunSheet(jump, true, [&](CDlgJump& sheet) {
         EXPECT_FALSE(sheet.IsNavigation());
         ASSERT_EQ(sheet.GetActiveIndex(), CDlgJump::SignaturePage);

@@ -26,7 +26,7 @@ protected:
 TEST_F(InfoPage, ANewLogBookOffersTheThreeKeywordTypesAndLandingOk)
 {
     OpenBook(book, "");
-    CJump* slot = nullptr;
+    const CJump* slot = nullptr;
     CDlgJump sheet(nullptr, book, preferences, slot, false);
     const int result = Run(sheet, [&] {
         Forward(sheet, CDlgJump::InfoPage);
@@ -59,7 +59,7 @@ TEST_F(InfoPage, ListsHoldEachEarlierTextOnceInLogBookOrderAndTheTeamsSorted)
                  JumpElement(2, "<dz>Empuriabrava</dz><type>(AFF)</type><landing>ok</landing><team>alpha</team>") +
                  JumpElement(3, "<dz>ELOY</dz><ac>Skyvan</ac><type>rw</type><team>Mike</team>") +
                  JumpElement(4, "<dz>Eloy</dz><ac>Twin Otter</ac><type>Freefly</type><team>ALPHA</team>"));
-    CJump* slot = Find(book, 4);
+    const CJump* slot = Find(book, 4);
     CDlgJump sheet(nullptr, book, preferences, slot, false);
     Run(sheet, [&] {
         ShowTab(sheet, CDlgJump::InfoPage);
@@ -81,7 +81,7 @@ TEST_F(InfoPage, ListsHoldEachEarlierTextOnceInLogBookOrderAndTheTeamsSorted)
 TEST_F(InfoPage, TypingCompletesFromTheListAndTheTextsAreStoredTrimmed)
 {
     OpenBook(book, "", JumpElement(1, "<dz>Empuriabrava</dz>") + JumpElement(2));
-    CJump* slot = Find(book, 2);
+    const CJump* slot = Find(book, 2);
     CDlgJump sheet(nullptr, book, preferences, slot, false);
     const int result = Run(sheet, [&] {
         ShowTab(sheet, CDlgJump::InfoPage);
@@ -135,7 +135,7 @@ TEST_F(InfoPage, SizeAndPointsOutsideTheirRangesAreRefusedOnTheirField)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         fake.messages.shown.clear();
-        CJump* slot = Find(book, 1);
+        const CJump* slot = Find(book, 1);
         CDlgJump sheet(nullptr, book, preferences, slot, false);
         const int result = Run(sheet, [&] {
             ShowTab(sheet, CDlgJump::InfoPage);
@@ -160,7 +160,7 @@ TEST_F(InfoPage, ASignedJumpShowsItsTextsWithEveryFieldDisabled)
     OpenBook(book, "",
              JumpElement(1, "<dz>Eloy</dz><ac>Skyvan</ac><size>7</size><team>Zulu</team>" +
                                 SignatureElement("Anna Berger", "D-12345")));
-    CJump* slot = Find(book, 1);
+    const CJump* slot = Find(book, 1);
     CDlgJump sheet(nullptr, book, preferences, slot, false);
     const int result = Run(sheet, [&] {
         ShowTab(sheet, CDlgJump::InfoPage);

@@ -26,31 +26,6 @@ namespace
 const std::u16string kFormatted =
     u"<p style=\"margin: 0\">Exit <b>good</b></p><p style=\"margin: 0\">Track &amp; pull</p>";
 
-// The note element of a jump holding markup (the file escapes it).
-std::string NoteElement(const std::u16string& markup)
-{
-    std::string text;
-    for (char16_t ch : markup) {
-        switch (ch) {
-        case u'<':
-            text += "&lt;";
-            break;
-        case u'>':
-            text += "&gt;";
-            break;
-        case u'&':
-            text += "&amp;";
-            break;
-        case u'"':
-            text += "&quot;";
-            break;
-        default:
-            text += static_cast<char>(ch);
-        }
-    }
-    return "<note>" + text + "</note>";
-}
-
 class NotePage : public JumpPagesTest
 {
 protected:
@@ -78,7 +53,7 @@ protected:
 TEST_F(NotePage, ReturnStartsNewLinesAndTrailingEmptyLinesAreNotStored)
 {
     OpenBook(book, "", JumpElement(1));
-    CJump* slot = Find(book, 1);
+    const CJump* slot = Find(book, 1);
     CDlgJump sheet(nullptr, book, preferences, slot, false);
     const int result = Run(sheet, [&] {
         ShowTab(sheet, CDlgJump::NotePage);
@@ -115,7 +90,7 @@ TEST_F(NotePage, AStoredNoteIsShownLineByLineAndComesBackUnchanged)
              JumpElement(1, NoteElement(u"<p style=\"margin: 0\">One</p><p style=\"margin: 0\"></p>"
                                         u"<p style=\"margin: 0\">Three</p>")));
     const std::u16string markup = Find(book, 1)->GetNote();
-    CJump* slot = Find(book, 1);
+    const CJump* slot = Find(book, 1);
     CDlgJump sheet(nullptr, book, preferences, slot, false);
     const int result = Run(sheet, [&] {
         ShowTab(sheet, CDlgJump::NotePage);
@@ -130,7 +105,7 @@ TEST_F(NotePage, AStoredNoteIsShownLineByLineAndComesBackUnchanged)
 TEST_F(NotePage, AFormattedNoteIsShownFormattedReadOnlyAndKeptAsStored)
 {
     OpenBook(book, "", JumpElement(1, NoteElement(kFormatted)));
-    CJump* slot = Find(book, 1);
+    const CJump* slot = Find(book, 1);
     CDlgJump sheet(nullptr, book, preferences, slot, false);
     const int result = Run(sheet, [&] {
         ShowTab(sheet, CDlgJump::NotePage);
@@ -178,10 +153,9 @@ TEST_F(NotePage, AFormattedNoteReadsNothingItNamesAndFollowsNoLink)
          QStringLiteral("<p><a href=\"%1\">the picture</a></p>").arg(fileUrl))
             .toStdU16String();
 
-    OpenBook(book, "", JumpElement(1));
-    Find(book, 1)->SetNote(markup);
+    OpenBook(book, "", JumpElement(1, NoteElement(markup)));
     ASSERT_TRUE(Find(book, 1)->HasFormattedNote());
-    CJump* slot = Find(book, 1);
+    const CJump* slot = Find(book, 1);
     CDlgJump sheet(nullptr, book, preferences, slot, false);
     Run(sheet, [&] {
         ShowTab(sheet, CDlgJump::NotePage);
@@ -226,7 +200,7 @@ TEST_F(NotePage, ASignedJumpsNoteCanBeReadButNotChanged)
              JumpElement(1, NoteElement(u"<p style=\"margin: 0\">Signed off</p>") +
                                 SignatureElement("Anna Berger", "D-12345")));
     const std::u16string markup = Find(book, 1)->GetNote();
-    CJump* slot = Find(book, 1);
+    const CJump* slot = Find(book, 1);
     CDlgJump sheet(nullptr, book, preferences, slot, false);
     const int result = Run(sheet, [&] {
         ShowTab(sheet, CDlgJump::NotePage);
@@ -248,7 +222,7 @@ TEST_F(NotePage, TheNoteStillFillsThePageWhenTheScreenTurns)
     OpenBook(book, "", JumpElement(1, NoteElement(kFormatted)) + JumpElement(2));
     for (int number : {1, 2}) {
         SCOPED_TRACE(number);
-        CJump* slot = Find(book, number);
+        const CJump* slot = Find(book, number);
         CDlgJump sheet(nullptr, book, preferences, slot, false);
         Run(sheet, [&] {
             ShowTab(sheet, CDlgJump::NotePage);

@@ -27,9 +27,9 @@ class Screenshots : public JumpScreenshots<JumpPagesTest>
 {
 protected:
     // Runs the sheet on the jump (null: a new one) and takes the pictures inside it.
-    void Shoot(CJump* jump, bool signing, const std::function<void(CDlgJump&)>& step)
+    void Shoot(const CJump* jump, bool signing, const std::function<void(CDlgJump&)>& step)
     {
-        CJump* slot = jump;
+        const CJump* slot = jump;
         CDlgJump sheet(nullptr, book, preferences, slot, signing);
         Run(sheet, [&] { step(sheet); });
     }
@@ -94,17 +94,18 @@ TEST_F(Screenshots, InfoPageOfANewAndOfAStoredJump)
 
 TEST_F(Screenshots, NotePageWithAPlainAndAFormattedNote)
 {
-    OpenBook(book, "",
-             JumpElement(1, "<note>&lt;p style=\"margin: 0\"&gt;Exit at 4000 m, good spot.&lt;/p&gt;&lt;p "
-                            "style=\"margin: 0\"&gt;&lt;/p&gt;&lt;p style=\"margin: 0\"&gt;Second point: late "
-                            "dock, remember to look at the base.&lt;/p&gt;</note>") +
-                 JumpElement(2));
-    Find(book, 2)->SetNote(u"<p style=\"margin: 0\"><b>Recorded jump</b></p>"
-                           u"<p style=\"margin: 0\">Exit <i>4012 m</i>, opening 1150 m.</p>"
-                           u"<ul><li>Max. speed <b>61.2 m/s</b></li><li>Freefall 58 s</li></ul>"
-                           u"<p style=\"margin: 0\"><font color=\"#b00000\">Turbulence</font> under canopy.</p>"
-                           u"<p style=\"margin: 0\">Picture: <img src=\"photo.jpg\" width=\"32\" height=\"24\"/> "
-                           u"<a href=\"photo.jpg\">photo.jpg</a></p>");
+    OpenBook(
+        book, "",
+        JumpElement(1, "<note>&lt;p style=\"margin: 0\"&gt;Exit at 4000 m, good spot.&lt;/p&gt;&lt;p "
+                       "style=\"margin: 0\"&gt;&lt;/p&gt;&lt;p style=\"margin: 0\"&gt;Second point: late "
+                       "dock, remember to look at the base.&lt;/p&gt;</note>") +
+            JumpElement(
+                2, NoteElement(u"<p style=\"margin: 0\"><b>Recorded jump</b></p>"
+                               u"<p style=\"margin: 0\">Exit <i>4012 m</i>, opening 1150 m.</p>"
+                               u"<ul><li>Max. speed <b>61.2 m/s</b></li><li>Freefall 58 s</li></ul>"
+                               u"<p style=\"margin: 0\"><font color=\"#b00000\">Turbulence</font> under canopy.</p>"
+                               u"<p style=\"margin: 0\">Picture: <img src=\"photo.jpg\" width=\"32\" height=\"24\"/> "
+                               u"<a href=\"photo.jpg\">photo.jpg</a></p>")));
     for (bool landscape : {false, true}) {
         screen.SetLandscape(landscape);
         Shoot(Find(book, 1), false, [&](CDlgJump& sheet) {
@@ -136,7 +137,7 @@ TEST_F(Screenshots, SignaturePageWithInkAndOfASignedJump)
     // The same jump once signed: everything shown, nothing to change.
     OpenBook(book, "", JumpElement(1, SignatureElement("Anna Berger", "D-12345")) + JumpElement(2, kEarlierJumps));
     {
-        CJump* slot = Find(book, 2);
+        const CJump* slot = Find(book, 2);
         CDlgJump sheet(nullptr, book, preferences, slot, true);
         Run(sheet, [&] {
             Retype(sheet.GetSignaturePage().GetDlgItem(CDlgJumpPageSignature::SignerId), "Anna Berger, D-12345");

@@ -35,7 +35,7 @@ protected:
 TEST_F(SignaturePage, TheInkLinesUpUnderTheSignerWithTheEraseButtonLevelWithItsBottom)
 {
     OpenBook(book, "", JumpElement(1));
-    CJump* slot = Find(book, 1);
+    const CJump* slot = Find(book, 1);
     CDlgJump sheet(nullptr, book, preferences, slot, true);
     Run(sheet, [&] {
         ASSERT_EQ(sheet.GetActiveIndex(), CDlgJump::SignaturePage);
@@ -65,7 +65,7 @@ TEST_F(SignaturePage, SigningStoresTheSignerAndTheLinesLeftAfterErasing)
                  JumpElement(3, SignatureElement("Anna Berger", "")) +
                  JumpElement(4, SignatureElement("Anna Berger", "D-12345")) + JumpElement(5) +
                  JumpElement(6, SignatureElement("Zoe Wirth", "")));
-    CJump* slot = Find(book, 5);
+    const CJump* slot = Find(book, 5);
     CDlgJump sheet(nullptr, book, preferences, slot, true);
     const int result = Run(sheet, [&] {
         // Every signer of an earlier jump once, in order.
@@ -102,7 +102,7 @@ TEST_F(SignaturePage, SigningStoresTheSignerAndTheLinesLeftAfterErasing)
 TEST_F(SignaturePage, TheEraseButtonTakesBackOneStrokeAtATimeUntilNoneIsLeft)
 {
     OpenBook(book, "", JumpElement(1));
-    CJump* slot = Find(book, 1);
+    const CJump* slot = Find(book, 1);
     CDlgJump sheet(nullptr, book, preferences, slot, true);
     Run(sheet, [&] {
         CSignatureCtrl& ink = Ink(sheet);
@@ -142,7 +142,7 @@ TEST_F(SignaturePage, SignerAndInkMustComeTogether)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("'") + c.signer + "' " + (c.ink ? "with ink" : "without ink"));
         fake.messages.shown.clear();
-        CJump* slot = Find(book, 1);
+        const CJump* slot = Find(book, 1);
         CDlgJump sheet(nullptr, book, preferences, slot, false);
         const int result = Run(sheet, [&] {
             ShowTab(sheet, CDlgJump::SignaturePage);
@@ -173,7 +173,7 @@ TEST_F(SignaturePage, ASignedJumpShowsItsSignatureAndTakesNoInk)
 {
     OpenBook(book, "", JumpElement(1, SignatureElement("Anna Berger", "D-12345")));
     const CSignature stored = Find(book, 1)->GetSignature();
-    CJump* slot = Find(book, 1);
+    const CJump* slot = Find(book, 1);
     CDlgJump sheet(nullptr, book, preferences, slot, true);
     const int result = Run(sheet, [&] {
         ASSERT_EQ(sheet.GetActiveIndex(), CDlgJump::SignaturePage);

@@ -1,5 +1,6 @@
 #include "dlgjumppagestest.h"
 
+#include "platform/core/textconv.h"
 #include "platform/qt/commandbar.h"
 #include "resources/menus.h"
 #include "widgets/signaturectrl.h"
@@ -20,6 +21,27 @@ std::string JumpPagesTest::JumpElement(int number, const std::string& children)
            "T12:00:00Z\">" + children + "<fallrate name=\"Standard\"/><exit>4000</exit><open>1000</open></jump>";
 }
 
+std::string JumpPagesTest::NoteElement(std::u16string_view markup)
+{
+    std::string text;
+    for (const char ch : platform::Utf16ToUtf8(markup)) {
+        switch (ch) {
+        case '&':
+            text += "&amp;";
+            break;
+        case '<':
+            text += "&lt;";
+            break;
+        case '>':
+            text += "&gt;";
+            break;
+        default:
+            text += ch;
+        }
+    }
+    return "<note>" + text + "</note>";
+}
+
 std::string JumpPagesTest::SignatureElement(const std::string& name, const std::string& id)
 {
     return "<signature name=\"" + name + "\">" + (id.empty() ? "" : "<id>" + id + "</id>") +
@@ -27,11 +49,11 @@ std::string JumpPagesTest::SignatureElement(const std::string& name, const std::
            "</signature>";
 }
 
-CJump* JumpPagesTest::Find(const CLogbook& book, int number)
+const CJump* JumpPagesTest::Find(const CLogbook& book, int number)
 {
-    for (const auto& jump : book.GetJumps()) {
+    for (const CJump* jump : book.GetJumps()) {
         if (jump->GetNumber() == number) {
-            return jump.get();
+            return jump;
         }
     }
     ADD_FAILURE() << "no jump " << number;

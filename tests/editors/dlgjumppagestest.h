@@ -27,11 +27,13 @@ class JumpPagesTest : public EditorTest
 protected:
     // A jump element: number, its date on the 1st of June 2008 plus number days, and children.
     static std::string JumpElement(int number, const std::string& children = {});
+    // A note element holding markup as the jump stores it.
+    static std::string NoteElement(std::u16string_view markup);
     // A signature element of a signer with id (may be empty) and one short line.
     static std::string SignatureElement(const std::string& name, const std::string& id);
 
     // The jump of that number in book; fails the test when there is none.
-    static CJump* Find(const CLogbook& book, int number);
+    static const CJump* Find(const CLogbook& book, int number);
 
     // Shows a page of the tabbed sheet by tapping its tab.
     static void ShowTab(CDlgJump& sheet, int index);

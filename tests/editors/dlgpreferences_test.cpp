@@ -105,7 +105,7 @@ TEST_F(Preferences, FirstRunShowsFeetPerSecondAndEachSwitchConvertsTheField)
     EXPECT_EQ(Registry(u"DisplaySpeedAs"), 1);
     EXPECT_EQ(Registry(u"DisplayGlideAs"), 0);
     const CPreferences stored;
-    EXPECT_EQ(stored.IsMetric(), 0);
+    EXPECT_FALSE(stored.IsMetric());
     EXPECT_EQ(stored.GetSpeedUnit(), 1);
     // 49.9 mph is what 22.3 m/s shows as: the stored speed stays as it is.
     EXPECT_EQ(book.GetSettings().GetFallrateSpeed(2), 22.3);
@@ -215,7 +215,7 @@ TEST_F(Preferences, RefusalsKeepTheDialogOpenAndStoreNothing)
         EXPECT_EQ(result, IDCANCEL);
         EXPECT_TRUE(fake.profile.ints.empty());
         EXPECT_FALSE(book.IsModified());
-        EXPECT_EQ(CPreferences().IsMetric(), 0);
+        EXPECT_FALSE(CPreferences().IsMetric());
     }
 }
 
@@ -280,7 +280,7 @@ TEST_F(Preferences, CancelChangesNothing)
     });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_TRUE(fake.profile.ints.empty());
-    EXPECT_EQ(preferences.IsMetric(), 0);
+    EXPECT_FALSE(preferences.IsMetric());
     EXPECT_FALSE(book.IsModified());
     EXPECT_EQ(book.GetSettings().GetFallrateSpeed(2), 22.3);
     EXPECT_EQ(book.GetSettings().GetPreviousJumps(), 0);

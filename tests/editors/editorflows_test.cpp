@@ -61,6 +61,20 @@ protected:
     }
 
     std::u16string StatisticsValue(int row) const { return View().GetStatistics().values[static_cast<size_t>(row)]; }
+
+    // Starts with a book of one Custom jump, whose freefall time follows the Custom speed.
+    std::u16string StartWithACustomJump()
+    {
+        const std::string customJump = "<jump n=\"1\" ts=\"2008-06-01T10:00:00+02\" mod=\"2008-06-01T12:00:00Z\">"
+                                       "<fallrate name=\"Custom\"/><exit>4000</exit><open>1000</open></jump>";
+        const std::u16string path =
+            WriteFile(QStringLiteral("log.vtl"), "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><vtl version=\"1.2\">"
+                                                 "<settings/><log>" +
+                                                     customJump + "</log></vtl>");
+        fake.profile.WriteString(u"General", u"LastFile", path);
+        Start();
+        return path;
+    }
 };
 
 } // namespace
@@ -148,14 +162,7 @@ TEST_F(EditorFlows, CancellingTheProfileOfANewFileOpensNothingElse)
 
 TEST_F(EditorFlows, TheToolbarOpensTheTabbedEditorsAndTheStatisticsFollowThePreferences)
 {
-    const std::string customJump = "<jump n=\"1\" ts=\"2008-06-01T10:00:00+02\" mod=\"2008-06-01T12:00:00Z\">"
-                                   "<fallrate name=\"Custom\"/><exit>4000</exit><open>1000</open></jump>";
-    const std::u16string path =
-        WriteFile(QStringLiteral("log.vtl"), "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><vtl version=\"1.2\">"
-                                             "<settings/><log>" +
-                                                 customJump + "</log></vtl>");
-    fake.profile.WriteString(u"General", u"LastFile", path);
-    Start();
+    const std::u16string path = StartWithACustomJump();
     ASSERT_TRUE(Logbook().HasPath());
 
     Next<CDlgUser>([&](CDlgUser& sheet) {
@@ -181,4 +188,37 @@ TEST_F(EditorFlows, TheToolbarOpensTheTabbedEditorsAndTheStatisticsFollowThePref
     CLogbook stored;
     ASSERT_TRUE(stored.Open(path));
     EXPECT_EQ(Logbook().GetTotalFreefallTime(), stored.GetTotalFreefallTime());
+}
+
+TEST_F(EditorFlows, UndoTakesBackAPreferencesChangeAndTheStatisticsFollow)
+{
+    StartWithACustomJump();
+    const std::u16string before = StatisticsValue(1);
+    Next<CDlgPreferences>([&](CDlgPreferences& dialog) {
+        Retype(dialog.GetDlgItem(CDlgPreferences::FallrateId), "100");
+        Retype(dialog.GetDlgItem(CDlgPreferences::PreviousJumpsId), "250");
+        Tap(commands::DialogOk);
+    });
+    Tap(commands::Preferences);
+    ASSERT_NE(StatisticsValue(1), before);
+    const double changedSpeed = Logbook().GetSettings().GetFallrateSpeed(2);
+
+    QTest::keyClick(&Frame(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(StatisticsValue(1), before);
+    EXPECT_EQ(Logbook().GetSettings().GetFallrateSpeed(2), 22.3);
+    EXPECT_EQ(Logbook().GetSettings().GetPreviousJumps(), 0);
+    EXPECT_FALSE(Logbook().IsModified());
+    // The dialog opened again shows the values as they are now.
+    Next<CDlgPreferences>([&](CDlgPreferences& dialog) {
+        EXPECT_EQ(dialog.GetFallrateField().GetValue(), 732); // 22.3 m/s in tenths of ft/s
+        EXPECT_EQ(platform::GetControlText(*dialog.GetDlgItem(CDlgPreferences::PreviousJumpsId)), QStringLiteral("0"));
+        Tap(commands::DialogCancel);
+    });
+    Tap(commands::Preferences);
+
+    QTest::keyClick(&Frame(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Logbook().GetSettings().GetFallrateSpeed(2), changedSpeed);
+    EXPECT_EQ(Logbook().GetSettings().GetPreviousJumps(), 250);
+    EXPECT_NE(StatisticsValue(1), before);
+    EXPECT_TRUE(Logbook().IsModified());
 }

@@ -224,3 +224,41 @@ TEST_F(JumpFlows, ShowProfileOpensTheJumpOnItsProfilePageAndChangesNothing)
     EXPECT_TRUE(ran);
     EXPECT_FALSE(Logbook().IsModified());
 }
+
+TEST_F(JumpFlows, UndoTakesBackWhatTheEditorStoredOneStepAtATime)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}, {2, "2008-06-02", "Eloy"}});
+    Start();
+    Click(commands::List);
+    // Jump 2 gets another place, then jump 1 another number, which takes it behind jump 2.
+    InSheet([&](CDlgJump& sheet) {
+        QTabBar* tabs = sheet.GetTabStrip();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(CDlgJump::InfoPage).center());
+        Retype(sheet.GetInfoPage().GetDlgItem(CDlgJumpPageInfo::PlaceId), "Skydive City");
+        Command(commands::DialogOk);
+    });
+    TapRow(1);
+    InSheet([&](CDlgJump& sheet) {
+        Retype(sheet.GetDetailsPage().GetDlgItem(CDlgJumpPageDetails::NumberId), "5");
+        Command(commands::DialogOk);
+    });
+    TapRow(0);
+    EXPECT_FALSE(platform::HasModalSteps());
+    const std::vector<std::string> edited = {"2|6/2/2008|Skydive City", "5|6/1/2008|Gliwice"};
+    ASSERT_EQ(Rows(), edited);
+
+    QTest::keyClick(&Frame(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1|6/1/2008|Gliwice", "2|6/2/2008|Skydive City"}));
+    EXPECT_TRUE(Logbook().IsModified());
+    QTest::keyClick(&Frame(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1|6/1/2008|Gliwice", "2|6/2/2008|Eloy"}));
+    EXPECT_FALSE(Logbook().IsModified());
+    EXPECT_EQ(Stored()->GetAt(1)->GetPlace(), u"Eloy");
+
+    QTest::keyClick(&Frame(), Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(&Frame(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Rows(), edited);
+    const std::unique_ptr<CLogbook> stored = Stored();
+    EXPECT_EQ(stored->GetAt(0)->GetPlace(), u"Skydive City");
+    EXPECT_EQ(stored->GetAt(1)->GetNumber(), 5);
+}

@@ -1,6 +1,7 @@
 // The freefall model gives the stepped loop's time bit for bit, and ends for every speed and height
 // a file can hold.
 
+#include "model/freefall.h"
 #include "model/jump.h"
 #include "model/logsettings.h"
 #include "platform/core/fakeservices.h"

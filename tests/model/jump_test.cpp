@@ -1,3 +1,4 @@
+#include "model/freefall.h"
 #include "model/jump.h"
 #include "model/logsettings.h"
 #include "modeltest.h"
@@ -24,39 +25,24 @@ CDateTimeTz JumpDate(int hour, int minute, std::int16_t offset = 120)
 const COleDateTime kCreated(2008, 10, 1, 8, 0, 0);
 
 // Everything the editor hands to Set, starting from a Standard jump with wind and a note.
-struct JumpValues
+CJumpEdit BaseValues()
 {
-    int number = 7;
-    COleDateTime date{2008, 10, 5, 0, 0, 0};
-    std::optional<COleDateTime> time = COleDateTime(1899, 12, 30, 10, 30, 0);
-    FallrateKind kind = FallrateKind::Standard;
-    int exit = 4000;
-    int open = 1000;
-    int ffTime = 0;
-    double vMax = 0.0;
-    double vAvg = 0.0;
-    int windDirection = 270;
-    double windSpeed = 5.0;
-    int rig = 0;
-    std::u16string description = u"Borrowed";
-    std::u16string malfunction;
-    std::u16string place = u"Eloy";
-    std::u16string aircraft = u"Twin Otter";
-    std::u16string type = u"(Video)";
-    std::u16string landing = u"Stand-up";
-    int size = 5;
-    int points = 10;
-    std::u16string team = u"Blue";
-    std::u16string note = u"Good jump";
-    std::u16string signer;
-    SignatureLines lines;
-};
-
-bool Apply(CJump& jump, const JumpValues& v)
-{
-    return jump.Set(v.number, v.date, v.time ? &*v.time : nullptr, v.kind, v.exit, v.open, v.ffTime, v.vMax, v.vAvg,
-                    v.windDirection, v.windSpeed, v.rig, v.description, v.malfunction, v.place, v.aircraft, v.type,
-                    v.landing, v.size, v.points, v.team, v.note, v.signer, v.lines);
+    return {.number = 7,
+            .date = COleDateTime(2008, 10, 5, 0, 0, 0),
+            .timeOfDay = COleDateTime(1899, 12, 30, 10, 30, 0),
+            .exit = 4000,
+            .open = 1000,
+            .windDirection = 270,
+            .windSpeed = 5.0,
+            .equipmentDescription = u"Borrowed",
+            .place = u"Eloy",
+            .aircraft = u"Twin Otter",
+            .type = u"(Video)",
+            .landing = u"Stand-up",
+            .size = 5,
+            .points = 10,
+            .team = u"Blue",
+            .noteText = u"Good jump"};
 }
 
 // Reads the jump element the way the log book does: its attributes, then its children.
@@ -192,17 +178,17 @@ TEST_F(JumpTest, TimeOfDayAtMidnightMeansNoTime)
 
 TEST_F(JumpTest, IdenticalValuesAreNoChange)
 {
-    JumpValues values;
-    ASSERT_TRUE(Apply(jump, values));
+    CJumpEdit values = BaseValues();
+    ASSERT_TRUE(jump.Set(values));
     const COleDateTime stamped = jump.GetModified();
     fake.clock.utc = {2009, 3, 1, 9, 0, 0, 0};
 
-    EXPECT_FALSE(Apply(jump, values));
-    values.time = COleDateTime(1899, 12, 30, 10, 30, 45); // seconds alone
-    EXPECT_FALSE(Apply(jump, values));
+    EXPECT_FALSE(jump.Set(values));
+    values.timeOfDay = COleDateTime(1899, 12, 30, 10, 30, 45); // seconds alone
+    EXPECT_FALSE(jump.Set(values));
     values.vMax = 4e-9; // within the tolerance of 0
     values.windSpeed = 5.0 + 5e-9;
-    EXPECT_FALSE(Apply(jump, values));
+    EXPECT_FALSE(jump.Set(values));
     EXPECT_EQ(jump.GetModified(), stamped);
     EXPECT_EQ(jump.GetDateTime().GetValue(), COleDateTime(2008, 10, 5, 10, 30, 0));
 }
@@ -212,50 +198,50 @@ TEST_F(JumpTest, EveryFieldChangeStampsTheModificationTime)
     struct Change
     {
         const char* what;
-        void (*apply)(JumpValues&);
+        void (*apply)(CJumpEdit&);
     };
     const Change changes[] = {
-        {"number", [](JumpValues& v) { v.number = 8; }},
-        {"day", [](JumpValues& v) { v.date = COleDateTime(2008, 10, 6, 0, 0, 0); }},
-        {"minute", [](JumpValues& v) { v.time = COleDateTime(1899, 12, 30, 10, 31, 0); }},
-        {"no time", [](JumpValues& v) { v.time.reset(); }},
-        {"kind", [](JumpValues& v) { v.kind = FallrateKind::Vertical; }},
-        {"exit", [](JumpValues& v) { v.exit = 3900; }},
-        {"open", [](JumpValues& v) { v.open = 900; }},
-        {"wind speed", [](JumpValues& v) { v.windSpeed = 6.0; }},
-        {"wind direction", [](JumpValues& v) { v.windDirection = 90; }},
-        {"rig", [](JumpValues& v) { v.rig = 2; }},
-        {"description", [](JumpValues& v) { v.description = u"borrowed"; }},
-        {"malfunction", [](JumpValues& v) { v.malfunction = u"(Reserve)"; }},
-        {"place", [](JumpValues& v) { v.place = u"Marana"; }},
-        {"aircraft", [](JumpValues& v) { v.aircraft = u"Caravan"; }},
-        {"type", [](JumpValues& v) { v.type = u"(Night)"; }},
-        {"landing", [](JumpValues& v) { v.landing = u"Slide"; }},
-        {"size", [](JumpValues& v) { v.size = 6; }},
-        {"points", [](JumpValues& v) { v.points = 11; }},
-        {"team", [](JumpValues& v) { v.team = u"Red"; }},
-        {"note", [](JumpValues& v) { v.note = u"Good jump!"; }},
-        {"signature", [](JumpValues& v) { v.signer = u"Jane Doe"; }},
+        {"number", [](CJumpEdit& v) { v.number = 8; }},
+        {"day", [](CJumpEdit& v) { v.date = COleDateTime(2008, 10, 6, 0, 0, 0); }},
+        {"minute", [](CJumpEdit& v) { v.timeOfDay = COleDateTime(1899, 12, 30, 10, 31, 0); }},
+        {"no time", [](CJumpEdit& v) { v.timeOfDay.reset(); }},
+        {"kind", [](CJumpEdit& v) { v.kind = FallrateKind::Vertical; }},
+        {"exit", [](CJumpEdit& v) { v.exit = 3900; }},
+        {"open", [](CJumpEdit& v) { v.open = 900; }},
+        {"wind speed", [](CJumpEdit& v) { v.windSpeed = 6.0; }},
+        {"wind direction", [](CJumpEdit& v) { v.windDirection = 90; }},
+        {"rig", [](CJumpEdit& v) { v.rigNumber = 2; }},
+        {"description", [](CJumpEdit& v) { v.equipmentDescription = u"borrowed"; }},
+        {"malfunction", [](CJumpEdit& v) { v.malfunction = u"(Reserve)"; }},
+        {"place", [](CJumpEdit& v) { v.place = u"Marana"; }},
+        {"aircraft", [](CJumpEdit& v) { v.aircraft = u"Caravan"; }},
+        {"type", [](CJumpEdit& v) { v.type = u"(Night)"; }},
+        {"landing", [](CJumpEdit& v) { v.landing = u"Slide"; }},
+        {"size", [](CJumpEdit& v) { v.size = 6; }},
+        {"points", [](CJumpEdit& v) { v.points = 11; }},
+        {"team", [](CJumpEdit& v) { v.team = u"Red"; }},
+        {"note", [](CJumpEdit& v) { v.noteText = u"Good jump!"; }},
+        {"signature", [](CJumpEdit& v) { v.signer = u"Jane Doe"; }},
     };
-    JumpValues base;
-    ASSERT_TRUE(Apply(jump, base));
+    const CJumpEdit base = BaseValues();
+    ASSERT_TRUE(jump.Set(base));
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
         CJump edited(jump);
-        JumpValues values = base;
+        CJumpEdit values = base;
         change.apply(values);
         fake.clock.utc = {2009, 3, 1, 9, 15, 30, 0};
-        EXPECT_TRUE(Apply(edited, values));
+        EXPECT_TRUE(edited.Set(values));
         EXPECT_EQ(edited.GetModified(), COleDateTime(2009, 3, 1, 9, 15, 30));
-        EXPECT_FALSE(Apply(edited, values));
+        EXPECT_FALSE(edited.Set(values));
     }
 }
 
 TEST_F(JumpTest, SetDropsSecondsAndKeepsTheOffset)
 {
-    JumpValues values;
-    values.time = COleDateTime(1899, 12, 30, 14, 5, 59);
-    ASSERT_TRUE(Apply(jump, values));
+    CJumpEdit values = BaseValues();
+    values.timeOfDay = COleDateTime(1899, 12, 30, 14, 5, 59);
+    ASSERT_TRUE(jump.Set(values));
     EXPECT_EQ(jump.GetDateTime().GetValue(), COleDateTime(2008, 10, 5, 14, 5, 0));
     EXPECT_EQ(jump.GetDateTime().GetOffset(), 120);
 }
@@ -264,23 +250,23 @@ TEST_F(JumpTest, SetDropsSecondsAndKeepsTheOffset)
 
 TEST_F(JumpTest, ManualToPresetClearsTimesAndSpeeds)
 {
-    JumpValues values;
+    CJumpEdit values = BaseValues();
     values.kind = FallrateKind::Manual;
     values.ffTime = 55;
     values.vMax = 60.5;
     values.vAvg = 50.0;
-    ASSERT_TRUE(Apply(jump, values));
+    ASSERT_TRUE(jump.Set(values));
     jump.GetFallrate().SetCpTime(200);
     EXPECT_EQ(jump.GetFallrate().GetFfTime(), 55);
     EXPECT_DOUBLE_EQ(jump.GetFallrate().GetVMax(), 60.5);
 
     // Manual leaves the canopy time alone.
     values.ffTime = 56;
-    EXPECT_TRUE(Apply(jump, values));
+    EXPECT_TRUE(jump.Set(values));
     EXPECT_EQ(jump.GetFallrate().GetCpTime(), 200);
 
     values.kind = FallrateKind::Standard;
-    EXPECT_TRUE(Apply(jump, values));
+    EXPECT_TRUE(jump.Set(values));
     const CJumpFallrate& fallrate = jump.GetFallrate();
     EXPECT_EQ(fallrate.GetKind(), FallrateKind::Standard);
     EXPECT_EQ(fallrate.GetFfTime(), 0);
@@ -301,14 +287,14 @@ TEST_F(JumpTest, ImportedValuesAreNeverEdited)
     fallrate.SetVMax(61.25);
     fallrate.SetVAvg(49.5);
 
-    JumpValues values;
+    CJumpEdit values = BaseValues();
     values.kind = FallrateKind::Import;
     values.exit = 3000;
     values.open = 800;
     values.ffTime = 10;
     values.vMax = 1.0;
     values.vAvg = 1.0;
-    Apply(jump, values);
+    jump.Set(values);
     EXPECT_FALSE(jump.GetFallrate().Update(FallrateKind::Import, 1, 2, 3, 4.0, 5.0));
     EXPECT_EQ(fallrate.GetExit(), 4123);
     EXPECT_EQ(fallrate.GetOpen(), 987);
@@ -361,18 +347,18 @@ TEST_F(JumpTest, EquipmentTextNamesTheRigOrTheDescription)
             COleDateTime(2008, 1, 1, 0, 0, 0));
     settings.GetEquipments().Set(false, 0, 365, {rig});
 
-    JumpValues values;
-    values.rig = 2;
-    Apply(jump, values);
+    CJumpEdit values = BaseValues();
+    values.rigNumber = 2;
+    jump.Set(values);
     EXPECT_EQ(jump.GetEquipmentText(settings), u"[2] Alpha, Omega 150, Delta 143");
-    values.rig = 5; // no such rig
-    Apply(jump, values);
+    values.rigNumber = 5; // no such rig
+    jump.Set(values);
     EXPECT_EQ(jump.GetEquipmentText(settings), u"");
-    values.rig = 0;
-    Apply(jump, values);
+    values.rigNumber = 0;
+    jump.Set(values);
     EXPECT_EQ(jump.GetEquipmentText(settings), u"Borrowed");
-    values.description.clear();
-    Apply(jump, values);
+    values.equipmentDescription.clear();
+    jump.Set(values);
     EXPECT_EQ(jump.GetEquipmentText(settings), u"");
 }
 
@@ -401,16 +387,16 @@ TEST_P(NoteTest, PlainTextBecomesParagraphs)
 {
     const NoteCase& c = GetParam();
     CJump jump(1, JumpDate(10, 0), kCreated);
-    JumpValues values;
-    values.note = c.text;
-    ASSERT_TRUE(Apply(jump, values));
+    CJumpEdit values = BaseValues();
+    values.noteText = c.text;
+    ASSERT_TRUE(jump.Set(values));
     EXPECT_EQ(modeltest::Narrow(jump.GetNote()), modeltest::Narrow(c.markup));
     EXPECT_FALSE(jump.HasFormattedNote());
     std::u16string text = u"untouched";
     ASSERT_TRUE(jump.GetNoteText(text));
     EXPECT_EQ(modeltest::Narrow(text), modeltest::Narrow(c.readBack));
     // The same text again is no change, also where it reads back differently.
-    EXPECT_FALSE(Apply(jump, values));
+    EXPECT_FALSE(jump.Set(values));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -431,15 +417,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(JumpTest, EmptyTextClearsAPlainNote)
 {
-    JumpValues values;
-    ASSERT_TRUE(Apply(jump, values));
-    values.note.clear();
-    EXPECT_TRUE(Apply(jump, values));
+    CJumpEdit values = BaseValues();
+    ASSERT_TRUE(jump.Set(values));
+    values.noteText.clear();
+    EXPECT_TRUE(jump.Set(values));
     EXPECT_EQ(jump.GetNote(), u"");
     std::u16string text = u"x";
     EXPECT_TRUE(jump.GetNoteText(text));
     EXPECT_EQ(text, u"");
-    EXPECT_FALSE(Apply(jump, values));
+    EXPECT_FALSE(jump.Set(values));
 }
 
 TEST_F(JumpTest, FormattedNoteIsNeverReplaced)
@@ -457,12 +443,12 @@ TEST_F(JumpTest, FormattedNoteIsNeverReplaced)
         EXPECT_FALSE(imported.GetNoteText(text));
         EXPECT_EQ(text, u"untouched");
 
-        JumpValues values;
-        values.note = u"replacement";
-        Apply(imported, values);
+        CJumpEdit values = BaseValues();
+        values.noteText = u"replacement";
+        imported.Set(values);
         EXPECT_EQ(imported.GetNote(), note);
-        values.note.clear();
-        Apply(imported, values);
+        values.noteText.clear();
+        imported.Set(values);
         EXPECT_EQ(imported.GetNote(), note);
     }
 }
@@ -485,16 +471,16 @@ TEST_F(JumpTest, ParagraphsOfOtherProducersReadAsPlainText)
 
 TEST_F(JumpTest, SignatureIsTakenOnceOnly)
 {
-    JumpValues values;
+    CJumpEdit values = BaseValues();
     values.signer = u"Jane Doe, D-1234";
-    values.lines = {{{1, 2}, {3, 4}}};
-    ASSERT_TRUE(Apply(jump, values));
+    values.signatureLines = {{{1, 2}, {3, 4}}};
+    ASSERT_TRUE(jump.Set(values));
     EXPECT_TRUE(jump.IsSigned());
     EXPECT_EQ(jump.GetSignature().GetSignerText(), u"Jane Doe, D-1234");
 
     values.signer = u"Someone Else";
-    values.lines = {{{9, 9}}};
-    EXPECT_FALSE(Apply(jump, values));
+    values.signatureLines = {{{9, 9}}};
+    EXPECT_FALSE(jump.Set(values));
     EXPECT_EQ(jump.GetSignature().GetName(), u"Jane Doe");
     EXPECT_EQ(jump.GetSignature().GetLines(), (SignatureLines{{{1, 2}, {3, 4}}}));
 }
@@ -547,7 +533,7 @@ TEST_F(JumpTest, MeasuredValuesAreWrittenOnlyWhereTheKindKeepsThem)
 
 TEST_F(JumpTest, OptionalPartsLeaveOutWhatIsEmpty)
 {
-    JumpValues values;
+    CJumpEdit values = BaseValues();
     values.windSpeed = 0.0;
     values.exit = 0;
     values.open = 0;
@@ -558,8 +544,8 @@ TEST_F(JumpTest, OptionalPartsLeaveOutWhatIsEmpty)
     values.size = 0;
     values.points = 0;
     values.team.clear();
-    values.note.clear();
-    Apply(jump, values);
+    values.noteText.clear();
+    jump.Set(values);
     jump.GetImage().Set(u"", u"thumbs/7.jpg");
     jump.GetVideo().Set(u"videos/7.avi", 5e-9);
     EXPECT_EQ(WriteXml([&](CXmlWriter& w) { jump.Write(w); }),

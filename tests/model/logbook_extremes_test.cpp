@@ -50,29 +50,16 @@ std::string FirstDifference(const std::string& a, const std::string& b)
     return "at byte " + std::to_string(at) + ": " + a.substr(from, 100) + " | " + b.substr(from, 100);
 }
 
-class LogbookExtremes : public ::testing::Test
+class LogbookExtremes : public testfiles::ScratchFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/ventari-extremes-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-
     std::u16string Write(const std::string& name, const std::string& bytes) const
     {
         testfiles::WriteBytes(folder / name, bytes);
-        return Utf8ToUtf16((folder / name).string());
+        return PathOf(name);
     }
 
     platform::CFakePlatform fake;
-    fs::path folder;
 };
 
 TEST_F(LogbookExtremes, TotalsOfTheLargestValuesDoNotWrapAround)
@@ -91,13 +78,13 @@ TEST_F(LogbookExtremes, TotalsOfTheLargestValuesDoNotWrapAround)
     EXPECT_EQ(book.GetTotalCanopyDistance(false), 2.0 * 2147483647.0);
 
     // Taking a jump off leaves the exact rest.
-    CJump* first = book.GetAt(0);
+    const CJump* first = book.GetAt(0);
     ASSERT_TRUE(book.RemoveJump(first));
-    CJump* second = book.GetAt(0);
+    const CJump* second = book.GetAt(0);
     ASSERT_TRUE(book.RemoveJump(second));
     const int standardTime = book.GetAt(0)->GetFreefallTime(book.GetSettings());
     EXPECT_GT(standardTime, 40000000);
-    book.GetSettings().SetPreferences(22.3, 0, 0);
+    book.SetPreferences(22.3, 0, 0);
     EXPECT_EQ(book.GetTotalFreefallTime(), standardTime);
     EXPECT_EQ(book.GetTotalCanopyDistance(false), 0.0);
 }

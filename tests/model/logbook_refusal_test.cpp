@@ -122,27 +122,17 @@ std::function<void(const fs::path&)> Bytes(std::string bytes)
     return [bytes = std::move(bytes)](const fs::path& path) { WriteBytes(path, bytes); };
 }
 
-class LogbookRefusal : public ::testing::Test
+class LogbookRefusal : public testfiles::ScratchFolderTest
 {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/ventari-refusal-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ScratchFolderTest::SetUp();
         good = folder / "Jumps.vtz";
         WriteBytes(good, Gzip(Book(Jump(1) + Jump(2))));
     }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-
-    std::u16string PathOf(const fs::path& path) const { return Utf8ToUtf16(path.string()); }
 
     platform::CFakePlatform fake;
-    fs::path folder;
     fs::path good;
 };
 

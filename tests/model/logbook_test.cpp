@@ -1,5 +1,7 @@
+#include "bookdump.h"
 #include "buildinfo.h"
 #include "generator.h"
+#include "model/freefall.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
 #include "platform/core/fakeservices.h"
@@ -33,6 +35,8 @@ std::u16string Fixture(const char* name)
     return Utf8ToUtf16(std::string(folder != nullptr ? folder : "tests/fixtures") + "/" + name);
 }
 
+using bookdump::Dump;
+using bookdump::FirstDifference;
 using testfiles::ReadBytes;
 using testfiles::WriteBytes;
 
@@ -72,119 +76,6 @@ std::string DocumentOf(const fs::path& path)
     return std::regex_replace(bytes, rootMod, "$1*\"", std::regex_constants::format_first_only);
 }
 
-// Every value of a log book as text, so that two books compare with a readable difference.
-class CDump
-{
-public:
-    std::string Take() { return m_out.str(); }
-
-    CDump& operator()(const char* label, const std::u16string& text)
-    {
-        m_out << label << '=' << Utf16ToUtf8(text) << '\n';
-        return *this;
-    }
-    CDump& operator()(const char* label, double value)
-    {
-        char buffer[40];
-        std::snprintf(buffer, sizeof buffer, "%.17g", value);
-        m_out << label << '=' << buffer << '\n';
-        return *this;
-    }
-    CDump& operator()(const char* label, int value)
-    {
-        m_out << label << '=' << value << '\n';
-        return *this;
-    }
-    CDump& operator()(const char* label, const COleDateTime& value)
-    {
-        (*this)(label, value.GetDays());
-        return (*this)("status", static_cast<int>(value.GetStatus()));
-    }
-
-private:
-    std::ostringstream m_out;
-};
-
-std::string Dump(const CLogbook& book)
-{
-    CDump d;
-    const CLogSettings& s = book.GetSettings();
-    d("previousJumps", s.GetPreviousJumps())("previousDelay", s.GetPreviousDelay());
-    d("expiry", s.GetMembership().GetExpirationDate())("memberAlarm", s.GetMembership().GetAlarmDays());
-    d("licenses", s.GetLicensesText())("ratings", s.GetRatingsText())("awards", s.GetAwardsText());
-    for (int i = 0; i < CLogSettings::FallrateCount; ++i) {
-        d("speed", s.GetFallrateSpeed(i));
-    }
-    for (int i = 0; i < CLogSettings::KeywordCount; ++i) {
-        d("keyword", s.GetKeyword(i));
-    }
-    const CEquipmentList& rigs = s.GetEquipments();
-    d("rigAlarm", rigs.GetAlarmDays())("cycle", rigs.GetInspectionCycle());
-    for (const CEquipment& r : rigs.GetRigs()) {
-        d("rig", r.GetNumber())("active", r.IsActive() ? 1 : 0)("prev", r.GetPreviousJumps());
-        d("harness", r.GetHarness())("hs", r.GetHarnessSerial())("main", r.GetMainCanopy())("ms", r.GetMainSize());
-        d("mser", r.GetMainSerial())("res", r.GetReserveCanopy())("rs", r.GetReserveSize());
-        d("rser", r.GetReserveSerial())("aad", r.GetAad())("aser", r.GetAadSerial());
-        d("inspection", r.GetInspectionDate());
-    }
-    for (const auto& j : book.GetJumps()) {
-        d("jump", j->GetNumber())("date", j->GetDateTime().GetValue())("offset", j->GetDateTime().GetOffset());
-        d("mod", j->GetModified())("dz", j->GetPlace())("ac", j->GetAircraft())("type", j->GetType());
-        const CJumpFallrate& f = j->GetFallrate();
-        d("kind", static_cast<int>(f.GetKind()))("exit", f.GetExit())("open", f.GetOpen());
-        d("ff", f.GetFfTime())("cp", f.GetCpTime())("vMax", f.GetVMax())("vAvg", f.GetVAvg());
-        d("windDir", j->GetWind().GetDirection())("windSpeed", j->GetWind().GetSpeed());
-        d("landing", j->GetLanding())("eqKind", static_cast<int>(j->GetEquipment().GetKind()));
-        d("eqRig", j->GetEquipment().GetRigNumber())("eqText", j->GetEquipment().GetDescription());
-        d("size", j->GetSize())("points", j->GetPoints())("team", j->GetTeam())("malf", j->GetMalfunction());
-        d("image", j->GetImage().GetName())("thumb", j->GetImage().GetThumbnail());
-        d("video", j->GetVideo().GetName())("videoOffset", j->GetVideo().GetOffset())("note", j->GetNote());
-        const CProfile& p = j->GetProfile();
-        d("profile", static_cast<int>(p.GetType()))("qne", p.GetQne())("apply", p.GetApply() ? 1 : 0);
-        for (const CProfilePoint& w : p.GetWaypoints()) {
-            d("a", w.a)("t", w.t);
-        }
-        for (const CGpsProfilePoint& w : p.GetGpsWaypoints()) {
-            d("a", w.a)("t", w.t)("lat", w.lat)("lon", w.lon);
-        }
-        for (const CProfileAnnotation& a : p.GetAnnotations()) {
-            d("a", a.a)("t", a.t)("txt", a.txt);
-        }
-        for (const CProfileWind& w : p.GetWinds()) {
-            d("dir", w.direction)("speed", w.speed)("alt", w.altitude);
-        }
-        d("signer", j->GetSignature().GetName())("signerId", j->GetSignature().GetId());
-        for (const SignatureLine& line : j->GetSignature().GetLines()) {
-            d("line", static_cast<int>(line.size()));
-            for (const CSignaturePoint& pt : line) {
-                d("x", pt.x)("y", pt.y);
-            }
-        }
-    }
-    return d.Take();
-}
-
-// Empty when both dumps are equal; otherwise the first line that differs, with its number, so
-// that a failure stays readable for books of thousands of jumps.
-std::string FirstDifference(const std::string& left, const std::string& right)
-{
-    std::istringstream a(left);
-    std::istringstream b(right);
-    std::string lineA;
-    std::string lineB;
-    for (int number = 1;; ++number) {
-        const bool moreA = static_cast<bool>(std::getline(a, lineA));
-        const bool moreB = static_cast<bool>(std::getline(b, lineB));
-        if (!moreA && !moreB) {
-            return {};
-        }
-        if (moreA != moreB || lineA != lineB) {
-            return "line " + std::to_string(number) + ": " + (moreA ? lineA : "<end>") + " | " +
-                   (moreB ? lineB : "<end>");
-        }
-    }
-}
-
 std::vector<int> Numbers(const CLogbook& book)
 {
     std::vector<int> numbers;
@@ -206,20 +97,33 @@ std::unique_ptr<CJump> MakeJump(int number, FallrateKind kind = FallrateKind::St
     return jump;
 }
 
+// The jump's own values with another number, or signed by signer.
+bool Renumber(CLogbook& book, const CJump* jump, int number)
+{
+    CJumpEdit edit = CJumpEdit::Of(*jump);
+    edit.number = number;
+    return book.ChangeJump(jump, edit);
+}
+
+bool Sign(CLogbook& book, const CJump* jump, std::u16string_view signer)
+{
+    CJumpEdit edit = CJumpEdit::Of(*jump);
+    edit.signer = signer;
+    return book.ChangeJump(jump, edit);
+}
+
 // A log book with every part of the file in use.
 void FillCompleteLogbook(CLogbook& book)
 {
-    CLogSettings& settings = book.GetSettings();
-    settings.SetPreferences(25.5, 150, 7200);
-    settings.SetProfile(true, COleDateTime(2009, 3, 31, 0, 0, 0), true, 30,
-                        {u"A 1234", u"B-Lizenz \u0141\u00f3d\u017a"}, {u"Tandem"},
-                        {u"Gold Wings", u"100 jumps \u20ac"});
+    book.SetPreferences(25.5, 150, 7200);
+    book.SetProfile(true, COleDateTime(2009, 3, 31, 0, 0, 0), true, 30, {u"A 1234", u"B-Lizenz \u0141\u00f3d\u017a"},
+                    {u"Tandem"}, {u"Gold Wings", u"100 jumps \u20ac"});
     CEquipment one(1, true);
     one.Set(true, 120, u"Javelin", u"J-1", u"Sabre2", 150, u"S2", u"PD", 143, u"PD-9", u"Cypres", u"C-2",
             COleDateTime(2008, 5, 1, 0, 0, 0));
     CEquipment two(2, false);
     two.Set(false, 0, u"Vector", u"", u"Spectre", 0, u"", u"", 0, u"", u"", u"", COleDateTime(2007, 1, 2, 0, 0, 0));
-    settings.GetEquipments().Set(true, 14, 180, {one, two});
+    book.SetEquipments(true, 14, 180, {one, two});
 
     const COleDateTime day(2008, 7, 19, 0, 0, 0);
     const COleDateTime time(1899, 12, 30, 14, 5, 0);
@@ -227,16 +131,40 @@ void FillCompleteLogbook(CLogbook& book)
     date.Set(date.GetValue(), 120);
 
     auto signedJump = std::make_unique<CJump>(10, date, COleDateTime(2008, 7, 19, 16, 0, 0));
-    signedJump->Set(10, day, &time, FallrateKind::Custom, 4000, 1000, 0, 0.0, 0.0, 270, 4.5, 1, u"", u"Line twist",
-                    u"Bielsko-Bia\u0142a", u"Cessna 182", u"(Video)", u"Stand-up", 3, 12, u"Z\u0142ote Or\u0142y",
-                    u"Line one & <two>\r\n\r\nLine three \u00e4\u00f6\u00fc", u"Jan Kowalski, PL-4711",
-                    {{{10, 20}, {11, 22}, {12, 25}}, {}, {{100, 50}}});
-    book.UpdateTotals(book.AddJump(std::move(signedJump)), true);
+    signedJump->Set({.number = 10,
+                     .date = day,
+                     .timeOfDay = time,
+                     .kind = FallrateKind::Custom,
+                     .exit = 4000,
+                     .open = 1000,
+                     .windDirection = 270,
+                     .windSpeed = 4.5,
+                     .rigNumber = 1,
+                     .malfunction = u"Line twist",
+                     .place = u"Bielsko-Bia\u0142a",
+                     .aircraft = u"Cessna 182",
+                     .type = u"(Video)",
+                     .landing = u"Stand-up",
+                     .size = 3,
+                     .points = 12,
+                     .team = u"Z\u0142ote Or\u0142y",
+                     .noteText = u"Line one & <two>\r\n\r\nLine three \u00e4\u00f6\u00fc",
+                     .signer = u"Jan Kowalski, PL-4711",
+                     .signatureLines = {{{10, 20}, {11, 22}, {12, 25}}, {}, {{100, 50}}}});
+    book.AddJump(std::move(signedJump));
 
     auto manual = std::make_unique<CJump>(11, date, COleDateTime(2008, 7, 19, 16, 0, 0));
-    manual->Set(11, day, nullptr, FallrateKind::Manual, 3000, 800, 45, 55.5, 48.25, 0, 0.0, 0, u"Borrowed Sabre 170",
-                u"", u"Gliwice", u"", u"", u"", 0, 0, u"", u"", u"", {});
-    book.UpdateTotals(book.AddJump(std::move(manual)), true);
+    manual->Set({.number = 11,
+                 .date = day,
+                 .kind = FallrateKind::Manual,
+                 .exit = 3000,
+                 .open = 800,
+                 .ffTime = 45,
+                 .vMax = 55.5,
+                 .vAvg = 48.25,
+                 .equipmentDescription = u"Borrowed Sabre 170",
+                 .place = u"Gliwice"});
+    book.AddJump(std::move(manual));
 
     auto baro = MakeJump(12, FallrateKind::Import, 3950, 1020);
     baro->GetFallrate().SetFfTime(58);
@@ -256,7 +184,7 @@ void FillCompleteLogbook(CLogbook& book)
     profile.SetApply(true);
     profile.AddWind({-20, 8.5, 3000});
     profile.AddWind({90, 0.0, -100});
-    book.UpdateTotals(book.AddJump(std::move(baro)), true);
+    book.AddJump(std::move(baro));
 
     auto gps = MakeJump(13, FallrateKind::Import, 4100, 900);
     gps->GetFallrate().SetFfTime(61);
@@ -266,42 +194,16 @@ void FillCompleteLogbook(CLogbook& book)
     track.AddWaypoint(4100.0, 0.0, 50.123456, 18.654321);
     track.AddWaypoint(4000.0, 2.0, 0.0, 0.0);
     track.AddWaypoint(3000.0, 20.0, -33.5, 0.0);
-    book.UpdateTotals(book.AddJump(std::move(gps)), true);
+    book.AddJump(std::move(gps));
 
-    book.UpdateTotals(book.AddJump(MakeJump(14, FallrateKind::Vertical)), true);
-    book.UpdateTotals(book.AddJump(MakeJump(15, FallrateKind::Standard, 0, 0)), true);
+    book.AddJump(MakeJump(14, FallrateKind::Vertical));
+    book.AddJump(MakeJump(15, FallrateKind::Standard, 0, 0));
 }
 
-// A scratch folder per test, removed with everything in it.
-class LogbookFiles : public ::testing::Test
+class LogbookFiles : public testfiles::ScratchFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/ventari-logbook-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(folder, ignored);
-    }
-
-    std::u16string PathOf(const std::string& name) const { return Utf8ToUtf16((folder / name).string()); }
-    std::vector<std::string> Entries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     platform::CFakePlatform fake;
-    fs::path folder;
 };
 
 // --- order, queries and totals -------------------------------------------------------------------
@@ -328,7 +230,7 @@ TEST(LogbookJumps, AddJumpKeepsNumberOrderAndPutsEqualNumbersLast)
     EXPECT_EQ(book.GetJumps().size(), 7u);
 }
 
-TEST(LogbookJumps, ReorderJumpPutsARenumberedJumpWhereAddJumpWould)
+TEST(LogbookJumps, ARenumberedJumpGoesWhereAddJumpWouldPutIt)
 {
     struct Case
     {
@@ -349,30 +251,29 @@ TEST(LogbookJumps, ReorderJumpPutsARenumberedJumpWhereAddJumpWould)
         for (int number : c.numbers) {
             jumps.push_back(book.AddJump(MakeJump(number)));
         }
-        CJump* moved = book.GetAt(c.index);
-        moved->Set(c.newNumber, moved->GetDate(), nullptr, FallrateKind::Standard, 4000, 1000, 0, 0.0, 0.0, 0, 0.0, 0,
-                   u"", u"", u"", u"", u"", u"", 0, 0, u"", u"", u"", {});
-        EXPECT_TRUE(book.ReorderJump(moved));
+        const CJump* moved = book.GetAt(c.index);
+        EXPECT_EQ(Renumber(book, moved, c.newNumber), c.newNumber != c.numbers[static_cast<std::size_t>(c.index)]);
         std::vector<int> order;
-        for (const auto& jump : book.GetJumps()) {
-            order.push_back(static_cast<int>(std::find(jumps.begin(), jumps.end(), jump.get()) - jumps.begin()));
+        for (const CJump* jump : book.GetJumps()) {
+            order.push_back(static_cast<int>(std::find(jumps.begin(), jumps.end(), jump) - jumps.begin()));
         }
         EXPECT_EQ(order, c.order) << c.index << " to " << c.newNumber;
     }
     CLogbook book;
     const std::unique_ptr<CJump> stranger = MakeJump(3);
-    EXPECT_FALSE(book.ReorderJump(stranger.get()));
-    EXPECT_FALSE(book.ReorderJump(nullptr));
+    EXPECT_FALSE(Renumber(book, stranger.get(), 4));
+    EXPECT_FALSE(book.ChangeJump(nullptr, CJumpEdit{}));
 }
 
 TEST(LogbookJumps, NumberInUseAndUnsignedJumps)
 {
     platform::CFakePlatform fake;
     CLogbook book;
-    CJump* one = book.AddJump(MakeJump(1));
-    CJump* two = book.AddJump(MakeJump(2));
-    CJump* three = book.AddJump(MakeJump(3));
-    two->GetSignature().SetName(u"Anna");
+    const CJump* one = book.AddJump(MakeJump(1));
+    auto signedTwo = MakeJump(2);
+    signedTwo->GetSignature().SetName(u"Anna");
+    const CJump* two = book.AddJump(std::move(signedTwo));
+    const CJump* three = book.AddJump(MakeJump(3));
     EXPECT_TRUE(book.IsNumberInUse(2, nullptr));
     EXPECT_TRUE(book.IsNumberInUse(2, one));
     EXPECT_FALSE(book.IsNumberInUse(2, two));
@@ -384,8 +285,8 @@ TEST(LogbookJumps, NumberInUseAndUnsignedJumps)
     EXPECT_EQ(book.GetUnsignedAt(1), three);
     EXPECT_EQ(book.GetUnsignedAt(2), nullptr);
     EXPECT_EQ(book.GetUnsignedAt(-1), nullptr);
-    one->GetSignature().SetName(u"Anna");
-    three->GetSignature().SetName(u"Anna");
+    EXPECT_TRUE(Sign(book, one, u"Anna"));
+    EXPECT_TRUE(Sign(book, three, u"Anna"));
     EXPECT_FALSE(book.HasUnsigned());
 }
 
@@ -393,7 +294,7 @@ TEST(LogbookTotals, EmptyBookShowsOnlyThePreviousFreefallTime)
 {
     platform::CFakePlatform fake;
     CLogbook book;
-    book.GetSettings().SetPreferences(22.3, 10, 600);
+    book.SetPreferences(22.3, 10, 600);
     EXPECT_EQ(book.GetLastNumber(), 0);
     EXPECT_EQ(book.GetLastDate().GetStatus(), COleDateTime::null);
     EXPECT_EQ(book.GetTotalFreefallDistance(false), 0.0);
@@ -407,10 +308,8 @@ TEST(LogbookTotals, FollowAddedAndRemovedJumps)
     platform::CFakePlatform fake;
     CLogbook book;
     // 4000 to 1000 m at the Standard preset takes 61 s, at Vertical 45 s.
-    CJump* standard = book.AddJump(MakeJump(1, FallrateKind::Standard));
-    book.UpdateTotals(standard, true);
-    CJump* vertical = book.AddJump(MakeJump(2, FallrateKind::Vertical, 4000, 1000));
-    book.UpdateTotals(vertical, true);
+    const CJump* standard = book.AddJump(MakeJump(1, FallrateKind::Standard));
+    const CJump* vertical = book.AddJump(MakeJump(2, FallrateKind::Vertical, 4000, 1000));
     EXPECT_EQ(book.GetTotalFreefallTime(), 106);
     EXPECT_EQ(book.GetTotalFreefallDistance(false), 6000.0);
     EXPECT_EQ(book.GetTotalCanopyDistance(false), 2000.0);
@@ -423,10 +322,10 @@ TEST(LogbookTotals, FollowAddedAndRemovedJumps)
     EXPECT_EQ(book.GetTotalCanopyDistance(false), 1000.0 * 2);
 
     CLogbook other;
-    CJump* stranger = other.AddJump(MakeJump(7));
+    const CJump* stranger = other.AddJump(MakeJump(7));
     EXPECT_FALSE(book.RemoveJump(stranger));
     EXPECT_NE(stranger, nullptr);
-    CJump* none = nullptr;
+    const CJump* none = nullptr;
     EXPECT_FALSE(book.RemoveJump(none));
     EXPECT_EQ(book.GetJumps().size(), 1u);
 }
@@ -439,7 +338,7 @@ TEST(LogbookTotals, DistancesAreScaledToTheLastJumpNumber)
     CLogbook book(&metric);
     // 200 jumps of 2000 m freefall each, the last one numbered 1000: 400 km logged.
     for (int i = 1; i <= 200; ++i) {
-        book.UpdateTotals(book.AddJump(MakeJump(i == 200 ? 1000 : i, FallrateKind::Standard, 3000, 1000)), true);
+        book.AddJump(MakeJump(i == 200 ? 1000 : i, FallrateKind::Standard, 3000, 1000));
     }
     EXPECT_DOUBLE_EQ(book.GetTotalFreefallDistance(false), 2000000.0);
     EXPECT_DOUBLE_EQ(book.GetTotalFreefallDistance(true), 2000.0);
@@ -448,7 +347,7 @@ TEST(LogbookTotals, DistancesAreScaledToTheLastJumpNumber)
     fake.profile.ints[u"Preferences\\Units"] = 0;
     const CPreferences imperial;
     CLogbook miles(&imperial);
-    miles.UpdateTotals(miles.AddJump(MakeJump(1, FallrateKind::Standard, 1609 + 1000, 1000)), true);
+    miles.AddJump(MakeJump(1, FallrateKind::Standard, 1609 + 1000, 1000));
     EXPECT_NEAR(miles.GetTotalFreefallDistance(true), 1.0, 1e-3);
 }
 
@@ -476,7 +375,7 @@ TEST_F(LogbookFiles, ReadsTheTopLevelAndSortsTheJumps)
     EXPECT_EQ(settings.GetFallrateSpeed(1), 76.0);
     EXPECT_EQ(settings.GetFallrateSpeed(2), 30.5);
     EXPECT_EQ(settings.GetLicensesText(), u"A 1234\r\nB 77");
-    EXPECT_EQ(settings.GetKeyword(0), u"Kamera");
+    EXPECT_EQ(settings.GetKeyword(CLogSettings::Keyword::Video), u"Kamera");
     EXPECT_EQ(settings.GetPreviousJumps(), 100);
     EXPECT_EQ(settings.GetMembership().GetAlarmDays(), 30);
 
@@ -492,7 +391,7 @@ TEST_F(LogbookFiles, ReadsTheTopLevelAndSortsTheJumps)
 
     // Standard 61 s, Vertical 45 s, Custom at the file's 30.5 m/s, Manual 50 s, Import 40 s, and
     // the hour before the log book.
-    const int custom = static_cast<int>(RoundValue(FreefallTime(3000.0, 30.5), Nearest, 0));
+    const int custom = static_cast<int>(RoundValue(FreefallTime(3000.0, 30.5), RoundMode::Nearest, 0));
     EXPECT_GT(custom, 61);
     EXPECT_EQ(book.GetAt(2)->GetFreefallTime(settings), custom);
     EXPECT_EQ(book.GetTotalFreefallTime(), 61 + 45 + custom + 50 + 40 + 3600);
@@ -820,7 +719,7 @@ TEST_F(LogbookFiles, SaveWritesOnlyAModifiedBookWithAPath)
     fs::remove(folder / "new.vtz");
     EXPECT_FALSE(book.Save());
     EXPECT_FALSE(fs::exists(folder / "new.vtz"));
-    book.SetModified();
+    book.AddJump(MakeJump(1));
     EXPECT_TRUE(book.Save());
     EXPECT_TRUE(fs::exists(folder / "new.vtz"));
     EXPECT_FALSE(book.IsModified());
@@ -835,7 +734,7 @@ TEST_F(LogbookFiles, SavingCopiesTheOldFileToItsBackupName)
 
     const std::string first = ReadBytes(folder / "Jumps.vtz");
     WriteBytes(folder / "Jumps.bak", "an older backup");
-    book.GetSettings().SetPreferences(30.0, 1, 2);
+    book.SetPreferences(30.0, 1, 2);
     ASSERT_TRUE(book.SaveAs(PathOf("Jumps.vtz")));
     EXPECT_EQ(ReadBytes(folder / "Jumps.bak"), first);
     EXPECT_NE(ReadBytes(folder / "Jumps.vtz"), first);
@@ -961,7 +860,7 @@ TEST_F(LogbookFiles, AFailedSaveKeepsPathAndModifiedFlag)
     book.limit = std::size_t(-1);
     ASSERT_TRUE(book.SaveAs(PathOf("Jumps.vtz")));
     const std::string saved = ReadBytes(folder / "Jumps.vtz");
-    book.SetModified();
+    book.AddJump(MakeJump(20));
     book.limit = 100;
     EXPECT_FALSE(book.Save());
     EXPECT_TRUE(book.IsModified());

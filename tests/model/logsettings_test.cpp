@@ -45,11 +45,11 @@ TEST(LogSettings, NewSettingsHoldTheDefaults)
     EXPECT_EQ(settings.GetFallrateSpeed(1), 76.0);
     EXPECT_EQ(settings.GetFallrateSpeed(2), 22.3);
     EXPECT_EQ(settings.GetFallrateSpeed(3), 0.0);
-    EXPECT_EQ(settings.GetKeyword(0), u"Video");
-    EXPECT_EQ(settings.GetKeyword(1), u"Night");
-    EXPECT_EQ(settings.GetKeyword(2), u"Coach");
-    EXPECT_EQ(settings.GetKeyword(3), u"Reserve");
-    EXPECT_EQ(settings.GetKeyword(4), u"");
+    EXPECT_EQ(settings.GetKeyword(CLogSettings::Keyword::Video), u"Video");
+    EXPECT_EQ(settings.GetKeyword(CLogSettings::Keyword::Night), u"Night");
+    EXPECT_EQ(settings.GetKeyword(CLogSettings::Keyword::Coach), u"Coach");
+    EXPECT_EQ(settings.GetKeyword(CLogSettings::Keyword::Reserve), u"Reserve");
+    EXPECT_EQ(settings.GetKeyword(static_cast<CLogSettings::Keyword>(4)), u"");
     EXPECT_EQ(settings.GetPreviousJumps(), 0);
     EXPECT_EQ(settings.GetPreviousDelay(), 0);
 }
@@ -196,8 +196,8 @@ TEST(LogSettings, ReadingTakesOnlyTheCustomSpeedAndNonEmptyEntries)
     EXPECT_EQ(settings.GetLicenses(), (Lines{u"A"}));
     EXPECT_EQ(settings.GetRatings(), (Lines{u"Direct"}));
     EXPECT_EQ(settings.GetAwards(), (Lines{u"Nested"}));
-    EXPECT_EQ(settings.GetKeyword(0), u"Kamera");
-    EXPECT_EQ(settings.GetKeyword(1), u"Night");
+    EXPECT_EQ(settings.GetKeyword(CLogSettings::Keyword::Video), u"Kamera");
+    EXPECT_EQ(settings.GetKeyword(CLogSettings::Keyword::Night), u"Night");
     EXPECT_FALSE(settings.GetMembership().IsAlarmOn());
     EXPECT_FALSE(settings.GetEquipments().AreAlarmsOn());
 }
@@ -249,4 +249,74 @@ TEST(LogSettings, MembershipAndRigAlarmsAreReadFromTheirContainers)
     EXPECT_EQ(settings.GetEquipments().GetRigs()[0].GetHarness(), u"H");
     // The rig's own previousJumps does not reach the settings.
     EXPECT_EQ(settings.GetPreviousJumps(), 0);
+}
+
+// --- alarms -----------------------------------------------------------------------------------
+
+namespace
+{
+
+COleDateTime Day(int year, int month, int day)
+{
+    return COleDateTime(year, month, day, 0, 0, 0);
+}
+
+CEquipment Rig(int number, bool active, const COleDateTime& inspected)
+{
+    CEquipment rig(number, active);
+    rig.Set(active, 0, u"Vector", u"", u"Sabre", 170, u"", u"", 0, u"", u"", u"", inspected);
+    return rig;
+}
+
+} // namespace
+
+TEST(LogSettingsAlarms, MembershipFromTheDayTheAlarmDaysReachTheExpiryOn)
+{
+    struct Case
+    {
+        COleDateTime today;
+        int alarmDays;
+        bool due;
+    };
+    const Case cases[] = {
+        {Day(2008, 9, 30), 30, false}, {Day(2008, 10, 1), 30, true},  {Day(2008, 10, 2), 30, true},
+        {Day(2008, 10, 31), 30, true}, {Day(2008, 11, 15), 30, true}, {Day(2008, 10, 30), 0, false},
+        {Day(2008, 10, 31), 0, true},  {Day(2009, 1, 1), 0, true},    {Day(2008, 1, 1), 365, true},
+    };
+    for (const Case& c : cases) {
+        CLogSettings settings;
+        settings.SetProfile(true, Day(2008, 10, 31), true, c.alarmDays, {}, {}, {});
+        const std::vector<CDateAlarm> due = settings.GetDueAlarms(c.today);
+        EXPECT_EQ(due.size(), c.due ? 1u : 0u) << c.today.GetMonth() << "/" << c.today.GetDay() << " " << c.alarmDays;
+        if (c.due && !due.empty()) {
+            EXPECT_EQ(due[0], (CDateAlarm{CDateAlarm::Kind::Membership, 0, Day(2008, 10, 31)}));
+        }
+    }
+    // Without an alarm, or without an expiry, nothing is due.
+    CLogSettings off;
+    off.SetProfile(true, Day(2008, 10, 31), false, 30, {}, {}, {});
+    EXPECT_TRUE(off.GetDueAlarms(Day(2009, 1, 1)).empty());
+    off.SetProfile(false, Day(2008, 10, 31), true, 30, {}, {}, {});
+    EXPECT_TRUE(off.GetDueAlarms(Day(2009, 1, 1)).empty());
+}
+
+TEST(LogSettingsAlarms, RigsThatAreActiveAndInspectedInListOrderAfterTheMembership)
+{
+    CLogSettings settings;
+    settings.SetProfile(true, Day(2008, 10, 31), true, 0, {}, {}, {});
+    std::vector<CEquipment> rigs = {Rig(7, true, Day(2007, 11, 1)), Rig(2, false, Day(2007, 1, 1)),
+                                    Rig(0, true, Day(2007, 10, 1)), Rig(5, true, Day(2008, 6, 1))};
+    rigs.push_back(CEquipment(9, true)); // no inspection date
+    settings.GetEquipments().Set(true, 14, 365, rigs);
+    // Rig 7 is due on 2008-10-31, rig 0 on 2008-09-30 and rig 5 only in 2009.
+    EXPECT_EQ(settings.GetDueAlarms(Day(2008, 10, 31)),
+              (std::vector<CDateAlarm>{{CDateAlarm::Kind::Membership, 0, Day(2008, 10, 31)},
+                                       {CDateAlarm::Kind::Inspection, 7, Day(2008, 10, 31)},
+                                       {CDateAlarm::Kind::Inspection, 0, Day(2008, 9, 30)}}));
+    EXPECT_TRUE(settings.GetDueAlarms(Day(2008, 9, 15)).empty());
+    EXPECT_EQ(settings.GetDueAlarms(Day(2008, 9, 16)),
+              (std::vector<CDateAlarm>{{CDateAlarm::Kind::Inspection, 0, Day(2008, 9, 30)}}));
+
+    settings.GetEquipments().Set(false, 14, 365, rigs);
+    EXPECT_EQ(settings.GetDueAlarms(Day(2010, 1, 1)).size(), 1u); // the membership alone
 }

@@ -17,7 +17,7 @@ TEST(Preferences, FirstRunIsImperialWithFeetPerSecond)
 {
     platform::CFakePlatform fake;
     const CPreferences prefs;
-    EXPECT_EQ(prefs.IsMetric(), 0);
+    EXPECT_FALSE(prefs.IsMetric());
     EXPECT_EQ(prefs.GetSpeedUnit(), 0);
     EXPECT_EQ(prefs.GetGlideDisplay(), 0);
     EXPECT_EQ(prefs.GetCurrentWithin(), 0); // no currency warning unless asked for
@@ -32,7 +32,7 @@ TEST(Preferences, ReadsAndSavesTheRegistryValues)
     fake.profile.ints[u"Preferences\\DisplayGlideAs"] = 1;
     fake.profile.ints[u"Preferences\\CurrentWithin"] = 60;
     CPreferences prefs;
-    EXPECT_NE(prefs.IsMetric(), 0);
+    EXPECT_TRUE(prefs.IsMetric());
     EXPECT_EQ(prefs.GetSpeedUnit(), 1);
     EXPECT_EQ(prefs.GetGlideDisplay(), 1);
     EXPECT_EQ(prefs.GetCurrentWithin(), 60);

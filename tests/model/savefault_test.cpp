@@ -141,38 +141,19 @@ GeneratorOptions LargeBook()
 
 // A folder per test; on a memory file system when there is one, because the sweeps below sync
 // thousands of files.
-class SaveFaults : public ::testing::Test
+class SaveFaults : public testfiles::ScratchFolderTest
 {
 protected:
+    SaveFaults()
+        : ScratchFolderTest(fs::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
+                                                                                            : fs::temp_directory_path())
+    {}
+
     void SetUp() override
     {
-        const fs::path base = fs::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0
-                                  ? fs::path("/dev/shm")
-                                  : fs::temp_directory_path();
-        std::string pattern = (base / "ventari-savefault-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ScratchFolderTest::SetUp();
         target = folder / "Jumps.vtz";
         backup = folder / "Jumps.bak";
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        for (const fs::path& path : fs::recursive_directory_iterator(folder, ignored)) {
-            fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
-        }
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(folder, ignored);
-    }
-
-    std::vector<std::string> Entries(const fs::path& in) const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(in)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
     }
 
     // Writes the old file at the target with a plain book, opens it in book and changes it, as
@@ -183,9 +164,8 @@ protected:
         GenerateLogbook(old, options);
         EXPECT_TRUE(old.SaveAs(Utf8ToUtf16(at.string())));
         EXPECT_TRUE(book.Open(Utf8ToUtf16(at.string())));
-        CJump* first = book.GetAt(0);
+        const CJump* first = book.GetAt(0);
         EXPECT_TRUE(book.RemoveJump(first));
-        book.SetModified();
         return ReadBytes(at);
     }
 
@@ -201,9 +181,8 @@ protected:
         const std::size_t size = book.taken;
         fs::remove_all(probe);
         EXPECT_TRUE(book.Open(Utf8ToUtf16(at.string())));
-        CJump* first = book.GetAt(0);
+        const CJump* first = book.GetAt(0);
         EXPECT_TRUE(book.RemoveJump(first));
-        book.SetModified();
         return size;
     }
 
@@ -230,7 +209,6 @@ protected:
     }
 
     platform::CFakePlatform fake;
-    fs::path folder;
     fs::path target;
     fs::path backup;
 };

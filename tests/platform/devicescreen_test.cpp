@@ -405,7 +405,7 @@ TEST_F(DeviceScreen, AFingersTapPressesAButtonAsTheStylusDoes)
 TEST_F(DeviceScreen, MenuEntriesSendTheirCommandsAlongTheChain)
 {
     const std::vector<QMenu*> menus = screen.GetCommandBar()->GetMenus();
-    ASSERT_EQ(menus.size(), 2u);
+    ASSERT_EQ(menus.size(), 3u);
     const auto entries = [](const QMenu& menu) {
         std::vector<int> commands;
         for (const QAction* action : menu.actions()) {
@@ -414,7 +414,8 @@ TEST_F(DeviceScreen, MenuEntriesSendTheirCommandsAlongTheChain)
         return commands;
     };
     EXPECT_EQ(entries(*menus[0]), (std::vector<int>{57600, 57601, 57603, 57604, 0, 32820, 32821, 32830, 57607, 0, 57664, 0, 57665}));
-    EXPECT_EQ(entries(*menus[1]), (std::vector<int>{commands::ZoomIn, commands::ZoomOut, commands::ZoomReset}));
+    EXPECT_EQ(entries(*menus[2]), (std::vector<int>{commands::ZoomIn, commands::ZoomOut, commands::ZoomReset}));
+    EXPECT_EQ(entries(*menus[1]), (std::vector<int>{57643, 57644}));
 
     app.handles = {commands::AppAbout};
     FindMenuCommand(*menus[0], commands::AppAbout)->trigger();

@@ -105,36 +105,37 @@ TEST(Rounding, ModesDecimalsAndTolerance)
     struct Case
     {
         double value;
-        int mode;
+        RoundMode mode;
         int decimals;
         double result;
     };
     const Case cases[] = {
-        {2.25, Nearest, 1, 2.3},
-        {-2.25, Nearest, 1, -2.3},
-        {2.24, Nearest, 1, 2.2},
-        {2.21, Up, 1, 2.3},
-        {-2.21, Up, 1, -2.3}, // away from zero
-        {2.29, Down, 1, 2.2},
-        {-2.29, Down, 1, -2.2}, // towards zero
-        {2.2999999999, Down, 1, 2.3},
-        {2.2000000001, Up, 1, 2.2},
-        {2.5, Nearest, 0, 3.0},
-        {-2.5, Nearest, 0, -3.0},
-        {2.4, Up, 0, 3.0},
-        {2.9, Down, 0, 2.0},
-        {1.005, Nearest, 2, 1.01},
-        {1234.5678, Nearest, 3, 1234.568},
-        {2.25, 3, 1, 2.25}, // no rounding
-        {-2.27, -1, 1, -2.27},
+        {2.25, RoundMode::Nearest, 1, 2.3},
+        {-2.25, RoundMode::Nearest, 1, -2.3},
+        {2.24, RoundMode::Nearest, 1, 2.2},
+        {2.21, RoundMode::Up, 1, 2.3},
+        {-2.21, RoundMode::Up, 1, -2.3}, // away from zero
+        {2.29, RoundMode::Down, 1, 2.2},
+        {-2.29, RoundMode::Down, 1, -2.2}, // towards zero
+        {2.2999999999, RoundMode::Down, 1, 2.3},
+        {2.2000000001, RoundMode::Up, 1, 2.2},
+        {2.5, RoundMode::Nearest, 0, 3.0},
+        {-2.5, RoundMode::Nearest, 0, -3.0},
+        {2.4, RoundMode::Up, 0, 3.0},
+        {2.9, RoundMode::Down, 0, 2.0},
+        {1.005, RoundMode::Nearest, 2, 1.01},
+        {1234.5678, RoundMode::Nearest, 3, 1234.568},
+        {2.25, static_cast<RoundMode>(3), 1, 2.25}, // no rounding
+        {-2.27, static_cast<RoundMode>(-1), 1, -2.27},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.value << " mode " << c.mode << " decimals " << c.decimals);
+        SCOPED_TRACE(testing::Message() << c.value << " mode " << static_cast<int>(c.mode) << " decimals "
+                                        << c.decimals);
         EXPECT_DOUBLE_EQ(RoundValue(c.value, c.mode, c.decimals), c.result);
     }
     for (const int mode : {0, 1, 2, 7}) {
-        EXPECT_EQ(RoundValue(1e-9, mode, 2), 0.0);
-        EXPECT_EQ(RoundValue(-1e-9, mode, 0), 0.0);
+        EXPECT_EQ(RoundValue(1e-9, static_cast<RoundMode>(mode), 2), 0.0);
+        EXPECT_EQ(RoundValue(-1e-9, static_cast<RoundMode>(mode), 0), 0.0);
     }
 }
 
@@ -188,33 +189,33 @@ TEST(DisplayNumbers, FixedDoubleRoundsGroupsAndSigns)
     struct Case
     {
         double value;
-        int mode;
+        RoundMode mode;
         int decimals;
         bool minusAfter;
         const char16_t* text;
     };
     const Case cases[] = {
-        {12345.678, Nearest, 2, false, u"12.345,68"},
-        {-12345.678, Nearest, 2, true, u"12.345,68-"},
-        {-1234.5, Nearest, 0, false, u"-1.235"},
-        {1234.01, Up, 1, false, u"1.234,1"},
-        {2.2999999999, Down, 1, false, u"2,3"},
-        {999.96, Nearest, 1, false, u"1.000,0"},
-        {1e6, Down, 0, false, u"1.000.000"},
-        {0.0, Nearest, 2, false, u"0,00"},
-        {-0.004, Nearest, 2, false, u"0,00"}, // rounds to zero: no sign
-        {-0.004, 9, 2, false, u"0,00"},       // shown as zero: no sign
-        {-0.004, 9, 3, false, u"-0,004"},
-        {1234.5678, 9, 2, false, u"1.234,57"},
+        {12345.678, RoundMode::Nearest, 2, false, u"12.345,68"},
+        {-12345.678, RoundMode::Nearest, 2, true, u"12.345,68-"},
+        {-1234.5, RoundMode::Nearest, 0, false, u"-1.235"},
+        {1234.01, RoundMode::Up, 1, false, u"1.234,1"},
+        {2.2999999999, RoundMode::Down, 1, false, u"2,3"},
+        {999.96, RoundMode::Nearest, 1, false, u"1.000,0"},
+        {1e6, RoundMode::Down, 0, false, u"1.000.000"},
+        {0.0, RoundMode::Nearest, 2, false, u"0,00"},
+        {-0.004, RoundMode::Nearest, 2, false, u"0,00"},        // rounds to zero: no sign
+        {-0.004, static_cast<RoundMode>(9), 2, false, u"0,00"}, // shown as zero: no sign
+        {-0.004, static_cast<RoundMode>(9), 3, false, u"-0,004"},
+        {1234.5678, static_cast<RoundMode>(9), 2, false, u"1.234,57"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatFixedDouble(c.value, c.mode, c.decimals, c.minusAfter), c.text)
-            << c.value << " mode " << c.mode << " decimals " << c.decimals;
+            << c.value << " mode " << static_cast<int>(c.mode) << " decimals " << c.decimals;
     }
     fake.locale.decimal.reset();
     fake.locale.thousands.reset();
-    EXPECT_EQ(FormatFixedDouble(1234567.891, Nearest, 2, false), u"1,234,567.89");
-    EXPECT_EQ(FormatFixedDouble(1234567.891, Nearest, 0, false), u"1,234,568");
+    EXPECT_EQ(FormatFixedDouble(1234567.891, RoundMode::Nearest, 2, false), u"1,234,567.89");
+    EXPECT_EQ(FormatFixedDouble(1234567.891, RoundMode::Nearest, 0, false), u"1,234,568");
 }
 
 TEST(Durations, Format)

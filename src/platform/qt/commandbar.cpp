@@ -1,6 +1,7 @@
 #include "platform/qt/commandbar.h"
 
 #include "platform/qt/popupmenu.h"
+#include "platform/qt/qstrings.h"
 #include "resources/bitmaps.h"
 #include "resources/menus.h"
 #include "resources/toolbars.h"
@@ -19,11 +20,6 @@ namespace
 {
 
 constexpr char kCommandProperty[] = "ventariCommand";
-
-QString ToQString(std::u16string_view text)
-{
-    return QString::fromStdU16String(std::u16string(text));
-}
 
 // The image of one button, or its mark drawn in the same cell when the artwork has none.
 QIcon ButtonIcon(const resources::Toolbar& toolbar, const resources::ToolbarButton& button, const QFont& font)

@@ -1,6 +1,7 @@
 #include "platform/qt/dataexchange.h"
 
 #include "platform/qt/dialogbuilder.h"
+#include "platform/qt/qstrings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,7 +122,7 @@ void DDX_Text(CDataExchange& dx, int id, int& value)
         SetControlText(*control, QString::number(value));
         return;
     }
-    if (!ParseIntText(GetControlText(*control).toStdU16String(), value)) {
+    if (!ParseIntText(platform::FromQString(GetControlText(*control)), value)) {
         dx.Fail(id, kEnterInteger);
     }
 }
@@ -133,10 +134,10 @@ void DDX_Text(CDataExchange& dx, int id, double& value)
         return;
     }
     if (!dx.IsSaving()) {
-        SetControlText(*control, QString::fromStdU16String(FormatDoubleText(value)));
+        SetControlText(*control, platform::ToQString(FormatDoubleText(value)));
         return;
     }
-    if (!ParseDoubleText(GetControlText(*control).toStdU16String(), value)) {
+    if (!ParseDoubleText(platform::FromQString(GetControlText(*control)), value)) {
         dx.Fail(id, kEnterNumber);
     }
 }
@@ -155,9 +156,9 @@ void DDX_Text(CDataExchange& dx, int id, std::u16string& value)
             text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
         }
-        value = text.toStdU16String();
+        value = platform::FromQString(text);
     } else {
-        QString text = QString::fromStdU16String(value);
+        QString text = platform::ToQString(value);
         if (multiLine) {
             text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         }

@@ -3,6 +3,7 @@
 #include "platform/core/services.h"
 #include "platform/qt/commandbar.h"
 #include "platform/qt/fonts.h"
+#include "platform/qt/qstrings.h"
 #include "platform/qt/readonlylook.h"
 #include "platform/qt/screenwindow.h"
 #include "resources/menus.h"
@@ -382,7 +383,7 @@ void CDeviceScreen::resizeEvent(QResizeEvent* event)
 void CDeviceScreen::SetCaption(std::u16string_view caption)
 {
     m_caption = std::u16string(caption);
-    setWindowTitle(QString::fromStdU16String(m_caption));
+    setWindowTitle(platform::ToQString(m_caption));
     ShowActiveAppearance();
 }
 
@@ -405,7 +406,8 @@ void CDeviceScreen::SetAccelerators(int tableId)
     }
     for (const resources::Accelerator& entry : table->entries) {
         const auto key = static_cast<Qt::Key>(Qt::Key_A + (entry.key - u'A'));
-        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
+        const QKeyCombination combination = entry.shift ? (Qt::CTRL | Qt::SHIFT | key) : (Qt::CTRL | key);
+        auto* shortcut = new QShortcut(QKeySequence(combination), this);
         const int command = entry.command;
         connect(shortcut, &QShortcut::activated, this, [this, command] {
             if (m_layers.empty() && m_overlays.empty()) {
@@ -624,7 +626,7 @@ void CDeviceScreen::ShowActiveAppearance()
         m_doneButton->setVisible(active->HasDoneButton());
         m_commandBar->SetContent(active->GetMenuId(), active->GetToolbarId());
     } else {
-        m_titleLabel->setText(QString::fromStdU16String(m_caption));
+        m_titleLabel->setText(platform::ToQString(m_caption));
         m_doneButton->setVisible(false);
         m_commandBar->SetContent(m_menuId, m_toolbarId);
     }

@@ -1,6 +1,7 @@
 #include "platform/qt/dialogbuilder.h"
 
 #include "platform/qt/datepicker.h"
+#include "platform/qt/qstrings.h"
 #include "platform/qt/updown.h"
 #include "resources/dialogtemplates.h"
 
@@ -31,11 +32,6 @@ constexpr char kStyleProperty[] = "ventariStyle";
 constexpr int kComboHeight = 12; // dialog units of a closed combo box, as tall as an edit
 
 using namespace resources::ControlStyle;
-
-QString ToQString(std::u16string_view text)
-{
-    return QString::fromStdU16String(std::u16string(text));
-}
 
 // Static texts show '&' as the mnemonic mark, "&&" as an ampersand.
 QString WithoutMnemonic(const QString& text)

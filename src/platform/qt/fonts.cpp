@@ -1,5 +1,7 @@
 #include "platform/qt/fonts.h"
 
+#include "platform/qt/qstrings.h"
+
 #include <QFontDatabase>
 
 namespace platform
@@ -13,7 +15,7 @@ constexpr int kTahomaStretch = 88;
 
 QFont MakeFont(std::u16string_view face, int pixelHeight, bool bold)
 {
-    const QString family = QString::fromStdU16String(std::u16string(face));
+    const QString family = platform::ToQString(face);
     QFont font;
     if (QFontDatabase::hasFamily(family)) {
         font.setFamily(family);

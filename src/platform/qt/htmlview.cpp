@@ -1,5 +1,7 @@
 #include "platform/qt/htmlview.h"
 
+#include "platform/qt/qstrings.h"
+
 #include <QImage>
 #include <QTextDocument>
 
@@ -27,7 +29,7 @@ void CHtmlView::AddText(std::u16string_view source)
 
 void CHtmlView::EndOfSource()
 {
-    setHtml(QString::fromStdU16String(m_source));
+    setHtml(platform::ToQString(m_source));
 }
 
 QVariant CHtmlView::loadResource(int type, const QUrl&)

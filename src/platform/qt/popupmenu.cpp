@@ -2,6 +2,7 @@
 
 #include "platform/qt/devicescreen.h"
 #include "platform/qt/modalwindow.h"
+#include "platform/qt/qstrings.h"
 #include "resources/menus.h"
 
 #include <QAction>
@@ -18,13 +19,13 @@ constexpr char kCommandProperty[] = "ventariCommand";
 
 QMenu* CreateMenu(const resources::MenuItem& popup, QWidget* parent)
 {
-    auto* menu = new QMenu(QString::fromStdU16String(std::u16string(popup.text)), parent);
+    auto* menu = new QMenu(platform::ToQString(popup.text), parent);
     // A menu is a window of its own; it takes the screen's font all the same.
     menu->setAttribute(Qt::WA_WindowPropagation);
     for (const resources::MenuItem& item : popup.items) {
         switch (item.kind) {
         case resources::MenuItemKind::Command: {
-            QAction* action = menu->addAction(QString::fromStdU16String(std::u16string(item.text)));
+            QAction* action = menu->addAction(platform::ToQString(item.text));
             action->setProperty(kCommandProperty, item.command);
             break;
         }

@@ -1,5 +1,7 @@
 #include "platform/qt/qtlocale.h"
 
+#include "platform/qt/qstrings.h"
+
 namespace platform
 {
 
@@ -7,12 +9,12 @@ CQtLocale::CQtLocale(const QLocale& locale) : m_locale(locale) {}
 
 std::optional<std::u16string> CQtLocale::DecimalSeparator() const
 {
-    return m_locale.decimalPoint().toStdU16String();
+    return platform::FromQString(m_locale.decimalPoint());
 }
 
 std::optional<std::u16string> CQtLocale::ThousandSeparator() const
 {
-    return m_locale.groupSeparator().toStdU16String();
+    return platform::FromQString(m_locale.groupSeparator());
 }
 
 std::optional<std::u16string> CQtLocale::ShortDatePattern() const
@@ -22,7 +24,7 @@ std::optional<std::u16string> CQtLocale::ShortDatePattern() const
 
 std::u16string CQtLocale::ToDatePattern(const QString& qtFormat)
 {
-    const std::u16string format = qtFormat.toStdU16String();
+    const std::u16string format = platform::FromQString(qtFormat);
     std::u16string pattern;
     size_t i = 0;
     while (i < format.size()) {

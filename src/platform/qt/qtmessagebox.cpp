@@ -4,6 +4,7 @@
 #include "platform/qt/devicescreen.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/modalwindow.h"
+#include "platform/qt/qstrings.h"
 
 #include <QEventLoop>
 #include <QFrame>
@@ -41,7 +42,7 @@ public:
         auto* layout = new QVBoxLayout(m_box);
         layout->setContentsMargins(6, 4, 6, 6);
         layout->setSpacing(6);
-        auto* title = new QLabel(QString::fromStdU16String(std::u16string(caption)), m_box);
+        auto* title = new QLabel(platform::ToQString(caption), m_box);
         title->setFont(MakeFont(u"Tahoma", 11, true));
         layout->addWidget(title);
 
@@ -52,7 +53,7 @@ public:
         iconLabel->setPixmap(style()->standardIcon(StyleIcon(icon)).pixmap(24, 24));
         iconLabel->setProperty("messageIcon", static_cast<int>(icon));
         body->addWidget(iconLabel, 0, Qt::AlignTop);
-        m_text = new QLabel(QString::fromStdU16String(std::u16string(text)), m_box);
+        m_text = new QLabel(platform::ToQString(text), m_box);
         m_text->setObjectName(QStringLiteral("messageText"));
         m_text->setWordWrap(true);
         m_text->setTextFormat(Qt::PlainText);

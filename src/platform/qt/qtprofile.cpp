@@ -1,5 +1,7 @@
 #include "platform/qt/qtprofile.h"
 
+#include "platform/qt/qstrings.h"
+
 namespace platform
 {
 
@@ -7,7 +9,7 @@ namespace
 {
 QString Key(std::u16string_view section, std::u16string_view entry)
 {
-    return QString::fromStdU16String(std::u16string(section)) + u'/' + QString::fromStdU16String(std::u16string(entry));
+    return platform::ToQString(section) + u'/' + platform::ToQString(entry);
 }
 } // namespace
 
@@ -30,12 +32,12 @@ std::u16string CQtProfile::GetString(std::u16string_view section, std::u16string
                                      std::u16string_view defaultValue) const
 {
     const QVariant value = m_settings.value(Key(section, entry));
-    return value.isValid() ? value.toString().toStdU16String() : std::u16string(defaultValue);
+    return value.isValid() ? platform::FromQString(value.toString()) : std::u16string(defaultValue);
 }
 
 bool CQtProfile::WriteString(std::u16string_view section, std::u16string_view entry, std::u16string_view value)
 {
-    return Write(section, entry, QString::fromStdU16String(std::u16string(value)));
+    return Write(section, entry, platform::ToQString(value));
 }
 
 bool CQtProfile::Write(std::u16string_view section, std::u16string_view entry, const QVariant& value)

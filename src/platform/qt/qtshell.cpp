@@ -1,5 +1,7 @@
 #include "platform/qt/qtshell.h"
 
+#include "platform/qt/qstrings.h"
+
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -11,7 +13,7 @@ bool CQtShell::OpenDocument(std::u16string_view path)
     if (path.empty()) {
         return false;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdU16String(std::u16string(path))));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(platform::ToQString(path)));
 }
 
 } // namespace platform

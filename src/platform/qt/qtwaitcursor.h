@@ -14,7 +14,6 @@ public:
 
     void Begin() override;
     void End() override;
-    int GetDepth() const { return m_depth; }
 
 private:
     int m_depth = 0;

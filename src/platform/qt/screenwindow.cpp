@@ -1,5 +1,7 @@
 #include "platform/qt/screenwindow.h"
 
+#include "platform/qt/qstrings.h"
+
 namespace platform
 {
 
@@ -11,7 +13,7 @@ CScreenWindow::CScreenWindow(QWidget* parent) : QWidget(parent)
 
 void CScreenWindow::SetCaption(std::u16string_view caption)
 {
-    const QString text = QString::fromStdU16String(std::u16string(caption));
+    const QString text = platform::ToQString(caption);
     if (text != windowTitle()) {
         setWindowTitle(text);
         emit AppearanceChanged();
@@ -20,7 +22,7 @@ void CScreenWindow::SetCaption(std::u16string_view caption)
 
 std::u16string CScreenWindow::GetCaption() const
 {
-    return windowTitle().toStdU16String();
+    return platform::FromQString(windowTitle());
 }
 
 void CScreenWindow::ShowDoneButton(bool show)

@@ -1,60 +1,26 @@
 #include "platform/qt/templatewindow.h"
 
-#include "platform/qt/dialogbuilder.h"
-#include "resources/dialogtemplates.h"
+#include "platform/qt/qstrings.h"
 
 namespace platform
 {
 
-CTemplateWindow::CTemplateWindow(int templateId, QWidget* parent) : QWidget(parent), m_templateId(templateId) {}
-
-const resources::DialogTemplate* CTemplateWindow::GetTemplate() const
-{
-    return resources::FindDialogTemplate(m_templateId);
-}
+CTemplateWindow::CTemplateWindow(int templateId, QWidget* parent) : QWidget(parent), CTemplateHost(*this, templateId) {}
 
 bool CTemplateWindow::Create(QWidget* parent)
 {
     if (parent != nullptr && parent != parentWidget()) {
         setParent(parent);
     }
-    if (m_created) {
+    if (IsCreated()) {
         return true;
     }
-    const resources::DialogTemplate* dialog = GetTemplate();
-    if (dialog == nullptr) {
+    if (!BuildControls([this](std::u16string_view caption) { setWindowTitle(ToQString(caption)); })) {
         return false;
     }
-    setWindowTitle(QString::fromStdU16String(std::u16string(dialog->caption)));
-    CreateControls(*this, *dialog);
-    ConnectButtonCommands(*this, [this](int id) { OnCommand(id); });
-    m_created = true;
     OnInitDialog();
     return true;
 }
-
-QWidget* CTemplateWindow::GetDlgItem(int id) const
-{
-    return FindDlgItem(*this, id);
-}
-
-QWidget* CTemplateWindow::ReplaceDlgItem(int id, QWidget* replacement)
-{
-    QWidget* placed = platform::ReplaceDlgItem(*this, id, replacement);
-    if (placed != nullptr) {
-        ConnectButtonCommand(*placed, [this](int command) { OnCommand(command); });
-    }
-    return placed;
-}
-
-bool CTemplateWindow::UpdateData(bool saveAndValidate)
-{
-    CDataExchange dx(*this, saveAndValidate);
-    DoDataExchange(dx);
-    return !dx.HasFailed();
-}
-
-void CTemplateWindow::DoDataExchange(CDataExchange&) {}
 
 void CTemplateWindow::OnInitDialog()
 {

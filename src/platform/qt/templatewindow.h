@@ -4,34 +4,23 @@
 // the window is created, found by id, and exchanged with the members in DoDataExchange; buttons
 // send their ids to OnCommand.
 
-#include "platform/qt/dataexchange.h"
+#include "platform/qt/templatehost.h"
 
 #include <QWidget>
-
-namespace resources
-{
-struct DialogTemplate;
-}
 
 namespace platform
 {
 
-class CTemplateWindow : public QWidget
+class CTemplateWindow : public QWidget, public CTemplateHost
 {
     Q_OBJECT
 
 public:
     explicit CTemplateWindow(int templateId, QWidget* parent = nullptr);
 
-    int GetTemplateId() const { return m_templateId; }
-    const resources::DialogTemplate* GetTemplate() const;
-
     // Builds the controls once and runs OnInitDialog. False when the template does not exist.
     bool Create(QWidget* parent = nullptr);
-    bool IsCreated() const { return m_created; }
 
-    QWidget* GetDlgItem(int id) const;
-    QWidget* ReplaceDlgItem(int id, QWidget* replacement);
     // A new Control, a child of this window, in the place of the control with that id; null, and
     // nothing made, when there is no such control.
     template <class Control> Control* ReplaceDlgItemWith(int id)
@@ -44,19 +33,14 @@ public:
         return control;
     }
 
-    // Loads the controls from the members (false) or saves them into the members (true).
-    bool UpdateData(bool saveAndValidate = true);
-
 protected:
-    virtual void DoDataExchange(CDataExchange& dx);
     // Default: loads the controls from the members.
     virtual void OnInitDialog();
     // A button (push button, check box) with this id was clicked. True when handled.
     virtual bool OnCommand(int id);
 
 private:
-    int m_templateId;
-    bool m_created = false;
+    void SendCommand(int id) override { OnCommand(id); }
 };
 
 } // namespace platform

@@ -20,7 +20,6 @@ public:
 
     // min may exceed max; the up arrow always moves towards max.
     void SetRange(int min, int max);
-    int GetMin() const { return m_min; }
     int GetMax() const { return m_max; }
 
     // Clamped to the range; shown in the buddy when it takes the position as text.

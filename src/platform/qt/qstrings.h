@@ -1,0 +1,22 @@
+#pragma once
+
+// The core's wide text and the windows' QString: both UTF-16, so only the container changes.
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace platform
+{
+
+inline QString ToQString(std::u16string_view text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+inline std::u16string FromQString(const QString& text)
+{
+    return text.toStdU16String();
+}
+
+} // namespace platform
