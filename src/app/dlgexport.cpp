@@ -27,7 +27,7 @@ constexpr int kJumpsPerPage = 8;
 CDlgExport::CDlgExport(QWidget* parent, const CLogbook& book, Target target)
     : CVxDialog(resources::dialogs::ExportOptions, parent, true), m_book(book), m_target(target)
 {
-    const CLogbook::JumpList& jumps = book.GetJumps();
+    const CLogbook::JumpRange jumps = book.GetJumps();
     if (!jumps.empty()) {
         m_fromNumber = jumps.front()->GetNumber();
         m_toNumber = jumps.back()->GetNumber();

@@ -60,7 +60,7 @@ QString CDlgStatistics::FormatDistance(double metres) const
 
 QString CDlgStatistics::FormatShownDistance(double shown)
 {
-    return ToQString(FormatFixedDouble(shown, Nearest, 1, false));
+    return ToQString(FormatFixedDouble(shown, RoundMode::Nearest, 1, false));
 }
 
 QString CDlgStatistics::GetDistanceUnit() const

@@ -33,9 +33,9 @@ bool RunJumpEditor(CMainFrame& frame, const CJump* jump, bool signing)
     return sheet.RunModal() == platform::IDOK;
 }
 
-bool RunJumpProfile(CMainFrame& frame, CJump* jump)
+bool RunJumpProfile(CMainFrame& frame, const CJump* jump)
 {
-    CJump* slot = jump;
+    const CJump* slot = jump;
     CDlgJump sheet(nullptr, frame.GetLogbook(), frame.GetPreferences(), slot, false);
     if (sheet.HasProfilePage()) {
         sheet.SetFirstPage(CDlgJump::ProfilePage);

@@ -886,13 +886,9 @@ void CMainView::OnShowPicture()
 
 void CMainView::OnShowProfile()
 {
-    const int row = SelectedRow();
-    CJump* jump = SelectedJump();
-    if (jump == nullptr || !IsShowable(jump->GetProfile()) || !Editors().jumpProfile(m_frame, jump)) {
-        return;
-    }
-    if (m_mode == JumpList) {
-        m_rows->RewriteRow(row);
+    const CJump* jump = SelectedJump();
+    if (jump != nullptr && IsShowable(jump->GetProfile())) {
+        Editors().jumpProfile(m_frame, jump);
     }
 }
 

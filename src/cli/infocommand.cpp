@@ -47,9 +47,9 @@ int RunInfoCommand(const std::vector<std::string>& arguments, CCliIo& io)
            << Utf16ToUtf8(LoadString(strings::FreefallTime)) << ": "
            << Utf16ToUtf8(FormatDuration(book.GetTotalFreefallTime(), true)) << "\n"
            << Utf16ToUtf8(LoadString(strings::FreefallDistance)) << unit << ": "
-           << Utf16ToUtf8(FormatFixedDouble(book.GetTotalFreefallDistance(true), Nearest, 1, false)) << "\n"
+           << Utf16ToUtf8(FormatFixedDouble(book.GetTotalFreefallDistance(true), RoundMode::Nearest, 1, false)) << "\n"
            << Utf16ToUtf8(LoadString(strings::CanopyDistance)) << unit << ": "
-           << Utf16ToUtf8(FormatFixedDouble(book.GetTotalCanopyDistance(true), Nearest, 1, false)) << "\n"
+           << Utf16ToUtf8(FormatFixedDouble(book.GetTotalCanopyDistance(true), RoundMode::Nearest, 1, false)) << "\n"
            << Utf16ToUtf8(LoadString(strings::LastJump)) << ": "
            << (empty ? std::string() : Utf16ToUtf8(FormatDate(book.GetLastDate()))) << "\n";
     return kCliOk;

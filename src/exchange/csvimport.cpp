@@ -782,24 +782,12 @@ bool LooksLikeLogbookCsv(std::string_view bytes)
 
 int AddImportedJumps(CLogbook& book, CsvImportReview& review)
 {
-    std::vector<CJump*> added;
-    added.reserve(review.jumps.size());
-    try {
-        for (CsvPlannedJump& planned : review.jumps) {
-            CJump* jump = book.AddJump(std::move(planned.jump));
-            added.push_back(jump);
-            book.UpdateTotals(jump, true);
-        }
-    } catch (...) {
-        // All or nothing: what was added goes again.
-        for (CJump* jump : added) {
-            book.RemoveJump(jump);
-        }
-        throw;
+    std::vector<std::unique_ptr<CJump>> jumps;
+    jumps.reserve(review.jumps.size());
+    for (CsvPlannedJump& planned : review.jumps) {
+        jumps.push_back(std::move(planned.jump));
     }
     review.jumps.clear();
-    if (!added.empty()) {
-        book.SetModified();
-    }
-    return static_cast<int>(added.size());
+    // One step of the book's history: all rows or, when memory runs out, none of them.
+    return static_cast<int>(book.AddJumps(std::move(jumps)));
 }

@@ -55,7 +55,7 @@ std::vector<const CJump*> SelectJumps(const CLogbook& book, const CJumpRange& ra
     jumps.reserve(range.kind == CJumpRange::Kind::All ? book.GetJumps().size() : 0);
     for (const auto& jump : book.GetJumps()) {
         if (range.Contains(*jump)) {
-            jumps.push_back(jump.get());
+            jumps.push_back(jump);
         }
     }
     return jumps;

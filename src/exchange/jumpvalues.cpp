@@ -6,10 +6,32 @@ std::unique_ptr<CJump> MakeJump(const CJumpValues& values, int number)
     CDateTimeTz when(values.date, time);
     when.Set(when.GetValue(), values.offset);
     auto jump = std::make_unique<CJump>(number, when, COleDateTime::GetCurrentUtcTime());
-    jump->Set(number, values.date, time, values.kind, values.exit, values.open, values.ffTime, values.vMax, values.vAvg,
-              values.windDirection, values.windSpeed, values.rig, values.equipment, values.malfunction, values.place,
-              values.aircraft, values.type, values.landing, values.size, values.points, values.team, values.note,
-              values.signer, values.ink);
+    jump->Set(CJumpEdit{
+        .number = number,
+        .date = values.date,
+        .timeOfDay = values.time,
+        .kind = values.kind,
+        .exit = values.exit,
+        .open = values.open,
+        .ffTime = values.ffTime,
+        .vMax = values.vMax,
+        .vAvg = values.vAvg,
+        .windDirection = values.windDirection,
+        .windSpeed = values.windSpeed,
+        .rigNumber = values.rig,
+        .equipmentDescription = values.equipment,
+        .malfunction = values.malfunction,
+        .place = values.place,
+        .aircraft = values.aircraft,
+        .type = values.type,
+        .landing = values.landing,
+        .size = values.size,
+        .points = values.points,
+        .team = values.team,
+        .noteText = values.note,
+        .signer = values.signer,
+        .signatureLines = values.ink,
+    });
     if (values.kind == FallrateKind::Import) {
         // Set leaves an Import jump's measured values alone; these are the measured values.
         CJumpFallrate& fallrate = jump->GetFallrate();

@@ -76,7 +76,7 @@ LogPages BuildLogPages(const CLogbook& book, const CPreferences& preferences, co
     LogPageTotals carried{settings.GetPreviousJumps(), settings.GetPreviousDelay()};
     if (!jumps.empty()) {
         for (const auto& jump : book.GetJumps()) {
-            if (jump.get() == jumps.front()) {
+            if (jump == jumps.front()) {
                 break;
             }
             ++carried.jumps;

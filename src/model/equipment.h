@@ -77,10 +77,6 @@ class CEquipmentList : public CXmlHandler
 {
 public:
     CEquipmentList() = default;
-    CEquipmentList(const CEquipmentList&) = default;
-    CEquipmentList(CEquipmentList&&) = default;
-    CEquipmentList& operator=(const CEquipmentList&) = default;
-    CEquipmentList& operator=(CEquipmentList&&) = default;
     bool OnStartElement(CXmlParser& parser, std::string_view name) override;
     bool OnEndElement(CXmlParser& parser, std::string_view name) override;
     ~CEquipmentList() override = default;

@@ -19,6 +19,7 @@
 #include "xml/xmlsink.h"
 
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -93,6 +94,8 @@ public:
         std::size_t size() const { return m_jumps.size(); }
         bool empty() const { return m_jumps.empty(); }
         const CJump* operator[](std::size_t index) const { return m_jumps[index].get(); }
+        const CJump* front() const { return m_jumps.front().get(); }
+        const CJump* back() const { return m_jumps.back().get(); }
 
     private:
         const JumpStore& m_jumps;
@@ -175,6 +178,9 @@ public:
                     const std::vector<std::u16string>& awards);
     // The equipment sheet's values (CEquipmentList::Set). True when anything changed.
     bool SetEquipments(bool alarmsOn, int alarmDays, int inspectionCycle, const std::vector<CEquipment>& rigs);
+    // Any other change of the settings (keywords, presets: books built by importers and tests):
+    // change runs on a copy and says whether it changed anything; one step when it did.
+    bool ChangeSettings(const std::function<bool(CLogSettings&)>& change);
 
     // ---- the history: every change since the book was opened, created or cleared
 
@@ -251,7 +257,7 @@ private:
     void Adopt(CLogbook& loaded);
 
     // Settings changed by change on a copy; one step when it reports a change.
-    template <typename Change> bool ChangeSettings(Change change);
+    template <typename Change> bool ChangeSettingsBy(Change change);
     // Makes room for one more step; the only part of recording a step that can fail.
     void ReserveStep();
     // Records a step that was just made (after ReserveStep) and tells the observers.

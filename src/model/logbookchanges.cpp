@@ -297,7 +297,7 @@ bool CLogbook::RemoveJump(const CJump*& jump)
     return true;
 }
 
-template <typename Change> bool CLogbook::ChangeSettings(Change change)
+template <typename Change> bool CLogbook::ChangeSettingsBy(Change change)
 {
     CLogSettings next = m_settings;
     if (!change(next)) {
@@ -312,7 +312,7 @@ template <typename Change> bool CLogbook::ChangeSettings(Change change)
 
 bool CLogbook::SetPreferences(double customSpeed, int previousJumps, int previousDelay)
 {
-    return ChangeSettings(
+    return ChangeSettingsBy(
         [&](CLogSettings& settings) { return settings.SetPreferences(customSpeed, previousJumps, previousDelay); });
 }
 
@@ -320,16 +320,21 @@ bool CLogbook::SetProfile(bool hasExpiry, const COleDateTime& expiryDate, bool a
                           const std::vector<std::u16string>& licenses, const std::vector<std::u16string>& ratings,
                           const std::vector<std::u16string>& awards)
 {
-    return ChangeSettings([&](CLogSettings& settings) {
+    return ChangeSettingsBy([&](CLogSettings& settings) {
         return settings.SetProfile(hasExpiry, expiryDate, alarmOn, alarmDays, licenses, ratings, awards);
     });
 }
 
 bool CLogbook::SetEquipments(bool alarmsOn, int alarmDays, int inspectionCycle, const std::vector<CEquipment>& rigs)
 {
-    return ChangeSettings([&](CLogSettings& settings) {
+    return ChangeSettingsBy([&](CLogSettings& settings) {
         return settings.GetEquipments().Set(alarmsOn, alarmDays, inspectionCycle, rigs);
     });
+}
+
+bool CLogbook::ChangeSettings(const std::function<bool(CLogSettings&)>& change)
+{
+    return ChangeSettingsBy(change);
 }
 
 bool CLogbook::Undo()

@@ -48,10 +48,6 @@ public:
     };
 
     CLogSettings();
-    CLogSettings(const CLogSettings&) = default;
-    CLogSettings(CLogSettings&&) = default;
-    CLogSettings& operator=(const CLogSettings&) = default;
-    CLogSettings& operator=(CLogSettings&&) = default;
     bool OnStartElement(CXmlParser& parser, std::string_view name) override;
     bool OnEndElement(CXmlParser& parser, std::string_view name) override;
     ~CLogSettings() override = default;

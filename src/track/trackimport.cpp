@@ -315,13 +315,8 @@ CTrackImportPlan PlanTrackImport(const CLogbook& book, const std::vector<CTrackA
 
 std::size_t ApplyTrackImport(CLogbook& book, CTrackImportPlan& plan)
 {
-    for (auto& jump : plan.jumps) {
-        book.UpdateTotals(book.AddJump(std::move(jump)), true);
-    }
-    const std::size_t added = plan.jumps.size();
+    // One step of the book's history, so one Undo takes the whole import back.
+    const std::size_t added = book.AddJumps(std::move(plan.jumps));
     plan.jumps.clear();
-    if (added > 0) {
-        book.SetModified();
-    }
     return added;
 }

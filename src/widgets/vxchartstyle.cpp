@@ -38,7 +38,7 @@ double NiceStep(double range, int ticks)
 
 QString FormatNumber(double value, int decimals)
 {
-    return QString::fromStdU16String(FormatFixedDouble(value, Nearest, decimals, false));
+    return QString::fromStdU16String(FormatFixedDouble(value, RoundMode::Nearest, decimals, false));
 }
 
 void DrawLabelBox(QPainter& painter, const QString& text, QPointF at, const QRectF& bounds)

@@ -22,6 +22,8 @@ public:
 
     // The owning sheet, set when the page is added (not owned).
     CVxPropertySheet* GetSheet() const { return m_sheet; }
+    // The title on its tab, given when the page is added.
+    const std::u16string& GetTitle() const { return m_title; }
 
     // Checks the members after the controls have been read into them. On refusal fills message
     // (the sheet shows it) and returns false. Default: accepts.

@@ -1,4 +1,5 @@
 #include "apptest.h"
+#include "bookchange.h"
 #include "platform/qt/commandbar.h"
 #include "resources/menus.h"
 #include "widgets/vxbutton.h"
@@ -479,7 +480,7 @@ std::u16string WriteDamagedBookWithBackup(const std::u16string& path)
     CLogbook book;
     EXPECT_TRUE(book.Open(FixturePath(QStringLiteral("statistics.vtl")).toStdU16String()));
     EXPECT_TRUE(book.SaveAs(path));
-    book.SetModified();
+    testfiles::ChangeBook(book);
     EXPECT_TRUE(book.Save());
     QFile file(QString::fromStdU16String(path));
     EXPECT_TRUE(file.open(QIODevice::ReadWrite));
@@ -627,7 +628,7 @@ TEST_F(MainFrame, ABookOpenInAnotherProgramIsOpenedAsTheJumperChooses)
     app.reset();
     fake.messages.answers = {platform::MessageResult::Yes};
     Start();
-    Logbook().SetModified();
+    testfiles::ChangeBook(Logbook());
     fake.messages.shown.clear();
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
     ASSERT_EQ(fake.messages.shown.size(), 1u);
@@ -734,7 +735,7 @@ TEST_F(MainFrame, OnlyTheSameRequestAgainWithNothingChangedLeavesABookThatCannot
         ASSERT_FALSE(ask(c.first));
         ASSERT_EQ(fake.messages.shown.size(), 1u);
         if (c.changeBetween) {
-            Logbook().SetModified();
+            testfiles::ChangeBook(Logbook());
         }
         EXPECT_EQ(ask(c.second), c.goesAhead);
         EXPECT_EQ(fake.messages.shown.size(), c.goesAhead ? 1u : 2u);

@@ -486,15 +486,18 @@ TEST_F(MainView, ContextMenuOffersWhatTheHeldRowAllows)
 TEST_F(MainView, ShowProfileIsOfferedForAJumpWithAProfile)
 {
     std::vector<int> shown;
-    Editors().jumpProfile = [&](CMainFrame&, CJump* jump) {
+    Editors().jumpProfile = [&](CMainFrame&, const CJump* jump) {
         shown.push_back(jump->GetNumber());
         return false;
     };
-    UseLogbook({{1, "2008-06-01", "Gliwice"}, {2, "2008-06-02", "Eloy"}});
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
     Start();
-    CProfile& profile = Logbook().GetAt(1)->GetProfile();
-    profile.SetType(u"gps");
-    profile.AddWaypoint(4000.0, 0.0, 51.0, 7.0);
+    CDateTimeTz date;
+    date.Set(COleDateTime(2008, 6, 2, 0, 0, 0), 0);
+    auto recorded = std::make_unique<CJump>(2, date, COleDateTime(2008, 6, 2, 12, 0, 0));
+    recorded->GetProfile().SetType(u"gps");
+    recorded->GetProfile().AddWaypoint(4000.0, 0.0, 51.0, 7.0);
+    Logbook().AddJump(std::move(recorded));
     OpenList();
     EXPECT_EQ(HoldList(RowPoint(0))[2], (MenuEntry{"Show Profile...", false}));
     EXPECT_EQ(HoldList(RowPoint(1), commands::ShowProfile)[2], (MenuEntry{"Show Profile...", true}));
@@ -697,7 +700,7 @@ TEST_F(MainView, SignWithTwoUnsignedJumpsListsThem)
     // The tap-and-hold gesture shows nothing here, and lifting the stylus after it opens no jump.
     EXPECT_TRUE(HoldList(RowPoint(0)).empty());
     std::vector<int> opened;
-    Editors().jumpEditor = [&](CMainFrame&, CJump* jump, bool) {
+    Editors().jumpEditor = [&](CMainFrame&, const CJump* jump, bool) {
         opened.push_back(jump->GetNumber());
         return false;
     };

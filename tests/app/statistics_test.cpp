@@ -200,7 +200,7 @@ TEST_F(Statistics, JumpsWithoutADateHaveARowOfTheirOwn)
     auto undated = std::make_unique<CJump>(106, CDateTimeTz(), COleDateTime(2008, 10, 1, 0, 0, 0));
     undated->GetFallrate().SetExit(2000);
     undated->GetFallrate().SetOpen(1000);
-    Logbook().UpdateTotals(Logbook().AddJump(std::move(undated)), true);
+    Logbook().AddJump(std::move(undated));
     WithStatistics([&](CDlgStatistics& sheet) {
         const TableRows rows = YearRows(sheet);
         ASSERT_EQ(rows.size(), 5u);

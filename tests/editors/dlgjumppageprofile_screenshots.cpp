@@ -20,7 +20,7 @@ namespace
 class ProfileScreenshots : public JumpScreenshots<EditorTest>
 {
 protected:
-    CJump& AddImportJump(int number, const JumpProfileOptions& options)
+    const CJump& AddImportJump(int number, const JumpProfileOptions& options)
     {
         CDateTimeTz date;
         date.Set(COleDateTime(2008, 8, 20, 15, 42, 0), 120);
@@ -32,9 +32,9 @@ protected:
         return *book.AddJump(std::move(jump));
     }
 
-    void Shoot(CJump& jump, const std::function<void(CDlgJump&)>& step)
+    void Shoot(const CJump& jump, const std::function<void(CDlgJump&)>& step)
     {
-        CJump* slot = &jump;
+        const CJump* slot = &jump;
         CDlgJump sheet(nullptr, book, preferences, slot, false);
         sheet.SetFirstPage(CDlgJump::ProfilePage);
         Run(sheet, [&] {
@@ -51,19 +51,19 @@ TEST_F(ProfileScreenshots, ProfilePage)
 {
     JumpProfileOptions baro;
     baro.noise = 0.4;
-    CJump& baroJump = AddImportJump(1, baro);
+    const CJump& baroJump = AddImportJump(1, baro);
     JumpProfileOptions gps;
     gps.gps = true;
     gps.noise = 2.0;
     gps.groundAltitude = 120.0;
     gps.exitAltitude = 4100.0;
     gps.openAltitude = 1100.0;
-    CJump& gpsJump = AddImportJump(2, gps);
+    const CJump& gpsJump = AddImportJump(2, gps);
     JumpProfileOptions dense;
     dense.rate = 100.0; // about 30,000 waypoints
     dense.noise = 1.5;
     dense.winds = false;
-    CJump& denseJump = AddImportJump(3, dense);
+    const CJump& denseJump = AddImportJump(3, dense);
 
     for (const int zoom : {1, 2}) {
         screen.SetZoom(zoom);

@@ -41,7 +41,7 @@ void KnownProfile(CProfile& profile)
 class ProfilePage : public EditorTest
 {
 protected:
-    CJump& AddJump(int number, const std::function<void(CProfile&)>& fill)
+    const CJump& AddJump(int number, const std::function<void(CProfile&)>& fill)
     {
         CDateTimeTz date;
         date.Set(COleDateTime(2008, 8, 20, 15, 42, 0), 120);
@@ -50,15 +50,13 @@ protected:
         jump->GetFallrate().SetExit(4000);
         jump->GetFallrate().SetOpen(2000);
         fill(jump->GetProfile());
-        CJump* added = book.AddJump(std::move(jump));
-        book.UpdateTotals(added, true);
-        return *added;
+        return *book.AddJump(std::move(jump));
     }
 
     // Opens the jump's sheet on the Profile page and runs step in it; OK ends it.
-    int OnProfilePage(CJump& jump, const std::function<void(CDlgJump&, CDlgJumpPageProfile&)>& step)
+    int OnProfilePage(const CJump& jump, const std::function<void(CDlgJump&, CDlgJumpPageProfile&)>& step)
     {
-        CJump* slot = &jump;
+        const CJump* slot = &jump;
         CDlgJump sheet(nullptr, book, preferences, slot, false);
         EXPECT_TRUE(sheet.HasProfilePage());
         sheet.SetFirstPage(CDlgJump::ProfilePage);
@@ -95,20 +93,20 @@ TEST_F(ProfilePage, OnlyAJumpWithAProfileHasIt)
     int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CJump* slot = &AddJump(++number, c.fill);
+        const CJump* slot = &AddJump(++number, c.fill);
         CDlgJump sheet(nullptr, book, preferences, slot, false);
         EXPECT_EQ(sheet.GetPageCount(), c.pages);
         if (c.pages == 6) {
             EXPECT_EQ(sheet.GetPage(CDlgJump::ProfilePage)->GetTitle(), u"Profile");
         }
     }
-    CJump* newJump = nullptr;
+    const CJump* newJump = nullptr;
     EXPECT_EQ(CDlgJump(nullptr, book, preferences, newJump, false).GetPageCount(), 5);
 }
 
 TEST_F(ProfilePage, CrossHairReadsTheWaypointUnderTheTap)
 {
-    CJump& jump = AddJump(1, KnownProfile);
+    const CJump& jump = AddJump(1, KnownProfile);
     const std::vector<CProfilePoint>& waypoints = jump.GetProfile().GetWaypoints();
     struct Case
     {
@@ -134,7 +132,7 @@ TEST_F(ProfilePage, CrossHairReadsTheWaypointUnderTheTap)
                 // In freefall 50 m/s, under the canopy 5 m/s, as the waypoints fall.
                 EXPECT_NEAR(cross.speed, preferences.SpeedToDisplay(waypoints[k].t < 40 ? 50.0 : 5.0), 1e-9);
                 const QString altitude = QString::fromStdU16String(
-                    FormatFixedDouble(preferences.AltitudeToDisplay(waypoints[k].a), Nearest, 0, false));
+                    FormatFixedDouble(preferences.AltitudeToDisplay(waypoints[k].a), RoundMode::Nearest, 0, false));
                 EXPECT_TRUE(chart.GetReadout().contains(altitude + u' ' + QLatin1String(c.altitudeUnit)))
                     << chart.GetReadout().toStdString();
                 EXPECT_TRUE(chart.GetReadout().endsWith(QLatin1String(c.speedText)));
@@ -150,7 +148,7 @@ TEST_F(ProfilePage, CrossHairReadsTheWaypointUnderTheTap)
 
 TEST_F(ProfilePage, ZoomsAndMovesInTime)
 {
-    CJump& jump = AddJump(1, KnownProfile);
+    const CJump& jump = AddJump(1, KnownProfile);
     OnProfilePage(jump, [&](CDlgJump&, CDlgJumpPageProfile& page) {
         CVxProfileChart& chart = *page.GetChart();
         EXPECT_EQ(chart.GetViewStart(), 0.0);
@@ -192,7 +190,7 @@ TEST_F(ProfilePage, ZoomsAndMovesInTime)
 
 TEST_F(ProfilePage, TwoFingersZoomInTime)
 {
-    CJump& jump = AddJump(1, KnownProfile);
+    const CJump& jump = AddJump(1, KnownProfile);
     OnProfilePage(jump, [&](CDlgJump&, CDlgJumpPageProfile& page) {
         CVxProfileChart& chart = *page.GetChart();
         QPointingDevice* device = QTest::createTouchDevice();
@@ -215,7 +213,7 @@ TEST_F(ProfilePage, TwoFingersZoomInTime)
 
 TEST_F(ProfilePage, WindsInDisplayUnits)
 {
-    CJump& jump = AddJump(1, KnownProfile);
+    const CJump& jump = AddJump(1, KnownProfile);
     struct Case
     {
         int units;
@@ -246,7 +244,7 @@ TEST_F(ProfilePage, GroundTrackOfAGpsProfileIsNorthUpOnOneScale)
     JumpProfileOptions options;
     options.gps = true;
     options.rate = 2.0;
-    CJump& jump = AddJump(1, [&](CProfile& profile) { MakeJumpProfile(profile, options); });
+    const CJump& jump = AddJump(1, [&](CProfile& profile) { MakeJumpProfile(profile, options); });
     OnProfilePage(jump, [&](CDlgJump&, CDlgJumpPageProfile& page) {
         ASSERT_NE(page.GetTabs(), nullptr);
         EXPECT_TRUE(page.GetChart()->isVisible());
@@ -282,7 +280,7 @@ TEST_F(ProfilePage, GroundTrackOfAGpsProfileIsNorthUpOnOneScale)
 
 TEST_F(ProfilePage, TurnedScreenGivesAWiderChart)
 {
-    CJump& jump = AddJump(1, KnownProfile);
+    const CJump& jump = AddJump(1, KnownProfile);
     int widths[2] = {0, 0};
     for (const bool landscape : {false, true}) {
         screen.SetLandscape(landscape);
@@ -300,7 +298,7 @@ TEST_F(ProfilePage, ShowingAProfileChangesNothing)
     options.gps = true;
     options.rate = 20.0;
     options.noise = 1.5;
-    CJump& jump = AddJump(1, [&](CProfile& profile) { MakeJumpProfile(profile, options); });
+    const CJump& jump = AddJump(1, [&](CProfile& profile) { MakeJumpProfile(profile, options); });
     ASSERT_TRUE(book.SaveAs(FilePath(QStringLiteral("profile.vtz"))));
     // What is stored, read back: the values as the file keeps them.
     const std::unique_ptr<CLogbook> stored = SaveAndReopen(book);

@@ -61,19 +61,20 @@ protected:
                  .size = 3,
                  .points = 12,
                  .team = u"=SUM(A1)"});
-        CJump& imported = AddJump(book, 9,
-                                  {.date = COleDateTime(2026, 4, 14, 0, 0, 0),
-                                   .time = TimeOfDay(9, 5),
-                                   .offset = 0,
-                                   .kind = FallrateKind::Import,
-                                   .exit = 4012,
-                                   .open = 987,
-                                   .ffTime = 58,
-                                   .cpTime = 241,
-                                   .vMax = 61.5,
-                                   .vAvg = 52.25});
-        imported.SetNote(u"<p style=\"margin: 0\"><b>Exit</b> at 4000 m</p><p style=\"margin: 0\">N&ouml;? &amp; "
-                         u"&#x263A;</p>");
+        std::unique_ptr<CJump> imported = MakeJump({.date = COleDateTime(2026, 4, 14, 0, 0, 0),
+                                                    .time = TimeOfDay(9, 5),
+                                                    .offset = 0,
+                                                    .kind = FallrateKind::Import,
+                                                    .exit = 4012,
+                                                    .open = 987,
+                                                    .ffTime = 58,
+                                                    .cpTime = 241,
+                                                    .vMax = 61.5,
+                                                    .vAvg = 52.25},
+                                                   9);
+        imported->SetNote(u"<p style=\"margin: 0\"><b>Exit</b> at 4000 m</p><p style=\"margin: 0\">N&ouml;? &amp; "
+                          u"&#x263A;</p>");
+        book.AddJump(std::move(imported));
     }
 
     CLogbook book;

@@ -3,11 +3,9 @@
 namespace exchangetest
 {
 
-CJump& AddJump(CLogbook& book, int number, const CJumpValues& values)
+const CJump& AddJump(CLogbook& book, int number, const CJumpValues& values)
 {
-    CJump* added = book.AddJump(MakeJump(values, number));
-    book.UpdateTotals(added, true);
-    return *added;
+    return *book.AddJump(MakeJump(values, number));
 }
 
 void AddRigs(CLogbook& book)
@@ -16,7 +14,7 @@ void AddRigs(CLogbook& book)
     first.Set(true, 0, u"Javelin", u"", u"Sabre2", 150, u"", u"PD", 143, u"", u"", u"", COleDateTime());
     CEquipment second(2, true);
     second.Set(true, 0, u"Vector", u"", u"Stiletto", 135, u"", u"", 0, u"", u"", u"", COleDateTime());
-    book.GetSettings().GetEquipments().Set(false, 0, 365, {first, second});
+    book.SetEquipments(false, 0, 365, {first, second});
 }
 
 COleDateTime TimeOfDay(int hour, int minute)

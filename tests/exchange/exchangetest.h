@@ -18,7 +18,7 @@ namespace exchangetest
 inline const COleDateTime kDay{2026, 4, 12, 0, 0, 0};
 
 // Adds the jump with its shares of the totals.
-CJump& AddJump(CLogbook& book, int number, const CJumpValues& values = {});
+const CJump& AddJump(CLogbook& book, int number, const CJumpValues& values = {});
 // Rig 1 "[1] Javelin, Sabre2 150, PD 143" and rig 2 "[2] Vector, Stiletto 135".
 void AddRigs(CLogbook& book);
 COleDateTime TimeOfDay(int hour, int minute);

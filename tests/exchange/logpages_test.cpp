@@ -13,8 +13,8 @@ class LogPagesTest : public ExchangeTest
 protected:
     LogPagesTest()
     {
-        book.GetSettings().SetPreferences(22.3, 300, 15840);
-        book.GetSettings().SetProfile(false, COleDateTime(), false, 0, {u"A 1234", u"D-88"}, {u"Tandem"}, {});
+        book.SetPreferences(22.3, 300, 15840);
+        book.SetProfile(false, COleDateTime(), false, 0, {u"A 1234", u"D-88"}, {u"Tandem"}, {});
         AddRigs(book);
         for (int n = 1; n <= 20; ++n) {
             AddJump(book, n,

@@ -21,8 +21,8 @@ protected:
         if (!pdftools::Available()) {
             GTEST_SKIP() << "poppler-utils (pdftotext, pdfinfo, pdftoppm) is not installed";
         }
-        book.GetSettings().SetPreferences(22.3, 300, 15840);
-        book.GetSettings().SetProfile(false, COleDateTime(), false, 0, {u"A 1234", u"D-88"}, {u"Tandem", u"AFF-I"}, {});
+        book.SetPreferences(22.3, 300, 15840);
+        book.SetProfile(false, COleDateTime(), false, 0, {u"A 1234", u"D-88"}, {u"Tandem", u"AFF-I"}, {});
         AddRigs(book);
         for (int n = 1; n <= 20; ++n) {
             AddJump(book, n,

@@ -2,6 +2,7 @@
 // a process that is gone is taken over, a second program asks before it opens a book in use, and
 // no save replaces a file that another program wrote since it was read.
 
+#include "bookchange.h"
 #include "generator.h"
 #include "model/booklock.h"
 #include "model/logbook.h"
@@ -241,7 +242,7 @@ TEST_F(BookLock, ABookInUseElsewhereIsOpenedOnlyAsTheUserChooses)
     ASSERT_TRUE(logbook.Open(Utf8ToUtf16(book), FileAccess::ReadOnly));
     EXPECT_FALSE(fs::exists(folder / ".Other.vtz.lock"));
     EXPECT_TRUE(logbook.IsReadOnly());
-    logbook.SetModified();
+    testfiles::ChangeBook(logbook);
     const std::string before = ReadBytes(book);
     EXPECT_EQ(logbook.Save().problem, FileProblem::ReadOnly);
     EXPECT_EQ(ReadBytes(book), before);
@@ -254,7 +255,7 @@ TEST_F(BookLock, ABookInUseElsewhereIsOpenedOnlyAsTheUserChooses)
     ASSERT_TRUE(logbook.Open(Utf8ToUtf16(book), FileAccess::Anyway));
     EXPECT_FALSE(fs::exists(folder / ".Copy.vtz.lock"));
     EXPECT_FALSE(logbook.IsReadOnly());
-    logbook.SetModified();
+    testfiles::ChangeBook(logbook);
     EXPECT_TRUE(logbook.Save());
     LockHolder still;
     CBookLock probe;
@@ -293,7 +294,7 @@ TEST_F(BookLock, TheLockMovesWithSaveAs)
     EXPECT_TRUE(fs::exists(folder / ".Season.vtz.lock"));
     EXPECT_FALSE(fs::exists(lockFile));
     // Saving the same book again keeps its lock.
-    logbook.SetModified();
+    testfiles::ChangeBook(logbook);
     ASSERT_TRUE(logbook.Save({.lock = true}));
     EXPECT_TRUE(fs::exists(folder / ".Season.vtz.lock"));
 }
@@ -303,16 +304,16 @@ TEST_F(BookLock, AFileWrittenElsewhereSinceItWasReadIsNotReplacedUnasked)
     WriteBook(book);
     CLogbook logbook;
     ASSERT_TRUE(logbook.Open(Utf8ToUtf16(book)));
-    logbook.SetModified();
+    testfiles::ChangeBook(logbook);
     // Our own saves are no change by another program.
     ASSERT_TRUE(logbook.Save());
-    logbook.SetModified();
+    testfiles::ChangeBook(logbook);
     ASSERT_TRUE(logbook.Save());
 
     // Another program (or a synced folder) writes the book meanwhile.
     WriteBook(book, 7);
     const std::string theirs = ReadBytes(book);
-    logbook.SetModified();
+    testfiles::ChangeBook(logbook);
     const FileResult result = logbook.Save();
     EXPECT_EQ(result.problem, FileProblem::ChangedOnDisk);
     EXPECT_EQ(ReadBytes(book), theirs);
@@ -330,7 +331,7 @@ TEST_F(BookLock, AFileWrittenElsewhereSinceItWasReadIsNotReplacedUnasked)
 
     // A book removed meanwhile is written again without a question: nothing of anyone is lost.
     fs::remove(book);
-    logbook.SetModified();
+    testfiles::ChangeBook(logbook);
     EXPECT_TRUE(logbook.Save());
 }
 

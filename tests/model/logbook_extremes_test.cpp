@@ -148,14 +148,14 @@ TEST_F(LogbookExtremes, ATagWithAHundredThousandAttributesKeepsTheLastOfEachName
 // holds the same value before and after.
 TEST_F(LogbookExtremes, ValuesTheFileCannotHoldAreStoredAsItGivesThemBack)
 {
-    const auto jumpOf = [](CLogbook& book) -> CJump& {
+    // The jump an importer builds, handed to the book once it is complete.
+    std::vector<std::unique_ptr<CJump>> built;
+    const auto jumpOf = [&built](CLogbook&) -> CJump& {
         CDateTimeTz date;
         date.Set(COleDateTime(2008, 6, 1, 10, 0, 0), 120);
-        return *book.AddJump(std::make_unique<CJump>(7, date, COleDateTime(2008, 6, 1, 12, 0, 0)));
+        return *built.emplace_back(std::make_unique<CJump>(7, date, COleDateTime(2008, 6, 1, 12, 0, 0)));
     };
-    const auto rigOf = [](CLogbook& book, const CEquipment& rig) {
-        book.GetSettings().GetEquipments().Set(false, -1, 365, {rig});
-    };
+    const auto rigOf = [](CLogbook& book, const CEquipment& rig) { book.SetEquipments(false, -1, 365, {rig}); };
     struct Case
     {
         const char* name;
@@ -207,9 +207,11 @@ TEST_F(LogbookExtremes, ValuesTheFileCannotHoldAreStoredAsItGivesThemBack)
          }},
         {"texts beyond U+FFFF, lone surrogates, control characters and markup survive",
          [&](CLogbook& b) {
-             jumpOf(b).Set(7, COleDateTime(2008, 6, 1, 0, 0, 0), nullptr, FallrateKind::Standard, 4000, 1000, 0, 0.0,
-                           0.0, 0, 0.0, 0, u"", u"", u"\U0001F600 \xD800 \x01 ]]> <p>&amp;\xDFFF", u"", u"", u"", 0, 0,
-                           u"", u"", u"", {});
+             jumpOf(b).Set(CJumpEdit{.number = 7,
+                                     .date = COleDateTime(2008, 6, 1, 0, 0, 0),
+                                     .exit = 4000,
+                                     .open = 1000,
+                                     .place = u"\U0001F600 \xD800 \x01 ]]> <p>&amp;\xDFFF"});
          },
          [](const CLogbook& b) { EXPECT_EQ(b.GetAt(0)->GetPlace(), u"\U0001F600 \xD800 \x01 ]]> <p>&amp;\xDFFF"); }},
         {"a NUL inside a text is dropped, not the rest of the text",
@@ -247,7 +249,7 @@ TEST_F(LogbookExtremes, ValuesTheFileCannotHoldAreStoredAsItGivesThemBack)
              jump.GetFallrate().SetVMax(std::nan(""));
              jump.GetFallrate().SetVAvg(-HUGE_VAL);
              jump.GetVideo().Set(u"v.avi", -3.5);
-             b.GetSettings().SetPreferences(HUGE_VAL, -1, INT_MIN);
+             b.SetPreferences(HUGE_VAL, -1, INT_MIN);
          },
          [](const CLogbook& b) {
              const CJumpFallrate& fallrate = b.GetAt(0)->GetFallrate();
@@ -260,7 +262,7 @@ TEST_F(LogbookExtremes, ValuesTheFileCannotHoldAreStoredAsItGivesThemBack)
              EXPECT_EQ(b.GetSettings().GetPreviousDelay(), 0);
          }},
         {"a decimal that rounds onto the tolerance of zero",
-         [&](CLogbook& b) { b.GetSettings().SetPreferences(1.0000001e-8, 0, 0); },
+         [&](CLogbook& b) { b.SetPreferences(1.0000001e-8, 0, 0); },
          [](const CLogbook& b) { EXPECT_EQ(b.GetSettings().GetFallrateSpeed(2), 0.0); }},
     };
     for (const Case& c : cases) {
@@ -268,9 +270,8 @@ TEST_F(LogbookExtremes, ValuesTheFileCannotHoldAreStoredAsItGivesThemBack)
         CLogbook book;
         book.Clear();
         c.build(book);
-        for (const std::unique_ptr<CJump>& jump : book.GetJumps()) {
-            book.UpdateTotals(jump.get(), true);
-        }
+        book.AddJumps(std::move(built));
+        built.clear();
         c.expect(book);
         const std::u16string path = Utf8ToUtf16((folder / "values.vtl").string());
         ASSERT_TRUE(book.SaveAs(path));

@@ -101,8 +101,9 @@ TEST(LogbookMemory, RunningOutWhileReadingLeavesTheOpenBookAsItWas)
         ASSERT_TRUE(writer.Open(Utf8ToUtf16((folder / "Open.vtl").string())));
         CDateTimeTz date;
         ASSERT_TRUE(ParseIsoDateTime(u"2008-06-03T10:00:00+02", date));
-        CJump* jump = writer.AddJump(std::make_unique<CJump>(3, date, COleDateTime(2008, 6, 3, 12, 0, 0)));
+        auto jump = std::make_unique<CJump>(3, date, COleDateTime(2008, 6, 3, 12, 0, 0));
         jump->SetNote(u"a third jump");
+        writer.AddJump(std::move(jump));
         ASSERT_TRUE(writer.SaveAs(next));
     }
 

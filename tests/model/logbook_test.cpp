@@ -1,3 +1,4 @@
+#include "bookchange.h"
 #include "bookdump.h"
 #include "buildinfo.h"
 #include "generator.h"
@@ -481,8 +482,7 @@ TEST_F(LogbookFiles, ADamagedFileOffersItsBackupWhichReplacesItOnlyWhenSaved)
     CLogbook book;
     ASSERT_TRUE(book.Open(Fixture("reading-rules.vtl")));
     ASSERT_TRUE(book.SaveAs(PathOf("Jumps.vtz")));
-    book.SetModified();
-    CJump* first = book.GetAt(0);
+    const CJump* first = book.GetAt(0);
     ASSERT_TRUE(book.RemoveJump(first));
     ASSERT_TRUE(book.Save());
     const std::string good = ReadBytes(folder / "Jumps.bak");
@@ -514,7 +514,7 @@ TEST_F(LogbookFiles, ADamagedFileOffersItsBackupWhichReplacesItOnlyWhenSaved)
     EXPECT_EQ(again.GetJumps().size(), 5u);
     // From then on the backup is made as always.
     const std::string saved = ReadBytes(folder / "Jumps.vtz");
-    reader.SetModified();
+    testfiles::ChangeBook(reader);
     ASSERT_TRUE(reader.Save());
     EXPECT_EQ(ReadBytes(folder / "Jumps.bak"), saved);
 }

@@ -3,6 +3,7 @@
 // Helpers for the model tests: write through a memory sink and read a fragment with a small root
 // handler that installs the object under test for one element.
 
+#include "bookchange.h"
 #include "model/fileresult.h"
 #include "platform/core/textconv.h"
 #include "xml/xmlparser.h"

@@ -2,6 +2,7 @@
 // byte for byte, no temporary file is left behind, and the book stays modified so that the next
 // save tries again.
 
+#include "bookchange.h"
 #include "faultyfiles.h"
 #include "generator.h"
 #include "model/logbook.h"
@@ -453,9 +454,8 @@ TEST_F(SaveFaults, ABookBehindALinkIsSavedWhereTheLinkPoints)
     const std::string old = Prepare(book, SmallBook(), real);
     fs::create_symlink(real, link);
     ASSERT_TRUE(book.Open(Utf8ToUtf16(link.string())));
-    CJump* first = book.GetAt(0);
+    const CJump* first = book.GetAt(0);
     ASSERT_TRUE(book.RemoveJump(first));
-    book.SetModified();
 
     ASSERT_TRUE(book.Save());
     EXPECT_TRUE(fs::is_symlink(link));
@@ -478,8 +478,8 @@ TEST_F(SaveFaults, TheBackupOfABookHasTheBooksPermissions)
     Prepare(book, SmallBook(), target);
     // An older backup that anyone may read, beside a book that only its owner may.
     WriteBytes(backup, "older");
-    fs::permissions(backup, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                fs::perms::others_read);
+    fs::permissions(backup,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_TRUE(book.Save());
     EXPECT_EQ(fs::status(backup).permissions(), fs::perms::owner_read | fs::perms::owner_write);

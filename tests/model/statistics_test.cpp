@@ -44,8 +44,16 @@ void AddRows(CLogbook& book, const std::vector<Row>& rows)
             date.Set(Day(row.date) + COleDateTimeSpan(0, 14, 30, 0), 120);
         }
         auto jump = std::make_unique<CJump>(row.number, date, COleDateTime(2008, 6, 1, 12, 0, 0));
-        jump->Set(row.number, date.GetDatePart(), nullptr, row.kind, row.exit, row.open, row.ffTime, 0.0, 0.0, 0, 0.0,
-                  row.rig, u"", u"", row.place, row.aircraft, row.type, u"", 0, 0, u"", u"", u"", {});
+        jump->Set(CJumpEdit{.number = row.number,
+                            .date = date.GetDatePart(),
+                            .kind = row.kind,
+                            .exit = row.exit,
+                            .open = row.open,
+                            .ffTime = row.ffTime,
+                            .rigNumber = row.rig,
+                            .place = row.place,
+                            .aircraft = row.aircraft,
+                            .type = row.type});
         CJumpFallrate& fallrate = jump->GetFallrate();
         fallrate.SetKind(row.kind); // Import values are set as a recording device would
         fallrate.SetExit(row.exit);
@@ -53,7 +61,7 @@ void AddRows(CLogbook& book, const std::vector<Row>& rows)
         if (row.kind == FallrateKind::Import || row.kind == FallrateKind::Manual) {
             fallrate.SetFfTime(row.ffTime);
         }
-        book.UpdateTotals(book.AddJump(std::move(jump)), true);
+        book.AddJump(std::move(jump));
     }
 }
 
@@ -65,8 +73,7 @@ class HandMadeBook : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CLogSettings& settings = book.GetSettings();
-        settings.SetPreferences(22.3, 40, 1800);
+        book.SetPreferences(22.3, 40, 1800);
         CEquipment one(1, true);
         one.Set(true, 120, u"Javelin", u"", u"Sabre2", 150, u"", u"PD", 143, u"", u"", u"",
                 COleDateTime(2007, 1, 2, 0, 0, 0));
@@ -74,7 +81,7 @@ protected:
         two.Set(false, 7, u"Vector", u"", u"Spectre", 0, u"", u"", 0, u"", u"", u"", kNoDate);
         CEquipment twoAgain(2, true);
         twoAgain.Set(true, 3, u"Mirage", u"", u"Pilot", 0, u"", u"", 0, u"", u"", u"", kNoDate);
-        settings.GetEquipments().Set(false, 0, 365, {one, two, twoAgain});
+        book.SetEquipments(false, 0, 365, {one, two, twoAgain});
         AddRows(book, {
                           {1, "2006-05-01", FallrateKind::Standard, 4000, 1000, 0, u"Gliwice", u"Cessna", u"Belly", 1},
                           {2, "2006-07-10", FallrateKind::Manual, 3000, 1000, 50, u"Gliwice", u"", u"Belly", 2},

@@ -235,7 +235,7 @@ TEST(DeviceScreenZoom, KeysAndMenuStepTheZoomAndItIsRemembered)
     EXPECT_EQ(screen->GetZoom(), largest); // no larger than the desktop
     EXPECT_EQ(fake.profile.ints[u"Screen\\Zoom"], qRound(largest * 100));
 
-    QMenu* view = screen->GetCommandBar()->GetMenus().at(1);
+    QMenu* view = screen->GetCommandBar()->GetMenus().at(2);
     emit view->aboutToShow();
     EXPECT_FALSE(FindMenuCommand(*view, commands::ZoomIn)->isEnabled());
     FindMenuCommand(*view, commands::ZoomOut)->trigger();

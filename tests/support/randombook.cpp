@@ -314,8 +314,30 @@ void EditJump(CJump& jump, CChoices& c)
     const std::u16string note = Text(c);
     const std::u16string signer = Text(c);
     const SignatureLines lines = Lines(c);
-    jump.Set(number, date, hasTime ? &time : nullptr, kind, exit, open, ffTime, vMax, vAvg, windDirection, windSpeed,
-             rig, description, malfunction, place, aircraft, type, landing, size, points, team, note, signer, lines);
+    jump.Set(CJumpEdit{.number = number,
+                       .date = date,
+                       .timeOfDay = hasTime ? std::optional(time) : std::nullopt,
+                       .kind = kind,
+                       .exit = exit,
+                       .open = open,
+                       .ffTime = ffTime,
+                       .vMax = vMax,
+                       .vAvg = vAvg,
+                       .windDirection = windDirection,
+                       .windSpeed = windSpeed,
+                       .rigNumber = rig,
+                       .equipmentDescription = description,
+                       .malfunction = malfunction,
+                       .place = place,
+                       .aircraft = aircraft,
+                       .type = type,
+                       .landing = landing,
+                       .size = size,
+                       .points = points,
+                       .team = team,
+                       .noteText = note,
+                       .signer = signer,
+                       .signatureLines = lines});
 }
 
 // What an importer sets beside the editor's values: measured fallrate, media, formatted note,
@@ -490,7 +512,8 @@ void CompareSettings(CDifference& d, const CLogSettings& a, const CLogSettings& 
         d.Double("fallrate speed " + std::to_string(i), a.GetFallrateSpeed(i), b.GetFallrateSpeed(i));
     }
     for (int i = 0; i < CLogSettings::KeywordCount; ++i) {
-        d.Text("keyword " + std::to_string(i), a.GetKeyword(i), b.GetKeyword(i));
+        const auto keyword = static_cast<CLogSettings::Keyword>(i);
+        d.Text("keyword " + std::to_string(i), a.GetKeyword(keyword), b.GetKeyword(keyword));
     }
     const CMembership& ma = a.GetMembership();
     const CMembership& mb = b.GetMembership();
@@ -634,7 +657,10 @@ void CompareJumps(CDifference& d, const std::string& where, const CJump& a, cons
 void BuildLogbook(CLogbook& book, CChoices& c)
 {
     book.Clear();
-    BuildSettings(book.GetSettings(), c);
+    book.ChangeSettings([&](CLogSettings& settings) {
+        BuildSettings(settings, c);
+        return true;
+    });
     for (std::uint32_t i = c.Below(6); i > 0; --i) {
         const COleDateTime value = Date(c);
         const std::int16_t offset = Offset(c);
@@ -647,9 +673,8 @@ void BuildLogbook(CLogbook& book, CChoices& c)
             EditJump(*jump, c);
         }
         ImportInto(*jump, c);
-        book.UpdateTotals(book.AddJump(std::move(jump)), true);
+        book.AddJump(std::move(jump));
     }
-    book.SetModified();
 }
 
 std::string CompareLogbooks(const CLogbook& expected, const CLogbook& actual)

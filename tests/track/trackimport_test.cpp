@@ -43,8 +43,7 @@ protected:
     {
         CDateTimeTz date;
         date.Set(COleDateTime(2024, 5, 1, 12, 0, 0), 120);
-        book.UpdateTotals(book.AddJump(std::make_unique<CJump>(number, date, COleDateTime(2024, 5, 1, 12, 0, 0))),
-                          true);
+        book.AddJump(std::make_unique<CJump>(number, date, COleDateTime(2024, 5, 1, 12, 0, 0)));
     }
 
     platform::CFakePlatform fake;
@@ -174,16 +173,16 @@ TEST_F(TrackImport, RecognisesARecordingAlreadyImported)
     EXPECT_EQ(again.skipped[1].reason, "already in the log book as jump 43");
 
     // The session is recognised even once the jumper has corrected the time of the jump...
-    CJump* imported = book.GetJumps().back().get();
-    const std::u16string note = imported->GetNote();
-    ASSERT_NE(note.find(u"session 8a61f8666b441b94a67fb901"), std::u16string::npos);
-    CDateTimeTz moved;
-    moved.Set(COleDateTime(2024, 8, 10, 9, 0, 0), 120);
-    *imported = CJump(imported->GetNumber(), moved, imported->GetModified());
-    imported->SetNote(note);
+    const CJump* imported = book.GetJumps().back();
+    ASSERT_NE(imported->GetNote().find(u"session 8a61f8666b441b94a67fb901"), std::u16string::npos);
+    CJumpEdit edit = CJumpEdit::Of(*imported);
+    edit.date = COleDateTime(2024, 8, 10, 0, 0, 0);
+    edit.timeOfDay = COleDateTime(1899, 12, 30, 9, 0, 0);
+    ASSERT_TRUE(book.ChangeJump(imported, edit));
     EXPECT_TRUE(PlanTrackImport(book, {fs2}).jumps.empty());
     // ... but with neither the note nor the time left it is a jump of its own.
-    imported->SetNote(u"");
+    edit.noteText.clear();
+    ASSERT_TRUE(book.ChangeJump(imported, edit));
     EXPECT_EQ(PlanTrackImport(book, {fs2}).jumps.size(), 1u);
 }
 
@@ -225,7 +224,7 @@ TEST_F(TrackImport, EquipmentIsTheOnlyActiveRig)
     };
     for (const Case& c : cases) {
         CLogbook book;
-        book.GetSettings().GetEquipments().Set(false, 30, 365, c.rigs);
+        book.SetEquipments(false, 30, 365, c.rigs);
         const CTrackImportPlan plan = PlanTrackImport(book, {analysis});
         ASSERT_EQ(plan.jumps.size(), 1u);
         EXPECT_EQ(plan.jumps[0]->GetEquipment().GetKind(), c.kind) << c.rigs.size();
