@@ -20,6 +20,11 @@ CFailingAllocation::~CFailingAllocation()
     g_allocationsBeforeFailure = -1;
 }
 
+bool CFailingAllocation::HasFailed() const
+{
+    return g_allocationsBeforeFailure.load() < 0;
+}
+
 namespace
 {
 

@@ -11,4 +11,7 @@ public:
     ~CFailingAllocation();
     CFailingAllocation(const CFailingAllocation&) = delete;
     CFailingAllocation& operator=(const CFailingAllocation&) = delete;
+
+    // The allocation has failed.
+    bool HasFailed() const;
 };

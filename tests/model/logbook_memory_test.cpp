@@ -2,69 +2,18 @@
 // it was. This program's operator new fails once at a chosen allocation, so that every place of an
 // Open where memory is asked for is tried in turn.
 
+#include "failingallocation.h"
 #include "model/logbook.h"
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
 #include "testfiles.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <new>
 #include <string>
 
 namespace fs = std::filesystem;
-
-namespace
-{
-
-// 0: every allocation succeeds; n: the n-th allocation from now fails, once.
-long g_failAt = 0;
-long g_count = 0;
-
-void* Allocate(std::size_t size)
-{
-    if (g_failAt > 0 && ++g_count == g_failAt) {
-        g_failAt = 0;
-        throw std::bad_alloc();
-    }
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return Allocate(size);
-}
-
-void* operator new[](std::size_t size)
-{
-    return Allocate(size);
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 namespace
 {
@@ -112,11 +61,13 @@ TEST(LogbookMemory, RunningOutWhileReadingLeavesTheOpenBookAsItWas)
     const int total = book.GetTotalFreefallTime();
     int refused = 0;
     for (long at = 1;; ++at) {
-        g_count = 0;
-        g_failAt = at;
-        const FileResult result = book.Open(next, FileAccess::Exclusive);
-        const bool hit = g_failAt == 0;
-        g_failAt = 0;
+        bool hit = false;
+        FileResult result;
+        {
+            const CFailingAllocation failing(at - 1);
+            result = book.Open(next, FileAccess::Exclusive);
+            hit = failing.HasFailed();
+        }
         if (result) {
             // Only tidying up after the book was taken may go without memory.
             ASSERT_EQ(book.GetPath(), next) << "allocation " << at;
