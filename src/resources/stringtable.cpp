@@ -106,7 +106,7 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::ImportNoBook, u"Open or create a log book before importing jumps."},
         {strings::ImportNoRecording, u"There is no GPS recording in what you chose."},
         {strings::ImportFolderTitle, u"Import a Folder or Memory Card"},
-        {strings::ImportFilter, u"GPS Recordings and Tables of Jumps (*.csv *.tsv *.txt)|*.csv;*.CSV;*.tsv;*.txt|All Files (*)|*|"},
+        {strings::ImportFilter, u"GPS Recordings and Tables of Jumps|*.csv;*.CSV;*.tsv;*.TSV;*.txt;*.TXT|All Files (*)|*|"},
         {strings::ImportDate, u"Date"},
         {strings::ImportExit, u"Exit"},
         {strings::ImportOpening, u"Open"},
