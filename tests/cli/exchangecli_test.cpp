@@ -10,7 +10,10 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -198,6 +201,66 @@ TEST_F(ExchangeCli, ImportRefusalsAndUsageErrors)
         EXPECT_NE((err.str() + out.str()).find(c.message), std::string::npos) << err.str() << out.str();
     }
     EXPECT_EQ(JumpsOnDisk(), 2u);
+}
+
+// Another program with the book open: the lock holder holds its lock until its input closes.
+class LockHolder
+{
+public:
+    explicit LockHolder(const std::string& book)
+    {
+        int input[2], output[2];
+        if (::pipe(input) != 0 || ::pipe(output) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, input[1]);
+        posix_spawn_file_actions_addclose(&actions, output[0]);
+        std::string program = VENTARI_LOCKHOLDER, path = book;
+        char* argv[] = {program.data(), path.data(), nullptr};
+        const bool started = ::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(input[0]);
+        ::close(output[1]);
+        m_input = input[1];
+        char answer[8] = {};
+        m_ready = started && ::read(output[0], answer, 6) == 6 && std::string(answer, 6) == "ready\n";
+        ::close(output[0]);
+    }
+    ~LockHolder()
+    {
+        ::close(m_input);
+        if (m_pid > 0) {
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool IsReady() const { return m_ready; }
+
+private:
+    pid_t m_pid = -1;
+    int m_input = -1;
+    bool m_ready = false;
+};
+
+TEST_F(ExchangeCli, ATableIsNotAddedToABookAnotherProgramHasOpen)
+{
+    testfiles::WriteBytes(folder / "table.csv", "Number,Date,Place\r\n7,2026-04-12,Eloy\r\n");
+    const std::string before = testfiles::ReadBytes(folder / "book.vtz");
+    {
+        const LockHolder program(Path("book.vtz"));
+        ASSERT_TRUE(program.IsReady());
+        // Its next save would overwrite what the command line added.
+        EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliRefused);
+        EXPECT_FALSE(err.str().empty());
+        EXPECT_EQ(testfiles::ReadBytes(folder / "book.vtz"), before);
+        // A dry run changes nothing, so it needs no lock.
+        EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv"), "--dry-run"}), kCliOk) << err.str();
+    }
+    EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliOk) << err.str();
+    EXPECT_EQ(JumpsOnDisk(), 3u);
 }
 
 TEST_F(ExchangeCli, ADryRunOfRecordingsAddsNothing)
