@@ -19,7 +19,8 @@ int RunHeadlessExport(const std::vector<std::string>& args)
     CExportOptions options;
     std::string problem;
     if (!ParseExportOptions(args, options, problem) || !options.pdf) {
-        return UsageError(io, "export: " + (problem.empty() ? std::string("the program draws --pdf FILE only") : problem));
+        return UsageError(io,
+                          "export: " + (problem.empty() ? std::string("the program draws --pdf FILE only") : problem));
     }
 
     // Fonts and the PDF writer need an application object, not a screen.
@@ -43,7 +44,7 @@ int RunHeadlessExport(const std::vector<std::string>& args)
     }
     const LogPages pages =
         BuildLogPages(book, preferences, {.range = ExportRange(options), .name = platform::Utf8ToUtf16(options.name)});
-    const LogPaper paper = options.paper.empty() ? GetLocalePaper()
+    const LogPaper paper = options.paper.empty()       ? GetLocalePaper()
                            : options.paper == "letter" ? LogPaper::Letter
                                                        : LogPaper::A4;
     const QString title = options.name.empty() ? QString::fromStdU16String(LoadString(strings::PageTitle))

@@ -34,8 +34,8 @@ int ExportPages(const std::vector<std::string>& args, const CExportOptions& opti
     // The pages need no screen; the program draws them on Qt's offscreen platform.
     const CProgramRun run = RunProgram(program, line, {"QT_QPA_PLATFORM=offscreen"}, io.out, io.err);
     if (!run.started) {
-        io.err << "ventari-cli: PDF pages are drawn by the program " << program << ", which could not be started: "
-               << run.problem << ".\nSet VENTARI_PROGRAM to the program ventari.\n";
+        io.err << "ventari-cli: PDF pages are drawn by the program " << program
+               << ", which could not be started: " << run.problem << ".\nSet VENTARI_PROGRAM to the program ventari.\n";
         return kCliRefused;
     }
     if (!run.problem.empty()) {

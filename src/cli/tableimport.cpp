@@ -32,7 +32,8 @@ std::string ColumnNames()
 
 // The --map options as answers; false with the reason when one names no column of the file or
 // of the log book.
-bool MapColumns(const CTableImportOptions& options, const CCsvImport& import, CsvImportAnswers& answers, std::string& problem)
+bool MapColumns(const CTableImportOptions& options, const CCsvImport& import, CsvImportAnswers& answers,
+                std::string& problem)
 {
     const std::vector<std::u16string>& headers = import.GetHeaders();
     for (const auto& [header, column] : options.maps) {
@@ -103,8 +104,8 @@ std::string DateText(const CJump& jump)
 void Report(const CsvImportReview& review, const std::string& bookPath, bool dryRun, std::ostream& out)
 {
     const std::size_t count = review.jumps.size();
-    out << (dryRun ? "Would add " : "Adding ") << count << (count == 1 ? " jump" : " jumps") << " to "
-        << bookPath << (count > 0 ? ":" : ".") << "\n";
+    out << (dryRun ? "Would add " : "Adding ") << count << (count == 1 ? " jump" : " jumps") << " to " << bookPath
+        << (count > 0 ? ":" : ".") << "\n";
     for (const CsvPlannedJump& planned : review.jumps) {
         out << "  " << planned.jump->GetNumber();
         if (planned.renumbered) {

@@ -44,10 +44,10 @@ TEST(CliPages, ExportPdfRunsTheProgramHeadlessAndReportsItsResult)
     environment.insert(QStringLiteral("VENTARI_PROGRAM"), QStringLiteral(VENTARI_PROGRAM));
     process.setProcessEnvironment(environment);
     const QString pdf = dir.filePath(QStringLiteral("pages.pdf"));
-    process.start(QStringLiteral(VENTARI_CLI), {QStringLiteral("export"), path, QStringLiteral("--pdf"), pdf,
-                                                QStringLiteral("--units"), QStringLiteral("m"), QStringLiteral("--name"),
-                                                QStringLiteral("Jan Kowalski"), QStringLiteral("--paper"),
-                                                QStringLiteral("letter")});
+    process.start(QStringLiteral(VENTARI_CLI),
+                  {QStringLiteral("export"), path, QStringLiteral("--pdf"), pdf, QStringLiteral("--units"),
+                   QStringLiteral("m"), QStringLiteral("--name"), QStringLiteral("Jan Kowalski"),
+                   QStringLiteral("--paper"), QStringLiteral("letter")});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
@@ -61,13 +61,14 @@ TEST(CliPages, ExportPdfRunsTheProgramHeadlessAndReportsItsResult)
     EXPECT_TRUE(text.contains(QStringLiteral("Jan Kowalski")));
     EXPECT_TRUE(text.contains(QString::fromStdU16String(book.GetJumps().front()->GetPlace())));
     EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %1").arg(expected.pages.size()))) << text.toStdString();
-    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("home"))).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+    EXPECT_TRUE(
+        QDir(dir.filePath(QStringLiteral("home"))).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
         << "the headless program writes no settings";
 
     // A refusal of the program comes back with its reason and status, and no file.
-    process.start(QStringLiteral(VENTARI_CLI), {QStringLiteral("export"), path, QStringLiteral("--pdf"),
-                                                dir.filePath(QStringLiteral("none.pdf")), QStringLiteral("--from"),
-                                                QStringLiteral("900")});
+    process.start(QStringLiteral(VENTARI_CLI),
+                  {QStringLiteral("export"), path, QStringLiteral("--pdf"), dir.filePath(QStringLiteral("none.pdf")),
+                   QStringLiteral("--from"), QStringLiteral("900")});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(process.readAllStandardError().contains("is in the range"));

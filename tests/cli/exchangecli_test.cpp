@@ -127,8 +127,9 @@ TEST_F(ExchangeCli, ATableIsRecognisedAndRefusedWithEveryQuestionUnlessAnOptionA
     EXPECT_TRUE(out.str().empty());
     EXPECT_EQ(JumpsOnDisk(), 2u);
 
-    const std::vector<std::string> answered = {"import", Path("book.vtz"), Path("jumps.txt"), "--units", "ft",
-                                               "--date-order", "dmy", "--map", "Jumpmaster=Signer"};
+    const std::vector<std::string> answered = {
+        "import", Path("book.vtz"), Path("jumps.txt"),  "--units", "ft", "--date-order",
+        "dmy",    "--map",          "Jumpmaster=Signer"};
     std::vector<std::string> dry = answered;
     dry.push_back("--dry-run");
     EXPECT_EQ(Run(dry), kCliOk);
@@ -188,9 +189,11 @@ TEST_F(ExchangeCli, ImportRefusalsAndUsageErrors)
         {{Path("book.vtz"), Path("missing.csv")}, kCliRefused, "does not exist"},
         {{Path("book.vtz"), Path("binary.csv")}, kCliRefused, "is a binary file"},
         {{Path("missing.vtz"), Path("table.csv")}, kCliRefused, "does not exist"},
-        {{Path("book.vtz"), Path("table.csv"), Path("second.csv")}, kCliRefused,
+        {{Path("book.vtz"), Path("table.csv"), Path("second.csv")},
+         kCliRefused,
          Utf16ToUtf8(FormatString(strings::ImportSeveralTables, u"2"))},
-        {{Path("book.vtz"), Path("table.csv"), recording}, kCliRefused,
+        {{Path("book.vtz"), Path("table.csv"), recording},
+         kCliRefused,
          Utf16ToUtf8(LoadString(strings::ImportTableWithOthers))},
     };
     for (const auto& c : cases) {
