@@ -161,24 +161,6 @@ bool PrintJumps(CMainFrame& frame)
                     strings::PrintError, {});
 }
 
-bool ImportTable(CMainFrame& frame)
-{
-    if (!frame.GetLogbook().HasPath()) {
-        return false;
-    }
-    platform::FileDialogRequest request;
-    request.filter = u"Tables of jumps (*.csv *.tsv *.txt)|*.csv;*.tsv;*.txt|All files (*)|*|";
-    request.defaultExtension = u"csv";
-    request.initialName = u"*.csv";
-    request.options = platform::FileDialogOption::HideReadOnly | platform::FileDialogOption::FileMustExist |
-                      platform::FileDialogOption::PathMustExist;
-    std::u16string path;
-    if (!platform::FileDialogs().GetOpenFileName(request, path)) {
-        return false;
-    }
-    return ImportTableFile(frame, path);
-}
-
 bool ImportTableFile(CMainFrame& frame, const std::u16string& path)
 {
     CLogbook& book = frame.GetLogbook();

@@ -1,8 +1,8 @@
 #pragma once
 
 // The File menu's ways of taking jumps out of the log book and back in: Export... (a table for
-// spreadsheets or PDF log pages, chosen by the file dialog's type), Print..., and the import of a
-// table of jumps with its review. Each shows its own messages and returns true when it did what
+// spreadsheets or PDF log pages, chosen by the file dialog's type), Print..., and the review of a
+// table of jumps that the one Import... recognised. Each shows its own messages and returns true when it did what
 // the user asked.
 
 #include <string>
@@ -12,8 +12,5 @@ class CMainFrame;
 bool ExportJumps(CMainFrame& frame);
 bool PrintJumps(CMainFrame& frame);
 
-// Asks for a table of jumps and imports it.
-bool ImportTable(CMainFrame& frame);
 // Reads the table at path and shows its review; OK adds the readable rows to the log book at once.
-// This is what the one File "Import..." calls for a file that LooksLikeLogbookCsv.
 bool ImportTableFile(CMainFrame& frame, const std::u16string& path);

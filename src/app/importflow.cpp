@@ -1,9 +1,13 @@
 #include "app/importflow.h"
 
 #include "app/dlgimport.h"
+#include "app/exchangecommands.h"
 #include "app/mainframe.h"
 #include "platform/core/services.h"
+#include "platform/core/textconv.h"
 #include "resources/stringtable.h"
+#include "track/importfile.h"
+#include "values/numbers.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -30,15 +34,31 @@ std::vector<std::filesystem::path> LocalPaths(const QMimeData* data)
 
 } // namespace
 
-bool RunTrackImport(CMainFrame& frame, const std::vector<std::filesystem::path>& paths)
+bool RunImport(CMainFrame& frame, const std::vector<std::filesystem::path>& paths)
 {
     if (paths.empty()) {
         return false;
     }
+    const auto say = [](const std::u16string& text) {
+        platform::MessageBox().Show(text, platform::MessageIcon::Information, platform::MessageButtons::Ok);
+    };
     if (!frame.GetLogbook().HasPath()) {
-        platform::MessageBox().Show(LoadString(strings::ImportNoBook), platform::MessageIcon::Information,
-                                    platform::MessageButtons::Ok);
+        say(LoadString(strings::ImportNoBook));
         return false;
+    }
+    // Only the first bytes of each file are read here; the review reads the recordings off this thread.
+    const std::vector<CImportFile> files = CollectImportFiles(paths);
+    switch (ChooseImportRoute(files)) {
+    case ImportRoute::Table:
+        return ImportTableFile(frame, platform::Utf8ToUtf16(files.front().path.string()));
+    case ImportRoute::SeveralTables:
+        say(FormatString(strings::ImportSeveralTables, IntToText(static_cast<int>(files.size()), true)));
+        return false;
+    case ImportRoute::Mixed:
+        say(LoadString(strings::ImportTableWithOthers));
+        return false;
+    case ImportRoute::Tracks:
+        break;
     }
     CDlgImport dialog(nullptr, frame.GetLogbook(), frame.GetPreferences(), paths);
     return dialog.RunModal() == platform::IDOK && dialog.GetAdded() > 0;

@@ -1,6 +1,7 @@
 #pragma once
-// How recordings reach the import review: the File menu's Import commands and files or folders
-// dropped on the program's window.
+// How files reach an import review: the File menu's Import commands and files or folders dropped on
+// the program's window. What they hold decides the review: recordings go to the review of
+// recordings, a table of jumps to the review of its rows.
 
 #include <QObject>
 #include <filesystem>
@@ -10,9 +11,10 @@
 class CMainFrame;
 class QWidget;
 
-// Reviews the recordings under paths and adds the chosen jumps to the frame's log book; true when
-// any were added. Without an open log book it says so and adds nothing.
-bool RunTrackImport(CMainFrame& frame, const std::vector<std::filesystem::path>& paths);
+// Reviews what paths hold (recordings, or one table of jumps) and adds the chosen jumps to the
+// frame's log book; true when any were added. Without an open log book, and for a table together
+// with other files or several tables, it says so and adds nothing.
+bool RunImport(CMainFrame& frame, const std::vector<std::filesystem::path>& paths);
 
 // Lets window take dropped local files and folders; onDrop gets them once the drop is over, so the
 // review it opens does not run inside the drag and drop.

@@ -145,8 +145,8 @@ bool CMainView::Create(QWidget* parent)
     // After the model, so that the rows have followed a change before the view looks at them.
     m_frame.GetLogbook().AddObserver(*this);
 
-    // Recordings and memory cards dropped anywhere on the window go to the import review.
-    new CImportDropTarget(m_frame, [this](std::vector<std::filesystem::path> paths) { ImportRecordings(paths); });
+    // Recordings, memory cards and tables of jumps dropped anywhere on the window go to their review.
+    new CImportDropTarget(m_frame, [this](std::vector<std::filesystem::path> paths) { ImportFiles(paths); });
 
     m_list = new QTreeView(this);
     m_list->setObjectName(QStringLiteral("jumpList"));
@@ -652,12 +652,6 @@ bool CMainView::OnCommand(int id)
     case FilePrint:
         PrintJumps(m_frame);
         return true;
-    case FileImportTable:
-        if (ImportTable(m_frame)) {
-            UpdateButtons();
-            update();
-        }
-        return true;
     case AppExit:
         m_frame.close();
         return true;
@@ -701,7 +695,6 @@ void CMainView::OnUpdateCommand(platform::CCmdUI& cmdUI)
     case FileSaveAs:
     case FileImport:
     case FileImportFolder:
-    case FileImportTable:
         cmdUI.Enable(logbook.HasPath());
         break;
     case FileExport:
@@ -811,12 +804,12 @@ void CMainView::OnFileImport(bool folder)
             }
         }
     }
-    ImportRecordings(paths);
+    ImportFiles(paths);
 }
 
-void CMainView::ImportRecordings(const std::vector<std::filesystem::path>& paths)
+void CMainView::ImportFiles(const std::vector<std::filesystem::path>& paths)
 {
-    if (RunTrackImport(m_frame, paths)) {
+    if (RunImport(m_frame, paths)) {
         Refresh();
         UpdateButtons();
         update();

@@ -44,17 +44,22 @@ bool TakeFlag(std::vector<std::string>& args, const char* flag);
 // A usage error: the message and how to get help, on standard error.
 int UsageError(CCliIo& io, const std::string& message);
 
-// The files named on the command line, folders searched; a name that gives nothing is reported on
-// standard error and sets status to kCliRefused.
-std::vector<CImportFile> CollectCliInputs(const std::vector<std::string>& names, CCliIo& io, int& status);
+// The files named on the command line, folders searched for recordings (and tables of jumps with
+// tablesToo); a name that gives nothing is reported on standard error and sets status to kCliRefused.
+std::vector<CImportFile> CollectCliInputs(const std::vector<std::string>& names, CCliIo& io, int& status,
+                                          bool tablesToo = false);
 
 // Opens the log book at path into book; false, with the reason on standard error, when there is
 // none or it does not open. A book that will be saved is opened Exclusive, so that a program
 // holding it open refuses the change instead of losing it at its next save.
 bool OpenCliBook(const std::string& path, CLogbook& book, CCliIo& io, FileAccess access);
+// Saves the book over its file with the program's backup; false, with the reason on standard error,
+// when the file on disk is left as it was.
+bool SaveCliBook(CLogbook& book, const std::string& path, CCliIo& io);
 // "ventari-cli: PATH: reason" on standard error.
 void ReportFileProblem(CCliIo& io, const std::string& path, const FileResult& result);
 
 int RunTrackCommand(const std::vector<std::string>& args, CCliIo& io);
 int RunImportCommand(const std::vector<std::string>& args, CCliIo& io);
 int RunInfoCommand(const std::vector<std::string>& args, CCliIo& io);
+int RunExportCommand(const std::vector<std::string>& args, CCliIo& io);

@@ -1,5 +1,6 @@
 #include "buildinfo.h"
 #include "cli/clicommand.h"
+#include "cli/exportcommand.h"
 #include "model/logbook.h"
 #include "platform/core/services.h"
 #include "platform/core/textconv.h"
@@ -14,11 +15,19 @@ namespace
 {
 
 // One row per command; a new command is one more row and a file with its Run function.
-const std::array<CCliCommand, 3> kCommands = {{
+const std::array<CCliCommand, 4> kCommands = {{
     {"track", "FILE|FOLDER... [--json]",
      "read FlySight recordings and show the jump found in each (exit, deployment, landing)", &RunTrackCommand},
-    {"import", "BOOK FILE|FOLDER...", "add the jumps of recordings to a log book, saved with its backup",
+    {"import",
+     "BOOK FILE|FOLDER... [--dry-run] [--map \"HEADER=Column\"]... [--units m|ft] [--date-order dmy|mdy] "
+     "[--duplicates skip|after-last]",
+     "add the jumps of recordings, or of one table of jumps (CSV), to a log book, saved with its backup; the "
+     "options after --dry-run answer what a table leaves open",
      &RunImportCommand},
+    {"export", kExportUsage,
+     "write jumps as a table (CSV, - for standard output) or as PDF log pages, drawn by the program ventari "
+     "without a window",
+     &RunExportCommand},
     {"info", "BOOK [--json] [--imperial]", "show the statistics of a log book's home screen", &RunInfoCommand},
 }};
 
@@ -30,7 +39,8 @@ void PrintHelp(std::ostream& out)
     for (const CCliCommand& command : kCommands) {
         out << "  " << command.name << " " << command.usage << "\n      " << command.summary << "\n";
     }
-    out << "\nA FOLDER (such as a FlySight memory card) is searched for recordings, recognised by their content.\n"
+    out << "\nA FOLDER (such as a FlySight memory card) is searched for recordings, recognised by their content;\n"
+           "import recognises a table of jumps by its content too.\n"
            "Exit status: 0 on success, 1 when an input was refused, 2 on a usage error.\n";
 }
 
@@ -57,7 +67,8 @@ int UsageError(CCliIo& io, const std::string& message)
     return kCliUsage;
 }
 
-std::vector<CImportFile> CollectCliInputs(const std::vector<std::string>& names, CCliIo& io, int& status)
+std::vector<CImportFile> CollectCliInputs(const std::vector<std::string>& names, CCliIo& io, int& status,
+                                          bool tablesToo)
 {
     std::vector<CImportFile> files;
     for (const std::string& name : names) {
@@ -67,9 +78,13 @@ std::vector<CImportFile> CollectCliInputs(const std::vector<std::string>& names,
             status = kCliRefused;
             continue;
         }
-        const std::vector<CImportFile> found = CollectImportFiles({std::filesystem::path(name)});
+        std::vector<CImportFile> found = CollectImportFiles({std::filesystem::path(name)});
+        if (!tablesToo && std::filesystem::is_directory(name, ec)) {
+            std::erase_if(found, [](const CImportFile& file) { return file.kind == ImportFileKind::Table; });
+        }
         if (found.empty()) {
-            io.err << "ventari-cli: no recording found in \"" << name << "\".\n";
+            io.err << "ventari-cli: " << (tablesToo ? "nothing to import" : "no recording") << " found in \"" << name
+                   << "\".\n";
             status = kCliRefused;
         }
         files.insert(files.end(), found.begin(), found.end());
@@ -88,6 +103,19 @@ bool OpenCliBook(const std::string& path, CLogbook& book, CCliIo& io, FileAccess
     if (!result) {
         ReportFileProblem(io, path, result);
         return false;
+    }
+    return true;
+}
+
+bool SaveCliBook(CLogbook& book, const std::string& path, CCliIo& io)
+{
+    const FileResult saved = book.Save();
+    if (!saved) {
+        ReportFileProblem(io, path, saved); // the book on disk is as it was
+        return false;
+    }
+    if (saved.problem == FileProblem::NotDurable) {
+        ReportFileProblem(io, path, saved);
     }
     return true;
 }

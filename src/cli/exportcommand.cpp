@@ -1,38 +1,24 @@
-#include "cli/exchangecli.h"
+// ventari-cli export: CSV here, PDF pages through the program's headless mode.
+
+#include "cli/exportcommand.h"
+
+#include "cli/runprogram.h"
 #include "exchange/csvexport.h"
 #include "exchange/exportfile.h"
-#include "exchange/logpages.h"
-#include "logprint/logpagepainter.h"
+#include "exchange/jumprange.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
 #include "platform/core/textconv.h"
-#include "resources/stringtable.h"
 
-#include <QGuiApplication>
 #include <charconv>
-#include <cstdio>
-#include <memory>
-#include <optional>
+#include <cstdlib>
+#include <filesystem>
 #include <ostream>
-
-namespace cli
-{
+#include <system_error>
+#include <unistd.h>
 
 namespace
 {
-
-struct ExportOptions
-{
-    std::string book;
-    std::optional<std::string> csv;
-    std::optional<std::string> pdf;
-    std::optional<int> from;
-    std::optional<int> to;
-    bool excel = false;
-    bool metric = false;
-    std::string name;
-    std::optional<LogPaper> paper;
-};
 
 bool ParseNumber(const std::string& text, int& value)
 {
@@ -40,8 +26,29 @@ bool ParseNumber(const std::string& text, int& value)
     return error == std::errc() && end == text.data() + text.size();
 }
 
-// False with the reason when the arguments are not a command line of export.
-bool Parse(const std::vector<std::string>& args, ExportOptions& options, std::string& problem)
+int ExportPages(const std::vector<std::string>& args, const CExportOptions& options, CCliIo& io)
+{
+    const std::string program = FindPageProgram();
+    std::vector<std::string> line = {program, kPagesOption};
+    line.insert(line.end(), args.begin(), args.end());
+    // The pages need no screen; the program draws them on Qt's offscreen platform.
+    const CProgramRun run = RunProgram(program, line, {"QT_QPA_PLATFORM=offscreen"}, io.out, io.err);
+    if (!run.started) {
+        io.err << "ventari-cli: PDF pages are drawn by the program " << program
+               << ", which could not be started: " << run.problem << ".\nSet VENTARI_PROGRAM to the program ventari.\n";
+        return kCliRefused;
+    }
+    if (!run.problem.empty()) {
+        io.err << "ventari-cli: " << program << " did not finish the pages of " << options.book << ": " << run.problem
+               << "; " << *options.pdf << " was not written.\n";
+        return kCliRefused;
+    }
+    return run.exitCode;
+}
+
+} // namespace
+
+bool ParseExportOptions(const std::vector<std::string>& args, CExportOptions& options, std::string& problem)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -83,7 +90,7 @@ bool Parse(const std::vector<std::string>& args, ExportOptions& options, std::st
                 problem = problem.empty() ? "--paper takes a4 or letter" : problem;
                 return false;
             }
-            options.paper = text == "letter" ? LogPaper::Letter : LogPaper::A4;
+            options.paper = text;
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             problem = "unknown option " + arg;
             return false;
@@ -109,91 +116,71 @@ bool Parse(const std::vector<std::string>& args, ExportOptions& options, std::st
     return true;
 }
 
-// PDF pages are drawn with Qt's fonts, which need an application object; the command line has
-// no screen, so it takes the offscreen one unless told otherwise.
-std::unique_ptr<QGuiApplication> MakeGuiApplication()
+bool OpenExportBook(const CExportOptions& options, CLogbook& book, CPreferences& preferences, CCliIo& io,
+                    std::size_t& count)
 {
-    if (QGuiApplication::instance() != nullptr) {
-        return nullptr;
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // Qt's notes about the missing desktop (no runtime folder, no screen) are no news on a command line.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg) {
-            std::fprintf(stderr, "ventari-cli: %s\n", message.toLocal8Bit().constData());
-        }
-    });
-    static int argc = 1;
-    static char name[] = "ventari-cli";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
-
-} // namespace
-
-const char* ExportUsage()
-{
-    return "ventari-cli export BOOK (--csv FILE|- | --pdf FILE) [--from N] [--to N] [--excel] [--units m|ft]\n"
-           "                  [--name TEXT] [--paper a4|letter]\n";
-}
-
-int RunExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
-{
-    ExportOptions options;
-    std::string problem;
-    if (!Parse(args, options, problem)) {
-        err << "ventari-cli export: " << problem << "\nusage: " << ExportUsage();
-        return ExitUsage;
-    }
-
-    CPreferences preferences;
     preferences.Set(options.metric ? CPreferences::Metric : CPreferences::Imperial, 0, 0);
-    CLogbook book(&preferences);
-    if (!book.Open(platform::Utf8ToUtf16(options.book))) {
-        err << "ventari-cli export: " << options.book << " could not be opened\n";
-        return ExitRefused;
+    if (!OpenCliBook(options.book, book, io, FileAccess::ReadOnly)) {
+        return false;
     }
-    const CJumpRange range = options.from || options.to ? CJumpRange::Numbers(options.from, options.to) : CJumpRange{};
-    const std::size_t count = SelectJumps(book, range).size();
+    count = SelectJumps(book, ExportRange(options)).size();
     if (count == 0) {
-        err << "ventari-cli export: no jump of " << options.book << " is in the range\n";
-        return ExitRefused;
+        io.err << "ventari-cli: no jump of " << options.book << " is in the range.\n";
+        return false;
     }
-
-    if (options.csv) {
-        const std::string table = ExportCsv(book, preferences, {.range = range, .forExcel = options.excel});
-        if (*options.csv == "-") {
-            out << table;
-            out.flush();
-            return out ? ExitDone : ExitRefused;
-        }
-        if (!WriteExportFile(platform::Utf8ToUtf16(*options.csv), table)) {
-            err << "ventari-cli export: " << *options.csv << " could not be written\n";
-            return ExitRefused;
-        }
-        out << "Wrote " << count << (count == 1 ? " jump" : " jumps") << " to " << *options.csv << "\n";
-        return ExitDone;
-    }
-
-    const auto application = MakeGuiApplication();
-    const LogPages pages =
-        BuildLogPages(book, preferences, {.range = range, .name = platform::Utf8ToUtf16(options.name)});
-    LogPrintResult result = LogPrintResult::Failed;
-    const QByteArray pdf = MakeLogPdf(pages, options.paper.value_or(GetLocalePaper()),
-                                      options.name.empty() ? QString::fromStdU16String(LoadString(strings::PageTitle))
-                                                           : QString::fromStdString(options.name),
-                                      {}, result);
-    if (result != LogPrintResult::Done ||
-        !WriteExportFile(platform::Utf8ToUtf16(*options.pdf),
-                         std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())))) {
-        err << "ventari-cli export: " << *options.pdf << " could not be written\n";
-        return ExitRefused;
-    }
-    out << "Wrote " << count << (count == 1 ? " jump" : " jumps") << " on " << pages.pages.size()
-        << (pages.pages.size() == 1 ? " page" : " pages") << " to " << *options.pdf << "\n";
-    return ExitDone;
+    return true;
 }
 
-} // namespace cli
+CJumpRange ExportRange(const CExportOptions& options)
+{
+    return options.from || options.to ? CJumpRange::Numbers(options.from, options.to) : CJumpRange{};
+}
+
+std::string DescribeExport(std::size_t jumps, std::size_t pages, const std::string& path)
+{
+    std::string text = "Wrote " + std::to_string(jumps) + (jumps == 1 ? " jump" : " jumps");
+    if (pages > 0) {
+        text += " on " + std::to_string(pages) + (pages == 1 ? " page" : " pages");
+    }
+    return text + " to " + path;
+}
+
+std::string FindPageProgram()
+{
+    if (const char* named = std::getenv("VENTARI_PROGRAM"); named != nullptr && *named != '\0') {
+        return named;
+    }
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("ventari") : (self.parent_path() / "ventari").string();
+}
+
+int RunExportCommand(const std::vector<std::string>& args, CCliIo& io)
+{
+    CExportOptions options;
+    std::string problem;
+    if (!ParseExportOptions(args, options, problem)) {
+        return UsageError(io, "export: " + problem);
+    }
+    if (options.pdf) {
+        return ExportPages(args, options, io);
+    }
+    CPreferences preferences;
+    CLogbook book(&preferences);
+    std::size_t count = 0;
+    if (!OpenExportBook(options, book, preferences, io, count)) {
+        return kCliRefused;
+    }
+    const std::string table = ExportCsv(book, preferences, {.range = ExportRange(options), .forExcel = options.excel});
+    if (*options.csv == "-") {
+        io.out << table;
+        io.out.flush();
+        return io.out ? kCliOk : kCliRefused;
+    }
+    if (!WriteExportFile(platform::Utf8ToUtf16(*options.csv), table)) {
+        io.err << "ventari-cli: " << *options.csv << " could not be written.\n";
+        return kCliRefused;
+    }
+    io.out << DescribeExport(count, 0, *options.csv) << "\n";
+    return kCliOk;
+}

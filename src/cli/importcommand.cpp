@@ -1,64 +1,109 @@
-// ventari-cli import: recordings into a log book, saved as the program saves (backup, atomic).
+// ventari-cli import: recordings or a table of jumps into a log book, saved as the program saves
+// (backup, atomic). What each file is comes from its content, as with the program's Import...
 
 #include "cli/clicommand.h"
+#include "cli/tableimport.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
 #include "platform/core/textconv.h"
+#include "resources/stringtable.h"
 #include "track/trackimport.h"
 #include "values/datetime.h"
+#include "values/numbers.h"
 
-#include <filesystem>
 #include <ostream>
-#include <system_error>
 
-int RunImportCommand(const std::vector<std::string>& args, CCliIo& io)
+namespace
 {
-    for (const std::string& arg : args) {
-        if (arg.starts_with("--")) {
-            return UsageError(io, "import: unknown option '" + arg + "'");
-        }
-    }
-    if (args.size() < 2) {
-        return UsageError(io, "import: name the log book and at least one recording or folder");
-    }
-    const std::string& bookPath = args.front();
-    CPreferences preferences;
-    CLogbook book(&preferences);
-    if (!OpenCliBook(bookPath, book, io, FileAccess::Exclusive)) {
-        return kCliRefused;
-    }
 
-    int status = kCliOk;
+int ImportRecordings(const std::string& bookPath, CLogbook& book, const std::vector<CImportFile>& files, bool dryRun,
+                     int status, CCliIo& io)
+{
     std::vector<CTrackAnalysis> analyses;
-    for (const CImportFile& file : CollectCliInputs({args.begin() + 1, args.end()}, io, status)) {
+    for (const CImportFile& file : files) {
         analyses.push_back(AnalyseImportFile(file));
         if (!analyses.back().read) {
             status = kCliRefused;
         }
     }
     CTrackImportPlan plan = PlanTrackImport(book, analyses);
+    const char* verb = dryRun ? "would add jump " : "added jump ";
     for (std::size_t i = 0; i < plan.jumps.size(); ++i) {
         const CJump& jump = *plan.jumps[i];
         const CJumpFallrate& fallrate = jump.GetFallrate();
-        io.out << "added jump " << jump.GetNumber() << ": "
-               << platform::Utf16ToUtf8(FormatIsoDateTime(jump.GetDateTime())) << ", exit " << fallrate.GetExit()
-               << " m, opening " << fallrate.GetOpen() << " m, freefall " << fallrate.GetFfTime() << " s ("
-               << plan.sources[i].string() << ")\n";
+        io.out << verb << jump.GetNumber() << ": " << platform::Utf16ToUtf8(FormatIsoDateTime(jump.GetDateTime()))
+               << ", exit " << fallrate.GetExit() << " m, opening " << fallrate.GetOpen() << " m, freefall "
+               << fallrate.GetFfTime() << " s (" << plan.sources[i].string() << ")\n";
     }
     for (const CTrackImportSkip& skip : plan.skipped) {
         io.out << "skipped " << skip.path.string() << ": " << skip.reason << "\n";
     }
+    if (dryRun) {
+        const std::size_t count = plan.jumps.size();
+        io.out << count << (count == 1 ? " jump" : " jumps") << " would be added to " << bookPath << "\n";
+        return status;
+    }
     const std::size_t added = ApplyTrackImport(book, plan);
-    if (added > 0) {
-        const FileResult saved = book.Save();
-        if (!saved) {
-            ReportFileProblem(io, bookPath, saved); // the book on disk is as it was
-            return kCliRefused;
-        }
-        if (saved.problem == FileProblem::NotDurable) {
-            ReportFileProblem(io, bookPath, saved);
-        }
+    if (added > 0 && !SaveCliBook(book, bookPath, io)) {
+        return kCliRefused;
     }
     io.out << added << (added == 1 ? " jump" : " jumps") << " added to " << bookPath << "\n";
     return status;
+}
+
+} // namespace
+
+int RunImportCommand(const std::vector<std::string>& args, CCliIo& io)
+{
+    bool dryRun = false;
+    CTableImportOptions table;
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string problem;
+        if (args[i] == "--dry-run") {
+            dryRun = true;
+        } else if (TakeTableOption(args, i, table, problem)) {
+            if (!problem.empty()) {
+                return UsageError(io, "import: " + problem);
+            }
+        } else if (args[i].starts_with("--")) {
+            return UsageError(io, "import: unknown option '" + args[i] + "'");
+        } else {
+            names.push_back(args[i]);
+        }
+    }
+    if (names.size() < 2) {
+        return UsageError(io, "import: name the log book and at least one recording, folder or table");
+    }
+    const std::string& bookPath = names.front();
+    CPreferences preferences;
+    CLogbook book(&preferences);
+    // A book that will be saved is locked, so that a program holding it open refuses the change
+    // instead of losing it at its next save.
+    if (!OpenCliBook(bookPath, book, io, dryRun ? FileAccess::ReadOnly : FileAccess::Exclusive)) {
+        return kCliRefused;
+    }
+
+    int status = kCliOk;
+    const std::vector<CImportFile> files = CollectCliInputs({names.begin() + 1, names.end()}, io, status, true);
+    switch (ChooseImportRoute(files)) {
+    case ImportRoute::Table:
+        return ImportTable(bookPath, book, files.front().path, table, dryRun, io);
+    case ImportRoute::SeveralTables:
+        io.err << "ventari-cli: "
+               << platform::Utf16ToUtf8(
+                      FormatString(strings::ImportSeveralTables, IntToText(static_cast<int>(files.size()), true)))
+               << "\n";
+        return kCliRefused;
+    case ImportRoute::Mixed:
+        io.err << "ventari-cli: " << platform::Utf16ToUtf8(LoadString(strings::ImportTableWithOthers)) << "\n";
+        return kCliRefused;
+    case ImportRoute::Tracks:
+        break;
+    }
+    if (table.AnyGiven()) {
+        return UsageError(io, "import: --map, --units, --date-order and --duplicates are for a table of jumps, and "
+                              "there is none among the files");
+    }
+    return ImportRecordings(bookPath, book, files, dryRun, status, io);
 }

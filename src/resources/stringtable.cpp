@@ -106,7 +106,8 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::ImportNoBook, u"Open or create a log book before importing jumps."},
         {strings::ImportNoRecording, u"There is no GPS recording in what you chose."},
         {strings::ImportFolderTitle, u"Import a Folder or Memory Card"},
-        {strings::ImportFilter, u"GPS Recordings (*.csv)|*.csv;*.CSV|All Files (*)|*|"},
+        {strings::ImportFilter,
+         u"GPS Recordings and Tables of Jumps|*.csv;*.CSV;*.tsv;*.TSV;*.txt;*.TXT|All Files (*)|*|"},
         {strings::ImportDate, u"Date"},
         {strings::ImportExit, u"Exit"},
         {strings::ImportOpening, u"Open"},
@@ -255,6 +256,9 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::ImportLine, u"Line"},
         {strings::ImportPlace, u"Place"},
         {strings::ImportRowsInFile, u"%1 rows in the file"},
+        {strings::ImportSeveralTables, u"What you chose holds %1 tables of jumps. Please import one table at a time."},
+        {strings::ImportTableWithOthers,
+         u"What you chose holds a table of jumps together with other files. Please import the table on its own."},
     };
     return table;
 }

@@ -232,6 +232,8 @@ enum Id : unsigned
     ImportLine = 8523,
     ImportPlace = 8524,
     ImportRowsInFile = 8525,
+    ImportSeveralTables = 8526,
+    ImportTableWithOthers = 8527,
 };
 } // namespace strings
 

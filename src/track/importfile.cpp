@@ -1,5 +1,6 @@
 #include "track/importfile.h"
 
+#include "exchange/csvimport.h"
 #include "track/trackimport.h"
 #include "track/trackreader.h"
 
@@ -10,8 +11,8 @@
 namespace
 {
 
-// Enough for the header lines of either format.
-constexpr std::size_t kHeadBytes = 1024;
+// Enough for the header lines of either recording format and a table's header row.
+constexpr std::size_t kHeadBytes = 8 * 1024;
 
 } // namespace
 
@@ -19,6 +20,9 @@ ImportFileKind RecogniseImportContent(std::string_view head)
 {
     if (LooksLikeTrack(head)) {
         return ImportFileKind::Track;
+    }
+    if (LooksLikeLogbookCsv(head)) {
+        return ImportFileKind::Table;
     }
     return ImportFileKind::Other;
 }
@@ -68,4 +72,17 @@ CTrackAnalysis AnalyseImportFile(const CImportFile& file)
     // A file of no known kind is still read as a recording, so that its refusal says what is wrong
     // with it (binary, no such columns, unreadable).
     return AnalyseTrackFile(file.path);
+}
+
+ImportRoute ChooseImportRoute(const std::vector<CImportFile>& files)
+{
+    const auto tables = static_cast<std::size_t>(std::count_if(
+        files.begin(), files.end(), [](const CImportFile& file) { return file.kind == ImportFileKind::Table; }));
+    if (tables == 0) {
+        return ImportRoute::Tracks;
+    }
+    if (tables < files.size()) {
+        return ImportRoute::Mixed;
+    }
+    return tables == 1 ? ImportRoute::Table : ImportRoute::SeveralTables;
 }

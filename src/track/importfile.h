@@ -1,6 +1,7 @@
 #pragma once
 // What a file to import holds, recognised by its content rather than its name: a memory card
-// holds recordings beside anything else a jumper keeps there.
+// holds recordings beside anything else a jumper keeps there, and a table of jumps may be called
+// anything a spreadsheet chose.
 
 #include <filesystem>
 #include <string_view>
@@ -9,7 +10,8 @@
 enum class ImportFileKind
 {
     Other,
-    Track
+    Track, // a FlySight 1 or 2 recording
+    Table  // a table of jumps (CSV) another log book or a spreadsheet wrote
 };
 
 // The kind of content from the first bytes of a file.
@@ -25,11 +27,22 @@ struct CImportFile
 
 struct CTrackAnalysis;
 
-// Reads and examines one file by what it holds; a file of no known kind comes back refused with the
-// reason. The log book's own CSV files join here as a kind of their own.
+// Reads and examines one file as a recording; a file that is none comes back refused with the
+// reason.
 CTrackAnalysis AnalyseImportFile(const CImportFile& file);
 
 // The files under the given paths: a file named stands for itself whatever it holds (so that a
 // wrong one is reported), a folder (a memory card) for every file anywhere below it that holds
 // something to import, in path order.
 std::vector<CImportFile> CollectImportFiles(const std::vector<std::filesystem::path>& inputs);
+
+// Where a choice of files goes. Recordings are reviewed together, a table on its own.
+enum class ImportRoute
+{
+    Tracks,        // no table: every file goes to the review of recordings, which names what is none
+    Table,         // exactly one file, a table
+    SeveralTables, // tables only, more than one
+    Mixed          // a table together with other files
+};
+
+ImportRoute ChooseImportRoute(const std::vector<CImportFile>& files);

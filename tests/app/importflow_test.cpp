@@ -1,6 +1,8 @@
 // The import of GPS recordings in the real program: File > Import... and Import folder..., a drop of
-// files on the window, the review screen while it reads and once it is done, and what OK adds.
+// files on the window, the review screen while it reads and once it is done, and what OK adds; a
+// table of jumps chosen or dropped the same way goes to its own review.
 
+#include "app/dlgcsvimport.h"
 #include "importflowtest.h"
 #include "model/logbook.h"
 #include "platform/core/textconv.h"
@@ -12,6 +14,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
+#include <fstream>
 
 namespace commands = resources::commands;
 
@@ -127,6 +130,76 @@ TEST_F(ImportFlow, OkWaitsUntilEverythingIsRead)
                EXPECT_EQ(Logbook().GetJumps().size(), 2u);
            });
     EXPECT_EQ(Logbook().GetJumps().size(), 3u);
+}
+
+// A table of jumps in the test's folder; its name says nothing of what it is.
+std::string WriteTable(const QTemporaryDir& dir, const char* name)
+{
+    const std::string path = dir.filePath(QString::fromLatin1(name)).toStdString();
+    std::ofstream(path, std::ios::binary) << "Number;Date;Exit [m];Open [m];Place\r\n7;2026-04-12;4000;1000;Eloy\r\n";
+    return path;
+}
+
+void Drop(QWidget& window, const std::vector<std::string>& paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& path : paths) {
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
+    }
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+}
+
+TEST_F(ImportFlow, ATableChosenOrDroppedGoesToTheTableReview)
+{
+    StartWithBook();
+    const std::string table = WriteTable(dir, "export.txt");
+    int reviews = 0;
+    const auto addAll = [&](QWidget& modal) {
+        auto* sheet = dynamic_cast<CDlgCsvImport*>(&modal);
+        ASSERT_NE(sheet, nullptr) << "the table's review opens, not the one of recordings";
+        ++reviews;
+        EXPECT_EQ(sheet->GetReview().jumps.size(), 1u);
+        sheet->OnCommand(platform::IDOK);
+    };
+    platform::QueueModalStep(addAll);
+    fake.fileDialogs.answers.push_back(platform::Utf8ToUtf16(table));
+    Frame().ExecuteCommand(commands::FileImport);
+    Pump();
+    ASSERT_EQ(Logbook().GetJumps().size(), 3u);
+    EXPECT_EQ(Logbook().GetJumps()[2]->GetNumber(), 7);
+    EXPECT_EQ(View().GetStatistics().values[0], u"7"); // the last number
+
+    ASSERT_TRUE(Logbook().Undo());
+    platform::QueueModalStep(addAll);
+    Drop(Frame(), {table});
+    Pump(50);
+    EXPECT_EQ(reviews, 2);
+    EXPECT_EQ(Logbook().GetJumps().size(), 3u);
+    EXPECT_TRUE(fake.messages.shown.empty());
+    platform::ClearModalSteps();
+}
+
+TEST_F(ImportFlow, SeveralTablesOrATableWithRecordingsAreRefusedWithTheReason)
+{
+    StartWithBook();
+    const std::string first = WriteTable(dir, "first.csv");
+    const std::string second = WriteTable(dir, "second.csv");
+    fake.fileDialogs.answers.push_back(platform::Utf8ToUtf16(first + "\n" + second));
+    Frame().ExecuteCommand(commands::FileImport);
+    Drop(Frame(), {Track("base.csv"), first});
+    Pump(50);
+    ASSERT_EQ(fake.messages.shown.size(), 2u);
+    EXPECT_EQ(fake.messages.shown[0].text, FormatString(strings::ImportSeveralTables, u"2"));
+    EXPECT_EQ(fake.messages.shown[1].text, LoadString(strings::ImportTableWithOthers));
+    EXPECT_FALSE(platform::HasModalSteps());
+    EXPECT_EQ(Logbook().GetJumps().size(), 2u);
+    EXPECT_FALSE(Logbook().IsModified());
 }
 
 TEST_F(ImportFlow, WithoutALogBookNothingIsRead)

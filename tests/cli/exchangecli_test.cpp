@@ -1,17 +1,19 @@
-#include "cli/exchangecli.h"
+// ventari-cli export and the import of a table of jumps, run in the process; the import of
+// recordings has its tests beside the track reader.
+
+#include "cli/clicommand.h"
 #include "exchange/csvexport.h"
 #include "exchangetest.h"
-#include "generator.h"
-#include "pdftools.h"
 #include "platform/core/textconv.h"
 #include "resources/stringtable.h"
+#include "testfiles.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -19,54 +21,35 @@ namespace
 using namespace exchangetest;
 using platform::Utf16ToUtf8;
 
-class ExchangeCli : public ExchangeTest
+class ExchangeCli : public testfiles::ScratchFolderTest
 {
 protected:
     void SetUp() override
     {
+        ScratchFolderTest::SetUp();
         AddJump(book, 1, {.date = kDay, .exit = 4000, .open = 1000, .place = u"Gliwice"});
         AddJump(book, 2, {.date = kDay, .exit = 4000, .open = 1000, .place = u"Klatovy"});
-        ASSERT_TRUE(book.SaveAs(platform::Utf8ToUtf16(Path("book.vtz"))));
+        ASSERT_TRUE(book.SaveAs(PathOf("book.vtz")));
     }
 
-    std::string Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)).toStdString(); }
+    std::string Path(const char* name) const { return (folder / name).string(); }
 
-    void Write(const char* name, const std::string& bytes) const
-    {
-        QFile file(QString::fromStdString(Path(name)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    }
-
-    std::string Read(const char* name) const
-    {
-        QFile file(QString::fromStdString(Path(name)));
-        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-    }
-
-    int Export(std::vector<std::string> args)
+    int Run(std::vector<std::string> args)
     {
         out.str({});
         err.str({});
-        return cli::RunExport(args, out, err);
-    }
-
-    int Import(std::vector<std::string> args)
-    {
-        out.str({});
-        err.str({});
-        return cli::RunCsvImport(args, out, err);
+        return RunCli(args, out, err);
     }
 
     // The book as it is on the disk now.
     std::size_t JumpsOnDisk()
     {
         CLogbook reread;
-        EXPECT_TRUE(reread.Open(platform::Utf8ToUtf16(Path("book.vtz"))));
+        EXPECT_TRUE(reread.Open(PathOf("book.vtz")));
         return reread.GetJumps().size();
     }
 
-    QTemporaryDir dir;
+    platform::CFakePlatform fake;
     CLogbook book;
     std::ostringstream out;
     std::ostringstream err;
@@ -74,27 +57,14 @@ protected:
 
 TEST_F(ExchangeCli, ExportWritesTheTableToAFileOrStandardOutput)
 {
-    EXPECT_EQ(Export({Path("book.vtz"), "--csv", "-", "--units", "m"}), cli::ExitDone);
+    EXPECT_EQ(Run({"export", Path("book.vtz"), "--csv", "-", "--units", "m"}), kCliOk);
     EXPECT_EQ(out.str(), ExportCsv(book, MetricPreferences(0), {}));
     EXPECT_TRUE(err.str().empty());
 
-    EXPECT_EQ(Export({Path("book.vtz"), "--csv", Path("out.csv"), "--from", "2", "--excel"}), cli::ExitDone);
-    EXPECT_EQ(Read("out.csv"),
+    EXPECT_EQ(Run({"export", Path("book.vtz"), "--csv", Path("out.csv"), "--from", "2", "--excel"}), kCliOk);
+    EXPECT_EQ(testfiles::ReadBytes(folder / "out.csv"),
               ExportCsv(book, ImperialPreferences(0), {.range = CJumpRange::Numbers(2, {}), .forExcel = true}));
     EXPECT_EQ(out.str(), "Wrote 1 jump to " + Path("out.csv") + "\n");
-}
-
-TEST_F(ExchangeCli, ExportWritesPdfPages)
-{
-    if (!pdftools::Available()) {
-        GTEST_SKIP() << "poppler-utils is not installed";
-    }
-    EXPECT_EQ(Export({Path("book.vtz"), "--pdf", Path("out.pdf"), "--name", "Jan Kowalski", "--paper", "letter"}),
-              cli::ExitDone);
-    const QString pdf = QString::fromStdString(Path("out.pdf"));
-    EXPECT_EQ(pdftools::Info(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
-    EXPECT_TRUE(pdftools::Info(pdf, QStringLiteral("Page size")).contains(QStringLiteral("letter")));
-    EXPECT_TRUE(pdftools::Text(pdf).contains(QStringLiteral("Jan Kowalski")));
 }
 
 TEST_F(ExchangeCli, ExportRefusalsAndUsageErrors)
@@ -104,23 +74,38 @@ TEST_F(ExchangeCli, ExportRefusalsAndUsageErrors)
         std::vector<std::string> args;
         int status;
     } cases[] = {
-        {{}, cli::ExitUsage},
-        {{Path("book.vtz")}, cli::ExitUsage},
-        {{Path("book.vtz"), "--csv", "a.csv", "--pdf", "b.pdf"}, cli::ExitUsage},
-        {{Path("book.vtz"), "--csv"}, cli::ExitUsage},
-        {{Path("book.vtz"), "--csv", "-", "--from", "x"}, cli::ExitUsage},
-        {{Path("book.vtz"), "--csv", "-", "--units", "furlong"}, cli::ExitUsage},
-        {{Path("book.vtz"), "--pdf", "-"}, cli::ExitUsage},
-        {{Path("book.vtz"), "--csv", "-", "--colour"}, cli::ExitUsage},
-        {{Path("missing.vtz"), "--csv", "-"}, cli::ExitRefused},
-        {{Path("book.vtz"), "--csv", "-", "--from", "10"}, cli::ExitRefused},
-        {{Path("book.vtz"), "--csv", Path("no/such/folder/out.csv")}, cli::ExitRefused},
+        {{}, kCliUsage},
+        {{Path("book.vtz")}, kCliUsage},
+        {{Path("book.vtz"), "--csv", "a.csv", "--pdf", "b.pdf"}, kCliUsage},
+        {{Path("book.vtz"), "--csv"}, kCliUsage},
+        {{Path("book.vtz"), "--csv", "-", "--from", "x"}, kCliUsage},
+        {{Path("book.vtz"), "--csv", "-", "--units", "furlong"}, kCliUsage},
+        {{Path("book.vtz"), "--pdf", "-"}, kCliUsage},
+        {{Path("book.vtz"), "--csv", "-", "--colour"}, kCliUsage},
+        {{Path("missing.vtz"), "--csv", "-"}, kCliRefused},
+        {{Path("book.vtz"), "--csv", "-", "--from", "10"}, kCliRefused},
+        {{Path("book.vtz"), "--csv", Path("no/such/folder/out.csv")}, kCliRefused},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Export(c.args), c.status) << (c.args.empty() ? "" : c.args.back());
+        std::vector<std::string> line = {"export"};
+        line.insert(line.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(Run(line), c.status) << (c.args.empty() ? "" : c.args.back());
         EXPECT_TRUE(out.str().empty());
         EXPECT_FALSE(err.str().empty());
     }
+}
+
+TEST_F(ExchangeCli, PdfPagesWithoutTheProgramAreRefusedWithWhereItWasLookedFor)
+{
+    const std::string missing = Path("no-such-program");
+    ASSERT_EQ(::setenv("VENTARI_PROGRAM", missing.c_str(), 1), 0);
+    EXPECT_EQ(Run({"export", Path("book.vtz"), "--pdf", Path("out.pdf")}), kCliRefused);
+    EXPECT_NE(err.str().find(missing + ", which could not be started"), std::string::npos) << err.str();
+    // The program's own refusal comes back as its exit status.
+    ASSERT_EQ(::setenv("VENTARI_PROGRAM", "/bin/false", 1), 0);
+    EXPECT_EQ(Run({"export", Path("book.vtz"), "--pdf", Path("out.pdf")}), kCliRefused);
+    ::unsetenv("VENTARI_PROGRAM");
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.pdf"));
 }
 
 const std::string kTable = "Jump #;Date;Exit altitude;Deployment;DZ;Jumpmaster\r\n"
@@ -128,10 +113,11 @@ const std::string kTable = "Jump #;Date;Exit altitude;Deployment;DZ;Jumpmaster\r
                            "3;6/5/2026;13000;3000;Eloy;\r\n"
                            "4;2026-02-30;13000;3000;Eloy;\r\n";
 
-TEST_F(ExchangeCli, ImportRefusesWithEveryQuestionUnlessAnOptionAnswersIt)
+TEST_F(ExchangeCli, ATableIsRecognisedAndRefusedWithEveryQuestionUnlessAnOptionAnswersIt)
 {
-    Write("table.csv", kTable);
-    EXPECT_EQ(Import({Path("book.vtz"), Path("table.csv")}), cli::ExitRefused);
+    // Any name: the content says it is a table.
+    testfiles::WriteBytes(folder / "jumps.txt", kTable);
+    EXPECT_EQ(Run({"import", Path("book.vtz"), Path("jumps.txt")}), kCliRefused);
     const std::string questions = err.str();
     EXPECT_NE(questions.find(Utf16ToUtf8(FormatString(strings::CsvAskColumn, u"Jumpmaster"))), std::string::npos);
     EXPECT_NE(questions.find("--map \"Jumpmaster=COLUMN\""), std::string::npos);
@@ -142,10 +128,11 @@ TEST_F(ExchangeCli, ImportRefusesWithEveryQuestionUnlessAnOptionAnswersIt)
     EXPECT_EQ(JumpsOnDisk(), 2u);
 
     const std::vector<std::string> answered = {
-        Path("book.vtz"), Path("table.csv"), "--units", "ft", "--date-order", "dmy", "--map", "Jumpmaster=Signer"};
+        "import", Path("book.vtz"), Path("jumps.txt"),  "--units", "ft", "--date-order",
+        "dmy",    "--map",          "Jumpmaster=Signer"};
     std::vector<std::string> dry = answered;
     dry.push_back("--dry-run");
-    EXPECT_EQ(Import(dry), cli::ExitDone);
+    EXPECT_EQ(Run(dry), kCliOk);
     EXPECT_EQ(out.str(), "Would add 1 jump to " + Path("book.vtz") +
                              ":\n"
                              "  3  2026-05-06  Eloy  (line 3)\n"
@@ -159,64 +146,134 @@ TEST_F(ExchangeCli, ImportRefusesWithEveryQuestionUnlessAnOptionAnswersIt)
 
     std::vector<std::string> afterLast = answered;
     afterLast.insert(afterLast.end(), {"--duplicates", "after-last"});
-    EXPECT_EQ(Import(afterLast), cli::ExitDone);
+    EXPECT_EQ(Run(afterLast), kCliOk);
     EXPECT_NE(out.str().find("  4 (2 in the table)  2026-05-04  Eloy  (line 2)"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find(Utf16ToUtf8(LoadString(strings::CsvOneSignedUnsigned))), std::string::npos);
     EXPECT_EQ(JumpsOnDisk(), 4u);
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("book.bak")))) << "the save keeps its backup";
+    EXPECT_TRUE(std::filesystem::exists(folder / "book.bak")) << "the save keeps its backup";
+}
+
+TEST_F(ExchangeCli, AnExportReadBackByTheImportGivesTheSameJumps)
+{
+    ASSERT_EQ(Run({"export", Path("book.vtz"), "--csv", Path("out.csv"), "--units", "m"}), kCliOk);
+    CLogbook empty;
+    ASSERT_TRUE(empty.SaveAs(PathOf("other.vtz")));
+    EXPECT_EQ(Run({"import", Path("other.vtz"), Path("out.csv")}), kCliOk) << err.str();
+    CLogbook other;
+    ASSERT_TRUE(other.Open(PathOf("other.vtz")));
+    ASSERT_EQ(other.GetJumps().size(), 2u);
+    EXPECT_EQ(other.GetJumps()[1]->GetPlace(), u"Klatovy");
+    EXPECT_EQ(other.GetJumps()[1]->GetFallrate().GetExit(), 4000);
 }
 
 TEST_F(ExchangeCli, ImportRefusalsAndUsageErrors)
 {
-    Write("table.csv", kTable);
-    Write("binary.csv", std::string("\0\1\2\3PK", 6));
+    testfiles::WriteBytes(folder / "table.csv", kTable);
+    testfiles::WriteBytes(folder / "second.csv", kTable);
+    testfiles::WriteBytes(folder / "binary.csv", std::string("\0\1\2\3PK", 6));
+    const std::string recording = std::string(VENTARI_TRACK_FIXTURES) + "/base.csv";
     const struct
     {
         std::vector<std::string> args;
         int status;
+        std::string message;
     } cases[] = {
-        {{Path("book.vtz")}, cli::ExitUsage},
-        {{Path("book.vtz"), Path("table.csv"), "--units", "yards"}, cli::ExitUsage},
-        {{Path("book.vtz"), Path("table.csv"), "--date-order", "ymd"}, cli::ExitUsage},
-        {{Path("book.vtz"), Path("table.csv"), "--map", "Jumpmaster"}, cli::ExitUsage},
-        {{Path("book.vtz"), Path("table.csv"), "--map", "Nobody=Signer"}, cli::ExitUsage},
-        {{Path("book.vtz"), Path("table.csv"), "--map", "Jumpmaster=Shoe size"}, cli::ExitUsage},
-        {{Path("book.vtz"), Path("missing.csv")}, cli::ExitRefused},
-        {{Path("book.vtz"), Path("binary.csv")}, cli::ExitRefused},
-        {{Path("missing.vtz"), Path("table.csv")}, cli::ExitRefused},
+        {{Path("book.vtz")}, kCliUsage, "name the log book"},
+        {{Path("book.vtz"), Path("table.csv"), "--units", "yards"}, kCliUsage, "--units takes m or ft"},
+        {{Path("book.vtz"), Path("table.csv"), "--date-order", "ymd"}, kCliUsage, "--date-order takes"},
+        {{Path("book.vtz"), Path("table.csv"), "--map", "Jumpmaster"}, kCliUsage, "--map takes"},
+        {{Path("book.vtz"), Path("table.csv"), "--map", "Nobody=Signer"}, kCliUsage, "no column \"Nobody\""},
+        {{Path("book.vtz"), Path("table.csv"), "--map", "Jumpmaster=Shoe size"}, kCliUsage, "no column of a log"},
+        {{Path("book.vtz"), Path("table.csv"), "--colour"}, kCliUsage, "unknown option"},
+        {{Path("book.vtz"), recording, "--units", "ft"}, kCliUsage, "are for a table of jumps"},
+        {{Path("book.vtz"), Path("missing.csv")}, kCliRefused, "does not exist"},
+        {{Path("book.vtz"), Path("binary.csv")}, kCliRefused, "is a binary file"},
+        {{Path("missing.vtz"), Path("table.csv")}, kCliRefused, "does not exist"},
+        {{Path("book.vtz"), Path("table.csv"), Path("second.csv")},
+         kCliRefused,
+         Utf16ToUtf8(FormatString(strings::ImportSeveralTables, u"2"))},
+        {{Path("book.vtz"), Path("table.csv"), recording},
+         kCliRefused,
+         Utf16ToUtf8(LoadString(strings::ImportTableWithOthers))},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Import(c.args), c.status) << c.args.back();
-        EXPECT_FALSE(err.str().empty()) << c.args.back();
+        std::vector<std::string> line = {"import"};
+        line.insert(line.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(Run(line), c.status) << c.message;
+        // A file that is neither kind is reported as the recordings are, among what was skipped.
+        EXPECT_NE((err.str() + out.str()).find(c.message), std::string::npos) << err.str() << out.str();
     }
     EXPECT_EQ(JumpsOnDisk(), 2u);
 }
 
-TEST(ExchangeCliProgram, RunsFromAShellWithoutAScreen)
+// Another program with the book open: the lock holder holds its lock until its input closes.
+class LockHolder
 {
-    platform::CFakePlatform fake;
-    QTemporaryDir dir;
-    CLogbook book;
-    GenerateLogbook(book, {.jumps = 20, .seed = 3, .profilePoints = 10});
-    const QString path = dir.filePath(QStringLiteral("book.vtz"));
-    ASSERT_TRUE(book.SaveAs(path.toStdU16String()));
+public:
+    explicit LockHolder(const std::string& book)
+    {
+        int input[2], output[2];
+        if (::pipe(input) != 0 || ::pipe(output) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, input[1]);
+        posix_spawn_file_actions_addclose(&actions, output[0]);
+        std::string program = VENTARI_LOCKHOLDER, path = book;
+        char* argv[] = {program.data(), path.data(), nullptr};
+        const bool started = ::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(input[0]);
+        ::close(output[1]);
+        m_input = input[1];
+        char answer[8] = {};
+        m_ready = started && ::read(output[0], answer, 6) == 6 && std::string(answer, 6) == "ready\n";
+        ::close(output[0]);
+    }
+    ~LockHolder()
+    {
+        ::close(m_input);
+        if (m_pid > 0) {
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool IsReady() const { return m_ready; }
 
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("DISPLAY"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(VENTARI_CLI_EXCHANGE),
-                  {QStringLiteral("export"), path, QStringLiteral("--pdf"), dir.filePath(QStringLiteral("out.pdf"))});
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), cli::ExitDone);
-    EXPECT_EQ(process.readAllStandardError(), QByteArray()) << "nothing but the result on a command line";
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("out.pdf"))));
+private:
+    pid_t m_pid = -1;
+    int m_input = -1;
+    bool m_ready = false;
+};
 
-    process.start(QStringLiteral(VENTARI_CLI_EXCHANGE), {QStringLiteral("frobnicate")});
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), cli::ExitUsage);
-    EXPECT_TRUE(process.readAllStandardError().contains("usage: ventari-cli export"));
+TEST_F(ExchangeCli, ATableIsNotAddedToABookAnotherProgramHasOpen)
+{
+    testfiles::WriteBytes(folder / "table.csv", "Number,Date,Place\r\n7,2026-04-12,Eloy\r\n");
+    const std::string before = testfiles::ReadBytes(folder / "book.vtz");
+    {
+        const LockHolder program(Path("book.vtz"));
+        ASSERT_TRUE(program.IsReady());
+        // Its next save would overwrite what the command line added.
+        EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliRefused);
+        EXPECT_FALSE(err.str().empty());
+        EXPECT_EQ(testfiles::ReadBytes(folder / "book.vtz"), before);
+        // A dry run changes nothing, so it needs no lock.
+        EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv"), "--dry-run"}), kCliOk) << err.str();
+    }
+    EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliOk) << err.str();
+    EXPECT_EQ(JumpsOnDisk(), 3u);
+}
+
+TEST_F(ExchangeCli, ADryRunOfRecordingsAddsNothing)
+{
+    const std::string recording = std::string(VENTARI_TRACK_FIXTURES) + "/base.csv";
+    EXPECT_EQ(Run({"import", Path("book.vtz"), recording, "--dry-run"}), kCliOk) << err.str();
+    EXPECT_NE(out.str().find("would add jump 3: "), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("1 jump would be added to " + Path("book.vtz")), std::string::npos) << out.str();
+    EXPECT_EQ(JumpsOnDisk(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(folder / "book.bak"));
 }
 
 } // namespace

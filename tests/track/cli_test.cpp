@@ -153,6 +153,8 @@ TEST_F(Cli, TrackTextAndRefusedInputs)
     EXPECT_NE(run.err.find("binary.csv\" is a binary file"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("none\" does not exist"), std::string::npos) << run.err;
 
+    // A table of jumps in a folder is for import, not a recording to show.
+    testfiles::WriteBytes(folder / "jumps.csv", "Number,Date\r\n1,2026-04-12\r\n");
     const CliRun empty = RunLine({"track", "--json", folder.string()});
     EXPECT_EQ(empty.status, kCliRefused);
     EXPECT_EQ(ParseJson(empty.out).items.size(), 0u) << "still one JSON array";

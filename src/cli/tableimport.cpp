@@ -1,5 +1,8 @@
-#include "cli/exchangecli.h"
-#include "exchange/csvimport.h"
+// ventari-cli import of a table of jumps: the review of its rows, the questions it leaves open, and
+// the rows added at once.
+
+#include "cli/tableimport.h"
+
 #include "model/logbook.h"
 #include "platform/core/textconv.h"
 #include "resources/stringtable.h"
@@ -8,12 +11,7 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
-#include <optional>
 #include <ostream>
-
-namespace cli
-{
 
 namespace
 {
@@ -22,77 +20,6 @@ constexpr std::size_t kMaxTableBytes = std::size_t{256} * 1024 * 1024;
 
 using platform::Utf16ToUtf8;
 using platform::Utf8ToUtf16;
-
-struct ImportOptions
-{
-    std::string book;
-    std::string table;
-    bool dryRun = false;
-    std::vector<std::pair<std::string, std::string>> maps; // header, column ("" to leave it out)
-    std::optional<CsvUnit> units;
-    std::optional<DateOrder> dateOrder;
-    CsvDuplicates duplicates = CsvDuplicates::Skip;
-};
-
-bool Parse(const std::vector<std::string>& args, ImportOptions& options, std::string& problem)
-{
-    std::vector<std::string> files;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::string text;
-        auto value = [&]() {
-            if (i + 1 >= args.size()) {
-                problem = arg + " needs a value";
-                return false;
-            }
-            text = args[++i];
-            return true;
-        };
-        if (arg == "--dry-run") {
-            options.dryRun = true;
-        } else if (arg == "--map") {
-            if (!value()) {
-                return false;
-            }
-            const std::size_t equals = text.rfind('=');
-            if (equals == std::string::npos || equals == 0) {
-                problem = "--map takes \"HEADER=Column\", or \"HEADER=\" to leave a column out";
-                return false;
-            }
-            options.maps.emplace_back(text.substr(0, equals), text.substr(equals + 1));
-        } else if (arg == "--units") {
-            if (!value() || (text != "m" && text != "ft")) {
-                problem = problem.empty() ? "--units takes m or ft" : problem;
-                return false;
-            }
-            options.units = text == "m" ? CsvUnit::Metres : CsvUnit::Feet;
-        } else if (arg == "--date-order") {
-            if (!value() || (text != "dmy" && text != "mdy")) {
-                problem = problem.empty() ? "--date-order takes dmy or mdy" : problem;
-                return false;
-            }
-            options.dateOrder = text == "dmy" ? DateOrder::DayFirst : DateOrder::MonthFirst;
-        } else if (arg == "--duplicates") {
-            if (!value() || (text != "skip" && text != "after-last")) {
-                problem = problem.empty() ? "--duplicates takes skip or after-last" : problem;
-                return false;
-            }
-            options.duplicates = text == "skip" ? CsvDuplicates::Skip : CsvDuplicates::AddAfterLast;
-        } else if (!arg.empty() && arg[0] == '-') {
-            problem = "unknown option " + arg;
-            return false;
-        } else {
-            files.push_back(arg);
-        }
-    }
-    if (files.size() != 2) {
-        problem = files.size() < 2 ? "give the log book and the table" : "one log book and one table only";
-        return false;
-    }
-    options.book = files[0];
-    options.table = files[1];
-    return true;
-}
 
 std::string ColumnNames()
 {
@@ -105,7 +32,8 @@ std::string ColumnNames()
 
 // The --map options as answers; false with the reason when one names no column of the file or
 // of the log book.
-bool MapColumns(const ImportOptions& options, const CCsvImport& import, CsvImportAnswers& answers, std::string& problem)
+bool MapColumns(const CTableImportOptions& options, const CCsvImport& import, CsvImportAnswers& answers,
+                std::string& problem)
 {
     const std::vector<std::u16string>& headers = import.GetHeaders();
     for (const auto& [header, column] : options.maps) {
@@ -173,11 +101,11 @@ std::string DateText(const CJump& jump)
     return text;
 }
 
-void Report(const CsvImportReview& review, const ImportOptions& options, std::ostream& out)
+void Report(const CsvImportReview& review, const std::string& bookPath, bool dryRun, std::ostream& out)
 {
     const std::size_t count = review.jumps.size();
-    out << (options.dryRun ? "Would add " : "Adding ") << count << (count == 1 ? " jump" : " jumps") << " to "
-        << options.book << (count > 0 ? ":" : ".") << "\n";
+    out << (dryRun ? "Would add " : "Adding ") << count << (count == 1 ? " jump" : " jumps") << " to " << bookPath
+        << (count > 0 ? ":" : ".") << "\n";
     for (const CsvPlannedJump& planned : review.jumps) {
         out << "  " << planned.jump->GetNumber();
         if (planned.renumbered) {
@@ -216,82 +144,95 @@ void Report(const CsvImportReview& review, const ImportOptions& options, std::os
 
 } // namespace
 
-const char* CsvImportUsage()
+bool TakeTableOption(const std::vector<std::string>& args, std::size_t& i, CTableImportOptions& options,
+                     std::string& problem)
 {
-    return "ventari-cli import BOOK FILE.csv [--dry-run] [--map \"HEADER=Column\"]... [--units m|ft]\n"
-           "                  [--date-order dmy|mdy] [--duplicates skip|after-last]\n";
+    const std::string& arg = args[i];
+    if (arg != "--map" && arg != "--units" && arg != "--date-order" && arg != "--duplicates") {
+        return false;
+    }
+    if (i + 1 >= args.size()) {
+        problem = arg + " needs a value";
+        return true;
+    }
+    const std::string& text = args[++i];
+    if (arg == "--map") {
+        const std::size_t equals = text.rfind('=');
+        if (equals == std::string::npos || equals == 0) {
+            problem = "--map takes \"HEADER=Column\", or \"HEADER=\" to leave a column out";
+        } else {
+            options.maps.emplace_back(text.substr(0, equals), text.substr(equals + 1));
+        }
+    } else if (arg == "--units") {
+        if (text != "m" && text != "ft") {
+            problem = "--units takes m or ft";
+        } else {
+            options.units = text == "m" ? CsvUnit::Metres : CsvUnit::Feet;
+        }
+    } else if (arg == "--date-order") {
+        if (text != "dmy" && text != "mdy") {
+            problem = "--date-order takes dmy or mdy";
+        } else {
+            options.dateOrder = text == "dmy" ? DateOrder::DayFirst : DateOrder::MonthFirst;
+        }
+    } else if (text != "skip" && text != "after-last") {
+        problem = "--duplicates takes skip or after-last";
+    } else {
+        options.duplicates = text == "skip" ? CsvDuplicates::Skip : CsvDuplicates::AddAfterLast;
+    }
+    return true;
 }
 
-int RunCsvImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int ImportTable(const std::string& bookPath, CLogbook& book, const std::filesystem::path& table,
+                const CTableImportOptions& options, bool dryRun, CCliIo& io)
 {
-    ImportOptions options;
-    std::string problem;
-    if (!Parse(args, options, problem)) {
-        err << "ventari-cli import: " << problem << "\nusage: " << CsvImportUsage();
-        return ExitUsage;
-    }
-
-    std::ifstream file(options.table, std::ios::binary);
+    const std::string name = table.string();
+    const auto refuse = [&](const std::u16string& reason) {
+        io.err << "ventari-cli: " << name << ": " << Utf16ToUtf8(reason) << "\n";
+        return kCliRefused;
+    };
+    std::ifstream file(table, std::ios::binary);
     if (!file) {
-        err << "ventari-cli import: " << options.table << ": " << Utf16ToUtf8(LoadString(strings::CsvUnreadable))
-            << "\n";
-        return ExitRefused;
+        return refuse(LoadString(strings::CsvUnreadable));
     }
     std::string bytes;
     char buffer[65536];
     while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
         bytes.append(buffer, static_cast<std::size_t>(file.gcount()));
         if (bytes.size() > kMaxTableBytes) {
-            err << "ventari-cli import: " << options.table << ": "
-                << Utf16ToUtf8(FormatString(strings::ImportTooLarge, IntToText(int(kMaxTableBytes >> 20), true)))
-                << "\n";
-            return ExitRefused;
+            return refuse(FormatString(strings::ImportTooLarge, IntToText(int(kMaxTableBytes >> 20), true)));
         }
     }
     if (file.bad()) {
-        err << "ventari-cli import: " << options.table << ": " << Utf16ToUtf8(LoadString(strings::CsvUnreadable))
-            << "\n";
-        return ExitRefused;
+        return refuse(LoadString(strings::CsvUnreadable));
     }
     CCsvImport import;
     std::u16string message;
     if (!import.Read(bytes, message)) {
-        err << "ventari-cli import: " << options.table << ": " << Utf16ToUtf8(message) << "\n";
-        return ExitRefused;
+        return refuse(message);
     }
 
-    CLogbook book;
-    if (!book.Open(Utf8ToUtf16(options.book))) {
-        err << "ventari-cli import: " << options.book << " could not be opened\n";
-        return ExitRefused;
-    }
     CsvImportAnswers answers;
     answers.units = options.units;
     answers.dateOrder = options.dateOrder;
-    answers.duplicates = options.duplicates;
+    answers.duplicates = options.duplicates.value_or(CsvDuplicates::Skip);
+    std::string problem;
     if (!MapColumns(options, import, answers, problem)) {
-        err << "ventari-cli import: " << problem << "\n";
-        return ExitUsage;
+        return UsageError(io, "import: " + problem);
     }
     CsvImportReview review = import.Review(book, answers);
     const std::vector<std::string> questions = Questions(review);
     if (!questions.empty()) {
         for (const std::string& question : questions) {
-            err << "ventari-cli import: " << question << "\n";
+            io.err << "ventari-cli: " << name << ": " << question << "\n";
         }
-        return ExitRefused;
+        return kCliRefused;
     }
 
-    Report(review, options, out);
-    if (options.dryRun || review.jumps.empty()) {
-        return review.jumps.empty() && !review.refused.empty() ? ExitRefused : ExitDone;
+    Report(review, bookPath, dryRun, io.out);
+    if (dryRun || review.jumps.empty()) {
+        return review.jumps.empty() && !review.refused.empty() ? kCliRefused : kCliOk;
     }
     AddImportedJumps(book, review);
-    if (!book.SaveAs(book.GetPath())) {
-        err << "ventari-cli import: " << options.book << " could not be saved; nothing was added\n";
-        return ExitRefused;
-    }
-    return ExitDone;
+    return SaveCliBook(book, bookPath, io) ? kCliOk : kCliRefused;
 }
-
-} // namespace cli

@@ -1,0 +1,62 @@
+#include "app/headlessexport.h"
+
+#include "cli/exportcommand.h"
+#include "exchange/exportfile.h"
+#include "exchange/logpages.h"
+#include "logprint/logpagepainter.h"
+#include "model/logbook.h"
+#include "model/preferences.h"
+#include "platform/core/textconv.h"
+#include "resources/stringtable.h"
+
+#include <QGuiApplication>
+#include <cstdio>
+#include <iostream>
+
+int RunHeadlessExport(const std::vector<std::string>& args)
+{
+    CCliIo io{std::cout, std::cerr};
+    CExportOptions options;
+    std::string problem;
+    if (!ParseExportOptions(args, options, problem) || !options.pdf) {
+        return UsageError(io,
+                          "export: " + (problem.empty() ? std::string("the program draws --pdf FILE only") : problem));
+    }
+
+    // Fonts and the PDF writer need an application object, not a screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's notes about the missing desktop (no runtime folder, no screen) are no news here.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) {
+            std::fprintf(stderr, "ventari: %s\n", message.toLocal8Bit().constData());
+        }
+    });
+    static int argc = 1;
+    static char name[] = "ventari";
+    static char* argv[] = {name, nullptr};
+    QGuiApplication application(argc, argv);
+
+    CPreferences preferences;
+    CLogbook book(&preferences);
+    std::size_t count = 0;
+    if (!OpenExportBook(options, book, preferences, io, count)) {
+        return kCliRefused;
+    }
+    const LogPages pages =
+        BuildLogPages(book, preferences, {.range = ExportRange(options), .name = platform::Utf8ToUtf16(options.name)});
+    const LogPaper paper = options.paper.empty()       ? GetLocalePaper()
+                           : options.paper == "letter" ? LogPaper::Letter
+                                                       : LogPaper::A4;
+    const QString title = options.name.empty() ? QString::fromStdU16String(LoadString(strings::PageTitle))
+                                               : QString::fromStdString(options.name);
+    LogPrintResult result = LogPrintResult::Failed;
+    const QByteArray pdf = MakeLogPdf(pages, paper, title, {}, result);
+    if (result != LogPrintResult::Done ||
+        !WriteExportFile(platform::Utf8ToUtf16(*options.pdf),
+                         std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())))) {
+        io.err << "ventari-cli: " << *options.pdf << " could not be written.\n";
+        return kCliRefused;
+    }
+    io.out << DescribeExport(count, pages.pages.size(), *options.pdf) << "\n";
+    return kCliOk;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// ventari-cli export: the jumps of a log book as a table (CSV, drawn here) or as PDF log pages.
+// Pages need Qt's fonts and painter, which the command line does not link: it runs the program
+// `ventari` headless for them with the same arguments, and the program's headless mode parses them
+// with the same ParseExportOptions.
+
+#include "cli/clicommand.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CLogbook;
+class CPreferences;
+struct CJumpRange;
+
+struct CExportOptions
+{
+    std::string book;
+    std::optional<std::string> csv; // "-" for standard output
+    std::optional<std::string> pdf;
+    std::optional<int> from;
+    std::optional<int> to;
+    bool excel = false;
+    bool metric = false;
+    std::string name;
+    std::string paper; // "a4", "letter", or empty for the locale's paper
+};
+
+inline constexpr const char* kExportUsage = "BOOK (--csv FILE|- | --pdf FILE) [--from N] [--to N] [--excel] "
+                                            "[--units m|ft] [--name TEXT] [--paper a4|letter]";
+
+// False with the reason when args (without the command word) are no command line of export.
+bool ParseExportOptions(const std::vector<std::string>& args, CExportOptions& options, std::string& problem);
+
+// Opens the options' log book read-only with the options' units; false, with the reason on standard
+// error, when it does not open or no jump is in the range. count is the number of jumps to export.
+bool OpenExportBook(const CExportOptions& options, CLogbook& book, CPreferences& preferences, CCliIo& io,
+                    std::size_t& count);
+
+// The jumps the options choose.
+CJumpRange ExportRange(const CExportOptions& options);
+
+// "Wrote 3 jumps on 1 page to FILE".
+std::string DescribeExport(std::size_t jumps, std::size_t pages, const std::string& path);
+
+// The program that draws the pages: $VENTARI_PROGRAM when set, else `ventari` beside this program.
+std::string FindPageProgram();
+// The option that starts the program headless for the pages; export's own arguments follow it.
+inline constexpr const char* kPagesOption = "--export-pdf";
