@@ -30,8 +30,15 @@ protected:
         return Frame().GetCommandBar()->FindButton(command);
     }
 
-    // Simulates another program taking the foreground, and coming back.
-    static void LoseForeground() { emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive); }
+    // Simulates another program taking the foreground, and coming back. The automatic save that
+    // starts runs on the worker; unless told otherwise, the test waits for its outcome.
+    void LoseForeground(bool waitForSave = true) const
+    {
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+        if (waitForSave) {
+            EXPECT_TRUE(WaitForSave());
+        }
+    }
     static void RegainForeground() { emit qGuiApp->applicationStateChanged(Qt::ApplicationActive); }
 
     // A log book opened at start and then changed, so that it waits to be saved.
@@ -313,6 +320,7 @@ TEST_F(MainFrame, ActivationGoingToAnotherProgramSavesButToOwnWindowsDoesNot)
     Pump();
     QApplication::setActiveWindow(nullptr); // nothing of the program is active any more
     Pump();
+    EXPECT_TRUE(WaitForSave());
     EXPECT_FALSE(Logbook().IsModified());
 }
 
@@ -561,6 +569,7 @@ TEST_F(MainFrame, ABookThatCannotBeReadAtStartUpIsNamedAndItsBackupOffered)
     EXPECT_EQ(file.readAll(), damaged);
     file.close();
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
+    EXPECT_TRUE(WaitForSave());
     EXPECT_FALSE(Logbook().IsModified());
     EXPECT_EQ(JumpsOnDisk(path), 3);
 }
@@ -631,6 +640,7 @@ TEST_F(MainFrame, ABookOpenInAnotherProgramIsOpenedAsTheJumperChooses)
     testfiles::ChangeBook(Logbook());
     fake.messages.shown.clear();
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
+    EXPECT_TRUE(WaitForSave());
     ASSERT_EQ(fake.messages.shown.size(), 1u);
     EXPECT_EQ(fake.messages.shown[0].text.substr(0, 40), u"The log book was opened read-only and is");
     EXPECT_TRUE(Logbook().IsModified());
@@ -665,6 +675,7 @@ TEST_F(MainFrame, AFileChangedOnDiskIsReplacedOnlyWhenTheJumperSaysSo)
     fake.messages.shown.clear();
     fake.messages.answers = {platform::MessageResult::No};
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
+    EXPECT_TRUE(WaitForSave());
     ASSERT_EQ(fake.messages.shown.size(), 1u);
     EXPECT_EQ(fake.messages.shown[0].buttons, platform::MessageButtons::YesNo);
     EXPECT_EQ(JumpsOnDisk(path), 2);
