@@ -2,7 +2,10 @@
 // - FillList: the List command from the button screen until the list is filled, laid out and painted;
 // - Scroll: the list scrolled from its first to its last row a page at a time, each page painted;
 // - Startup: the program started with a 10,000-jump log book as the file used last, until the
-//   home screen has been painted, beside the Open of the same file; both in fresh processes.
+//   home screen has been painted, beside the Open of the same file; both in fresh processes;
+// - AutoSave: another program takes the foreground from the program with a changed 10,000-jump
+//   book, until the save's outcome has been taken, with the longest time the event loop did not
+//   turn (run it under taskset for fewer cores).
 // The list must not make an object per row: the number of objects under it is reported with
 // the fill and must not grow with the log book.
 
@@ -18,6 +21,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTimer>
 #include <QEvent>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -31,6 +36,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <sched.h>
 #include <string>
 #include <vector>
 
@@ -40,7 +46,8 @@ namespace commands = resources::commands;
 namespace
 {
 
-constexpr double kStartupGoalMs = 150.0; // start-up may take the Open plus this
+constexpr double kStartupGoalMs = 50.0; // start-up may take the Open plus this
+constexpr double kAutoSaveGoalMs = 100.0; // longest the screen may not answer during an automatic save
 constexpr int kStartupJumps = 10000;
 constexpr char kStartupFlag[] = "--startup";
 constexpr char kOpenFlag[] = "--open";
@@ -278,6 +285,96 @@ void Scroll(benchmark::State& state)
     QCoreApplication::processEvents();
 }
 
+// ---- the automatic save
+
+// Notes the moment of every turn of the event loop (a zero timer fires once a pass).
+class CLoopTurns : public QObject
+{
+public:
+    CLoopTurns()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] { Turn(); });
+        m_timer.start(0);
+        Turn();
+    }
+    // Also a turn: the moment before the event that starts the work.
+    void Turn()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        m_longestMs = std::max(m_longestMs, std::chrono::duration<double, std::milli>(now - m_last).count());
+        m_last = now;
+        ++m_turns;
+    }
+    double LongestMs() const { return m_longestMs; }
+    int Turns() const { return m_turns; }
+
+private:
+    QTimer m_timer;
+    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+    double m_longestMs = 0.0;
+    int m_turns = 0;
+};
+
+struct AutoSaveFigures
+{
+    double longestGapMs = 0.0; // the worst of all runs
+    double gapMs = 0.0;        // sums, for the means
+    double startMs = 0.0;
+    double saveMs = 0.0;
+    int runs = 0;
+};
+
+AutoSaveFigures g_autoSave;
+
+int CoresAvailable()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+void AutoSave(benchmark::State& state)
+{
+    const int jumps = static_cast<int>(state.range(0));
+    CRunningProgram& program = Program(jumps);
+    CLogbook& book = program.Frame().GetLogbook();
+    if (book.GetJumps().size() != static_cast<std::size_t>(jumps)) {
+        state.SkipWithError("the log book did not open");
+        return;
+    }
+    for (auto _ : state) {
+        const CLogSettings& settings = book.GetSettings();
+        book.SetPreferences(settings.GetFallrateSpeed(CLogSettings::FallrateCount - 1),
+                            settings.GetPreviousJumps() + 1, settings.GetPreviousDelay());
+        CLoopTurns turns;
+        const auto start = std::chrono::steady_clock::now();
+        turns.Turn();
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+        const double startMs = MsSince(start);
+        QElapsedTimer timeout;
+        timeout.start();
+        while (program.Frame().GetFiles().IsSaving() && timeout.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        turns.Turn();
+        const double ms = MsSince(start);
+        if (book.IsModified()) {
+            state.SkipWithError("the automatic save did not save");
+            return;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        g_autoSave.longestGapMs = std::max(g_autoSave.longestGapMs, turns.LongestMs());
+        g_autoSave.gapMs += turns.LongestMs();
+        g_autoSave.startMs += startMs;
+        g_autoSave.saveMs += ms;
+        ++g_autoSave.runs;
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QCoreApplication::processEvents();
+    }
+    state.counters["cores"] = CoresAvailable();
+    state.counters["longest_gap_ms"] = g_autoSave.longestGapMs;
+}
+
 // ---- start-up, each in a process of its own
 
 // The frame shows the wait cursor while the log book reads a file: the first time it is shown during
@@ -510,6 +607,11 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Iterations(jumps >= 100000 ? 1 : 3);
     }
+    benchmark::RegisterBenchmark("AutoSave", AutoSave)
+        ->Arg(kStartupJumps)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(5);
     benchmark::RegisterBenchmark("Startup", Startup)
         ->Arg(kStartupJumps)
         ->Unit(benchmark::kMillisecond)
@@ -536,6 +638,14 @@ int main(int argc, char** argv)
             std::printf("scroll %6d jumps: %d pages end to end, %.2f ms a page, slowest %.1f ms\n", jumps,
                         figures.pages, figures.stepMs / figures.steps, figures.slowestStepMs);
         }
+    }
+    if (g_autoSave.runs > 0) {
+        const double runs = g_autoSave.runs;
+        std::printf("auto-save %d jumps on %d cores: longest the event loop did not turn %.1f ms (mean of the runs "
+                    "%.1f ms; goal %.0f ms) %s; the start of the save %.1f ms, the whole save %.1f ms\n",
+                    kStartupJumps, CoresAvailable(), g_autoSave.longestGapMs, g_autoSave.gapMs / runs,
+                    kAutoSaveGoalMs, g_autoSave.longestGapMs <= kAutoSaveGoalMs ? "met" : "MISSED",
+                    g_autoSave.startMs / runs, g_autoSave.saveMs / runs);
     }
     if (g_startup.runs > 0) {
         const double runs = g_startup.runs;

@@ -401,6 +401,8 @@ void CLogbook::CSaveJob::Run(CLogbook& book) noexcept
     } catch (const std::bad_alloc&) {
         problem = FileProblem::NoMemory;
     }
+    // The copy goes here, not on the thread that takes the outcome.
+    std::vector<CJump>().swap(jumps);
     done.store(true, std::memory_order_release);
     if (onDone) {
         try {
