@@ -33,10 +33,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <sched.h>
+#include <sys/resource.h>
 #include <string>
 #include <vector>
 
@@ -47,12 +49,35 @@ namespace
 {
 
 constexpr double kStartupGoalMs = 50.0; // start-up may take the Open plus this
+constexpr double kSlowestPageGoalMs = 8.0; // half a 60 Hz frame for any page while scrolling
 constexpr double kAutoSaveGoalMs = 100.0; // longest the screen may not answer during an automatic save
 constexpr int kStartupJumps = 10000;
 constexpr char kStartupFlag[] = "--startup";
 constexpr char kOpenFlag[] = "--open";
 
 std::string g_self; // this program, for the child processes
+
+// The processor time of the calling thread: what a step cost, whatever else ran on the machine.
+double ThreadCpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// How often the calling thread gave the processor up (waiting) and had it taken away (preempted).
+struct SwitchCount
+{
+    long voluntary = 0;
+    long involuntary = 0;
+};
+
+SwitchCount ThreadSwitches()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return {usage.ru_nvcsw, usage.ru_nivcsw};
+}
 
 double MsSince(const std::chrono::steady_clock::time_point& start)
 {
@@ -185,6 +210,7 @@ struct ListFigures
     int steps = 0;
     int pages = 0; // steps from the first row to the last
     double slowestStepMs = 0.0;
+    double slowestStepCpuMs = 0.0; // the thread's own processor time in its slowest step
 };
 
 std::map<int, ListFigures> g_lists;
@@ -247,6 +273,8 @@ void Scroll(benchmark::State& state)
     }
     CPaintProbe probe(*list.viewport(), nullptr, std::chrono::steady_clock::now());
     double slowestStep = 0.0;
+    double slowestCpu = 0.0;
+    long waits = 0;
     double totalMs = 0.0;
     int steps = 0;
     int allSteps = 0;
@@ -259,13 +287,28 @@ void Scroll(benchmark::State& state)
         for (int value = 0; value < bar.maximum();) {
             value = std::min(value + bar.pageStep(), bar.maximum());
             const auto stepStart = std::chrono::steady_clock::now();
+            const double stepCpuStart = ThreadCpuMs();
+            const SwitchCount switchesBefore = ThreadSwitches();
             const std::size_t before = probe.GetPaints().size();
             bar.setValue(value);
             if (!PumpUntilPainted(probe, before)) {
                 state.SkipWithError("a scrolled page was not painted");
                 return;
             }
-            slowestStep = std::max(slowestStep, MsSince(stepStart));
+            const double stepMs = MsSince(stepStart);
+            const double stepCpuMs = ThreadCpuMs() - stepCpuStart;
+            if (std::getenv("VENTARI_SLOW_PAGES") != nullptr && stepMs > 2.0) {
+                const SwitchCount switches = ThreadSwitches();
+                std::fprintf(stderr,
+                             "slow page %d of %d: %.2f ms, %.2f ms on the processor; the thread gave way %ld times, "
+                             "was made to %ld times\n",
+                             steps, bar.maximum() / bar.pageStep(), stepMs, stepCpuMs,
+                             switches.voluntary - switchesBefore.voluntary,
+                             switches.involuntary - switchesBefore.involuntary);
+            }
+            slowestStep = std::max(slowestStep, stepMs);
+            slowestCpu = std::max(slowestCpu, stepCpuMs);
+            waits += ThreadSwitches().voluntary - switchesBefore.voluntary;
             ++steps;
         }
         const double ms = MsSince(start);
@@ -276,11 +319,14 @@ void Scroll(benchmark::State& state)
     state.counters["steps"] = steps;
     state.counters["step_ms"] = allSteps > 0 ? totalMs / allSteps : 0.0;
     state.counters["slowest_step_ms"] = slowestStep;
+    state.counters["slowest_step_cpu_ms"] = slowestCpu;
+    state.counters["waits_a_step"] = allSteps > 0 ? static_cast<double>(waits) / allSteps : 0.0;
     ListFigures& figures = g_lists[jumps];
     figures.stepMs += totalMs;
     figures.steps += allSteps;
     figures.pages = steps;
     figures.slowestStepMs = std::max(figures.slowestStepMs, slowestStep);
+    figures.slowestStepCpuMs = std::max(figures.slowestStepCpuMs, slowestCpu);
     program.Frame().ExecuteCommand(commands::Back);
     QCoreApplication::processEvents();
 }
@@ -635,8 +681,10 @@ int main(int argc, char** argv)
                         jumps, fill, goal, fill < goal ? "met" : "MISSED", figures.objectsEmpty, figures.objectsFilled);
         }
         if (figures.steps > 0) {
-            std::printf("scroll %6d jumps: %d pages end to end, %.2f ms a page, slowest %.1f ms\n", jumps,
-                        figures.pages, figures.stepMs / figures.steps, figures.slowestStepMs);
+            std::printf("scroll %6d jumps: %d pages end to end, %.2f ms a page, slowest %.1f ms (goal %.0f ms) %s; the "
+                        "most processor time a page took %.1f ms\n",
+                        jumps, figures.pages, figures.stepMs / figures.steps, figures.slowestStepMs, kSlowestPageGoalMs,
+                        figures.slowestStepMs <= kSlowestPageGoalMs ? "met" : "MISSED", figures.slowestStepCpuMs);
         }
     }
     if (g_autoSave.runs > 0) {
