@@ -473,9 +473,18 @@ int RunStartupChild(const char* path)
             : m_app(app), m_probe(probe), m_origin(origin)
         {}
 
+        double splashGoneMs = -1.0;
+
     protected:
         bool eventFilter(QObject*, QEvent* event) override
         {
+            // The splash goes when its minimum time has run out and the start-up asked it to; the
+            // hiding sends events at once.
+            if (CSplashWnd::Current() != nullptr) {
+                m_sawSplash = true;
+            } else if (m_sawSplash && splashGoneMs < 0.0) {
+                splashGoneMs = MsSince(m_origin);
+            }
             if (!m_probe && m_app.GetMainFrame() != nullptr && event->type() != QEvent::Paint) {
                 CMainView& view = m_app.GetMainFrame()->GetView();
                 m_probe = std::make_unique<CPaintProbe>(view, &view, m_origin);
@@ -487,6 +496,7 @@ int RunStartupChild(const char* path)
         CLogbookApp& m_app;
         std::unique_ptr<CPaintProbe>& m_probe;
         std::chrono::steady_clock::time_point m_origin;
+        bool m_sawSplash = false;
     } watcher(app, probe, origin);
     qApp->installEventFilter(&watcher);
     app.InitInstance();
@@ -522,7 +532,7 @@ int RunStartupChild(const char* path)
         return 1;
     }
     platform::SetWaitCursor(&fake.waitCursor);
-    std::printf("%.2f %.2f %.2f %.2f\n", firstMs, clearMs, initMs, waitCursor.FirstShownMs());
+    std::printf("%.2f %.2f %.2f %.2f %.2f\n", firstMs, clearMs, initMs, waitCursor.FirstShownMs(), watcher.splashGoneMs);
     std::fflush(stdout);
     return 0;
 }
@@ -576,6 +586,8 @@ struct StartupFigures
     double initInstance = 0.0;
     double launchToReport = 0.0;
     double openInside = 0.0; // the Open within the start-up
+    double splashGone = 0.0; // the splash closed, its minimum time (500 ms) over
+    double ownWork = 0.0;    // the start-up's work besides the Open and the wait for the splash
     int runs = 0;
 };
 
@@ -596,7 +608,7 @@ void Startup(benchmark::State& state)
             state.SkipWithError("Open failed in the child");
             return;
         }
-        if (!RunChild(kStartupFlag, file, started, launch) || started.size() != 4) {
+        if (!RunChild(kStartupFlag, file, started, launch) || started.size() != 5) {
             state.SkipWithError("the start-up child failed");
             return;
         }
@@ -607,6 +619,10 @@ void Startup(benchmark::State& state)
         figures.initInstance += started[2];
         figures.launchToReport += launch;
         figures.openInside += started[3];
+        figures.splashGone += started[4];
+        // The start-up's own work: before and after the Open until InitInstance returns, and from
+        // the later of that and the splash's going to the first paint.
+        figures.ownWork += (started[2] - started[3]) + (started[0] - std::max(started[2], started[4]));
         ++figures.runs;
     }
     const double runs = figures.runs;
@@ -616,12 +632,16 @@ void Startup(benchmark::State& state)
     state.counters["overhead_ms"] = (figures.firstPaint - figures.open) / runs;
     state.counters["launch_to_report_ms"] = figures.launchToReport / runs;
     state.counters["open_inside_ms"] = figures.openInside / runs;
+    state.counters["splash_gone_ms"] = figures.splashGone / runs;
+    state.counters["own_work_ms"] = figures.ownWork / runs;
     g_startup.open += figures.open;
     g_startup.firstPaint += figures.firstPaint;
     g_startup.clearPaint += figures.clearPaint;
     g_startup.initInstance += figures.initInstance;
     g_startup.launchToReport += figures.launchToReport;
     g_startup.openInside += figures.openInside;
+    g_startup.splashGone += figures.splashGone;
+    g_startup.ownWork += figures.ownWork;
     g_startup.runs += figures.runs;
 }
 
@@ -709,6 +729,11 @@ int main(int argc, char** argv)
                     "%.1f ms; from the launch of the process to the report after the first paint %.1f ms\n",
                     kStartupJumps, inside, first - inside, g_startup.initInstance / runs,
                     g_startup.launchToReport / runs);
+        const double own = g_startup.ownWork / runs;
+        std::printf("start-up %d jumps: the splash went after %.1f ms (it stays at least 500 ms); the start-up's own "
+                    "work besides the Open and that wait %.1f ms (goal %.0f ms) %s\n",
+                    kStartupJumps, g_startup.splashGone / runs, own, kStartupGoalMs,
+                    own <= kStartupGoalMs ? "met" : "MISSED");
     }
     benchmark::Shutdown();
     std::error_code ignored;
