@@ -419,6 +419,9 @@ void AutoSave(benchmark::State& state)
     }
     state.counters["cores"] = CoresAvailable();
     state.counters["longest_gap_ms"] = g_autoSave.longestGapMs;
+    // The program holds the book's lock; the start-up's children open the same book.
+    g_program.reset();
+    QCoreApplication::processEvents();
 }
 
 // ---- start-up, each in a process of its own
