@@ -246,6 +246,7 @@ public:
 
 protected:
     // Creates the sink the document is written to (the temporary file open as fd); a seam for tests.
+    // Called on the save's worker thread.
     virtual std::unique_ptr<IXmlSink> CreateSink(bool gzip, int fd);
     // Creates the file that replaces the book on disk; a seam for tests.
     virtual std::unique_ptr<CSaveFile> CreateSaveFile(const std::string& path);
