@@ -2,7 +2,10 @@
 // - FillList: the List command from the button screen until the list is filled, laid out and painted;
 // - Scroll: the list scrolled from its first to its last row a page at a time, each page painted;
 // - Startup: the program started with a 10,000-jump log book as the file used last, until the
-//   home screen has been painted, beside the Open of the same file; both in fresh processes.
+//   home screen has been painted, beside the Open of the same file; both in fresh processes;
+// - AutoSave: another program takes the foreground from the program with a changed 10,000-jump
+//   book, until the save's outcome has been taken, with the longest time the event loop did not
+//   turn (run it under taskset for fewer cores).
 // The list must not make an object per row: the number of objects under it is reported with
 // the fill and must not grow with the log book.
 
@@ -18,6 +21,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTimer>
 #include <QEvent>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -28,9 +33,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <sched.h>
+#include <sys/resource.h>
 #include <string>
 #include <vector>
 
@@ -40,12 +48,36 @@ namespace commands = resources::commands;
 namespace
 {
 
-constexpr double kStartupGoalMs = 150.0; // start-up may take the Open plus this
+constexpr double kStartupGoalMs = 50.0; // start-up may take the Open plus this
+constexpr double kSlowestPageGoalMs = 8.0; // half a 60 Hz frame for any page while scrolling
+constexpr double kAutoSaveGoalMs = 100.0; // longest the screen may not answer during an automatic save
 constexpr int kStartupJumps = 10000;
 constexpr char kStartupFlag[] = "--startup";
 constexpr char kOpenFlag[] = "--open";
 
 std::string g_self; // this program, for the child processes
+
+// The processor time of the calling thread: what a step cost, whatever else ran on the machine.
+double ThreadCpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// How often the calling thread gave the processor up (waiting) and had it taken away (preempted).
+struct SwitchCount
+{
+    long voluntary = 0;
+    long involuntary = 0;
+};
+
+SwitchCount ThreadSwitches()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return {usage.ru_nvcsw, usage.ru_nivcsw};
+}
 
 double MsSince(const std::chrono::steady_clock::time_point& start)
 {
@@ -178,6 +210,7 @@ struct ListFigures
     int steps = 0;
     int pages = 0; // steps from the first row to the last
     double slowestStepMs = 0.0;
+    double slowestStepCpuMs = 0.0; // the thread's own processor time in its slowest step
 };
 
 std::map<int, ListFigures> g_lists;
@@ -240,6 +273,8 @@ void Scroll(benchmark::State& state)
     }
     CPaintProbe probe(*list.viewport(), nullptr, std::chrono::steady_clock::now());
     double slowestStep = 0.0;
+    double slowestCpu = 0.0;
+    long waits = 0;
     double totalMs = 0.0;
     int steps = 0;
     int allSteps = 0;
@@ -252,13 +287,28 @@ void Scroll(benchmark::State& state)
         for (int value = 0; value < bar.maximum();) {
             value = std::min(value + bar.pageStep(), bar.maximum());
             const auto stepStart = std::chrono::steady_clock::now();
+            const double stepCpuStart = ThreadCpuMs();
+            const SwitchCount switchesBefore = ThreadSwitches();
             const std::size_t before = probe.GetPaints().size();
             bar.setValue(value);
             if (!PumpUntilPainted(probe, before)) {
                 state.SkipWithError("a scrolled page was not painted");
                 return;
             }
-            slowestStep = std::max(slowestStep, MsSince(stepStart));
+            const double stepMs = MsSince(stepStart);
+            const double stepCpuMs = ThreadCpuMs() - stepCpuStart;
+            if (std::getenv("VENTARI_SLOW_PAGES") != nullptr && stepMs > 2.0) {
+                const SwitchCount switches = ThreadSwitches();
+                std::fprintf(stderr,
+                             "slow page %d of %d: %.2f ms, %.2f ms on the processor; the thread gave way %ld times, "
+                             "was made to %ld times\n",
+                             steps, bar.maximum() / bar.pageStep(), stepMs, stepCpuMs,
+                             switches.voluntary - switchesBefore.voluntary,
+                             switches.involuntary - switchesBefore.involuntary);
+            }
+            slowestStep = std::max(slowestStep, stepMs);
+            slowestCpu = std::max(slowestCpu, stepCpuMs);
+            waits += ThreadSwitches().voluntary - switchesBefore.voluntary;
             ++steps;
         }
         const double ms = MsSince(start);
@@ -269,12 +319,108 @@ void Scroll(benchmark::State& state)
     state.counters["steps"] = steps;
     state.counters["step_ms"] = allSteps > 0 ? totalMs / allSteps : 0.0;
     state.counters["slowest_step_ms"] = slowestStep;
+    state.counters["slowest_step_cpu_ms"] = slowestCpu;
+    state.counters["waits_a_step"] = allSteps > 0 ? static_cast<double>(waits) / allSteps : 0.0;
     ListFigures& figures = g_lists[jumps];
     figures.stepMs += totalMs;
     figures.steps += allSteps;
     figures.pages = steps;
     figures.slowestStepMs = std::max(figures.slowestStepMs, slowestStep);
+    figures.slowestStepCpuMs = std::max(figures.slowestStepCpuMs, slowestCpu);
     program.Frame().ExecuteCommand(commands::Back);
+    QCoreApplication::processEvents();
+}
+
+// ---- the automatic save
+
+// Notes the moment of every turn of the event loop (a zero timer fires once a pass).
+class CLoopTurns : public QObject
+{
+public:
+    CLoopTurns()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] { Turn(); });
+        m_timer.start(0);
+        Turn();
+    }
+    // Also a turn: the moment before the event that starts the work.
+    void Turn()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        m_longestMs = std::max(m_longestMs, std::chrono::duration<double, std::milli>(now - m_last).count());
+        m_last = now;
+        ++m_turns;
+    }
+    double LongestMs() const { return m_longestMs; }
+    int Turns() const { return m_turns; }
+
+private:
+    QTimer m_timer;
+    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+    double m_longestMs = 0.0;
+    int m_turns = 0;
+};
+
+struct AutoSaveFigures
+{
+    double longestGapMs = 0.0; // the worst of all runs
+    double gapMs = 0.0;        // sums, for the means
+    double startMs = 0.0;
+    double saveMs = 0.0;
+    int runs = 0;
+};
+
+AutoSaveFigures g_autoSave;
+
+int CoresAvailable()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+void AutoSave(benchmark::State& state)
+{
+    const int jumps = static_cast<int>(state.range(0));
+    CRunningProgram& program = Program(jumps);
+    CLogbook& book = program.Frame().GetLogbook();
+    if (book.GetJumps().size() != static_cast<std::size_t>(jumps)) {
+        state.SkipWithError("the log book did not open");
+        return;
+    }
+    for (auto _ : state) {
+        const CLogSettings& settings = book.GetSettings();
+        book.SetPreferences(settings.GetFallrateSpeed(CLogSettings::FallrateCount - 1),
+                            settings.GetPreviousJumps() + 1, settings.GetPreviousDelay());
+        CLoopTurns turns;
+        const auto start = std::chrono::steady_clock::now();
+        turns.Turn();
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+        const double startMs = MsSince(start);
+        QElapsedTimer timeout;
+        timeout.start();
+        while (program.Frame().GetFiles().IsSaving() && timeout.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        turns.Turn();
+        const double ms = MsSince(start);
+        if (book.IsModified()) {
+            state.SkipWithError("the automatic save did not save");
+            return;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        g_autoSave.longestGapMs = std::max(g_autoSave.longestGapMs, turns.LongestMs());
+        g_autoSave.gapMs += turns.LongestMs();
+        g_autoSave.startMs += startMs;
+        g_autoSave.saveMs += ms;
+        ++g_autoSave.runs;
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        QCoreApplication::processEvents();
+    }
+    state.counters["cores"] = CoresAvailable();
+    state.counters["longest_gap_ms"] = g_autoSave.longestGapMs;
+    // The program holds the book's lock; the start-up's children open the same book.
+    g_program.reset();
     QCoreApplication::processEvents();
 }
 
@@ -330,9 +476,18 @@ int RunStartupChild(const char* path)
             : m_app(app), m_probe(probe), m_origin(origin)
         {}
 
+        double splashGoneMs = -1.0;
+
     protected:
         bool eventFilter(QObject*, QEvent* event) override
         {
+            // The splash goes when its minimum time has run out and the start-up asked it to; the
+            // hiding sends events at once.
+            if (CSplashWnd::Current() != nullptr) {
+                m_sawSplash = true;
+            } else if (m_sawSplash && splashGoneMs < 0.0) {
+                splashGoneMs = MsSince(m_origin);
+            }
             if (!m_probe && m_app.GetMainFrame() != nullptr && event->type() != QEvent::Paint) {
                 CMainView& view = m_app.GetMainFrame()->GetView();
                 m_probe = std::make_unique<CPaintProbe>(view, &view, m_origin);
@@ -344,6 +499,7 @@ int RunStartupChild(const char* path)
         CLogbookApp& m_app;
         std::unique_ptr<CPaintProbe>& m_probe;
         std::chrono::steady_clock::time_point m_origin;
+        bool m_sawSplash = false;
     } watcher(app, probe, origin);
     qApp->installEventFilter(&watcher);
     app.InitInstance();
@@ -379,7 +535,7 @@ int RunStartupChild(const char* path)
         return 1;
     }
     platform::SetWaitCursor(&fake.waitCursor);
-    std::printf("%.2f %.2f %.2f %.2f\n", firstMs, clearMs, initMs, waitCursor.FirstShownMs());
+    std::printf("%.2f %.2f %.2f %.2f %.2f\n", firstMs, clearMs, initMs, waitCursor.FirstShownMs(), watcher.splashGoneMs);
     std::fflush(stdout);
     return 0;
 }
@@ -433,6 +589,8 @@ struct StartupFigures
     double initInstance = 0.0;
     double launchToReport = 0.0;
     double openInside = 0.0; // the Open within the start-up
+    double splashGone = 0.0; // the splash closed, its minimum time (500 ms) over
+    double ownWork = 0.0;    // the start-up's work besides the Open and the wait for the splash
     int runs = 0;
 };
 
@@ -453,7 +611,7 @@ void Startup(benchmark::State& state)
             state.SkipWithError("Open failed in the child");
             return;
         }
-        if (!RunChild(kStartupFlag, file, started, launch) || started.size() != 4) {
+        if (!RunChild(kStartupFlag, file, started, launch) || started.size() != 5) {
             state.SkipWithError("the start-up child failed");
             return;
         }
@@ -464,6 +622,10 @@ void Startup(benchmark::State& state)
         figures.initInstance += started[2];
         figures.launchToReport += launch;
         figures.openInside += started[3];
+        figures.splashGone += started[4];
+        // The start-up's own work: before and after the Open until InitInstance returns, and from
+        // the later of that and the splash's going to the first paint.
+        figures.ownWork += (started[2] - started[3]) + (started[0] - std::max(started[2], started[4]));
         ++figures.runs;
     }
     const double runs = figures.runs;
@@ -473,12 +635,16 @@ void Startup(benchmark::State& state)
     state.counters["overhead_ms"] = (figures.firstPaint - figures.open) / runs;
     state.counters["launch_to_report_ms"] = figures.launchToReport / runs;
     state.counters["open_inside_ms"] = figures.openInside / runs;
+    state.counters["splash_gone_ms"] = figures.splashGone / runs;
+    state.counters["own_work_ms"] = figures.ownWork / runs;
     g_startup.open += figures.open;
     g_startup.firstPaint += figures.firstPaint;
     g_startup.clearPaint += figures.clearPaint;
     g_startup.initInstance += figures.initInstance;
     g_startup.launchToReport += figures.launchToReport;
     g_startup.openInside += figures.openInside;
+    g_startup.splashGone += figures.splashGone;
+    g_startup.ownWork += figures.ownWork;
     g_startup.runs += figures.runs;
 }
 
@@ -510,6 +676,11 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Iterations(jumps >= 100000 ? 1 : 3);
     }
+    benchmark::RegisterBenchmark("AutoSave", AutoSave)
+        ->Arg(kStartupJumps)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(5);
     benchmark::RegisterBenchmark("Startup", Startup)
         ->Arg(kStartupJumps)
         ->Unit(benchmark::kMillisecond)
@@ -533,9 +704,19 @@ int main(int argc, char** argv)
                         jumps, fill, goal, fill < goal ? "met" : "MISSED", figures.objectsEmpty, figures.objectsFilled);
         }
         if (figures.steps > 0) {
-            std::printf("scroll %6d jumps: %d pages end to end, %.2f ms a page, slowest %.1f ms\n", jumps,
-                        figures.pages, figures.stepMs / figures.steps, figures.slowestStepMs);
+            std::printf("scroll %6d jumps: %d pages end to end, %.2f ms a page, slowest %.1f ms (goal %.0f ms) %s; the "
+                        "most processor time a page took %.1f ms\n",
+                        jumps, figures.pages, figures.stepMs / figures.steps, figures.slowestStepMs, kSlowestPageGoalMs,
+                        figures.slowestStepMs <= kSlowestPageGoalMs ? "met" : "MISSED", figures.slowestStepCpuMs);
         }
+    }
+    if (g_autoSave.runs > 0) {
+        const double runs = g_autoSave.runs;
+        std::printf("auto-save %d jumps on %d cores: longest the event loop did not turn %.1f ms (mean of the runs "
+                    "%.1f ms; goal %.0f ms) %s; the start of the save %.1f ms, the whole save %.1f ms\n",
+                    kStartupJumps, CoresAvailable(), g_autoSave.longestGapMs, g_autoSave.gapMs / runs,
+                    kAutoSaveGoalMs, g_autoSave.longestGapMs <= kAutoSaveGoalMs ? "met" : "MISSED",
+                    g_autoSave.startMs / runs, g_autoSave.saveMs / runs);
     }
     if (g_startup.runs > 0) {
         const double runs = g_startup.runs;
@@ -551,6 +732,11 @@ int main(int argc, char** argv)
                     "%.1f ms; from the launch of the process to the report after the first paint %.1f ms\n",
                     kStartupJumps, inside, first - inside, g_startup.initInstance / runs,
                     g_startup.launchToReport / runs);
+        const double own = g_startup.ownWork / runs;
+        std::printf("start-up %d jumps: the splash went after %.1f ms (it stays at least 500 ms); the start-up's own "
+                    "work besides the Open and that wait %.1f ms (goal %.0f ms) %s\n",
+                    kStartupJumps, g_startup.splashGone / runs, own, kStartupGoalMs,
+                    own <= kStartupGoalMs ? "met" : "MISSED");
     }
     benchmark::Shutdown();
     std::error_code ignored;

@@ -3,6 +3,8 @@
 #include "platform/core/services.h"
 #include "resources/stringtable.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <utility>
 
 namespace
@@ -45,16 +47,111 @@ std::u16string BackupQuestion(const BackupCopy& backup)
 
 CBookFiles::CBookFiles(CLogbook& logbook) : m_logbook(logbook) {}
 
+CBookFiles::~CBookFiles()
+{
+    // The worker's word must not arrive after the context is gone.
+    if (m_logbook.IsSaving()) {
+        m_logbook.FinishSave();
+    }
+}
+
+std::optional<FileResult> CBookFiles::StartInBackground(Background kind)
+{
+    std::optional<FileResult> refusal = m_logbook.StartSave({}, [this] {
+        QMetaObject::invokeMethod(&m_context, [this] { OnSaveDone(); }, Qt::QueuedConnection);
+    });
+    if (!refusal) {
+        m_running = kind;
+    }
+    return refusal;
+}
+
+void CBookFiles::OnSaveDone()
+{
+    // A wait in progress takes the outcome itself; a word that came late finds nothing to do.
+    if (m_waiting || m_running == Background::None || !m_logbook.IsSaveDone()) {
+        return;
+    }
+    TakeOutcome(std::exchange(m_running, Background::None), m_logbook.FinishSave(), true);
+}
+
+void CBookFiles::WaitForWorker()
+{
+    if (m_logbook.IsSaveDone()) {
+        return;
+    }
+    m_waiting = true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
+        if (m_logbook.IsSaveDone()) {
+            loop.quit();
+        }
+    });
+    poll.start(2);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    m_waiting = false;
+}
+
+void CBookFiles::FinishRunningSave()
+{
+    if (!m_logbook.IsSaving()) {
+        return;
+    }
+    {
+        platform::CWaitCursor wait;
+        WaitForWorker();
+    }
+    // The caller saves or leaves next: no automatic save starts behind its back.
+    m_autoSaveAgain = false;
+    TakeOutcome(std::exchange(m_running, Background::None), m_logbook.FinishSave(), false);
+}
+
+void CBookFiles::TakeOutcome(Background kind, const FileResult& result, bool again)
+{
+    switch (kind) {
+    case Background::Auto:
+        if (result) {
+            m_noticeShown = false;
+            m_refusal.reset();
+        } else if (result.problem == FileProblem::ChangedOnDisk && !m_noticeShown) {
+            m_noticePending = true;
+        }
+        break;
+    case Background::FileSave:
+        if (result) {
+            ShowSaved(result);
+        } else if (result.problem == FileProblem::ReadOnly) {
+            ShowError(LoadString(strings::BookReadOnly));
+        }
+        // Any other failure goes unreported: the next save tries again.
+        break;
+    case Background::None:
+        break;
+    }
+    if (again && std::exchange(m_autoSaveAgain, false)) {
+        AutoSave();
+    }
+}
+
 FileResult CBookFiles::OpenWithWait(const std::u16string& path, FileAccess access, bool backup)
 {
+    FinishRunningSave();
     platform::CWaitCursor wait;
     return backup ? m_logbook.OpenBackup(path, access) : m_logbook.Open(path, access);
 }
 
 FileResult CBookFiles::SaveWithWait(const std::u16string* path, const SaveOptions& options)
 {
+    FinishRunningSave();
     platform::CWaitCursor wait;
-    return path != nullptr ? m_logbook.SaveAs(*path, options) : m_logbook.Save(options);
+    std::optional<FileResult> refusal =
+        path != nullptr ? m_logbook.StartSaveAs(*path, options) : m_logbook.StartSave(options);
+    if (refusal) {
+        return *std::move(refusal);
+    }
+    WaitForWorker();
+    return m_logbook.FinishSave();
 }
 
 bool CBookFiles::Open(const std::u16string& path, OpenOrigin origin)
@@ -166,13 +263,11 @@ bool CBookFiles::SaveAs(const std::u16string& path, SaveOrigin origin)
 
 void CBookFiles::Save()
 {
-    const FileResult result = ConfirmReplace(SaveWithWait(nullptr, {}), nullptr, {});
-    if (result) {
-        ShowSaved(result);
-    } else if (result.problem == FileProblem::ReadOnly) {
-        ShowError(LoadString(strings::BookReadOnly));
+    FinishRunningSave();
+    if (const std::optional<FileResult> refusal = StartInBackground(Background::FileSave)) {
+        // Refused before anything was written; a file changed on disk is replaced when the user says so.
+        TakeOutcome(Background::FileSave, ConfirmReplace(*refusal, nullptr, {}), false);
     }
-    // Any other failure goes unreported: the next save tries again.
 }
 
 void CBookFiles::AutoSave()
@@ -180,12 +275,12 @@ void CBookFiles::AutoSave()
     if (m_logbook.IsFromBackup()) {
         return; // the damaged file stays until the user saves
     }
-    FileResult result = SaveWithWait(nullptr, {});
-    if (result) {
-        m_noticeShown = false;
-        m_refusal.reset();
-    } else if (result.problem == FileProblem::ChangedOnDisk && !m_noticeShown) {
-        m_noticePending = true;
+    if (m_logbook.IsSaving()) {
+        m_autoSaveAgain = true; // what changed since that save started is written next
+        return;
+    }
+    if (const std::optional<FileResult> refusal = StartInBackground(Background::Auto)) {
+        TakeOutcome(Background::Auto, *refusal, false);
     }
 }
 
@@ -201,6 +296,8 @@ void CBookFiles::ShowPendingNotice()
 
 bool CBookFiles::SaveBeforeLeaving(LeaveRequest request)
 {
+    // A save still running decides whether anything is left to save.
+    FinishRunningSave();
     if (!m_logbook.HasPath() || !m_logbook.IsModified()) {
         m_refusal.reset();
         return true;

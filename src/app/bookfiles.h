@@ -5,10 +5,16 @@
 // The log book reports what became of each file operation; this turns the report into the
 // messages and questions the jumper sees, in the order the program has always shown them, and
 // shows the wait cursor while a file is read or written.
+//
+// The automatic save and File Save run on the log book's worker thread: the screen keeps
+// answering while the file is written, and their outcome is taken when the worker is done. Every
+// other file operation first waits for such a save, with the event loop turning but the user's
+// input held back, and its own save is waited for the same way.
 
 #include "model/logbook.h"
 #include "platform/core/uiservices.h"
 
+#include <QObject>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,6 +40,9 @@ public:
     };
 
     explicit CBookFiles(CLogbook& logbook);
+    ~CBookFiles();
+    CBookFiles(const CBookFiles&) = delete;
+    CBookFiles& operator=(const CBookFiles&) = delete;
 
     // Opens path in place of the open book, asking when another program has it open and offering
     // the backup copy of a damaged file. True when a book from path is open afterwards; when the
@@ -42,12 +51,17 @@ public:
     // Saves to path for File New or Save As. True when saved.
     bool SaveAs(const std::u16string& path, SaveOrigin origin);
     // File Save: a failure is not reported, but a file changed on disk is replaced only when the
-    // user says so.
+    // user says so. Runs on the worker.
     void Save();
     // The save when another program comes to the front: asks nothing, never replaces a file changed
     // on disk or a damaged file a backup was read in place of, and tells the user of a change on
-    // disk when the program is active again (ShowPendingNotice).
+    // disk when the program is active again (ShowPendingNotice). Runs on the worker; asked for
+    // while a save runs, it saves again once that one is done.
     void AutoSave();
+    // A save on the worker has not been finished yet.
+    bool IsSaving() const { return m_logbook.IsSaving(); }
+    // Waits for a save on the worker and takes its outcome as the command that started it would.
+    void FinishRunningSave();
     void ShowPendingNotice();
     bool HasPendingNotice() const { return m_noticePending; }
     // Saves a modified book before it is closed or replaced. When it cannot be saved the user is
@@ -61,6 +75,22 @@ public:
     void RememberFolder(const std::u16string& path);
 
 private:
+    enum class Background
+    {
+        None,
+        Auto,
+        FileSave
+    };
+
+    // Starts a save of the book's own file on the worker; the refusal when it did not start.
+    std::optional<FileResult> StartInBackground(Background kind);
+    // The worker's word that it is done, on the windows' thread.
+    void OnSaveDone();
+    // What the command that started the save makes of its outcome; with again, an automatic save
+    // asked for meanwhile starts.
+    void TakeOutcome(Background kind, const FileResult& result, bool again);
+    // Runs the event loop, without the user's input, until the worker is done.
+    void WaitForWorker();
     FileResult OpenWithWait(const std::u16string& path, FileAccess access, bool backup);
     FileResult SaveWithWait(const std::u16string* path, const SaveOptions& options);
     bool ReportOpenFailure(const FileResult& result, OpenOrigin origin);
@@ -79,4 +109,9 @@ private:
     std::optional<Refusal> m_refusal;
     bool m_noticePending = false;
     bool m_noticeShown = false;
+    // Receives the worker's word; lives on the windows' thread.
+    QObject m_context;
+    Background m_running = Background::None;
+    bool m_autoSaveAgain = false;
+    bool m_waiting = false;
 };

@@ -21,6 +21,7 @@
 #include "values/datetime.h"
 #include "values/numbers.h"
 #include "widgets/vxbutton.h"
+#include "widgets/vxscrollbar.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -163,6 +164,7 @@ bool CMainView::Create(QWidget* parent)
     m_list->setIconSize(kRowIconSize);
     m_list->setTextElideMode(Qt::ElideRight);
     m_list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setVerticalScrollBar(new CVxScrollBar(Qt::Vertical, m_list));
     m_list->setModel(m_rows);
     QHeaderView* header = m_list->header();
     header->setStretchLastSection(false);

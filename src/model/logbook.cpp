@@ -14,13 +14,17 @@
 #include "xml/xmlwriter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <new>
 #include <optional>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -127,6 +131,7 @@ std::u16string CreatorText()
 
 void CLogbook::Clear()
 {
+    EndRunningSave();
     m_path.clear();
     m_file.clear();
     m_onDisk = {};
@@ -306,11 +311,13 @@ void CLogbook::Adopt(CLogbook& loaded)
 
 FileResult CLogbook::Open(std::u16string_view path, FileAccess access)
 {
+    EndRunningSave();
     return Load(path, false, access);
 }
 
 FileResult CLogbook::OpenBackup(std::u16string_view path, FileAccess access)
 {
+    EndRunningSave();
     return Load(path, true, access);
 }
 
@@ -329,24 +336,100 @@ std::unique_ptr<CSaveFile> CLogbook::CreateSaveFile(const std::string& path)
     return std::make_unique<CSaveFile>(path);
 }
 
-bool CLogbook::WriteDocument(bool gzip, int fd)
+// A save on its way: everything the worker needs, taken on the calling thread, and what became of
+// it. Only the worker touches it between the start of the thread and done.
+class CLogbook::CSaveJob
 {
-    std::unique_ptr<IXmlSink> sink = CreateSink(gzip, fd);
+public:
+    CSaveJob() = default;
+    CSaveJob(const CSaveJob&) = delete;
+    CSaveJob& operator=(const CSaveJob&) = delete;
+    ~CSaveJob()
+    {
+        if (worker.joinable()) {
+            worker.join();
+        }
+    }
+
+    // Backup, document, commit: the part of a save that takes time.
+    void Run(CLogbook& book) noexcept;
+
+    std::u16string path;
+    std::string file;
+    bool gzip = true;
+    // Where the file is copied before it is replaced; empty for no copy.
+    std::string backup;
+    std::unique_ptr<CSaveFile> save;
+    CBookLock lock;
+    bool ownLock = false;
+    // The book as it stood when the save started.
+    CLogSettings settings;
+    std::vector<CJump> jumps;
+    std::u16string creator;
+    COleDateTime modified;
+    std::function<void()> onDone;
+
+    FileProblem problem = FileProblem::None;
+    int systemError = 0;
+    std::atomic<bool> done{false};
+    std::thread worker;
+};
+
+void CLogbook::SaveJobDeleter::operator()(CSaveJob* job) const noexcept
+{
+    delete job;
+}
+
+void CLogbook::CSaveJob::Run(CLogbook& book) noexcept
+{
+    try {
+        int error = 0;
+        // A failed backup does not stop the save; only a source that is no file does.
+        if (!backup.empty() && CopyFileSafely(file, backup, error) == SaveFileError::NotRegular) {
+            problem = FileProblem::NotRegular;
+        } else if (!save->Open()) {
+            problem = save->GetError() == SaveFileError::NotRegular ? FileProblem::NotRegular
+                                                                     : FileProblem::WriteFailed;
+            systemError = save->GetSystemError();
+        } else if (!book.WriteDocument(*this)) {
+            problem = FileProblem::WriteFailed;
+            systemError = errno;
+        } else if (!save->Commit()) {
+            problem = FileProblem::WriteFailed;
+            systemError = save->GetSystemError();
+        }
+    } catch (const std::bad_alloc&) {
+        problem = FileProblem::NoMemory;
+    }
+    // The copy goes here, not on the thread that takes the outcome.
+    std::vector<CJump>().swap(jumps);
+    done.store(true, std::memory_order_release);
+    if (onDone) {
+        try {
+            onDone();
+        } catch (...) {
+            // Whoever waits for the save still sees done.
+        }
+    }
+}
+
+bool CLogbook::WriteDocument(const CSaveJob& job)
+{
+    std::unique_ptr<IXmlSink> sink = CreateSink(job.gzip, job.save->GetDescriptor());
     if (!sink) {
         return false;
     }
-    CXmlWriter writer(gzip ? CXmlWriter::Gzip : CXmlWriter::PlainFile);
+    CXmlWriter writer(job.gzip ? CXmlWriter::Gzip : CXmlWriter::PlainFile);
     if (!writer.Open(std::move(sink))) {
         return false;
     }
     writer.StartElement(schema::element::vtl, schema::attribute::version, schema::value::version,
-                        schema::attribute::creator, CreatorText(), schema::attribute::mod,
-                        FormatIsoUtc(COleDateTime::GetCurrentUtcTime()));
-    m_settings.Write(writer);
+                        schema::attribute::creator, job.creator, schema::attribute::mod, FormatIsoUtc(job.modified));
+    job.settings.Write(writer);
     writer.StartElement(schema::element::log, schema::attribute::size,
-                        IntToText(static_cast<int>(m_jumps.size()), true));
-    for (const std::unique_ptr<CJump>& jump : m_jumps) {
-        jump->Write(writer);
+                        IntToText(static_cast<int>(job.jumps.size()), true));
+    for (const CJump& jump : job.jumps) {
+        jump.Write(writer);
     }
     writer.EndElement();
     return writer.Close();
@@ -354,6 +437,20 @@ bool CLogbook::WriteDocument(bool gzip, int fd)
 
 FileResult CLogbook::SaveAs(std::u16string_view path, const SaveOptions& options)
 {
+    if (std::optional<FileResult> refusal = StartSaveAs(path, options)) {
+        return *std::move(refusal);
+    }
+    return FinishSave();
+}
+
+std::optional<FileResult> CLogbook::StartSaveAs(std::u16string_view pathView, const SaveOptions& options,
+                                                std::function<void()> onDone)
+{
+    // Copied first: the path may be the book's own, which finishing a running save rewrites.
+    const std::u16string path(pathView);
+    if (m_save) {
+        FinishSave();
+    }
     const std::string target = platform::Utf16ToUtf8(path);
     if (target.empty()) {
         return Refusal(path, FileProblem::WriteFailed);
@@ -381,56 +478,117 @@ FileResult CLogbook::SaveAs(std::u16string_view path, const SaveOptions& options
             return Refusal(path, FileProblem::ChangedOnDisk);
         }
     }
-    CBookLock lock;
-    const bool ownLock = m_lock.IsHeld() && fileio::IsSameFile(m_lock.GetBookPath(), file);
-    if (options.lock && !ownLock) {
+    std::unique_ptr<CSaveJob, SaveJobDeleter> job(new CSaveJob);
+    job->ownLock = m_lock.IsHeld() && fileio::IsSameFile(m_lock.GetBookPath(), file);
+    if (options.lock && !job->ownLock) {
         LockHolder holder;
-        if (lock.Acquire(file, false, holder) == CBookLock::Outcome::HeldElsewhere) {
+        if (job->lock.Acquire(file, false, holder) == CBookLock::Outcome::HeldElsewhere) {
             FileResult result = Refusal(path, FileProblem::Locked);
             result.holder = holder;
             return result;
         }
-        lock.RemoveLeftovers(BackupPathOf(file));
+        job->lock.RemoveLeftovers(BackupPathOf(file));
     }
     // The damaged file a backup was read in place of does not become the backup: the backup is
     // the good copy.
     const std::string backup = BackupPathOf(file);
     if (exists && !backup.empty() && !(ownFile && m_fromBackup)) {
-        int error = 0;
-        // A failed backup does not stop the save; only a source that is no file does.
-        if (CopyFileSafely(file, backup, error) == SaveFileError::NotRegular) {
-            return Refusal(path, FileProblem::NotRegular, strings::NotARegularFile);
-        }
+        job->backup = backup;
     }
-    if (!save->Open()) {
-        return save->GetError() == SaveFileError::NotRegular
-                   ? Refusal(path, FileProblem::NotRegular, strings::NotARegularFile)
-                   : Refusal(path, FileProblem::WriteFailed, 0, save->GetSystemError());
+    job->path = path;
+    job->file = file;
+    job->gzip = !HasPlainExtension(path);
+    job->save = std::move(save);
+    job->settings = m_settings;
+    job->jumps.reserve(m_jumps.size());
+    for (const std::unique_ptr<CJump>& jump : m_jumps) {
+        job->jumps.push_back(*jump);
     }
-    if (!WriteDocument(!HasPlainExtension(path), save->GetDescriptor())) {
-        return Refusal(path, FileProblem::WriteFailed, 0, errno);
+    job->creator = CreatorText();
+    job->modified = COleDateTime::GetCurrentUtcTime();
+    job->onDone = std::move(onDone);
+    CSaveJob& running = *job;
+    m_save = std::move(job);
+    m_savingAt = m_done;
+    try {
+        running.worker = std::thread([this, &running] { running.Run(*this); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the save is done here, as it was before there were workers.
+        running.Run(*this);
     }
-    if (!save->Commit()) {
-        return Refusal(path, FileProblem::WriteFailed, 0, save->GetSystemError());
+    return std::nullopt;
+}
+
+std::optional<FileResult> CLogbook::StartSave(const SaveOptions& options, std::function<void()> onDone)
+{
+    if (m_save) {
+        FinishSave();
     }
+    if (m_path.empty() || !IsModified()) {
+        return Refusal(m_path, FileProblem::Unchanged);
+    }
+    return StartSaveAs(std::u16string(m_path), options, std::move(onDone));
+}
+
+bool CLogbook::IsSaving() const
+{
+    return m_save != nullptr;
+}
+
+bool CLogbook::IsSaveDone() const
+{
+    return m_save != nullptr && m_save->done.load(std::memory_order_acquire);
+}
+
+FileResult CLogbook::FinishSave()
+{
+    if (!m_save) {
+        return Refusal(m_path, FileProblem::Unchanged);
+    }
+    if (m_save->worker.joinable()) {
+        m_save->worker.join();
+    }
+    const std::unique_ptr<CSaveJob, SaveJobDeleter> job = std::move(m_save);
+    const std::size_t savedAt = std::exchange(m_savingAt, kNever);
+    const std::u16string& path = job->path;
+    switch (job->problem) {
+    case FileProblem::None:
+        break;
+    case FileProblem::NotRegular:
+        return Refusal(path, FileProblem::NotRegular, strings::NotARegularFile);
+    case FileProblem::NoMemory:
+        return Refusal(path, FileProblem::NoMemory, strings::OutOfMemory);
+    default:
+        return Refusal(path, FileProblem::WriteFailed, 0, job->systemError);
+    }
+    CSaveFile& save = *job->save;
     FileResult result = Refusal(path, FileProblem::None);
-    if (save->GetFolderSync() == fileio::FolderSync::Failed) {
+    if (save.GetFolderSync() == fileio::FolderSync::Failed) {
         result.problem = FileProblem::NotDurable;
-        result.systemError = save->GetSystemError();
+        result.systemError = save.GetSystemError();
     }
     m_path = path;
-    m_file = file;
-    m_onDisk = save->GetIdentity();
-    MarkSaved();
+    m_file = job->file;
+    m_onDisk = save.GetIdentity();
+    // The file holds the book as it stood at the start; a step made since and not taken back
+    // leaves it modified, and one that replaced those steps leaves no step saved.
+    m_savedAt = savedAt;
     m_readOnly = false;
     m_fromBackup = false;
-    if (lock.IsHeld()) {
-        m_lock = std::move(lock);
-    } else if (!ownLock) {
+    if (job->lock.IsHeld()) {
+        m_lock = std::move(job->lock);
+    } else if (!job->ownLock) {
         m_lock.Release();
     }
     platform::Profile().WriteString(kGeneralSection, kLastFileEntry, m_path);
     return result;
+}
+
+void CLogbook::EndRunningSave()
+{
+    if (m_save) {
+        FinishSave();
+    }
 }
 
 std::u16string CLogbook::GetLastFile()
@@ -440,11 +598,10 @@ std::u16string CLogbook::GetLastFile()
 
 FileResult CLogbook::Save(const SaveOptions& options)
 {
-    if (m_path.empty() || !IsModified()) {
-        return Refusal(m_path, FileProblem::Unchanged);
+    if (std::optional<FileResult> refusal = StartSave(options)) {
+        return *std::move(refusal);
     }
-    const std::u16string path = m_path;
-    return SaveAs(path, options);
+    return FinishSave();
 }
 
 CJump* CLogbook::InsertInOrder(std::unique_ptr<CJump> jump)

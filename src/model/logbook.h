@@ -126,6 +126,27 @@ public:
     FileResult SaveAs(std::u16string_view path, const SaveOptions& options = {});
     // SaveAs(GetPath()) when a file is open and modified; problem Unchanged otherwise.
     FileResult Save(const SaveOptions& options = {});
+
+    // ---- saving on a worker thread, so that a window stays responsive
+
+    // SaveAs(path, options) with the writing, compressing, syncing and renaming on a worker
+    // thread: returns at once with nothing when the save runs, or the refusal when it could not
+    // start (the checks SaveAs makes before it writes). The worker writes a copy of the book as it
+    // stands now, so the book may be changed meanwhile. onDone, when given, is called on the worker
+    // once it has finished; FinishSave then takes the outcome. A save still running is finished
+    // first, so two saves never run at once.
+    std::optional<FileResult> StartSaveAs(std::u16string_view path, const SaveOptions& options = {},
+                                          std::function<void()> onDone = {});
+    // StartSaveAs(GetPath()) when a file is open and modified; the refusal Unchanged otherwise.
+    std::optional<FileResult> StartSave(const SaveOptions& options = {}, std::function<void()> onDone = {});
+    // A save was started and not yet finished.
+    bool IsSaving() const;
+    // The worker of the running save is done, so FinishSave returns at once.
+    bool IsSaveDone() const;
+    // Waits for the running save and takes its outcome as SaveAs does. The book counts as saved at
+    // the step its copy was taken at: a change made during the save leaves it modified, and taking
+    // that change back leaves it unmodified. Problem Unchanged when no save was started.
+    FileResult FinishSave();
     // The backup name of a book: the last three characters of its name replaced by "bak"; empty
     // when that would name another folder's file or the book itself.
     static std::string BackupPathOf(const std::string& path);
@@ -225,6 +246,7 @@ public:
 
 protected:
     // Creates the sink the document is written to (the temporary file open as fd); a seam for tests.
+    // Called on the save's worker thread.
     virtual std::unique_ptr<IXmlSink> CreateSink(bool gzip, int fd);
     // Creates the file that replaces the book on disk; a seam for tests.
     virtual std::unique_ptr<CSaveFile> CreateSaveFile(const std::string& path);
@@ -234,6 +256,13 @@ private:
     class CPlacement;
     class CContentSwap;
     class CSettingsSwap;
+
+    class CSaveJob;
+    // Defined beside the job, so that the parts of the book that never save need not know it.
+    struct SaveJobDeleter
+    {
+        void operator()(CSaveJob* job) const noexcept;
+    };
 
     static constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
 
@@ -247,7 +276,10 @@ private:
     void AddShares(const CJump& jump, std::int64_t sign);
     void RecomputeTotals();
     double ScaledDistance(std::int64_t total, bool inDisplayUnits) const;
-    bool WriteDocument(bool gzip, int fd);
+    // Writes the copy of the book the job holds; runs on the save's worker.
+    bool WriteDocument(const CSaveJob& job);
+    // Finishes a running save before the book is replaced; its outcome shows only in the book.
+    void EndRunningSave();
     // Reads file into this (empty) book; the outcome says what the reader found.
     FileResult ReadFile(const std::u16string& path, const std::string& file, bool gzip, fileio::FileIdentity* identity);
     FileResult Load(std::u16string_view path, bool fromBackup, FileAccess access);
@@ -289,5 +321,9 @@ private:
     std::vector<std::unique_ptr<CStep>> m_steps;
     std::size_t m_done = 0;
     std::size_t m_savedAt = kNever;
+    // The save running on a worker, and the count of made steps its copy holds (kNever once the
+    // steps taken back at that moment are gone).
+    std::unique_ptr<CSaveJob, SaveJobDeleter> m_save;
+    std::size_t m_savingAt = kNever;
     mutable std::vector<ILogbookObserver*> m_observers;
 };

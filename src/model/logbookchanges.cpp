@@ -226,7 +226,12 @@ private:
 
 CLogbook::CLogbook(const CPreferences* preferences) : m_preferences(preferences) {}
 
-CLogbook::~CLogbook() = default;
+CLogbook::~CLogbook()
+{
+    // The worker of a running save writes through this book's sink; it ends before the book does.
+    m_save.reset();
+}
+
 
 const CJump* CLogbook::AddJump(std::unique_ptr<CJump> jump)
 {
@@ -375,6 +380,9 @@ void CLogbook::Commit(std::unique_ptr<CStep> step) noexcept
     if (m_savedAt != kNever && m_savedAt > m_done) {
         m_savedAt = kNever;
     }
+    if (m_savingAt != kNever && m_savingAt > m_done) {
+        m_savingAt = kNever;
+    }
     m_steps.erase(m_steps.begin() + static_cast<std::ptrdiff_t>(m_done), m_steps.end());
     m_steps.push_back(std::move(step));
     ++m_done;
@@ -387,6 +395,7 @@ void CLogbook::ClearHistory() noexcept
     m_steps.clear();
     m_done = 0;
     m_savedAt = kNever;
+    m_savingAt = kNever;
 }
 
 void CLogbook::AddObserver(ILogbookObserver& observer) const

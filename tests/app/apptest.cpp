@@ -59,6 +59,15 @@ void Pump(int milliseconds)
     } while (!deadline.hasExpired());
 }
 
+bool AppTest::WaitForSave() const
+{
+    QDeadlineTimer deadline(10000);
+    while (Frame().GetFiles().IsSaving() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return !Frame().GetFiles().IsSaving();
+}
+
 AppTest::AppTest() : m_savedEditors(Editors())
 {
     // Every message records whether the jumper could see the program when it was shown.

@@ -89,6 +89,9 @@ protected:
     std::vector<std::string> Rows() const;
     // Selects a row of the list as a tap would, without opening anything.
     void SelectRow(int row) const;
+    // Runs the event loop until a save on the worker (the automatic save, File Save) is done and
+    // its outcome taken; false after ten seconds.
+    bool WaitForSave() const;
 
     platform::CFakePlatform fake;
     QTemporaryDir dir;

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 using namespace apptest;
 namespace commands = resources::commands;
@@ -30,8 +31,15 @@ protected:
         return Frame().GetCommandBar()->FindButton(command);
     }
 
-    // Simulates another program taking the foreground, and coming back.
-    static void LoseForeground() { emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive); }
+    // Simulates another program taking the foreground, and coming back. The automatic save that
+    // starts runs on the worker; unless told otherwise, the test waits for its outcome.
+    void LoseForeground(bool waitForSave = true) const
+    {
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+        if (waitForSave) {
+            EXPECT_TRUE(WaitForSave());
+        }
+    }
     static void RegainForeground() { emit qGuiApp->applicationStateChanged(Qt::ApplicationActive); }
 
     // A log book opened at start and then changed, so that it waits to be saved.
@@ -313,6 +321,7 @@ TEST_F(MainFrame, ActivationGoingToAnotherProgramSavesButToOwnWindowsDoesNot)
     Pump();
     QApplication::setActiveWindow(nullptr); // nothing of the program is active any more
     Pump();
+    EXPECT_TRUE(WaitForSave());
     EXPECT_FALSE(Logbook().IsModified());
 }
 
@@ -348,6 +357,92 @@ TEST_F(MainFrame, AFailingAutoSaveIsNotReported)
     LoseForeground();
     EXPECT_TRUE(Logbook().IsModified());
     EXPECT_TRUE(fake.messages.shown.empty());
+}
+
+// ---- the automatic save runs on the worker
+
+TEST_F(MainFrame, TheScreenAnswersDuringTheAutomaticSaveAndAChangeMadeThenIsSavedNext)
+{
+    StartModified();
+    const std::u16string path = Logbook().GetPath();
+    LoseForeground(false);
+    // The outcome is taken only once the event loop turns again: the save is still on its way.
+    ASSERT_TRUE(Frame().GetFiles().IsSaving());
+    Click(commands::List);
+    EXPECT_EQ(View().GetMode(), CMainView::JumpList);
+    const CJump* last = Logbook().GetAt(0);
+    ASSERT_TRUE(Logbook().RemoveJump(last));
+    EXPECT_TRUE(Frame().GetFiles().IsSaving());
+
+    ASSERT_TRUE(WaitForSave());
+    EXPECT_TRUE(Logbook().IsModified());
+    EXPECT_EQ(JumpsOnDisk(path), 1); // the book as it was when the save started
+    EXPECT_TRUE(fake.messages.shown.empty());
+    LoseForeground();
+    EXPECT_FALSE(Logbook().IsModified());
+    EXPECT_EQ(JumpsOnDisk(path), 0);
+}
+
+TEST_F(MainFrame, LosingTheForegroundAgainDuringASaveSavesOnceItEnds)
+{
+    StartModified();
+    const std::u16string path = Logbook().GetPath();
+    LoseForeground(false);
+    const CJump* last = Logbook().GetAt(0);
+    ASSERT_TRUE(Logbook().RemoveJump(last));
+    RegainForeground();
+    LoseForeground(false);
+    ASSERT_TRUE(WaitForSave());
+    EXPECT_FALSE(Logbook().IsModified());
+    EXPECT_EQ(JumpsOnDisk(path), 0);
+}
+
+TEST_F(MainFrame, ExitNewAndOpenWaitForARunningSaveAndSaveWhatChangedSince)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> leave;
+    };
+    const Case cases[] = {
+        {"exit", [this] { return Frame().close(); }},
+        {"new",
+         [this] {
+             fake.fileDialogs.answers = {PathOf(QStringLiteral("fresh.vtz"))};
+             return Frame().ExecuteCommand(commands::FileNew) && Logbook().GetPath() == PathOf(QStringLiteral("fresh.vtz"));
+         }},
+        {"open",
+         [this] {
+             fake.fileDialogs.answers = {WriteFile(QStringLiteral("other.vtl"), LogbookXml({{9, "2008-08-01", "Eloy"}}))};
+             return Frame().ExecuteCommand(commands::FileOpen) && Logbook().GetJumps().size() == 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.reset();
+        QFile::remove(dir.filePath(QStringLiteral("fresh.vtz")));
+        StartModified();
+        const std::u16string path = Logbook().GetPath();
+        LoseForeground(false);
+        const CJump* last = Logbook().GetAt(0);
+        ASSERT_TRUE(Logbook().RemoveJump(last));
+        EXPECT_TRUE(c.leave());
+        EXPECT_FALSE(Frame().GetFiles().IsSaving());
+        EXPECT_EQ(JumpsOnDisk(path), 0);
+        EXPECT_TRUE(fake.messages.shown.empty());
+    }
+}
+
+TEST_F(MainFrame, ExitDuringAnAutomaticSaveThatFailsTellsTheUserAndStays)
+{
+    StartModified();
+    ASSERT_TRUE(QDir(dir.path()).removeRecursively());
+    LoseForeground(false);
+    EXPECT_FALSE(Frame().close());
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_TRUE(Logbook().IsModified());
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_EQ(fake.messages.shown[0].text, u"The file could not be saved.");
 }
 
 // ---- closing and replacing a modified log book saves it first
@@ -561,6 +656,7 @@ TEST_F(MainFrame, ABookThatCannotBeReadAtStartUpIsNamedAndItsBackupOffered)
     EXPECT_EQ(file.readAll(), damaged);
     file.close();
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
+    EXPECT_TRUE(WaitForSave());
     EXPECT_FALSE(Logbook().IsModified());
     EXPECT_EQ(JumpsOnDisk(path), 3);
 }
@@ -631,6 +727,7 @@ TEST_F(MainFrame, ABookOpenInAnotherProgramIsOpenedAsTheJumperChooses)
     testfiles::ChangeBook(Logbook());
     fake.messages.shown.clear();
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
+    EXPECT_TRUE(WaitForSave());
     ASSERT_EQ(fake.messages.shown.size(), 1u);
     EXPECT_EQ(fake.messages.shown[0].text.substr(0, 40), u"The log book was opened read-only and is");
     EXPECT_TRUE(Logbook().IsModified());
@@ -665,6 +762,7 @@ TEST_F(MainFrame, AFileChangedOnDiskIsReplacedOnlyWhenTheJumperSaysSo)
     fake.messages.shown.clear();
     fake.messages.answers = {platform::MessageResult::No};
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
+    EXPECT_TRUE(WaitForSave());
     ASSERT_EQ(fake.messages.shown.size(), 1u);
     EXPECT_EQ(fake.messages.shown[0].buttons, platform::MessageButtons::YesNo);
     EXPECT_EQ(JumpsOnDisk(path), 2);

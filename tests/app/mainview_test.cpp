@@ -913,6 +913,7 @@ TEST_F(MainView, SaveIsEnabledOnlyForAModifiedFile)
     ASSERT_TRUE(Logbook().RemoveJump(jump));
     EXPECT_TRUE(enabled(commands::FileSave));
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
+    EXPECT_TRUE(WaitForSave());
     EXPECT_FALSE(Logbook().IsModified());
     CLogbook written;
     ASSERT_TRUE(written.Open(path));
@@ -935,6 +936,7 @@ TEST_F(MainView, FileMenuAndAcceleratorsReachTheView)
     EXPECT_TRUE(platform::FindMenuCommand(file, commands::FileSave)->isEnabled());
 
     QTest::keyClick(&Frame(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(WaitForSave());
     EXPECT_FALSE(Logbook().IsModified());
     QTest::keyClick(&Frame(), Qt::Key_O, Qt::ControlModifier);
     QTest::keyClick(&Frame(), Qt::Key_N, Qt::ControlModifier);

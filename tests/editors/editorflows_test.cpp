@@ -127,6 +127,7 @@ TEST_F(EditorFlows, FileNewLeadsThroughProfileEquipmentAndPreferences)
     EXPECT_TRUE(Logbook().IsModified());
 
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
+    EXPECT_TRUE(WaitForSave());
     CLogbook stored;
     ASSERT_TRUE(stored.Open(path));
     const CLogSettings& settings = stored.GetSettings();
@@ -185,6 +186,7 @@ TEST_F(EditorFlows, TheToolbarOpensTheTabbedEditorsAndTheStatisticsFollowThePref
     EXPECT_TRUE(Logbook().IsModified());
     EXPECT_NE(StatisticsValue(1), before);
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
+    EXPECT_TRUE(WaitForSave());
     CLogbook stored;
     ASSERT_TRUE(stored.Open(path));
     EXPECT_EQ(Logbook().GetTotalFreefallTime(), stored.GetTotalFreefallTime());

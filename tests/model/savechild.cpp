@@ -2,13 +2,18 @@
 // kill the process at any moment of the save.
 //
 // savechild SOURCE TARGET: prints "ready" once SOURCE is read, waits for one byte on its input,
-// then saves. Exit status 0 when saved, 1 when the save failed, 2 when SOURCE could not be read.
+// then saves on the worker thread while it changes the book and takes the change back, again and
+// again, as a jumper may during an automatic save. Exit status 0 when saved, 1 when the save
+// failed, 2 when SOURCE could not be read, 3 when the modified flag afterwards is wrong.
 
+#include "bookchange.h"
 #include "model/logbook.h"
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -27,5 +32,22 @@ int main(int argc, char** argv)
     if (::write(STDOUT_FILENO, "ready\n", 6) != 6 || ::read(STDIN_FILENO, &go, 1) != 1) {
         return 2;
     }
-    return book.SaveAs(platform::Utf8ToUtf16(argv[2])) ? 0 : 1;
+    if (const std::optional<FileResult> refused = book.StartSaveAs(platform::Utf8ToUtf16(argv[2]))) {
+        return 1;
+    }
+    // The file gets the book as it was read, whatever happens to the book meanwhile.
+    bool changed = false;
+    while (!book.IsSaveDone()) {
+        if (changed) {
+            book.Undo();
+        } else {
+            testfiles::ChangeBook(book);
+        }
+        changed = !changed;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!book.FinishSave()) {
+        return 1;
+    }
+    return book.IsModified() == changed ? 0 : 3;
 }
