@@ -186,6 +186,17 @@ TEST_F(ImportFlow, ATableChosenOrDroppedGoesToTheTableReview)
     Pump(50);
     EXPECT_EQ(reviews, 2);
     EXPECT_EQ(Logbook().GetJumps().size(), 3u);
+
+    // Dropped together with the folder it sits in, it is still the one table.
+    ASSERT_TRUE(Logbook().Undo());
+    const std::string folder = dir.filePath(QStringLiteral("export")).toStdString();
+    std::filesystem::create_directory(folder);
+    std::filesystem::rename(table, folder + "/export.txt");
+    platform::QueueModalStep(addAll);
+    Drop(Frame(), {folder + "/export.txt", folder});
+    Pump(50);
+    EXPECT_EQ(reviews, 3);
+    EXPECT_EQ(Logbook().GetJumps().size(), 3u);
     EXPECT_TRUE(fake.messages.shown.empty());
     platform::ClearModalSteps();
 }
