@@ -15,7 +15,7 @@ namespace
 // Enough for the header lines of either recording format and a table's header row.
 constexpr std::size_t kHeadBytes = 8 * 1024;
 
-// One name for a file however it was reached: a relative name, "..", a link, a folder above it.
+// One name for a file however it was named: relative, with "..", or through a link.
 std::filesystem::path CanonicalForm(const std::filesystem::path& path)
 {
     std::error_code ec;
