@@ -296,3 +296,21 @@ TEST_F(JumpFlows, UndoTakesBackASignatureFromTheSignListAndRedoSignsAgain)
     EXPECT_EQ(stored->GetAt(1)->GetSignature().GetSignerText(), u"Jo Instructor");
     EXPECT_EQ(stored->GetAt(1)->GetSignature().GetLines(), signature.GetLines());
 }
+
+// The home screen offers Sign again once the last signature is taken back.
+TEST_F(JumpFlows, UndoingTheLastSignatureOffersSignAgain)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice", true}, {2, "2008-06-02", "Eloy"}});
+    Start();
+    InSheet([&](CDlgJump& sheet) {
+        Sign(sheet, "Jo Instructor");
+        Command(commands::DialogOk);
+    });
+    Click(commands::Sign);
+    ASSERT_FALSE(Button(commands::Sign)->isEnabled());
+    QTest::keyClick(&Frame(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(View().GetMode(), CMainView::Buttons);
+    EXPECT_TRUE(Button(commands::Sign)->isEnabled());
+    QTest::keyClick(&Frame(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_FALSE(Button(commands::Sign)->isEnabled());
+}
