@@ -19,7 +19,6 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 namespace
 {
@@ -47,21 +46,6 @@ std::u16string ShortYearPattern()
         pattern.replace(at, 4, u"yy");
     }
     return pattern;
-}
-
-// The files once, in the order given: a card dropped together with one of its files lists it once.
-std::vector<CImportFile> CollectOnce(const std::vector<std::filesystem::path>& inputs)
-{
-    std::vector<CImportFile> unique;
-    std::set<std::filesystem::path> seen;
-    for (CImportFile& file : CollectImportFiles(inputs)) {
-        std::error_code ec;
-        const std::filesystem::path key = std::filesystem::weakly_canonical(file.path, ec);
-        if (seen.insert(ec ? file.path : key).second) {
-            unique.push_back(std::move(file));
-        }
-    }
-    return unique;
 }
 
 } // namespace
@@ -161,7 +145,7 @@ void CDlgImport::StartReading()
     // Reading a card can take a while: it runs on a thread of its own, and each recording comes
     // back through the event loop, so the screen stays responsive and shows the rows as they come.
     m_worker = QThread::create([this, inputs = m_inputs] {
-        const std::vector<CImportFile> files = CollectOnce(inputs);
+        const std::vector<CImportFile> files = CollectImportFiles(inputs);
         const std::size_t total = files.size();
         QMetaObject::invokeMethod(
             this, [this, total] { OnCounted(total); }, Qt::QueuedConnection);

@@ -89,6 +89,7 @@ std::vector<CImportFile> CollectCliInputs(const std::vector<std::string>& names,
         }
         files.insert(files.end(), found.begin(), found.end());
     }
+    KeepEachFileOnce(files);
     return files;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <system_error>
 
 namespace
@@ -13,6 +14,18 @@ namespace
 
 // Enough for the header lines of either recording format and a table's header row.
 constexpr std::size_t kHeadBytes = 8 * 1024;
+
+// One name for a file however it was named: relative, with "..", or through a link.
+std::filesystem::path CanonicalForm(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec) {
+        return path.lexically_normal();
+    }
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal() : canonical;
+}
 
 } // namespace
 
@@ -64,7 +77,21 @@ std::vector<CImportFile> CollectImportFiles(const std::vector<std::filesystem::p
                   [](const CImportFile& a, const CImportFile& b) { return a.path < b.path; });
         files.insert(files.end(), found.begin(), found.end());
     }
+    KeepEachFileOnce(files);
     return files;
+}
+
+void KeepEachFileOnce(std::vector<CImportFile>& files)
+{
+    std::set<std::filesystem::path> seen;
+    std::vector<CImportFile> once;
+    once.reserve(files.size());
+    for (CImportFile& file : files) {
+        if (seen.insert(CanonicalForm(file.path)).second) {
+            once.push_back(std::move(file));
+        }
+    }
+    files = std::move(once);
 }
 
 CTrackAnalysis AnalyseImportFile(const CImportFile& file)
@@ -76,13 +103,16 @@ CTrackAnalysis AnalyseImportFile(const CImportFile& file)
 
 ImportRoute ChooseImportRoute(const std::vector<CImportFile>& files)
 {
-    const auto tables = static_cast<std::size_t>(std::count_if(
-        files.begin(), files.end(), [](const CImportFile& file) { return file.kind == ImportFileKind::Table; }));
-    if (tables == 0) {
+    std::set<std::filesystem::path> tables;
+    std::set<std::filesystem::path> others;
+    for (const CImportFile& file : files) {
+        (file.kind == ImportFileKind::Table ? tables : others).insert(CanonicalForm(file.path));
+    }
+    if (tables.empty()) {
         return ImportRoute::Tracks;
     }
-    if (tables < files.size()) {
+    if (!others.empty()) {
         return ImportRoute::Mixed;
     }
-    return tables == 1 ? ImportRoute::Table : ImportRoute::SeveralTables;
+    return tables.size() == 1 ? ImportRoute::Table : ImportRoute::SeveralTables;
 }

@@ -33,8 +33,12 @@ CTrackAnalysis AnalyseImportFile(const CImportFile& file);
 
 // The files under the given paths: a file named stands for itself whatever it holds (so that a
 // wrong one is reported), a folder (a memory card) for every file anywhere below it that holds
-// something to import, in path order.
+// something to import, in path order. Each file comes once (see KeepEachFileOnce).
 std::vector<CImportFile> CollectImportFiles(const std::vector<std::filesystem::path>& inputs);
+
+// Drops the repeats of a file, keeping the first: a file named twice, by another spelling or
+// through a link, or named together with the folder it sits in, is one file.
+void KeepEachFileOnce(std::vector<CImportFile>& files);
 
 // Where a choice of files goes. Recordings are reviewed together, a table on its own.
 enum class ImportRoute
@@ -45,4 +49,5 @@ enum class ImportRoute
     Mixed          // a table together with other files
 };
 
+// A file that comes more than once counts once.
 ImportRoute ChooseImportRoute(const std::vector<CImportFile>& files);

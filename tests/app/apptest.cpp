@@ -128,14 +128,19 @@ std::u16string AppTest::UseLogbook(const std::vector<TestJump>& jumps, const std
     return path;
 }
 
-std::u16string AppTest::UseGeneratedLogbook(const GeneratorOptions& options, const QString& name)
+int AppTest::UseGeneratedLogbook(const GeneratorOptions& options, const QString& name,
+                                 const std::function<void(CLogbook&)>& more)
 {
     CLogbook book;
     GenerateLogbook(book, options);
+    const int lastGenerated = book.GetLastNumber();
+    if (more) {
+        more(book);
+    }
     const std::u16string path = PathOf(name);
     EXPECT_TRUE(book.SaveAs(path));
     fake.profile.WriteString(u"General", u"LastFile", path);
-    return path;
+    return lastGenerated;
 }
 
 void AppTest::Click(int command) const

@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -70,9 +71,10 @@ protected:
     // Writes a log book and makes it the one the program opens at start.
     std::u16string UseLogbook(const std::vector<TestJump>& jumps, const std::string& settings = {},
                               const QString& name = QStringLiteral("log.vtl"));
-    // Generates a log book, saves it and makes it the one the program opens at start.
-    std::u16string UseGeneratedLogbook(const GeneratorOptions& options,
-                                       const QString& name = QStringLiteral("log.vtz"));
+    // Generates a log book, saves it and makes it the one the program opens at start; more, when
+    // given, changes the book before it is saved. Returns the last generated number.
+    int UseGeneratedLogbook(const GeneratorOptions& options, const QString& name = QStringLiteral("log.vtz"),
+                            const std::function<void(CLogbook&)>& more = {});
 
     CMainFrame& Frame() const { return *app->GetMainFrame(); }
     CMainView& View() const { return Frame().GetView(); }

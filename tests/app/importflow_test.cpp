@@ -3,17 +3,22 @@
 // table of jumps chosen or dropped the same way goes to its own review.
 
 #include "app/dlgcsvimport.h"
+#include "bookdump.h"
 #include "importflowtest.h"
 #include "model/logbook.h"
 #include "platform/core/textconv.h"
+#include "platform/qt/commandbar.h"
+#include "platform/qt/popupmenu.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"
 
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
+#include <filesystem>
 #include <fstream>
 
 namespace commands = resources::commands;
@@ -181,6 +186,17 @@ TEST_F(ImportFlow, ATableChosenOrDroppedGoesToTheTableReview)
     Pump(50);
     EXPECT_EQ(reviews, 2);
     EXPECT_EQ(Logbook().GetJumps().size(), 3u);
+
+    // Dropped together with the folder it sits in, it is still the one table.
+    ASSERT_TRUE(Logbook().Undo());
+    const std::string folder = dir.filePath(QStringLiteral("export")).toStdString();
+    std::filesystem::create_directory(folder);
+    std::filesystem::rename(table, folder + "/export.txt");
+    platform::QueueModalStep(addAll);
+    Drop(Frame(), {folder + "/export.txt", folder});
+    Pump(50);
+    EXPECT_EQ(reviews, 3);
+    EXPECT_EQ(Logbook().GetJumps().size(), 3u);
     EXPECT_TRUE(fake.messages.shown.empty());
     platform::ClearModalSteps();
 }
@@ -215,6 +231,98 @@ TEST_F(ImportFlow, WithoutALogBookNothingIsRead)
     ASSERT_EQ(fake.messages.shown.size(), 1u);
     EXPECT_EQ(fake.messages.shown[0].text, LoadString(strings::ImportNoBook));
     EXPECT_FALSE(Logbook().HasPath());
+}
+
+// An import is one step: one Undo takes every added jump away and the home screen's numbers back,
+// one Redo adds them all again.
+class ImportUndo : public ImportFlow
+{
+protected:
+    struct Seen
+    {
+        std::string book;
+        std::array<std::u16string, CMainView::StatisticsRows> panel;
+    };
+    Seen Now() const { return {bookdump::Dump(Logbook()), View().GetStatistics().values}; }
+
+    void ExpectOneStep(const Seen& before, size_t added)
+    {
+        const Seen after = Now();
+        ASSERT_EQ(Logbook().GetJumps().size(), 2u + added);
+        ASSERT_NE(after.panel, before.panel);
+
+        QTest::keyClick(&Frame(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Logbook().GetJumps().size(), 2u);
+        EXPECT_EQ(bookdump::FirstDifference(Now().book, before.book), "");
+        EXPECT_EQ(Now().panel, before.panel);
+        EXPECT_FALSE(Logbook().IsModified());
+        QMenu& edit = *Frame().GetCommandBar()->GetMenus().at(1);
+        emit edit.aboutToShow();
+        EXPECT_FALSE(platform::FindMenuCommand(edit, commands::EditUndo)->isEnabled()) << "nothing before the import";
+
+        platform::FindMenuCommand(edit, commands::EditRedo)->trigger();
+        EXPECT_EQ(Logbook().GetJumps().size(), 2u + added);
+        EXPECT_EQ(bookdump::FirstDifference(Now().book, after.book), "");
+        EXPECT_EQ(Now().panel, after.panel);
+        EXPECT_TRUE(Logbook().IsModified());
+    }
+};
+
+TEST_F(ImportUndo, RealRecordingsChosenTogether)
+{
+    const std::filesystem::path tracks = VENTARI_SHARED_TRACKS;
+    std::vector<std::string> recordings;
+    if (std::filesystem::is_directory(tracks)) {
+        for (const auto& entry : std::filesystem::directory_iterator(tracks)) {
+            if (entry.path().extension() == ".csv") {
+                recordings.push_back(entry.path().string());
+            }
+        }
+    }
+    if (recordings.size() < 2) {
+        GTEST_SKIP() << "no real recordings at " << tracks.string();
+    }
+    std::sort(recordings.begin(), recordings.end());
+    StartWithBook();
+    const Seen before = Now();
+    std::string chosen;
+    for (const std::string& path : recordings) {
+        chosen += (chosen.empty() ? "" : "\n") + path;
+    }
+    fake.fileDialogs.answers.push_back(platform::Utf8ToUtf16(chosen));
+    size_t checked = 0;
+    Review([this] { Frame().ExecuteCommand(commands::FileImport); },
+           [&](CDlgImport& dialog) {
+               QTreeWidget& list = *dialog.GetList();
+               for (int row = 0; row < list.topLevelItemCount(); ++row) {
+                   checked += list.topLevelItem(row)->checkState(0) == Qt::Checked ? 1 : 0;
+               }
+               QTest::keyClick(&dialog, Qt::Key_Return);
+           });
+    ASSERT_GE(checked, 2u) << "several jumps in one import";
+    ExpectOneStep(before, checked);
+}
+
+TEST_F(ImportUndo, ATableOfSeveralJumps)
+{
+    StartWithBook();
+    const Seen before = Now();
+    const std::string table = dir.filePath(QStringLiteral("jumps.csv")).toStdString();
+    std::ofstream(table, std::ios::binary) << "Number,Date,Exit [m],Open [m],Freefall [s],Place\r\n"
+                                              "3,2024-06-01,4000,1000,60,Eloy\r\n"
+                                              "4,2024-06-02,3500,900,50,Eloy\r\n"
+                                              "5,2024-06-03,4200,1100,62,Gliwice\r\n";
+    platform::QueueModalStep([](QWidget& modal) {
+        auto* sheet = dynamic_cast<CDlgCsvImport*>(&modal);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->GetReview().jumps.size(), 3u);
+        sheet->OnCommand(platform::IDOK);
+    });
+    fake.fileDialogs.answers.push_back(platform::Utf8ToUtf16(table));
+    Frame().ExecuteCommand(commands::FileImport);
+    Pump();
+    EXPECT_FALSE(platform::HasModalSteps());
+    ExpectOneStep(before, 3);
 }
 
 } // namespace

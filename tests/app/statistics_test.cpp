@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <functional>
+#include <limits>
 #include <map>
 
 using namespace apptest;
@@ -402,9 +403,39 @@ TEST_F(Statistics, CurrencyWarningAfterFileOpen)
 
 // Generated books of every kind of jump: what the screen shows agrees with the book's own totals
 // and with its jumps, counted here one by one.
-class GeneratedStatistics : public Statistics, public ::testing::WithParamInterface<int>
+struct GeneratedCase
+{
+    const char* name;
+    int units; // 0 metric, 1 imperial
+    bool undated; // jumps without a date added after the generated ones
+};
+
+class GeneratedStatistics : public Statistics, public ::testing::WithParamInterface<GeneratedCase>
 {
 };
+
+// Jumps of every kind whose date was never given, numbered after the last.
+void AddUndatedJumps(CLogbook& book)
+{
+    const FallrateKind kinds[] = {FallrateKind::Import, FallrateKind::Manual, FallrateKind::Custom,
+                                  FallrateKind::Standard, FallrateKind::Vertical};
+    std::vector<std::unique_ptr<CJump>> jumps;
+    int number = book.GetLastNumber();
+    int ffTime = 37;
+    for (FallrateKind kind : kinds) {
+        ++number;
+        auto jump = std::make_unique<CJump>(number, CDateTimeTz(), COleDateTime(2020, 1, 1, 0, 0, 0));
+        CJumpFallrate& fallrate = jump->GetFallrate();
+        fallrate.SetKind(kind);
+        fallrate.SetExit(3000 + 123 * number % 1000);
+        fallrate.SetOpen(900 + number % 300);
+        if (kind == FallrateKind::Import || kind == FallrateKind::Manual) {
+            fallrate.SetFfTime(ffTime += 11);
+        }
+        jumps.push_back(std::move(jump));
+    }
+    book.AddJumps(std::move(jumps));
+}
 
 TEST_P(GeneratedStatistics, AgreeWithTheBook)
 {
@@ -413,25 +444,33 @@ TEST_P(GeneratedStatistics, AgreeWithTheBook)
     options.seed = 77;
     options.importPercent = 10;
     options.profilePoints = 20;
-    UseGeneratedLogbook(options);
-    fake.profile.WriteInt(u"Preferences", u"Units", GetParam());
+    const int lastGenerated = UseGeneratedLogbook(options, QStringLiteral("log.vtz"),
+                                                  GetParam().undated ? AddUndatedJumps : nullptr);
+    fake.profile.WriteInt(u"Preferences", u"Units", GetParam().units);
     fake.clock.utc = {2030, 1, 1, 12, 0, 0, 0};
     Start();
 
+    // Years in order, the jumps without a date after them.
+    constexpr int kNoDate = std::numeric_limits<int>::max();
     std::map<int, int> jumpsPerYear;
     std::map<int, long long> freefallPerYear;
+    std::map<int, long long> secondsPerYear;
     for (const auto& jump : Logbook().GetJumps()) {
-        ++jumpsPerYear[jump->GetDate().GetYear()];
-        freefallPerYear[jump->GetDate().GetYear()] += jump->GetFreefallDistance();
+        const int year = jump->GetNumber() > lastGenerated ? kNoDate : jump->GetDate().GetYear();
+        ++jumpsPerYear[year];
+        freefallPerYear[year] += jump->GetFreefallDistance();
+        secondsPerYear[year] += jump->GetFreefallTime(Logbook().GetSettings());
     }
+    ASSERT_EQ(jumpsPerYear.count(kNoDate), GetParam().undated ? 1u : 0u);
     WithStatistics([&](CDlgStatistics& sheet) {
         const TableRows rows = YearRows(sheet);
         ASSERT_EQ(rows.size(), jumpsPerYear.size() + 2); // the years, before the log book, total
         std::size_t row = 0;
         for (const auto& [year, jumps] : jumpsPerYear) {
             SCOPED_TRACE(year);
-            EXPECT_EQ(rows[row][0], std::to_string(year));
+            EXPECT_EQ(rows[row][0], year == kNoDate ? "No date" : std::to_string(year));
             EXPECT_EQ(QString::fromStdString(rows[row][1]).remove(u',').toInt(), jumps);
+            EXPECT_EQ(rows[row][2], CDlgStatistics::FormatSeconds(secondsPerYear[year]).toStdString());
             EXPECT_EQ(rows[row][3], sheet.FormatDistance(static_cast<double>(freefallPerYear[year])).toStdString());
             ++row;
         }
@@ -443,16 +482,25 @@ TEST_P(GeneratedStatistics, AgreeWithTheBook)
         const std::vector<CMonthCount>& months = sheet.GetMonthsPage().GetChart()->GetMonths();
         std::map<std::pair<int, int>, int> perMonth;
         for (const auto& jump : Logbook().GetJumps()) {
-            ++perMonth[{jump->GetDate().GetYear(), jump->GetDate().GetMonth()}];
+            if (jump->GetNumber() <= lastGenerated) {
+                ++perMonth[{jump->GetDate().GetYear(), jump->GetDate().GetMonth()}];
+            }
         }
+        int charted = 0;
         for (const CMonthCount& month : months) {
             const auto found = perMonth.find({month.year, month.month});
             EXPECT_EQ(month.jumps, found != perMonth.end() ? found->second : 0) << month.year << "-" << month.month;
+            charted += month.jumps;
         }
+        EXPECT_EQ(charted, static_cast<int>(Logbook().GetJumps().size()) - (GetParam().undated ? 5 : 0));
     });
     EXPECT_FALSE(Logbook().IsModified());
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, GeneratedStatistics, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(Books, GeneratedStatistics,
+                         ::testing::Values(GeneratedCase{"Metric", 0, false}, GeneratedCase{"Imperial", 1, false},
+                                           GeneratedCase{"MetricWithUndatedJumps", 0, true},
+                                           GeneratedCase{"ImperialWithUndatedJumps", 1, true}),
+                         [](const ::testing::TestParamInfo<GeneratedCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -192,6 +192,9 @@ TEST_F(ExchangeCli, ImportRefusalsAndUsageErrors)
         {{Path("book.vtz"), Path("table.csv"), Path("second.csv")},
          kCliRefused,
          Utf16ToUtf8(FormatString(strings::ImportSeveralTables, u"2"))},
+        {{Path("book.vtz"), Path("table.csv"), Path("second.csv"), Path("table.csv")},
+         kCliRefused,
+         Utf16ToUtf8(FormatString(strings::ImportSeveralTables, u"2"))},
         {{Path("book.vtz"), Path("table.csv"), recording},
          kCliRefused,
          Utf16ToUtf8(LoadString(strings::ImportTableWithOthers))},
@@ -264,6 +267,18 @@ TEST_F(ExchangeCli, ATableIsNotAddedToABookAnotherProgramHasOpen)
     }
     EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliOk) << err.str();
     EXPECT_EQ(JumpsOnDisk(), 3u);
+}
+
+// A table named again, or together with the folder it sits in, is the one table.
+TEST_F(ExchangeCli, ATableNamedTwiceIsOneTable)
+{
+    std::filesystem::create_directory(folder / "export");
+    testfiles::WriteBytes(folder / "export" / "table.csv", "Number,Date,Place\r\n7,2026-04-12,Eloy\r\n");
+    const std::string table = Path("export/table.csv");
+    for (const std::string& again : {table, Path("export"), Path("export/../export/table.csv")}) {
+        EXPECT_EQ(Run({"import", Path("book.vtz"), table, again, "--dry-run"}), kCliOk) << again << ": " << err.str();
+        EXPECT_EQ(out.str().rfind("Would add 1 jump to ", 0), 0u) << again << ": " << out.str();
+    }
 }
 
 TEST_F(ExchangeCli, ADryRunOfRecordingsAddsNothing)

@@ -1,4 +1,5 @@
 #include "apptest.h"
+#include "bookdump.h"
 #include "editors/dlgequipment.h"
 #include "editors/dlgequipments.h"
 #include "editors/dlgpreferences.h"
@@ -6,12 +7,14 @@
 #include "platform/qt/commandbar.h"
 #include "platform/qt/dialogbuilder.h"
 #include "platform/qt/modalwindow.h"
+#include "platform/qt/popupmenu.h"
 #include "resources/menus.h"
 #include "typing.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QLabel>
+#include <QMenu>
 #include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -224,3 +227,148 @@ TEST_F(EditorFlows, UndoTakesBackAPreferencesChangeAndTheStatisticsFollow)
     EXPECT_NE(StatisticsValue(1), before);
     EXPECT_TRUE(Logbook().IsModified());
 }
+
+namespace
+{
+
+// A Custom jump (freefall time from the Custom speed), a signed Manual jump, an unsigned one, one rig.
+const std::string kUndoBook =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><vtl version=\"1.2\"><settings>"
+    "<equipments><equipment n=\"1\" active=\"true\"><previousJumps>0</previousJumps><harness>Javelin</harness>"
+    "<mainCanopy>Sabre2</mainCanopy><mainSize>150</mainSize></equipment></equipments>"
+    "<previousJumps>100</previousJumps><previousDelay>3600</previousDelay></settings><log>"
+    "<jump n=\"1\" ts=\"2008-06-01T10:00:00+02\" mod=\"2008-06-01T12:00:00Z\"><dz>Eloy</dz>"
+    "<fallrate name=\"Custom\"/><exit>4000</exit><open>1000</open><equipment n=\"1\"/></jump>"
+    "<jump n=\"2\" ts=\"2008-06-02T10:00:00+02\" mod=\"2008-06-02T12:00:00Z\"><dz>Eloy</dz>"
+    "<fallrate name=\"Manual\"/><exit>3000</exit><open>900</open><ffTime>50</ffTime>"
+    "<signature name=\"Anna Nowak\"/></jump>"
+    "<jump n=\"3\" ts=\"2008-06-03T10:00:00+02\" mod=\"2008-06-03T12:00:00Z\"><dz>Gliwice</dz>"
+    "<fallrate name=\"Standard\"/><exit>4000</exit><open>1000</open></jump></log></vtl>";
+
+class UndoThroughTheWindows;
+
+// One change made through a window of the home screen.
+struct WindowChange
+{
+    const char* name;
+    void (UndoThroughTheWindows::*make)();
+    bool movesTotals; // the home screen's numbers change with it
+};
+
+class UndoThroughTheWindows : public EditorFlows, public ::testing::WithParamInterface<WindowChange>
+{
+public:
+    void ChangeProfile()
+    {
+        Next<CDlgUser>([&](CDlgUser& sheet) {
+            CDlgUserPageMembership& page = sheet.GetMembershipPage();
+            QTest::mouseClick(page.GetDlgItem(CDlgUserPageMembership::ExpiresId), Qt::LeftButton);
+            qobject_cast<QDateTimeEdit*>(page.GetDlgItem(CDlgUserPageMembership::ExpiryDateId))
+                ->setDate(QDate(2009, 4, 30));
+            Tap(commands::DialogOk);
+        });
+        Tap(commands::UserProfile);
+    }
+    void AddRig()
+    {
+        Next<CDlgEquipments>([&](CDlgEquipments& sheet) {
+            sheet.SetActivePage(1);
+            Next<CDlgEquipment>([&](CDlgEquipment& rig) {
+                Retype(rig.GetDlgItem(CDlgEquipment::HarnessId), "Vector");
+                Retype(rig.GetDlgItem(CDlgEquipment::MainId), "Spectre");
+                Tap(commands::DialogOk);
+            });
+            QTest::mouseClick(sheet.GetEquipmentsPage().GetDlgItem(CDlgEquipmentsPageEquipments::NewId),
+                              Qt::LeftButton);
+            Tap(commands::DialogOk);
+        });
+        Tap(commands::Equipment);
+    }
+    // The Custom speed, the previous jumps and their delay: every number of the panel moves.
+    void ChangePreferences()
+    {
+        Next<CDlgPreferences>([&](CDlgPreferences& dialog) {
+            Retype(dialog.GetDlgItem(CDlgPreferences::FallrateId), "100");
+            Retype(dialog.GetDlgItem(CDlgPreferences::PreviousJumpsId), "250");
+            Retype(dialog.GetDlgItem(CDlgPreferences::FreefallTimeId), "2:00:00");
+            Tap(commands::DialogOk);
+        });
+        Tap(commands::Preferences);
+    }
+    void DeleteFirstJump()
+    {
+        SelectRow(0);
+        fake.messages.answers = {platform::MessageResult::Yes};
+        ASSERT_TRUE(View().OnCommand(commands::DeleteJump));
+    }
+
+protected:
+    // Everything the user sees of the book: its values, the home screen's numbers and the list.
+    struct Seen
+    {
+        std::string book;
+        std::array<std::u16string, CMainView::StatisticsRows> panel;
+        std::vector<std::string> rows;
+    };
+    Seen Now() const { return {bookdump::Dump(Logbook()), View().GetStatistics().values, Rows()}; }
+    static void ExpectSame(const Seen& now, const Seen& expected)
+    {
+        EXPECT_EQ(bookdump::FirstDifference(now.book, expected.book), "");
+        EXPECT_EQ(now.panel, expected.panel);
+        EXPECT_EQ(now.rows, expected.rows);
+    }
+
+    QAction* EditEntry(int command) const
+    {
+        QMenu& edit = *Frame().GetCommandBar()->GetMenus().at(1);
+        emit edit.aboutToShow();
+        return platform::FindMenuCommand(edit, command);
+    }
+};
+
+} // namespace
+
+// Each change is one step: Ctrl+Z and the Edit menu take it back to what was there before, with the
+// home screen's numbers, and Redo makes it again.
+TEST_P(UndoThroughTheWindows, TakeBackAndRedoTheChange)
+{
+    const std::u16string path = WriteFile(QStringLiteral("log.vtl"), kUndoBook);
+    fake.profile.WriteString(u"General", u"LastFile", path);
+    Start();
+    ASSERT_TRUE(Frame().ExecuteCommand(commands::List));
+    const Seen before = Now();
+    (this->*GetParam().make)();
+    EXPECT_FALSE(HasModalSteps());
+    const Seen after = Now();
+    ASSERT_NE(after.book, before.book) << "nothing was changed";
+    ASSERT_TRUE(Logbook().IsModified());
+    EXPECT_EQ(after.panel != before.panel, GetParam().movesTotals);
+
+    QTest::keyClick(&Frame(), Qt::Key_Z, Qt::ControlModifier);
+    ExpectSame(Now(), before);
+    EXPECT_FALSE(Logbook().IsModified());
+    EXPECT_FALSE(EditEntry(commands::EditUndo)->isEnabled());
+    ASSERT_TRUE(EditEntry(commands::EditRedo)->isEnabled());
+
+    EditEntry(commands::EditRedo)->trigger();
+    ExpectSame(Now(), after);
+    EXPECT_TRUE(Logbook().IsModified());
+    EXPECT_FALSE(EditEntry(commands::EditRedo)->isEnabled());
+
+    EditEntry(commands::EditUndo)->trigger();
+    ExpectSame(Now(), before);
+    QTest::keyClick(&Frame(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ExpectSame(Now(), after);
+    // The file gets the change made again.
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
+    CLogbook stored;
+    ASSERT_TRUE(stored.Open(path));
+    EXPECT_EQ(bookdump::FirstDifference(bookdump::Dump(stored), after.book), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, UndoThroughTheWindows,
+                         ::testing::Values(WindowChange{"Profile", &UndoThroughTheWindows::ChangeProfile, false},
+                                           WindowChange{"Rig", &UndoThroughTheWindows::AddRig, false},
+                                           WindowChange{"Preferences", &UndoThroughTheWindows::ChangePreferences, true},
+                                           WindowChange{"Delete", &UndoThroughTheWindows::DeleteFirstJump, true}),
+                         [](const ::testing::TestParamInfo<WindowChange>& info) { return std::string(info.param.name); });

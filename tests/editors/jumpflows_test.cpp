@@ -7,12 +7,14 @@
 #include "platform/qt/commandbar.h"
 #include "platform/qt/dialogbuilder.h"
 #include "platform/qt/modalwindow.h"
+#include "platform/qt/popupmenu.h"
 #include "resources/menus.h"
 #include "typing.h"
 #include "widgets/vxbutton.h"
 #include "widgets/vxprofilechart.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
@@ -261,4 +263,54 @@ TEST_F(JumpFlows, UndoTakesBackWhatTheEditorStoredOneStepAtATime)
     const std::unique_ptr<CLogbook> stored = Stored();
     EXPECT_EQ(stored->GetAt(0)->GetPlace(), u"Skydive City");
     EXPECT_EQ(stored->GetAt(1)->GetNumber(), 5);
+}
+
+TEST_F(JumpFlows, UndoTakesBackASignatureFromTheSignListAndRedoSignsAgain)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}, {2, "2008-06-02", "Eloy"}, {3, "2008-06-03", "Eloy"}});
+    Start();
+    Click(commands::Sign);
+    const std::vector<std::string> unsignedRows = Rows();
+    InSheet([&](CDlgJump& sheet) {
+        Sign(sheet, "Jo Instructor");
+        Command(commands::DialogOk);
+    });
+    TapRow(1);
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"1|6/1/2008|Gliwice", "3|6/3/2008|Eloy"}));
+    const CSignature signature = Logbook().GetAt(1)->GetSignature();
+    ASSERT_FALSE(signature.GetLines().empty());
+
+    QTest::keyClick(&Frame(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(View().GetMode(), CMainView::SignList);
+    EXPECT_EQ(Rows(), unsignedRows);
+    EXPECT_FALSE(Logbook().GetAt(1)->IsSigned());
+    EXPECT_EQ(Logbook().CountUnsigned(), 3);
+    EXPECT_FALSE(Logbook().IsModified());
+
+    // Redo from the Edit menu brings the ink back, not only the signer's name.
+    QMenu& edit = *Frame().GetCommandBar()->GetMenus().at(1);
+    emit edit.aboutToShow();
+    platform::FindMenuCommand(edit, commands::EditRedo)->trigger();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1|6/1/2008|Gliwice", "3|6/3/2008|Eloy"}));
+    const std::unique_ptr<CLogbook> stored = Stored();
+    EXPECT_EQ(stored->GetAt(1)->GetSignature().GetSignerText(), u"Jo Instructor");
+    EXPECT_EQ(stored->GetAt(1)->GetSignature().GetLines(), signature.GetLines());
+}
+
+// The home screen offers Sign again once the last signature is taken back.
+TEST_F(JumpFlows, UndoingTheLastSignatureOffersSignAgain)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice", true}, {2, "2008-06-02", "Eloy"}});
+    Start();
+    InSheet([&](CDlgJump& sheet) {
+        Sign(sheet, "Jo Instructor");
+        Command(commands::DialogOk);
+    });
+    Click(commands::Sign);
+    ASSERT_FALSE(Button(commands::Sign)->isEnabled());
+    QTest::keyClick(&Frame(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(View().GetMode(), CMainView::Buttons);
+    EXPECT_TRUE(Button(commands::Sign)->isEnabled());
+    QTest::keyClick(&Frame(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_FALSE(Button(commands::Sign)->isEnabled());
 }

@@ -73,6 +73,43 @@ TEST_F(ImportFiles, AFolderGivesItsRecordingsAndTablesInPathOrder)
     EXPECT_EQ(files[1].kind, ImportFileKind::Table);
 }
 
+// A table dropped with the folder it sits in, or reached through a link, is one file.
+TEST_F(ImportFiles, AFileReachedTwiceComesOnce)
+{
+    const std::filesystem::path recording = folder / "card" / "24-08-10" / "12-05-07.CSV";
+    std::filesystem::create_directories(recording.parent_path());
+    std::filesystem::copy_file(Fixture("base.csv"), recording);
+    const std::filesystem::path table = folder / "export" / "jumps.csv";
+    std::filesystem::create_directories(table.parent_path());
+    testfiles::WriteBytes(table, "Number,Date\r\n1,2026-04-12\r\n");
+    const std::filesystem::path link = folder / "link.txt";
+    std::filesystem::create_symlink(table, link);
+    const struct
+    {
+        std::vector<std::filesystem::path> chosen;
+        std::vector<std::filesystem::path> files;
+        ImportRoute route;
+    } cases[] = {
+        {{table, folder / "export"}, {table}, ImportRoute::Table},
+        {{folder / "export", table}, {table}, ImportRoute::Table},
+        {{table, table}, {table}, ImportRoute::Table},
+        {{table, link}, {table}, ImportRoute::Table},
+        {{folder / "export" / ".." / "export" / "jumps.csv", table}, {folder / "export" / ".." / "export" / "jumps.csv"},
+         ImportRoute::Table},
+        {{folder / "card", recording}, {recording}, ImportRoute::Tracks},
+        {{folder}, {recording, table}, ImportRoute::Mixed}, // the link found beside them is the table again
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::vector<CImportFile> files = CollectImportFiles(cases[i].chosen);
+        std::vector<std::filesystem::path> paths;
+        for (const CImportFile& file : files) {
+            paths.push_back(file.path);
+        }
+        EXPECT_EQ(paths, cases[i].files) << "case " << i;
+        EXPECT_EQ(ChooseImportRoute(files), cases[i].route) << "case " << i;
+    }
+}
+
 TEST(ImportRoutes, RecordingsTogetherATableAlone)
 {
     const CImportFile track{"a.CSV", ImportFileKind::Track};
@@ -88,7 +125,10 @@ TEST(ImportRoutes, RecordingsTogetherATableAlone)
         {{track, other}, ImportRoute::Tracks}, // the review names what is no recording
         {{other}, ImportRoute::Tracks},
         {{table}, ImportRoute::Table},
-        {{table, table}, ImportRoute::SeveralTables},
+        {{table, {"other.csv", ImportFileKind::Table}}, ImportRoute::SeveralTables},
+        {{table, table}, ImportRoute::Table}, // the same file chosen twice
+        {{table, {"./jumps.csv", ImportFileKind::Table}, {"card/../jumps.csv", ImportFileKind::Table}},
+         ImportRoute::Table},
         {{track, table}, ImportRoute::Mixed},
         {{table, other}, ImportRoute::Mixed},
     };
