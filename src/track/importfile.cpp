@@ -42,6 +42,11 @@ ImportFileKind RecogniseImportContent(std::string_view head)
 
 ImportFileKind RecogniseImportFile(const std::filesystem::path& path)
 {
+    // Opening a pipe would wait for a writer that never comes.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return ImportFileKind::Other;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         return ImportFileKind::Other;

@@ -760,6 +760,11 @@ bool LooksLikeTrack(std::string_view head)
 bool ReadTrackFile(const std::filesystem::path& path, CTrackRecording& out, std::string& message)
 {
     std::error_code ec;
+    // Only a file of its own: a pipe or a device would hold the import up, or never end.
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        message = DescribeTrackReadError(TrackReadError::CannotOpen, path);
+        return false;
+    }
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (!ec && size > kMaxTrackFileBytes) {
         message = DescribeTrackReadError(TrackReadError::TooLarge, path);

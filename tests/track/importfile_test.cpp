@@ -2,9 +2,11 @@
 
 #include "testfiles.h"
 #include "track/importfile.h"
+#include "track/trackimport.h"
 #include "tracktest.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -46,6 +48,16 @@ TEST_F(ImportFiles, TheKindComesFromTheContentNotTheName)
         EXPECT_EQ(RecogniseImportFile(folder / c.name), c.kind) << c.name;
     }
     EXPECT_EQ(RecogniseImportFile(folder / "missing.csv"), ImportFileKind::Other);
+}
+
+TEST_F(ImportFiles, APipeIsRefusedWithoutWaitingForAWriter)
+{
+    const std::filesystem::path pipe = folder / "TRACK.CSV";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(RecogniseImportFile(pipe), ImportFileKind::Other);
+    const CTrackAnalysis analysis = AnalyseImportFile({pipe, ImportFileKind::Other});
+    EXPECT_FALSE(analysis.read);
+    EXPECT_NE(analysis.message.find("cannot be opened"), std::string::npos) << analysis.message;
 }
 
 TEST_F(ImportFiles, ATableHeaderLongerThanARecordingsIsStillSeen)
@@ -94,7 +106,8 @@ TEST_F(ImportFiles, AFileReachedTwiceComesOnce)
         {{folder / "export", table}, {table}, ImportRoute::Table},
         {{table, table}, {table}, ImportRoute::Table},
         {{table, link}, {table}, ImportRoute::Table},
-        {{folder / "export" / ".." / "export" / "jumps.csv", table}, {folder / "export" / ".." / "export" / "jumps.csv"},
+        {{folder / "export" / ".." / "export" / "jumps.csv", table},
+         {folder / "export" / ".." / "export" / "jumps.csv"},
          ImportRoute::Table},
         {{folder / "card", recording}, {recording}, ImportRoute::Tracks},
         {{folder}, {recording, table}, ImportRoute::Mixed}, // the link found beside them is the table again
