@@ -32,23 +32,29 @@ namespace
 constexpr char16_t kGeneralSection[] = u"General";
 constexpr char16_t kLastFileEntry[] = u"LastFile";
 
-bool HasPlainExtension(std::u16string_view path)
+// The extension, ".vtl" say, ignoring case.
+bool HasExtension(std::u16string_view path, std::u16string_view extension)
 {
-    if (path.size() < 4) {
+    if (path.size() < extension.size()) {
         return false;
     }
-    const std::u16string_view ext = path.substr(path.size() - 4);
-    constexpr char16_t kPlain[] = u".vtl";
-    for (std::size_t i = 0; i < 4; ++i) {
-        char16_t ch = ext[i];
-        if (ch >= u'A' && ch <= u'Z') {
-            ch = static_cast<char16_t>(ch - u'A' + u'a');
-        }
-        if (ch != kPlain[i]) {
-            return false;
-        }
-    }
-    return true;
+    const std::u16string_view ext = path.substr(path.size() - extension.size());
+    return std::equal(ext.begin(), ext.end(), extension.begin(), [](char16_t ch, char16_t wanted) {
+        return (ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch - u'A' + u'a') : ch) == wanted;
+    });
+}
+
+bool HasPlainExtension(std::u16string_view path)
+{
+    return HasExtension(path, u".vtl");
+}
+
+// Only a log book's name has a backup of its own: "season.csv" shares "season.bak" with the
+// book "season.vtz" it was exported from, and opening that copy under the table's name would let
+// the next save replace the table with a book.
+bool HasLogbookExtension(std::u16string_view path)
+{
+    return HasExtension(path, u".vtz") || HasPlainExtension(path);
 }
 
 FileResult Refusal(std::u16string_view path, FileProblem problem, unsigned messageId = 0, int systemError = 0)
@@ -247,7 +253,7 @@ FileResult CLogbook::Load(std::u16string_view path, bool fromBackup, FileAccess 
         FileResult result =
             loaded.ReadFile(name, fromBackup ? backup : file, fromBackup || !HasPlainExtension(path), &identity);
         if (!result) {
-            if (!fromBackup && IsDamage(result.problem)) {
+            if (!fromBackup && IsDamage(result.problem) && HasLogbookExtension(path)) {
                 result.backup = FindBackup(file);
             }
             Clear();

@@ -361,6 +361,7 @@ TEST_P(UndoThroughTheWindows, TakeBackAndRedoTheChange)
     ExpectSame(Now(), after);
     // The file gets the change made again.
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
+    EXPECT_TRUE(WaitForSave());
     CLogbook stored;
     ASSERT_TRUE(stored.Open(path));
     EXPECT_EQ(bookdump::FirstDifference(bookdump::Dump(stored), after.book), "");

@@ -524,30 +524,37 @@ TEST_F(LogbookFiles, OnlyADamagedFileWithABackupThatOpensGetsTheOffer)
     struct Case
     {
         const char* what;
+        const char* name;
         std::string book;
         std::string backup; // empty: none
         bool offered;
     };
     const std::string valid = ReadBytes(platform::Utf16ToUtf8(Fixture("reading-rules.vtl")));
+    const std::string cut = valid.substr(0, valid.size() / 2);
     const Case cases[] = {
-        {"damaged, backup opens", valid.substr(0, valid.size() / 2), valid, true},
-        {"not a log book, backup opens", "garbage", valid, true},
-        {"damaged, no backup", valid.substr(0, valid.size() / 2), "", false},
-        {"damaged, backup damaged too", valid.substr(0, valid.size() / 2), valid.substr(0, 40), false},
+        {"damaged, backup opens", "Jumps.vtl", cut, valid, true},
+        {"not a log book, backup opens", "Jumps.vtl", "garbage", valid, true},
+        {"damaged gzip book, backup opens", "Jumps.VTZ", "\x1f\x8b\x08", valid, true},
+        {"damaged, no backup", "Jumps.vtl", cut, "", false},
+        {"damaged, backup damaged too", "Jumps.vtl", cut, valid.substr(0, 40), false},
         // A file of a later version is whole: its backup is older, not better.
-        {"later version", ReadBytes(platform::Utf16ToUtf8(Fixture("version-1.3.vtl"))), valid, false},
+        {"later version", "Jumps.vtl", ReadBytes(platform::Utf16ToUtf8(Fixture("version-1.3.vtl"))), valid, false},
+        // A table exported beside the book shares its backup's name, but the backup is the book's.
+        {"a table beside the book", "Jumps.csv", "Number,Date,Place\r\n1,2026-04-12,Eloy\r\n", valid, false},
+        {"a cut table beside the book", "Jumps.txt", cut, valid, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(folder / "Jumps.bak");
-        WriteBytes(folder / "Jumps.vtl", c.book);
+        WriteBytes(folder / c.name, c.book);
         if (!c.backup.empty()) {
             WriteBytes(folder / "Jumps.bak", c.backup);
         }
         CLogbook reader;
-        const FileResult result = reader.Open(PathOf("Jumps.vtl"));
+        const FileResult result = reader.Open(PathOf(c.name));
         EXPECT_FALSE(result);
         EXPECT_EQ(result.backup.has_value(), c.offered);
+        fs::remove(folder / c.name);
     }
 }
 
