@@ -10,11 +10,13 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace
 {
 
-constexpr int kChunkSize = 2048;
+// Twice zlib's read-ahead, so that gzread inflates straight into the chunk.
+constexpr std::size_t kChunkSize = 128 * 1024;
 
 // Byte classes of the state machine; each state scans up to a byte of its stop class.
 enum : unsigned char
@@ -250,10 +252,10 @@ void CXmlParser::Reset()
     m_firstTag = true;
     m_stopped = false;
     m_encodingFixed = false;
-    m_tagName.clear();
-    m_attributeName.clear();
+    m_tagName.Clear();
+    m_attributeName.Clear();
     ClearAttributes();
-    m_text.clear();
+    m_text.Clear();
     m_carry.clear();
     m_depth = 0;
     m_tokenStart = -1;
@@ -280,7 +282,7 @@ void CXmlParser::Stop(XmlErrorKind kind, std::uint64_t offset)
 {
     if (m_error.kind == XmlErrorKind::None) {
         m_error.kind = kind;
-        m_error.tag = m_tagName;
+        m_error.tag = m_tagName.Get();
         m_error.offset = offset;
     }
 }
@@ -294,6 +296,9 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
         switch (m_state) {
         case Content: // between tags: line breaks, blanks, '<' or the first byte of a text
             if (c == '<') {
+                if (!CarriedTokenFits(position)) {
+                    return false;
+                }
                 m_tokenStart = position + 1;
                 m_carry.clear();
                 m_tagOffset = m_fed + static_cast<std::uint64_t>(position);
@@ -315,7 +320,9 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
             if (position == length) {
                 continue;
             }
-            TakeToken(m_text, data, position);
+            if (!TakeToken(m_text, data, position)) {
+                return false;
+            }
             if (data[position] == '<') {
                 m_tokenStart = position + 1;
                 m_tagOffset = m_fed + static_cast<std::uint64_t>(position);
@@ -337,19 +344,25 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
                     m_tokenStart = position + 1;
                     m_state = EndTagName;
                 } else {
-                    TakeToken(m_tagName, data, position);
+                    if (!TakeToken(m_tagName, data, position)) {
+                        return false;
+                    }
                     m_state = EmptyTagEnd;
                 }
             } else if (data[position] == '>') {
-                TakeToken(m_tagName, data, position);
+                if (!TakeToken(m_tagName, data, position)) {
+                    return false;
+                }
                 const bool accepted = OnStartTag();
-                m_tagName.clear();
+                m_tagName.Clear();
                 m_state = Content;
                 if (!accepted) {
                     return false;
                 }
             } else {
-                TakeToken(m_tagName, data, position);
+                if (!TakeToken(m_tagName, data, position)) {
+                    return false;
+                }
                 m_state = BeforeAttribute;
             }
             break;
@@ -360,10 +373,12 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
                 continue;
             }
             {
-                TakeToken(m_tagName, data, position);
+                if (!TakeToken(m_tagName, data, position)) {
+                    return false;
+                }
                 const bool accepted = OnEndTag();
-                m_tagName.clear();
-                m_text.clear();
+                m_tagName.Clear();
+                m_text.Clear();
                 m_state = Content;
                 if (!accepted) {
                     return false;
@@ -387,7 +402,7 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
                         accepted = OnEndTag();
                     }
                 }
-                m_tagName.clear();
+                m_tagName.Clear();
                 m_state = Content;
                 if (!accepted) {
                     return false;
@@ -404,7 +419,7 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
                 m_state = EmptyTagEnd;
             } else if (data[position] == '>') {
                 const bool accepted = OnStartTag();
-                m_tagName.clear();
+                m_tagName.Clear();
                 ClearAttributes();
                 m_state = Content;
                 if (!accepted) {
@@ -418,7 +433,7 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
         case BeforeAttribute: // blanks before an attribute name or '>'
             if (c == '>') {
                 const bool accepted = OnStartTag();
-                m_tagName.clear();
+                m_tagName.Clear();
                 ClearAttributes();
                 m_state = Content;
                 if (!accepted) {
@@ -436,14 +451,16 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
                 continue;
             }
             if (data[position] == '=') {
-                TakeToken(m_attributeName, data, position);
+                if (!TakeToken(m_attributeName, data, position)) {
+                    return false;
+                }
                 m_state = BeforeValue;
             } else {
                 // The carry goes too, or a name split over two chunks would reappear in the next text.
                 m_tokenStart = -1;
                 m_carry.clear();
                 const bool accepted = OnStartTag();
-                m_tagName.clear();
+                m_tagName.Clear();
                 ClearAttributes();
                 m_state = Content;
                 if (!accepted) {
@@ -466,8 +483,10 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
             if (position == length) {
                 continue;
             }
-            TakeToken(AttributeSlot(m_attributeName), data, position);
-            m_attributeName.clear();
+            if (!TakeToken(AttributeSlot(m_attributeName), data, position)) {
+                return false;
+            }
+            m_attributeName.Clear();
             m_state = AfterValue;
             break;
         }
@@ -479,7 +498,8 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
 
 bool CXmlParser::CarryOver(const char* data, std::ptrdiff_t length)
 {
-    // A pending token continues at the start of the next chunk.
+    // Tokens read from this chunk outlive it; a pending token continues at the start of the next.
+    KeepTokens();
     if (m_tokenStart < 0) {
         return true;
     }
@@ -495,76 +515,80 @@ bool CXmlParser::CarryOver(const char* data, std::ptrdiff_t length)
     return true;
 }
 
-void CXmlParser::TakeToken(std::string& target, const char* data, std::ptrdiff_t position)
+void CXmlParser::KeepTokens()
 {
+    m_tagName.Keep();
+    m_attributeName.Keep();
+    m_text.Keep();
+    for (std::size_t i = 0; i < m_attributeCount; ++i) {
+        m_attributes[i].name.Keep();
+        m_attributes[i].value.Keep();
+    }
+}
+
+bool CXmlParser::CarriedTokenFits(std::ptrdiff_t position)
+{
+    // Only the part in this chunk is left to count: the carried part was counted chunk by chunk.
+    if (m_carry.empty() || m_tokenStart < 0) {
+        return true;
+    }
+    const std::size_t part = static_cast<std::size_t>(position - m_tokenStart);
+    if (part > m_tokenLimit - std::min(m_tokenLimit, m_carry.size())) {
+        Stop(XmlErrorKind::TokenTooLong, m_fed + static_cast<std::uint64_t>(position));
+        return false;
+    }
+    return true;
+}
+
+bool CXmlParser::TakeToken(Token& target, const char* data, std::ptrdiff_t position)
+{
+    if (!CarriedTokenFits(position)) {
+        return false;
+    }
     const std::size_t start = static_cast<std::size_t>(m_tokenStart < 0 ? position : m_tokenStart);
     const std::size_t count = static_cast<std::size_t>(position) - start;
     if (m_carry.empty()) {
-        target.assign(data + start, count);
+        target.view = std::string_view(data + start, count);
+        target.owned = false;
     } else {
-        target.swap(m_carry);
-        target.append(data + start, count);
+        target.own.swap(m_carry);
+        target.own.append(data + start, count);
+        target.owned = true;
         m_carry.clear();
     }
     m_tokenStart = -1;
+    return true;
 }
 
-std::string& CXmlParser::AttributeSlot(const std::string& name)
+CXmlParser::Token& CXmlParser::AttributeSlot(const Token& name)
 {
-    // Appended as read and put in order once the tag is complete (SortAttributes): inserting each
-    // in place would cost time growing with the square of the count.
     if (m_attributeCount == m_attributes.size()) {
         m_attributes.emplace_back();
     }
     AttributeEntry& fresh = m_attributes[m_attributeCount];
-    fresh.name.assign(name);
-    fresh.value.clear();
+    // The name's own copy is reused by the next name, so an owned one is copied.
+    if (name.owned) {
+        fresh.name.own.assign(name.own);
+        fresh.name.owned = true;
+    } else {
+        fresh.name.view = name.view;
+        fresh.name.owned = false;
+    }
+    fresh.value.Clear();
     ++m_attributeCount;
     return fresh.value;
 }
 
-void CXmlParser::SortAttributes()
-{
-    if (m_attributeCount < 2) {
-        return;
-    }
-    const auto begin = m_attributes.begin();
-    const auto end = begin + static_cast<std::ptrdiff_t>(m_attributeCount);
-    const auto byName = [](const AttributeEntry& a, const AttributeEntry& b) { return a.name < b.name; };
-    if (m_attributeCount > 16) {
-        std::stable_sort(begin, end, byName);
-    } else {
-        // The file's tags have a few attributes, often in order already: sorted in place, without
-        // the buffer of a merge sort.
-        for (auto it = begin + 1; it != end; ++it) {
-            for (auto at = it; at != begin && byName(*at, *(at - 1)); --at) {
-                std::swap(*at, *(at - 1));
-            }
-        }
-    }
-    // A repeated name keeps its last value; the entries given up keep their storage past the count.
-    auto kept = begin;
-    for (auto run = begin; run != end;) {
-        auto next = run + 1;
-        while (next != end && next->name == run->name) {
-            ++next;
-        }
-        if (kept != next - 1) {
-            std::swap(*kept, *(next - 1));
-        }
-        ++kept;
-        run = next;
-    }
-    m_attributeCount = static_cast<std::size_t>(kept - begin);
-}
-
 const CXmlParser::AttributeEntry* CXmlParser::FindAttribute(std::string_view name) const
 {
-    const auto begin = m_attributes.begin();
-    const auto end = begin + static_cast<std::ptrdiff_t>(m_attributeCount);
-    const auto found = std::lower_bound(
-        begin, end, name, [](const AttributeEntry& entry, std::string_view key) { return entry.name < key; });
-    return found != end && found->name == name ? &*found : nullptr;
+    // A tag has a few attributes: a scan beats putting them in order. From the end, as a repeated
+    // name keeps its last value.
+    for (std::size_t i = m_attributeCount; i-- > 0;) {
+        if (m_attributes[i].name.Get() == name) {
+            return &m_attributes[i];
+        }
+    }
+    return nullptr;
 }
 
 CXmlHandler* CXmlParser::ResponsibleHandler() const
@@ -575,10 +599,10 @@ CXmlHandler* CXmlParser::ResponsibleHandler() const
 
 bool CXmlParser::OnStartTag()
 {
-    SortAttributes();
+    const std::string_view tagName = m_tagName.Get();
     if (m_firstTag) {
         m_firstTag = false;
-        if (m_tagName == "?xml") {
+        if (tagName == "?xml") {
             std::u16string encoding;
             if (GetAttribute("encoding", encoding)) {
                 if (m_encodingFixed) {
@@ -597,17 +621,34 @@ bool CXmlParser::OnStartTag()
     if (m_depth == m_stack.size()) {
         m_stack.emplace_back();
     }
-    m_stack[m_depth].name.assign(m_tagName);
+    m_stack[m_depth].name.assign(tagName);
     m_stack[m_depth].handler = handler;
     ++m_depth;
 
-    const bool accepted = handler->OnStartElement(*this, m_tagName);
+    const bool accepted = handler->OnStartElement(*this, tagName);
     if (!accepted && m_error.kind == XmlErrorKind::None) {
         Stop(XmlErrorKind::StartRefused, m_tagOffset);
-        m_error.attributes.reserve(m_attributeCount);
+        // In name order, a repeated name once with its last value.
+        std::vector<std::pair<std::string, std::string>>& attributes = m_error.attributes;
+        attributes.reserve(m_attributeCount);
         for (std::size_t i = 0; i < m_attributeCount; ++i) {
-            m_error.attributes.emplace_back(m_attributes[i].name, m_attributes[i].value);
+            attributes.emplace_back(m_attributes[i].name.Get(), m_attributes[i].value.Get());
         }
+        std::stable_sort(attributes.begin(), attributes.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        auto kept = attributes.begin();
+        for (auto run = attributes.begin(); run != attributes.end();) {
+            auto next = run + 1;
+            while (next != attributes.end() && next->first == run->first) {
+                ++next;
+            }
+            if (kept != next - 1) {
+                *kept = std::move(*(next - 1));
+            }
+            ++kept;
+            run = next;
+        }
+        attributes.erase(kept, attributes.end());
     }
     return accepted;
 }
@@ -615,14 +656,15 @@ bool CXmlParser::OnStartTag()
 bool CXmlParser::OnEndTag()
 {
     CXmlHandler* handler = ResponsibleHandler();
-    const bool accepted = handler->OnEndElement(*this, m_tagName);
+    const std::string_view tagName = m_tagName.Get();
+    const bool accepted = handler->OnEndElement(*this, tagName);
     // A mismatched end tag closes nothing; the element stays open and the parse fails at the end.
-    if (m_depth > 0 && m_stack[m_depth - 1].name == m_tagName) {
+    if (m_depth > 0 && m_stack[m_depth - 1].name == tagName) {
         --m_depth;
     }
     if (!accepted && m_error.kind == XmlErrorKind::None) {
         Stop(XmlErrorKind::EndRefused, m_tagOffset);
-        m_error.text = m_text;
+        m_error.text = m_text.Get();
     }
     return accepted;
 }
@@ -630,9 +672,10 @@ bool CXmlParser::OnEndTag()
 bool CXmlParser::Parse(IXmlSource& source)
 {
     Reset();
-    char chunk[kChunkSize];
+    const std::unique_ptr<char[]> spare(new char[kChunkSize]);
     for (;;) {
-        const std::ptrdiff_t count = source.Read(chunk, sizeof(chunk));
+        const char* chunk = nullptr;
+        const std::ptrdiff_t count = source.Next(chunk, spare.get(), kChunkSize);
         if (count < 0) {
             return false;
         }
@@ -703,7 +746,7 @@ bool CXmlParser::Finish()
     if (m_error.kind == XmlErrorKind::None) {
         // Named after the tag being read, or else the innermost element left open.
         m_error.kind = XmlErrorKind::Incomplete;
-        m_error.tag = !m_tagName.empty() || m_depth == 0 ? m_tagName : m_stack[m_depth - 1].name;
+        m_error.tag = !m_tagName.Get().empty() || m_depth == 0 ? std::string(m_tagName.Get()) : m_stack[m_depth - 1].name;
         m_error.offset = m_fed;
     }
     return false;
@@ -818,48 +861,48 @@ bool CXmlParser::GetAttribute(std::string_view name, std::u16string& out) const
     if (entry == nullptr) {
         return false;
     }
-    out = Decode(entry->value);
+    out = Decode(entry->value.Get());
     return true;
 }
 
 bool CXmlParser::GetAttributeBool(std::string_view name, bool& out) const
 {
     const AttributeEntry* entry = FindAttribute(name);
-    return entry != nullptr && ParseBoolText(entry->value, out);
+    return entry != nullptr && ParseBoolText(entry->value.Get(), out);
 }
 
 bool CXmlParser::GetAttributeInt(std::string_view name, int& out, bool allowNegative) const
 {
     const AttributeEntry* entry = FindAttribute(name);
-    return entry != nullptr && ParseIntText(entry->value, out, allowNegative);
+    return entry != nullptr && ParseIntText(entry->value.Get(), out, allowNegative);
 }
 
 bool CXmlParser::GetAttributeDouble(std::string_view name, double& out, bool allowNegative) const
 {
     const AttributeEntry* entry = FindAttribute(name);
-    return entry != nullptr && ParseDoubleText(entry->value, out, allowNegative);
+    return entry != nullptr && ParseDoubleText(entry->value.Get(), out, allowNegative);
 }
 
 std::u16string CXmlParser::GetText() const
 {
-    return Decode(m_text);
+    return Decode(m_text.Get());
 }
 
 bool CXmlParser::GetTextInt(int& out, bool allowNegative) const
 {
-    return ParseIntText(m_text, out, allowNegative);
+    return ParseIntText(m_text.Get(), out, allowNegative);
 }
 
 bool CXmlParser::GetTextDouble(double& out, bool allowNegative) const
 {
-    return ParseDoubleText(m_text, out, allowNegative);
+    return ParseDoubleText(m_text.Get(), out, allowNegative);
 }
 
 void CXmlParser::SetError(unsigned stringId, std::u16string_view argument)
 {
     m_error = XmlError{};
     m_error.kind = XmlErrorKind::Message;
-    m_error.tag = m_tagName;
+    m_error.tag = m_tagName.Get();
     m_error.offset = m_tagOffset;
     m_error.messageId = stringId;
     m_error.argument = argument;

@@ -25,6 +25,13 @@ public:
     virtual ~IXmlSource() = default;
     // Up to size bytes into buffer: their count, 0 at the end, -1 on a failure (see GetError).
     virtual std::ptrdiff_t Read(char* buffer, std::size_t size) = 0;
+    // The next bytes, in data: a buffer of the source's own or spare (size bytes) read into,
+    // readable until the next call. Their count, 0 at the end, -1 on a failure.
+    virtual std::ptrdiff_t Next(const char*& data, char* spare, std::size_t size)
+    {
+        data = spare;
+        return Read(spare, size);
+    }
     virtual XmlSourceError GetError() const = 0;
     // errno of a failure of the system, 0 otherwise.
     virtual int GetSystemError() const = 0;
