@@ -171,7 +171,8 @@ FileResult CLogbook::ReadFile(const std::u16string& path, const std::string& fil
     if (gzip) {
         unpacked.emplace(source);
     }
-    IXmlSource& input = gzip ? static_cast<IXmlSource&>(*unpacked) : source;
+    // Inflating the next part overlaps parsing the last one.
+    CReadAheadSource input(gzip ? static_cast<IXmlSource&>(*unpacked) : source);
     if (parser.Parse(input)) {
         // An empty file, or one without any element of a log book, is no log book: taking it for an
         // empty one would let the next save put it over the backup of the real one.
