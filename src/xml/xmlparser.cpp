@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace
@@ -199,21 +200,27 @@ bool IsTrimmed(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
 }
 
+// The number without its sign: one '-' first or last when negatives are allowed.
+std::string_view SplitSign(std::string_view raw, bool allowNegative, bool& negative)
+{
+    negative = false;
+    if (allowNegative && !raw.empty()) {
+        if (raw.front() == '-') {
+            negative = true;
+            raw.remove_prefix(1);
+        } else if (raw.back() == '-') {
+            negative = true;
+            raw.remove_suffix(1);
+        }
+    }
+    return raw;
+}
+
 // The digits of a number with its sign taken off: every byte a digit (or the one '.' when
 // allowed), and one '-' first or last when negatives are allowed.
 bool SplitNumber(std::string_view raw, bool allowNegative, bool allowPoint, std::string_view& digits, bool& negative)
 {
-    negative = false;
-    digits = raw;
-    if (allowNegative && !raw.empty()) {
-        if (raw.front() == '-') {
-            negative = true;
-            digits.remove_prefix(1);
-        } else if (raw.back() == '-') {
-            negative = true;
-            digits.remove_suffix(1);
-        }
-    }
+    digits = SplitSign(raw, allowNegative, negative);
     bool point = false;
     for (const char c : digits) {
         if (c >= '0' && c <= '9') {
@@ -954,21 +961,52 @@ bool ParseIntText(std::string_view raw, int& out, bool allowNegative)
 
 bool ParseDoubleText(std::string_view raw, double& out, bool allowNegative)
 {
-    std::string_view digits;
     bool negative;
-    if (!SplitNumber(raw, allowNegative, true, digits, negative)) {
+    const std::string_view digits = SplitSign(raw, allowNegative, negative);
+    // One pass checks the text and gathers its digits as a whole number and a count of decimals.
+    std::uint64_t whole = 0;
+    int significant = 0;
+    int decimals = 0;
+    bool point = false;
+    bool anyDigit = false;
+    bool exact = true; // every digit went into whole
+    for (const char c : digits) {
+        if (c >= '0' && c <= '9') {
+            anyDigit = true;
+            if (significant == 19) {
+                exact = false;
+                continue;
+            }
+            whole = whole * 10 + static_cast<unsigned>(c - '0');
+            significant += whole != 0 ? 1 : 0;
+            decimals += point ? 1 : 0;
+            continue;
+        }
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
         return false;
     }
     // A text of only a sign or a point has no digits and counts as zero.
-    if (digits.find_first_of("0123456789") == std::string_view::npos) {
+    if (!anyDigit) {
         out = 0.0;
         return true;
     }
+    // Both parts exact in a double: their quotient is the correctly rounded value, the same that
+    // from_chars gives. The short texts of a log book all go this way.
+    constexpr std::uint64_t kExactWhole = std::uint64_t{1} << 53;
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     double value = 0.0;
-    const char* const last = digits.data() + digits.size();
-    const auto [end, error] = std::from_chars(digits.data(), last, value, std::chars_format::fixed);
-    if (error != std::errc() || end != last) {
-        return false;
+    if (exact && whole <= kExactWhole && decimals < static_cast<int>(std::size(kPowersOfTen))) {
+        value = static_cast<double>(whole) / kPowersOfTen[decimals];
+    } else {
+        const char* const last = digits.data() + digits.size();
+        const auto [end, error] = std::from_chars(digits.data(), last, value, std::chars_format::fixed);
+        if (error != std::errc() || end != last) {
+            return false;
+        }
     }
     out = negative ? -value : value;
     return true;
