@@ -57,6 +57,12 @@ inline std::ptrdiff_t SkipTo(const char* data, std::ptrdiff_t position, std::ptr
 
 inline std::ptrdiff_t FindByte(const char* data, std::ptrdiff_t position, std::ptrdiff_t length, char byte)
 {
+    // Most values and names are short: a call of memchr costs more than looking at a few bytes.
+    for (const std::ptrdiff_t near = std::min(length, position + 24); position < near; ++position) {
+        if (data[position] == byte) {
+            return position;
+        }
+    }
     const void* found = std::memchr(data + position, byte, static_cast<std::size_t>(length - position));
     return found == nullptr ? length : static_cast<const char*>(found) - data;
 }
