@@ -67,6 +67,20 @@ inline std::ptrdiff_t FindByte(const char* data, std::ptrdiff_t position, std::p
     return found == nullptr ? length : static_cast<const char*>(found) - data;
 }
 
+// Names are a few bytes: compared in place, without a call of memcmp.
+inline bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Stands in for a missing handler so that a parse never calls through a null pointer.
 CXmlHandler& AcceptingHandler()
 {
@@ -597,7 +611,7 @@ const CXmlParser::AttributeEntry* CXmlParser::FindAttribute(std::string_view nam
     // A tag has a few attributes: a scan beats putting them in order. From the end, as a repeated
     // name keeps its last value.
     for (std::size_t i = m_attributeCount; i-- > 0;) {
-        if (m_attributes[i].name.Get() == name) {
+        if (SameName(m_attributes[i].name.Get(), name)) {
             return &m_attributes[i];
         }
     }
@@ -672,7 +686,7 @@ bool CXmlParser::OnEndTag()
     const std::string_view tagName = m_tagName.Get();
     const bool accepted = handler->OnEndElement(*this, tagName);
     // A mismatched end tag closes nothing; the element stays open and the parse fails at the end.
-    if (m_depth > 0 && m_stack[m_depth - 1].name == tagName) {
+    if (m_depth > 0 && SameName(m_stack[m_depth - 1].name, tagName)) {
         --m_depth;
     }
     if (!accepted && m_error.kind == XmlErrorKind::None) {
