@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -979,6 +981,50 @@ bool ParseIntText(std::string_view raw, int& out, bool allowNegative)
     return true;
 }
 
+namespace
+{
+
+// whole / 10^decimals correctly rounded, in integers, for a whole number below 10^19 and at most
+// 19 decimals: false when the platform has no 128-bit integers.
+bool DivideByPowerOfTen(std::uint64_t whole, int decimals, double& value)
+{
+#ifdef __SIZEOF_INT128__
+    if (whole == 0) {
+        value = 0.0;
+        return true;
+    }
+    std::uint64_t divisor = 1;
+    for (int i = 0; i < decimals; ++i) {
+        divisor *= 10;
+    }
+    // Shifted so that the quotient has 55 or 56 bits: two beyond a double's, and a remainder that
+    // tells whether anything lies below them.
+    const int wholeBits = 64 - std::countl_zero(whole);
+    const int divisorBits = 64 - std::countl_zero(divisor);
+    const int shift = std::max(0, 55 + divisorBits - wholeBits);
+    const unsigned __int128 shifted = static_cast<unsigned __int128>(whole) << shift;
+    const auto quotient = static_cast<std::uint64_t>(shifted / divisor);
+    const bool sticky = shifted % divisor != 0;
+    const int drop = 64 - std::countl_zero(quotient) - 53;
+    std::uint64_t mantissa = quotient >> drop;
+    const std::uint64_t rest = quotient & ((std::uint64_t{1} << drop) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+    // To nearest, a tie to even.
+    if (rest > half || (rest == half && (sticky || (mantissa & 1) != 0))) {
+        ++mantissa;
+    }
+    value = std::ldexp(static_cast<double>(mantissa), drop - shift);
+    return true;
+#else
+    (void)whole;
+    (void)decimals;
+    (void)value;
+    return false;
+#endif
+}
+
+} // namespace
+
 bool ParseDoubleText(std::string_view raw, double& out, bool allowNegative)
 {
     bool negative;
@@ -1014,14 +1060,15 @@ bool ParseDoubleText(std::string_view raw, double& out, bool allowNegative)
         return true;
     }
     // Both parts exact in a double: their quotient is the correctly rounded value, the same that
-    // from_chars gives. The short texts of a log book all go this way.
+    // from_chars gives. Most texts of a log book go this way, the longer ones of up to 19 digits
+    // through integers, and only the rest through from_chars.
     constexpr std::uint64_t kExactWhole = std::uint64_t{1} << 53;
     static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     double value = 0.0;
     if (exact && whole <= kExactWhole && decimals < static_cast<int>(std::size(kPowersOfTen))) {
         value = static_cast<double>(whole) / kPowersOfTen[decimals];
-    } else {
+    } else if (!exact || decimals > 19 || !DivideByPowerOfTen(whole, decimals, value)) {
         const char* const last = digits.data() + digits.size();
         const auto [end, error] = std::from_chars(digits.data(), last, value, std::chars_format::fixed);
         if (error != std::errc() || end != last) {

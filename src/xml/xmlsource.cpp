@@ -219,12 +219,12 @@ std::ptrdiff_t CReadAheadSource::Next(const char*& data, char* spare, std::size_
     }
     Buffer& buffer = m_buffers[m_next];
     m_changed.wait(lock, [&] { return buffer.full; });
-    if (m_failure) {
-        m_last = -1;
-        std::rethrow_exception(m_failure);
-    }
     if (buffer.count <= 0) {
+        // The thread's last read ends the bytes: the end, a failure, or what the source threw.
         m_last = buffer.count;
+        if (m_failure) {
+            std::rethrow_exception(m_failure);
+        }
         return m_last;
     }
     m_lent = m_next;

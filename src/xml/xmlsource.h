@@ -131,7 +131,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_stopping = false;
-    std::exception_ptr m_failure; // thrown by the other source on the thread
+    std::exception_ptr m_failure; // thrown by the other source in the thread's last read
     int m_next = 0;               // the buffer Next hands out next
     int m_lent = -1;              // the buffer handed out by the last call, until the next one
     std::ptrdiff_t m_last = 1;    // 0 or -1 once the end or a failure was handed out

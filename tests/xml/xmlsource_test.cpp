@@ -9,10 +9,13 @@
 #include "xmltestsupport.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -164,6 +167,7 @@ public:
     {
         if (m_done == m_total && m_ending != Ending::Never) {
             if (m_ending == Ending::Throw) {
+                threw = true;
                 throw std::bad_alloc();
             }
             m_error = m_ending == Ending::Failure ? XmlSourceError::Damaged : XmlSourceError::None;
@@ -181,6 +185,8 @@ public:
     }
     XmlSourceError GetError() const override { return m_error; }
     int GetSystemError() const override { return 0; }
+
+    std::atomic<bool> threw = false;
 
 private:
     std::size_t m_total;
@@ -258,8 +264,15 @@ TEST(XmlSource, ReadingAheadStopsWithTheReaderAndPassesOnWhatTheSourceThrew)
         EXPECT_EQ(ahead.Read(chunk, sizeof chunk), 10);
     }
 
+    // What the source threw is passed on where it threw: after the bytes it gave before, even when
+    // the thread got there long before the reader.
     CPatternSource throwing(1000, 1000, CPatternSource::Ending::Throw);
     CReadAheadSource ahead(throwing, true);
+    while (!throwing.threw) {
+        std::this_thread::yield();
+    }
+    // Time for the thread to put what was thrown beside its buffer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::vector<char> spare(100);
     const char* data = nullptr;
     EXPECT_EQ(ahead.Next(data, spare.data(), spare.size()), 1000);
