@@ -650,7 +650,10 @@ bool CXmlParser::OnStartTag()
     if (m_depth == m_stack.size()) {
         m_stack.emplace_back();
     }
-    m_stack[m_depth].name.assign(tagName);
+    // Siblings mostly share their name: the entry often holds it already.
+    if (!SameName(m_stack[m_depth].name, tagName)) {
+        m_stack[m_depth].name.assign(tagName);
+    }
     m_stack[m_depth].handler = handler;
     ++m_depth;
 
