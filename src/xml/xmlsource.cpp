@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <system_error>
 #include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -152,7 +153,14 @@ CReadAheadSource::CReadAheadSource(IXmlSource& source, bool onThread) : m_source
     for (Buffer& buffer : m_buffers) {
         buffer.bytes.reset(new char[kBufferSize]);
     }
-    m_worker = std::thread([this] { ReadAhead(); });
+    try {
+        m_worker = std::thread([this] { ReadAhead(); });
+    } catch (const std::system_error&) {
+        // No thread to be had (a limit of the system): read straight through instead.
+        for (Buffer& buffer : m_buffers) {
+            buffer.bytes.reset();
+        }
+    }
 }
 
 CReadAheadSource::~CReadAheadSource()
