@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -1016,7 +1015,15 @@ bool DivideByPowerOfTen(std::uint64_t whole, int decimals, double& value)
     if (rest > half || (rest == half && (sticky || (mantissa & 1) != 0))) {
         ++mantissa;
     }
-    value = std::ldexp(static_cast<double>(mantissa), drop - shift);
+    // mantissa * 2^(drop - shift), put together from its fields: the value is a normal number,
+    // between 10^-19 and 10^19.
+    int exponent = drop - shift;
+    if (mantissa == std::uint64_t{1} << 53) {
+        mantissa >>= 1;
+        ++exponent;
+    }
+    constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
+    value = std::bit_cast<double>((static_cast<std::uint64_t>(exponent + 52 + 1023) << 52) | (mantissa & kFraction));
     return true;
 #else
     (void)whole;
