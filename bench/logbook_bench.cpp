@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
-constexpr int kChunk = 2048; // the expat baseline's chunk size, as the reader had it
+constexpr int kChunk = 2048;                // the expat baseline's chunk size, as the reader had it
 constexpr unsigned kGzipBuffer = 64 * 1024; // zlib's read-ahead, as the reader sets it
 // Books this large keep only the size of their document: the saving is measured on smaller ones.
 constexpr int kLargestSaved = 10000;

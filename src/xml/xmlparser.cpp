@@ -318,19 +318,22 @@ void CXmlParser::Stop(XmlErrorKind kind, std::uint64_t offset)
 bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
 {
     using enum State;
+    // A local rather than the member, which the loop would read again after every call of a handler.
+    State state = m_state;
     std::ptrdiff_t position = 0;
     while (position < length) {
         const char c = data[position];
-        switch (m_state) {
+        switch (state) {
         case Content: // between tags: line breaks, blanks, '<' or the first byte of a text
             if (c == '<') {
                 if (!CarriedTokenFits(position)) {
+                    m_state = state;
                     return false;
                 }
                 m_tokenStart = position + 1;
                 m_carry.clear();
                 m_tagOffset = m_fed + static_cast<std::uint64_t>(position);
-                m_state = TagName;
+                state = TagName;
             } else if (c == ' ') {
                 if (m_tokenStart < 0) {
                     m_tokenStart = position;
@@ -339,7 +342,7 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
                 if (m_tokenStart < 0) {
                     m_tokenStart = position;
                 }
-                m_state = Text;
+                state = Text;
             }
             break;
 
@@ -349,14 +352,15 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
                 continue;
             }
             if (!TakeToken(m_text, data, position)) {
+                m_state = state;
                 return false;
             }
             if (data[position] == '<') {
                 m_tokenStart = position + 1;
                 m_tagOffset = m_fed + static_cast<std::uint64_t>(position);
-                m_state = TagName;
+                state = TagName;
             } else {
-                m_state = Content;
+                state = Content;
             }
             break;
 
@@ -370,28 +374,32 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
                 // last chunk means the '/' closes an empty-element tag.
                 if (m_tokenStart == position && m_carry.empty()) {
                     m_tokenStart = position + 1;
-                    m_state = EndTagName;
+                    state = EndTagName;
                 } else {
                     if (!TakeToken(m_tagName, data, position)) {
+                        m_state = state;
                         return false;
                     }
-                    m_state = EmptyTagEnd;
+                    state = EmptyTagEnd;
                 }
             } else if (data[position] == '>') {
                 if (!TakeToken(m_tagName, data, position)) {
+                    m_state = state;
                     return false;
                 }
                 const bool accepted = OnStartTag();
                 m_tagName.Clear();
-                m_state = Content;
+                state = Content;
                 if (!accepted) {
+                    m_state = state;
                     return false;
                 }
             } else {
                 if (!TakeToken(m_tagName, data, position)) {
+                    m_state = state;
                     return false;
                 }
-                m_state = BeforeAttribute;
+                state = BeforeAttribute;
             }
             break;
 
@@ -402,13 +410,15 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
             }
             {
                 if (!TakeToken(m_tagName, data, position)) {
+                    m_state = state;
                     return false;
                 }
                 const bool accepted = OnEndTag();
                 m_tagName.Clear();
                 m_text.Clear();
-                m_state = Content;
+                state = Content;
                 if (!accepted) {
+                    m_state = state;
                     return false;
                 }
             }
@@ -417,6 +427,7 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
         case EmptyTagEnd: // '/' inside a tag: only '>' may follow
             if (c != '>') {
                 Stop(XmlErrorKind::Malformed, m_fed + static_cast<std::uint64_t>(position));
+                m_state = state;
                 return false;
             }
             {
@@ -431,8 +442,9 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
                     }
                 }
                 m_tagName.Clear();
-                m_state = Content;
+                state = Content;
                 if (!accepted) {
+                    m_state = state;
                     return false;
                 }
             }
@@ -444,17 +456,18 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
                 continue;
             }
             if (data[position] == '/') {
-                m_state = EmptyTagEnd;
+                state = EmptyTagEnd;
             } else if (data[position] == '>') {
                 const bool accepted = OnStartTag();
                 m_tagName.Clear();
                 ClearAttributes();
-                m_state = Content;
+                state = Content;
                 if (!accepted) {
+                    m_state = state;
                     return false;
                 }
             } else {
-                m_state = BeforeAttribute;
+                state = BeforeAttribute;
             }
             break;
 
@@ -463,13 +476,14 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
                 const bool accepted = OnStartTag();
                 m_tagName.Clear();
                 ClearAttributes();
-                m_state = Content;
+                state = Content;
                 if (!accepted) {
+                    m_state = state;
                     return false;
                 }
             } else if (!Is(c, kSpace)) {
                 m_tokenStart = position;
-                m_state = AttributeName;
+                state = AttributeName;
             }
             break;
 
@@ -480,9 +494,10 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
             }
             if (data[position] == '=') {
                 if (!TakeToken(m_attributeName, data, position)) {
+                    m_state = state;
                     return false;
                 }
-                m_state = BeforeValue;
+                state = BeforeValue;
             } else {
                 // The carry goes too, or a name split over two chunks would reappear in the next text.
                 m_tokenStart = -1;
@@ -490,8 +505,9 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
                 const bool accepted = OnStartTag();
                 m_tagName.Clear();
                 ClearAttributes();
-                m_state = Content;
+                state = Content;
                 if (!accepted) {
+                    m_state = state;
                     return false;
                 }
             }
@@ -503,7 +519,7 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
                 continue;
             }
             m_tokenStart = position + 1;
-            m_state = Value;
+            state = Value;
             break;
 
         case Value: // 'value' up to the closing '"'
@@ -512,15 +528,17 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
                 continue;
             }
             if (!TakeToken(AttributeSlot(m_attributeName), data, position)) {
+                m_state = state;
                 return false;
             }
             m_attributeName.Clear();
-            m_state = AfterValue;
+            state = AfterValue;
             break;
         }
         ++position;
     }
 
+    m_state = state;
     return CarryOver(data, length);
 }
 
@@ -777,7 +795,8 @@ bool CXmlParser::Finish()
     if (m_error.kind == XmlErrorKind::None) {
         // Named after the tag being read, or else the innermost element left open.
         m_error.kind = XmlErrorKind::Incomplete;
-        m_error.tag = !m_tagName.Get().empty() || m_depth == 0 ? std::string(m_tagName.Get()) : m_stack[m_depth - 1].name;
+        m_error.tag =
+            !m_tagName.Get().empty() || m_depth == 0 ? std::string(m_tagName.Get()) : m_stack[m_depth - 1].name;
         m_error.offset = m_fed;
     }
     return false;

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <system_error>
 #include <fcntl.h>
+#include <system_error>
 #include <unistd.h>
 #include <zlib.h>
 

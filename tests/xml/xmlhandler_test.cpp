@@ -240,12 +240,31 @@ TEST(XmlTypedValues, DecimalsReadTheSameBitsAsFromChars)
     // The short form of a decimal takes a way of its own; every text must still come out as the
     // correctly rounded double, bit for bit: around 2^53, at 22 and 23 decimals, long digit runs.
     std::vector<std::string> texts = {
-        "9007199254740992", "9007199254740993", "9007199254740993.0", "900719925474099.3", "0.9007199254740993",
-        "1234567890123456789", "12345678901234567890", "0.0000000000000000000001", "0.00000000000000000000001",
-        "1.0000000000000000000001", "4.35", "0.3", "2.675", "1" + std::string(25, '0') + ".5",
-        "0.000" + std::string(40, '7'), "17976931348623157" + std::string(292, '0'), "9007199254740995",
-        "9999999999999999999", "0.9999999999999999999", "1844674407370955161.5", "18446744073709551615",
-        "4503599627370496.5", "4503599627370497.5", "1234.56999999999994", "0.00000000000000000001",
+        "9007199254740992",
+        "9007199254740993",
+        "9007199254740993.0",
+        "900719925474099.3",
+        "0.9007199254740993",
+        "1234567890123456789",
+        "12345678901234567890",
+        "0.0000000000000000000001",
+        "0.00000000000000000000001",
+        "1.0000000000000000000001",
+        "4.35",
+        "0.3",
+        "2.675",
+        "1" + std::string(25, '0') + ".5",
+        "0.000" + std::string(40, '7'),
+        "17976931348623157" + std::string(292, '0'),
+        "9007199254740995",
+        "9999999999999999999",
+        "0.9999999999999999999",
+        "1844674407370955161.5",
+        "18446744073709551615",
+        "4503599627370496.5",
+        "4503599627370497.5",
+        "1234.56999999999994",
+        "0.00000000000000000001",
     };
     std::mt19937_64 random(2008);
     for (int i = 0; i < 20000; ++i) {
@@ -263,8 +282,8 @@ TEST(XmlTypedValues, DecimalsReadTheSameBitsAsFromChars)
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
         double expected = 0.0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), expected,
-                                                  std::chars_format::fixed);
+        const auto [end, error] =
+            std::from_chars(text.data(), text.data() + text.size(), expected, std::chars_format::fixed);
         ASSERT_TRUE(error == std::errc() && end == text.data() + text.size());
         double out = 0.0;
         ASSERT_TRUE(ParseDoubleText(text, out, false));
