@@ -237,25 +237,6 @@ std::string_view SplitSign(std::string_view raw, bool allowNegative, bool& negat
     return raw;
 }
 
-// The digits of a number with its sign taken off: every byte a digit (or the one '.' when
-// allowed), and one '-' first or last when negatives are allowed.
-bool SplitNumber(std::string_view raw, bool allowNegative, bool allowPoint, std::string_view& digits, bool& negative)
-{
-    digits = SplitSign(raw, allowNegative, negative);
-    bool point = false;
-    for (const char c : digits) {
-        if (c >= '0' && c <= '9') {
-            continue;
-        }
-        if (c == '.' && allowPoint && !point) {
-            point = true;
-            continue;
-        }
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool CXmlHandler::OnStartElement(CXmlParser&, std::string_view)
@@ -979,16 +960,17 @@ bool ParseBoolText(std::string_view raw, bool& out)
 
 bool ParseIntText(std::string_view raw, int& out, bool allowNegative)
 {
-    std::string_view digits;
     bool negative;
-    if (!SplitNumber(raw, allowNegative, false, digits, negative)) {
-        return false;
-    }
+    const std::string_view digits = SplitSign(raw, allowNegative, negative);
     // The magnitude of INT_MIN; anything beyond it cannot be an int either way.
     constexpr std::int64_t kLimit = static_cast<std::int64_t>(INT_MAX) + 1;
     std::int64_t value = 0;
     for (const char c : digits) {
-        value = value * 10 + (c - '0');
+        const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+        if (digit > 9) {
+            return false;
+        }
+        value = value * 10 + digit;
         if (value > kLimit) {
             return false;
         }
@@ -1058,29 +1040,47 @@ bool ParseDoubleText(std::string_view raw, double& out, bool allowNegative)
 {
     bool negative;
     const std::string_view digits = SplitSign(raw, allowNegative, negative);
-    // One pass checks the text and gathers its digits as a whole number and a count of decimals.
+    // One pass checks the text and gathers its digits as a whole number and a count of decimals;
+    // zeros before the first other digit are not among the 19 a whole number holds.
+    const char* p = digits.data();
+    const char* const end = p + digits.size();
     std::uint64_t whole = 0;
     int significant = 0;
     int decimals = 0;
-    bool point = false;
     bool anyDigit = false;
     bool exact = true; // every digit went into whole
-    for (const char c : digits) {
-        if (c >= '0' && c <= '9') {
-            anyDigit = true;
-            if (significant == 19) {
-                exact = false;
-                continue;
+    const auto takeDigits = [&](bool fraction) {
+        for (; p < end; ++p) {
+            const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (digit > 9) {
+                return;
             }
-            whole = whole * 10 + static_cast<unsigned>(c - '0');
-            significant += whole != 0 ? 1 : 0;
-            decimals += point ? 1 : 0;
-            continue;
+            anyDigit = true;
+            if (significant < 19) {
+                whole = whole * 10 + digit;
+                ++significant;
+                decimals += fraction ? 1 : 0;
+            } else {
+                exact = false;
+            }
         }
-        if (c == '.' && !point) {
-            point = true;
-            continue;
+    };
+    const auto skipZeros = [&](bool fraction) {
+        for (; p < end && *p == '0'; ++p) {
+            anyDigit = true;
+            decimals += fraction ? 1 : 0;
         }
+    };
+    skipZeros(false);
+    takeDigits(false);
+    if (p < end && *p == '.') {
+        ++p;
+        if (whole == 0) {
+            skipZeros(true);
+        }
+        takeDigits(true);
+    }
+    if (p != end) {
         return false;
     }
     // A text of only a sign or a point has no digits and counts as zero.
