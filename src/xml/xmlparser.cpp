@@ -1000,8 +1000,8 @@ bool DivideByPowerOfTen(std::uint64_t whole, int decimals, double& value)
     for (int i = 0; i < decimals; ++i) {
         divisor *= 10;
     }
-    // Shifted so that the quotient has 55 or 56 bits: two beyond a double's, and a remainder that
-    // tells whether anything lies below them.
+    // Shifted so that the quotient has at least 55 bits, two beyond a double's, and a remainder
+    // that tells whether anything lies below them.
     const int wholeBits = 64 - std::countl_zero(whole);
     const int divisorBits = 64 - std::countl_zero(divisor);
     const int shift = std::max(0, 55 + divisorBits - wholeBits);

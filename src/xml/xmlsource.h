@@ -138,5 +138,5 @@ private:
     // Pending bytes of a lent buffer that Read has not copied out yet.
     const char* m_pending = nullptr;
     std::size_t m_pendingCount = 0;
-    std::thread m_worker; // last: started once everything above is set up
+    std::thread m_worker; // joined by the destructor, before the buffers go
 };
