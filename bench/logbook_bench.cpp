@@ -1,6 +1,7 @@
-// Loading and saving a log book, each beside a baseline measured in the same run on the same bytes:
-// for loading, zlib inflate plus a bare expat parse of the same file; for saving, zlib level-9
-// compression of the same document in memory. The ratios are printed at the end.
+// Loading and saving a log book, each beside baselines measured in the same run on the same bytes:
+// for loading, zlib inflate alone, inflate plus a bare expat parse, and inflate plus a pugixml
+// DOM parse (when pugixml is installed) of the same file; for saving, zlib level-9 compression of
+// the same document in memory. The ratios are printed at the end.
 
 #include "benchsupport.h"
 #include "model/logbook.h"
@@ -14,6 +15,9 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#ifdef VENTARI_HAVE_PUGIXML
+#include <pugixml.hpp>
+#endif
 #include <string>
 #include <vector>
 #include <zlib.h>
@@ -23,13 +27,17 @@ namespace fs = std::filesystem;
 namespace
 {
 
-constexpr int kChunk = 2048; // the reader's chunk size, used by the baseline as well
+constexpr int kChunk = 2048;                // the expat baseline's chunk size, as the reader had it
+constexpr unsigned kGzipBuffer = 64 * 1024; // zlib's read-ahead, as the reader sets it
+// Books this large keep only the size of their document: the saving is measured on smaller ones.
+constexpr int kLargestSaved = 10000;
 
 struct Corpus
 {
     std::unique_ptr<CLogbook> book;
     std::string vtz; // the saved file, UTF-8 path
-    std::string xml; // its document
+    std::string xml; // its document, up to kLargestSaved jumps
+    std::size_t xmlBytes = 0;
     std::size_t gzipBytes = 0;
 };
 
@@ -67,14 +75,18 @@ Corpus& GetCorpus(int jumps)
         const std::string gz = ReadBytes(corpus.vtz);
         corpus.gzipBytes = gz.size();
         corpus.xml = Inflate(gz);
+        corpus.xmlBytes = corpus.xml.size();
+        if (jumps > kLargestSaved) {
+            std::string().swap(corpus.xml);
+        }
     }
     return corpus;
 }
 
 void SetCounters(benchmark::State& state, const Corpus& corpus)
 {
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(corpus.xml.size()));
-    state.counters["xml_MB"] = static_cast<double>(corpus.xml.size()) / 1e6;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(corpus.xmlBytes));
+    state.counters["xml_MB"] = static_cast<double>(corpus.xmlBytes) / 1e6;
     state.counters["gz_MB"] = static_cast<double>(corpus.gzipBytes) / 1e6;
 }
 
@@ -147,6 +159,65 @@ void OpenBaseline(benchmark::State& state)
     SetCounters(state, corpus);
 }
 
+// zlib alone: the file read through gzread with the reader's read-ahead, the bytes thrown away.
+void InflateBaseline(benchmark::State& state)
+{
+    Corpus& corpus = GetCorpus(static_cast<int>(state.range(0)));
+    std::vector<char> buffer(kGzipBuffer);
+    for (auto _ : state) {
+        gzFile file = gzopen(corpus.vtz.c_str(), "rb");
+        if (file == nullptr) {
+            state.SkipWithError("gzopen failed");
+            break;
+        }
+        gzbuffer(file, kGzipBuffer);
+        std::size_t total = 0;
+        int got = 0;
+        while ((got = gzread(file, buffer.data(), kGzipBuffer)) > 0) {
+            total += static_cast<std::size_t>(got);
+        }
+        gzclose(file);
+        if (got < 0 || total != corpus.xmlBytes) {
+            state.SkipWithError("inflate failed");
+            break;
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    SetCounters(state, corpus);
+}
+
+#ifdef VENTARI_HAVE_PUGIXML
+// The whole document inflated into one buffer and parsed in place into pugixml's DOM.
+void DomBaseline(benchmark::State& state)
+{
+    Corpus& corpus = GetCorpus(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto document = std::make_unique<pugi::xml_document>();
+        gzFile file = gzopen(corpus.vtz.c_str(), "rb");
+        if (file == nullptr) {
+            state.SkipWithError("gzopen failed");
+            break;
+        }
+        gzbuffer(file, kGzipBuffer);
+        // pugixml's own buffer, so that the document owns it as load_file would.
+        const std::size_t size = corpus.xmlBytes;
+        void* bytes = pugi::get_memory_allocation_function()(size);
+        const int got = gzread(file, bytes, static_cast<unsigned>(size));
+        gzclose(file);
+        if (got != static_cast<int>(size) ||
+            !document->load_buffer_inplace_own(bytes, size, pugi::parse_default, pugi::encoding_utf8)) {
+            state.SkipWithError("baseline parse failed");
+            break;
+        }
+        benchmark::DoNotOptimize(document->first_child());
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+    SetCounters(state, corpus);
+}
+#endif
+
 void SaveAs(benchmark::State& state)
 {
     Corpus& corpus = GetCorpus(static_cast<int>(state.range(0)));
@@ -174,8 +245,21 @@ void SaveBaseline(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    for (const int jumps : {1000, 10000}) {
+    for (const int jumps : {1000, 10000, 100000}) {
         benchmark::RegisterBenchmark("Open", Open)->Arg(jumps)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark("InflateBaseline", InflateBaseline)
+            ->Arg(jumps)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+#ifdef VENTARI_HAVE_PUGIXML
+        benchmark::RegisterBenchmark("DomBaseline", DomBaseline)
+            ->Arg(jumps)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+#endif
+        if (jumps > kLargestSaved) {
+            continue;
+        }
         benchmark::RegisterBenchmark("OpenBaseline", OpenBaseline)
             ->Arg(jumps)
             ->Unit(benchmark::kMillisecond)
@@ -190,10 +274,16 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    CRatioReporter reporter("mean", 0);
+    CRatioReporter reporter("mean", 15);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     reporter.PrintRatio("load", "Open", "OpenBaseline", 1.0);
+    reporter.PrintRatio("load vs inflate", "Open", "InflateBaseline", 2.0);
+#ifdef VENTARI_HAVE_PUGIXML
+    reporter.PrintRatio("load vs DOM", "Open", "DomBaseline", 1.0);
+#else
+    std::printf("load vs DOM: skipped, pugixml not installed (libpugixml-dev)\n");
+#endif
     reporter.PrintRatio("save", "SaveAs", "SaveBaseline", 1.1);
     benchmark::Shutdown();
     std::error_code ignored;

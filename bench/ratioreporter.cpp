@@ -31,7 +31,7 @@ void CRatioReporter::ReportRuns(const std::vector<Run>& runs)
 void CRatioReporter::PrintRatio(const char* what, const std::string& name, const std::string& baseline,
                                 double goal) const
 {
-    for (const char* size : {"1000", "10000"}) {
+    for (const char* size : {"1000", "10000", "100000"}) {
         const auto measured = m_times.find(name + "/" + size);
         const auto base = m_times.find(baseline + "/" + size);
         if (measured == m_times.end() || base == m_times.end()) {

@@ -1,6 +1,7 @@
 #include "model/logbook.h"
 
 #include "buildinfo.h"
+#include "model/freefalltimes.h"
 #include "model/preferences.h"
 #include "model/schema.h"
 #include "platform/core/services.h"
@@ -182,7 +183,8 @@ FileResult CLogbook::ReadFile(const std::u16string& path, const std::string& fil
     if (gzip) {
         unpacked.emplace(source);
     }
-    IXmlSource& input = gzip ? static_cast<IXmlSource&>(*unpacked) : source;
+    // Inflating the next part overlaps parsing the last one.
+    CReadAheadSource input(gzip ? static_cast<IXmlSource&>(*unpacked) : source);
     if (parser.Parse(input)) {
         // An empty file, or one without any element of a log book, is no log book: taking it for an
         // empty one would let the next save put it over the backup of the real one.
@@ -259,6 +261,8 @@ FileResult CLogbook::Load(std::u16string_view path, bool fromBackup, FileAccess 
             Clear();
             return result;
         }
+        // Summed beside the open book as well, as they may need memory.
+        loaded.RecomputeTotals();
         // From here on nothing can fail: the book takes what was read as a whole.
         Adopt(loaded);
         m_path.swap(name);
@@ -311,7 +315,9 @@ void CLogbook::Adopt(CLogbook& loaded)
     ++m_changes;
     std::swap(m_settings, loaded.m_settings);
     m_jumps.swap(loaded.m_jumps);
-    RecomputeTotals();
+    std::swap(m_totalFreefallTime, loaded.m_totalFreefallTime);
+    std::swap(m_totalFreefallDistance, loaded.m_totalFreefallDistance);
+    std::swap(m_totalCanopyDistance, loaded.m_totalCanopyDistance);
     ClearHistory();
 }
 
@@ -650,7 +656,12 @@ std::size_t CLogbook::ReorderedPosition(std::size_t index) const
 
 void CLogbook::AddShares(const CJump& jump, std::int64_t sign)
 {
-    m_totalFreefallTime += sign * jump.GetFreefallTime(m_settings);
+    AddShares(jump, sign, jump.GetFreefallTime(m_settings));
+}
+
+void CLogbook::AddShares(const CJump& jump, std::int64_t sign, int freefallTime)
+{
+    m_totalFreefallTime += sign * freefallTime;
     m_totalFreefallDistance += sign * jump.GetFreefallDistance();
     m_totalCanopyDistance += sign * jump.GetCanopyDistance();
 }
@@ -660,8 +671,9 @@ void CLogbook::RecomputeTotals()
     m_totalFreefallTime = 0;
     m_totalFreefallDistance = 0;
     m_totalCanopyDistance = 0;
+    CFreefallTimes freefallTimes(m_settings);
     for (const std::unique_ptr<CJump>& jump : m_jumps) {
-        AddShares(*jump, 1);
+        AddShares(*jump, 1, freefallTimes.Of(*jump));
     }
 }
 

@@ -274,6 +274,7 @@ private:
     // the others, unless it is still in order where it is.
     std::size_t ReorderedPosition(std::size_t index) const;
     void AddShares(const CJump& jump, std::int64_t sign);
+    void AddShares(const CJump& jump, std::int64_t sign, int freefallTime);
     void RecomputeTotals();
     double ScaledDistance(std::int64_t total, bool inDisplayUnits) const;
     // Writes the copy of the book the job holds; runs on the save's worker.
@@ -285,7 +286,7 @@ private:
     FileResult Load(std::u16string_view path, bool fromBackup, FileAccess access);
     // The backup copy of file when it exists and opens.
     std::optional<BackupCopy> FindBackup(const std::string& file) const;
-    // Takes the settings and jumps of a book read beside this one; nothing in it can fail.
+    // Takes the settings, jumps and totals of a book read beside this one; nothing in it can fail.
     void Adopt(CLogbook& loaded);
 
     // Settings changed by change on a copy; one step when it reports a change.

@@ -1,5 +1,6 @@
 #include "model/statistics.h"
 
+#include "model/freefalltimes.h"
 #include "model/logbook.h"
 
 #include <algorithm>
@@ -9,33 +10,6 @@
 
 namespace
 {
-
-// The freefall time of a preset kind depends only on the kind and the height, and a log book has
-// few distinct heights: each is stepped through once, and the rest of its jumps read the result.
-class CFreefallTimes
-{
-public:
-    explicit CFreefallTimes(const CLogSettings& settings) : m_settings(settings) {}
-
-    int Of(const CJump& jump)
-    {
-        const FallrateKind kind = jump.GetFallrate().GetKind();
-        if (!IsPresetKind(kind)) {
-            return jump.GetFreefallTime(m_settings);
-        }
-        const auto key =
-            (static_cast<std::uint64_t>(kind) << 32) | static_cast<std::uint32_t>(jump.GetFreefallDistance());
-        const auto [entry, added] = m_known.try_emplace(key, 0);
-        if (added) {
-            entry->second = jump.GetFreefallTime(m_settings);
-        }
-        return entry->second;
-    }
-
-private:
-    const CLogSettings& m_settings;
-    std::unordered_map<std::uint64_t, int> m_known;
-};
 
 void Add(CJumpTotals& totals, const CJump& jump, int freefallTime)
 {

@@ -5,16 +5,20 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <memory>
 
 namespace
 {
 
-constexpr int kChunkSize = 2048;
+// Twice zlib's read-ahead, so that gzread inflates straight into the chunk.
+constexpr std::size_t kChunkSize = 128 * 1024;
 
 // Byte classes of the state machine; each state scans up to a byte of its stop class.
 enum : unsigned char
@@ -54,8 +58,28 @@ inline std::ptrdiff_t SkipTo(const char* data, std::ptrdiff_t position, std::ptr
 
 inline std::ptrdiff_t FindByte(const char* data, std::ptrdiff_t position, std::ptrdiff_t length, char byte)
 {
+    // Most values and names are short: a call of memchr costs more than looking at a few bytes.
+    for (const std::ptrdiff_t near = std::min(length, position + 24); position < near; ++position) {
+        if (data[position] == byte) {
+            return position;
+        }
+    }
     const void* found = std::memchr(data + position, byte, static_cast<std::size_t>(length - position));
     return found == nullptr ? length : static_cast<const char*>(found) - data;
+}
+
+// Names are a few bytes: compared in place, without a call of memcmp.
+inline bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Stands in for a missing handler so that a parse never calls through a null pointer.
@@ -197,33 +221,20 @@ bool IsTrimmed(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
 }
 
-// The digits of a number with its sign taken off: every byte a digit (or the one '.' when
-// allowed), and one '-' first or last when negatives are allowed.
-bool SplitNumber(std::string_view raw, bool allowNegative, bool allowPoint, std::string_view& digits, bool& negative)
+// The number without its sign: one '-' first or last when negatives are allowed.
+std::string_view SplitSign(std::string_view raw, bool allowNegative, bool& negative)
 {
     negative = false;
-    digits = raw;
     if (allowNegative && !raw.empty()) {
         if (raw.front() == '-') {
             negative = true;
-            digits.remove_prefix(1);
+            raw.remove_prefix(1);
         } else if (raw.back() == '-') {
             negative = true;
-            digits.remove_suffix(1);
+            raw.remove_suffix(1);
         }
     }
-    bool point = false;
-    for (const char c : digits) {
-        if (c >= '0' && c <= '9') {
-            continue;
-        }
-        if (c == '.' && allowPoint && !point) {
-            point = true;
-            continue;
-        }
-        return false;
-    }
-    return true;
+    return raw;
 }
 
 } // namespace
@@ -250,10 +261,10 @@ void CXmlParser::Reset()
     m_firstTag = true;
     m_stopped = false;
     m_encodingFixed = false;
-    m_tagName.clear();
-    m_attributeName.clear();
+    m_tagName.Clear();
+    m_attributeName.Clear();
     ClearAttributes();
-    m_text.clear();
+    m_text.Clear();
     m_carry.clear();
     m_depth = 0;
     m_tokenStart = -1;
@@ -280,7 +291,7 @@ void CXmlParser::Stop(XmlErrorKind kind, std::uint64_t offset)
 {
     if (m_error.kind == XmlErrorKind::None) {
         m_error.kind = kind;
-        m_error.tag = m_tagName;
+        m_error.tag = m_tagName.Get();
         m_error.offset = offset;
     }
 }
@@ -288,16 +299,22 @@ void CXmlParser::Stop(XmlErrorKind kind, std::uint64_t offset)
 bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
 {
     using enum State;
+    // A local rather than the member, which the loop would read again after every call of a handler.
+    State state = m_state;
     std::ptrdiff_t position = 0;
     while (position < length) {
         const char c = data[position];
-        switch (m_state) {
+        switch (state) {
         case Content: // between tags: line breaks, blanks, '<' or the first byte of a text
             if (c == '<') {
+                if (!CarriedTokenFits(position)) {
+                    m_state = state;
+                    return false;
+                }
                 m_tokenStart = position + 1;
                 m_carry.clear();
                 m_tagOffset = m_fed + static_cast<std::uint64_t>(position);
-                m_state = TagName;
+                state = TagName;
             } else if (c == ' ') {
                 if (m_tokenStart < 0) {
                     m_tokenStart = position;
@@ -306,7 +323,7 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
                 if (m_tokenStart < 0) {
                     m_tokenStart = position;
                 }
-                m_state = Text;
+                state = Text;
             }
             break;
 
@@ -315,13 +332,16 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
             if (position == length) {
                 continue;
             }
-            TakeToken(m_text, data, position);
+            if (!TakeToken(m_text, data, position)) {
+                m_state = state;
+                return false;
+            }
             if (data[position] == '<') {
                 m_tokenStart = position + 1;
                 m_tagOffset = m_fed + static_cast<std::uint64_t>(position);
-                m_state = TagName;
+                state = TagName;
             } else {
-                m_state = Content;
+                state = Content;
             }
             break;
 
@@ -335,22 +355,32 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
                 // last chunk means the '/' closes an empty-element tag.
                 if (m_tokenStart == position && m_carry.empty()) {
                     m_tokenStart = position + 1;
-                    m_state = EndTagName;
+                    state = EndTagName;
                 } else {
-                    TakeToken(m_tagName, data, position);
-                    m_state = EmptyTagEnd;
+                    if (!TakeToken(m_tagName, data, position)) {
+                        m_state = state;
+                        return false;
+                    }
+                    state = EmptyTagEnd;
                 }
             } else if (data[position] == '>') {
-                TakeToken(m_tagName, data, position);
+                if (!TakeToken(m_tagName, data, position)) {
+                    m_state = state;
+                    return false;
+                }
                 const bool accepted = OnStartTag();
-                m_tagName.clear();
-                m_state = Content;
+                m_tagName.Clear();
+                state = Content;
                 if (!accepted) {
+                    m_state = state;
                     return false;
                 }
             } else {
-                TakeToken(m_tagName, data, position);
-                m_state = BeforeAttribute;
+                if (!TakeToken(m_tagName, data, position)) {
+                    m_state = state;
+                    return false;
+                }
+                state = BeforeAttribute;
             }
             break;
 
@@ -360,12 +390,16 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
                 continue;
             }
             {
-                TakeToken(m_tagName, data, position);
+                if (!TakeToken(m_tagName, data, position)) {
+                    m_state = state;
+                    return false;
+                }
                 const bool accepted = OnEndTag();
-                m_tagName.clear();
-                m_text.clear();
-                m_state = Content;
+                m_tagName.Clear();
+                m_text.Clear();
+                state = Content;
                 if (!accepted) {
+                    m_state = state;
                     return false;
                 }
             }
@@ -374,6 +408,7 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
         case EmptyTagEnd: // '/' inside a tag: only '>' may follow
             if (c != '>') {
                 Stop(XmlErrorKind::Malformed, m_fed + static_cast<std::uint64_t>(position));
+                m_state = state;
                 return false;
             }
             {
@@ -387,9 +422,10 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
                         accepted = OnEndTag();
                     }
                 }
-                m_tagName.clear();
-                m_state = Content;
+                m_tagName.Clear();
+                state = Content;
                 if (!accepted) {
+                    m_state = state;
                     return false;
                 }
             }
@@ -401,32 +437,34 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
                 continue;
             }
             if (data[position] == '/') {
-                m_state = EmptyTagEnd;
+                state = EmptyTagEnd;
             } else if (data[position] == '>') {
                 const bool accepted = OnStartTag();
-                m_tagName.clear();
+                m_tagName.Clear();
                 ClearAttributes();
-                m_state = Content;
+                state = Content;
                 if (!accepted) {
+                    m_state = state;
                     return false;
                 }
             } else {
-                m_state = BeforeAttribute;
+                state = BeforeAttribute;
             }
             break;
 
         case BeforeAttribute: // blanks before an attribute name or '>'
             if (c == '>') {
                 const bool accepted = OnStartTag();
-                m_tagName.clear();
+                m_tagName.Clear();
                 ClearAttributes();
-                m_state = Content;
+                state = Content;
                 if (!accepted) {
+                    m_state = state;
                     return false;
                 }
             } else if (!Is(c, kSpace)) {
                 m_tokenStart = position;
-                m_state = AttributeName;
+                state = AttributeName;
             }
             break;
 
@@ -436,17 +474,21 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
                 continue;
             }
             if (data[position] == '=') {
-                TakeToken(m_attributeName, data, position);
-                m_state = BeforeValue;
+                if (!TakeToken(m_attributeName, data, position)) {
+                    m_state = state;
+                    return false;
+                }
+                state = BeforeValue;
             } else {
                 // The carry goes too, or a name split over two chunks would reappear in the next text.
                 m_tokenStart = -1;
                 m_carry.clear();
                 const bool accepted = OnStartTag();
-                m_tagName.clear();
+                m_tagName.Clear();
                 ClearAttributes();
-                m_state = Content;
+                state = Content;
                 if (!accepted) {
+                    m_state = state;
                     return false;
                 }
             }
@@ -458,7 +500,7 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
                 continue;
             }
             m_tokenStart = position + 1;
-            m_state = Value;
+            state = Value;
             break;
 
         case Value: // 'value' up to the closing '"'
@@ -466,20 +508,25 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
             if (position == length) {
                 continue;
             }
-            TakeToken(AttributeSlot(m_attributeName), data, position);
-            m_attributeName.clear();
-            m_state = AfterValue;
+            if (!TakeToken(AttributeSlot(m_attributeName), data, position)) {
+                m_state = state;
+                return false;
+            }
+            m_attributeName.Clear();
+            state = AfterValue;
             break;
         }
         ++position;
     }
 
+    m_state = state;
     return CarryOver(data, length);
 }
 
 bool CXmlParser::CarryOver(const char* data, std::ptrdiff_t length)
 {
-    // A pending token continues at the start of the next chunk.
+    // Tokens read from this chunk outlive it; a pending token continues at the start of the next.
+    KeepTokens();
     if (m_tokenStart < 0) {
         return true;
     }
@@ -495,76 +542,80 @@ bool CXmlParser::CarryOver(const char* data, std::ptrdiff_t length)
     return true;
 }
 
-void CXmlParser::TakeToken(std::string& target, const char* data, std::ptrdiff_t position)
+void CXmlParser::KeepTokens()
 {
+    m_tagName.Keep();
+    m_attributeName.Keep();
+    m_text.Keep();
+    for (std::size_t i = 0; i < m_attributeCount; ++i) {
+        m_attributes[i].name.Keep();
+        m_attributes[i].value.Keep();
+    }
+}
+
+bool CXmlParser::CarriedTokenFits(std::ptrdiff_t position)
+{
+    // Only the part in this chunk is left to count: the carried part was counted chunk by chunk.
+    if (m_carry.empty() || m_tokenStart < 0) {
+        return true;
+    }
+    const std::size_t part = static_cast<std::size_t>(position - m_tokenStart);
+    if (part > m_tokenLimit - std::min(m_tokenLimit, m_carry.size())) {
+        Stop(XmlErrorKind::TokenTooLong, m_fed + static_cast<std::uint64_t>(position));
+        return false;
+    }
+    return true;
+}
+
+bool CXmlParser::TakeToken(Token& target, const char* data, std::ptrdiff_t position)
+{
+    if (!CarriedTokenFits(position)) {
+        return false;
+    }
     const std::size_t start = static_cast<std::size_t>(m_tokenStart < 0 ? position : m_tokenStart);
     const std::size_t count = static_cast<std::size_t>(position) - start;
     if (m_carry.empty()) {
-        target.assign(data + start, count);
+        target.view = std::string_view(data + start, count);
+        target.owned = false;
     } else {
-        target.swap(m_carry);
-        target.append(data + start, count);
+        target.own.swap(m_carry);
+        target.own.append(data + start, count);
+        target.owned = true;
         m_carry.clear();
     }
     m_tokenStart = -1;
+    return true;
 }
 
-std::string& CXmlParser::AttributeSlot(const std::string& name)
+CXmlParser::Token& CXmlParser::AttributeSlot(const Token& name)
 {
-    // Appended as read and put in order once the tag is complete (SortAttributes): inserting each
-    // in place would cost time growing with the square of the count.
     if (m_attributeCount == m_attributes.size()) {
         m_attributes.emplace_back();
     }
     AttributeEntry& fresh = m_attributes[m_attributeCount];
-    fresh.name.assign(name);
-    fresh.value.clear();
+    // The name's own copy is reused by the next name, so an owned one is copied.
+    if (name.owned) {
+        fresh.name.own.assign(name.own);
+        fresh.name.owned = true;
+    } else {
+        fresh.name.view = name.view;
+        fresh.name.owned = false;
+    }
+    fresh.value.Clear();
     ++m_attributeCount;
     return fresh.value;
 }
 
-void CXmlParser::SortAttributes()
-{
-    if (m_attributeCount < 2) {
-        return;
-    }
-    const auto begin = m_attributes.begin();
-    const auto end = begin + static_cast<std::ptrdiff_t>(m_attributeCount);
-    const auto byName = [](const AttributeEntry& a, const AttributeEntry& b) { return a.name < b.name; };
-    if (m_attributeCount > 16) {
-        std::stable_sort(begin, end, byName);
-    } else {
-        // The file's tags have a few attributes, often in order already: sorted in place, without
-        // the buffer of a merge sort.
-        for (auto it = begin + 1; it != end; ++it) {
-            for (auto at = it; at != begin && byName(*at, *(at - 1)); --at) {
-                std::swap(*at, *(at - 1));
-            }
-        }
-    }
-    // A repeated name keeps its last value; the entries given up keep their storage past the count.
-    auto kept = begin;
-    for (auto run = begin; run != end;) {
-        auto next = run + 1;
-        while (next != end && next->name == run->name) {
-            ++next;
-        }
-        if (kept != next - 1) {
-            std::swap(*kept, *(next - 1));
-        }
-        ++kept;
-        run = next;
-    }
-    m_attributeCount = static_cast<std::size_t>(kept - begin);
-}
-
 const CXmlParser::AttributeEntry* CXmlParser::FindAttribute(std::string_view name) const
 {
-    const auto begin = m_attributes.begin();
-    const auto end = begin + static_cast<std::ptrdiff_t>(m_attributeCount);
-    const auto found = std::lower_bound(
-        begin, end, name, [](const AttributeEntry& entry, std::string_view key) { return entry.name < key; });
-    return found != end && found->name == name ? &*found : nullptr;
+    // A tag has a few attributes: a scan beats putting them in order. From the end, as a repeated
+    // name keeps its last value.
+    for (std::size_t i = m_attributeCount; i-- > 0;) {
+        if (SameName(m_attributes[i].name.Get(), name)) {
+            return &m_attributes[i];
+        }
+    }
+    return nullptr;
 }
 
 CXmlHandler* CXmlParser::ResponsibleHandler() const
@@ -575,10 +626,10 @@ CXmlHandler* CXmlParser::ResponsibleHandler() const
 
 bool CXmlParser::OnStartTag()
 {
-    SortAttributes();
+    const std::string_view tagName = m_tagName.Get();
     if (m_firstTag) {
         m_firstTag = false;
-        if (m_tagName == "?xml") {
+        if (tagName == "?xml") {
             std::u16string encoding;
             if (GetAttribute("encoding", encoding)) {
                 if (m_encodingFixed) {
@@ -597,17 +648,37 @@ bool CXmlParser::OnStartTag()
     if (m_depth == m_stack.size()) {
         m_stack.emplace_back();
     }
-    m_stack[m_depth].name.assign(m_tagName);
+    // Siblings mostly share their name: the entry often holds it already.
+    if (!SameName(m_stack[m_depth].name, tagName)) {
+        m_stack[m_depth].name.assign(tagName);
+    }
     m_stack[m_depth].handler = handler;
     ++m_depth;
 
-    const bool accepted = handler->OnStartElement(*this, m_tagName);
+    const bool accepted = handler->OnStartElement(*this, tagName);
     if (!accepted && m_error.kind == XmlErrorKind::None) {
         Stop(XmlErrorKind::StartRefused, m_tagOffset);
-        m_error.attributes.reserve(m_attributeCount);
+        // In name order, a repeated name once with its last value.
+        std::vector<std::pair<std::string, std::string>>& attributes = m_error.attributes;
+        attributes.reserve(m_attributeCount);
         for (std::size_t i = 0; i < m_attributeCount; ++i) {
-            m_error.attributes.emplace_back(m_attributes[i].name, m_attributes[i].value);
+            attributes.emplace_back(m_attributes[i].name.Get(), m_attributes[i].value.Get());
         }
+        std::stable_sort(attributes.begin(), attributes.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        auto kept = attributes.begin();
+        for (auto run = attributes.begin(); run != attributes.end();) {
+            auto next = run + 1;
+            while (next != attributes.end() && next->first == run->first) {
+                ++next;
+            }
+            if (kept != next - 1) {
+                *kept = std::move(*(next - 1));
+            }
+            ++kept;
+            run = next;
+        }
+        attributes.erase(kept, attributes.end());
     }
     return accepted;
 }
@@ -615,14 +686,15 @@ bool CXmlParser::OnStartTag()
 bool CXmlParser::OnEndTag()
 {
     CXmlHandler* handler = ResponsibleHandler();
-    const bool accepted = handler->OnEndElement(*this, m_tagName);
+    const std::string_view tagName = m_tagName.Get();
+    const bool accepted = handler->OnEndElement(*this, tagName);
     // A mismatched end tag closes nothing; the element stays open and the parse fails at the end.
-    if (m_depth > 0 && m_stack[m_depth - 1].name == m_tagName) {
+    if (m_depth > 0 && SameName(m_stack[m_depth - 1].name, tagName)) {
         --m_depth;
     }
     if (!accepted && m_error.kind == XmlErrorKind::None) {
         Stop(XmlErrorKind::EndRefused, m_tagOffset);
-        m_error.text = m_text;
+        m_error.text = m_text.Get();
     }
     return accepted;
 }
@@ -630,9 +702,10 @@ bool CXmlParser::OnEndTag()
 bool CXmlParser::Parse(IXmlSource& source)
 {
     Reset();
-    char chunk[kChunkSize];
+    const std::unique_ptr<char[]> spare(new char[kChunkSize]);
     for (;;) {
-        const std::ptrdiff_t count = source.Read(chunk, sizeof(chunk));
+        const char* chunk = nullptr;
+        const std::ptrdiff_t count = source.Next(chunk, spare.get(), kChunkSize);
         if (count < 0) {
             return false;
         }
@@ -703,7 +776,8 @@ bool CXmlParser::Finish()
     if (m_error.kind == XmlErrorKind::None) {
         // Named after the tag being read, or else the innermost element left open.
         m_error.kind = XmlErrorKind::Incomplete;
-        m_error.tag = !m_tagName.empty() || m_depth == 0 ? m_tagName : m_stack[m_depth - 1].name;
+        m_error.tag =
+            !m_tagName.Get().empty() || m_depth == 0 ? std::string(m_tagName.Get()) : m_stack[m_depth - 1].name;
         m_error.offset = m_fed;
     }
     return false;
@@ -818,48 +892,48 @@ bool CXmlParser::GetAttribute(std::string_view name, std::u16string& out) const
     if (entry == nullptr) {
         return false;
     }
-    out = Decode(entry->value);
+    out = Decode(entry->value.Get());
     return true;
 }
 
 bool CXmlParser::GetAttributeBool(std::string_view name, bool& out) const
 {
     const AttributeEntry* entry = FindAttribute(name);
-    return entry != nullptr && ParseBoolText(entry->value, out);
+    return entry != nullptr && ParseBoolText(entry->value.Get(), out);
 }
 
 bool CXmlParser::GetAttributeInt(std::string_view name, int& out, bool allowNegative) const
 {
     const AttributeEntry* entry = FindAttribute(name);
-    return entry != nullptr && ParseIntText(entry->value, out, allowNegative);
+    return entry != nullptr && ParseIntText(entry->value.Get(), out, allowNegative);
 }
 
 bool CXmlParser::GetAttributeDouble(std::string_view name, double& out, bool allowNegative) const
 {
     const AttributeEntry* entry = FindAttribute(name);
-    return entry != nullptr && ParseDoubleText(entry->value, out, allowNegative);
+    return entry != nullptr && ParseDoubleText(entry->value.Get(), out, allowNegative);
 }
 
 std::u16string CXmlParser::GetText() const
 {
-    return Decode(m_text);
+    return Decode(m_text.Get());
 }
 
 bool CXmlParser::GetTextInt(int& out, bool allowNegative) const
 {
-    return ParseIntText(m_text, out, allowNegative);
+    return ParseIntText(m_text.Get(), out, allowNegative);
 }
 
 bool CXmlParser::GetTextDouble(double& out, bool allowNegative) const
 {
-    return ParseDoubleText(m_text, out, allowNegative);
+    return ParseDoubleText(m_text.Get(), out, allowNegative);
 }
 
 void CXmlParser::SetError(unsigned stringId, std::u16string_view argument)
 {
     m_error = XmlError{};
     m_error.kind = XmlErrorKind::Message;
-    m_error.tag = m_tagName;
+    m_error.tag = m_tagName.Get();
     m_error.offset = m_tagOffset;
     m_error.messageId = stringId;
     m_error.argument = argument;
@@ -886,16 +960,17 @@ bool ParseBoolText(std::string_view raw, bool& out)
 
 bool ParseIntText(std::string_view raw, int& out, bool allowNegative)
 {
-    std::string_view digits;
     bool negative;
-    if (!SplitNumber(raw, allowNegative, false, digits, negative)) {
-        return false;
-    }
+    const std::string_view digits = SplitSign(raw, allowNegative, negative);
     // The magnitude of INT_MIN; anything beyond it cannot be an int either way.
     constexpr std::int64_t kLimit = static_cast<std::int64_t>(INT_MAX) + 1;
     std::int64_t value = 0;
     for (const char c : digits) {
-        value = value * 10 + (c - '0');
+        const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+        if (digit > 9) {
+            return false;
+        }
+        value = value * 10 + digit;
         if (value > kLimit) {
             return false;
         }
@@ -909,23 +984,125 @@ bool ParseIntText(std::string_view raw, int& out, bool allowNegative)
     return true;
 }
 
+namespace
+{
+
+// whole / 10^decimals correctly rounded, in integers, for a whole number below 10^19 and at most
+// 19 decimals: false when the platform has no 128-bit integers.
+bool DivideByPowerOfTen(std::uint64_t whole, int decimals, double& value)
+{
+#ifdef __SIZEOF_INT128__
+    if (whole == 0) {
+        value = 0.0;
+        return true;
+    }
+    std::uint64_t divisor = 1;
+    for (int i = 0; i < decimals; ++i) {
+        divisor *= 10;
+    }
+    // Shifted so that the quotient has at least 55 bits, two beyond a double's, and a remainder
+    // that tells whether anything lies below them.
+    const int wholeBits = 64 - std::countl_zero(whole);
+    const int divisorBits = 64 - std::countl_zero(divisor);
+    const int shift = std::max(0, 55 + divisorBits - wholeBits);
+    const unsigned __int128 shifted = static_cast<unsigned __int128>(whole) << shift;
+    const auto quotient = static_cast<std::uint64_t>(shifted / divisor);
+    const bool sticky = shifted % divisor != 0;
+    const int drop = 64 - std::countl_zero(quotient) - 53;
+    std::uint64_t mantissa = quotient >> drop;
+    const std::uint64_t rest = quotient & ((std::uint64_t{1} << drop) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+    // To nearest, a tie to even.
+    if (rest > half || (rest == half && (sticky || (mantissa & 1) != 0))) {
+        ++mantissa;
+    }
+    // mantissa * 2^(drop - shift), put together from its fields: the value is a normal number,
+    // between 10^-19 and 10^19.
+    int exponent = drop - shift;
+    if (mantissa == std::uint64_t{1} << 53) {
+        mantissa >>= 1;
+        ++exponent;
+    }
+    constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
+    value = std::bit_cast<double>((static_cast<std::uint64_t>(exponent + 52 + 1023) << 52) | (mantissa & kFraction));
+    return true;
+#else
+    (void)whole;
+    (void)decimals;
+    (void)value;
+    return false;
+#endif
+}
+
+} // namespace
+
 bool ParseDoubleText(std::string_view raw, double& out, bool allowNegative)
 {
-    std::string_view digits;
     bool negative;
-    if (!SplitNumber(raw, allowNegative, true, digits, negative)) {
+    const std::string_view digits = SplitSign(raw, allowNegative, negative);
+    // One pass checks the text and gathers its digits as a whole number and a count of decimals;
+    // zeros before the first other digit are not among the 19 a whole number holds.
+    const char* p = digits.data();
+    const char* const end = p + digits.size();
+    std::uint64_t whole = 0;
+    int significant = 0;
+    int decimals = 0;
+    bool anyDigit = false;
+    bool exact = true; // every digit went into whole
+    const auto takeDigits = [&](bool fraction) {
+        for (; p < end; ++p) {
+            const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (digit > 9) {
+                return;
+            }
+            anyDigit = true;
+            if (significant < 19) {
+                whole = whole * 10 + digit;
+                ++significant;
+                decimals += fraction ? 1 : 0;
+            } else {
+                exact = false;
+            }
+        }
+    };
+    const auto skipZeros = [&](bool fraction) {
+        for (; p < end && *p == '0'; ++p) {
+            anyDigit = true;
+            decimals += fraction ? 1 : 0;
+        }
+    };
+    skipZeros(false);
+    takeDigits(false);
+    if (p < end && *p == '.') {
+        ++p;
+        if (whole == 0) {
+            skipZeros(true);
+        }
+        takeDigits(true);
+    }
+    if (p != end) {
         return false;
     }
     // A text of only a sign or a point has no digits and counts as zero.
-    if (digits.find_first_of("0123456789") == std::string_view::npos) {
+    if (!anyDigit) {
         out = 0.0;
         return true;
     }
+    // Both parts exact in a double: their quotient is the correctly rounded value, the same that
+    // from_chars gives. Most texts of a log book go this way, the longer ones of up to 19 digits
+    // through integers, and only the rest through from_chars.
+    constexpr std::uint64_t kExactWhole = std::uint64_t{1} << 53;
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     double value = 0.0;
-    const char* const last = digits.data() + digits.size();
-    const auto [end, error] = std::from_chars(digits.data(), last, value, std::chars_format::fixed);
-    if (error != std::errc() || end != last) {
-        return false;
+    if (exact && whole <= kExactWhole && decimals < static_cast<int>(std::size(kPowersOfTen))) {
+        value = static_cast<double>(whole) / kPowersOfTen[decimals];
+    } else if (!exact || decimals > 19 || !DivideByPowerOfTen(whole, decimals, value)) {
+        const char* const last = digits.data() + digits.size();
+        const auto [end, error] = std::from_chars(digits.data(), last, value, std::chars_format::fixed);
+        if (error != std::errc() || end != last) {
+            return false;
+        }
     }
     out = negative ? -value : value;
     return true;

@@ -81,8 +81,8 @@ public:
     // The end of the input: records an Incomplete error when IsComplete() is false.
     bool Finish();
 
-    // Longest token (name, value, text) carried from one chunk into the next; a longer one stops
-    // the parse with TokenTooLong.
+    // Longest token (name, value, text) carried from one chunk into the next, counted whole; a
+    // longer one stops the parse with TokenTooLong.
     void SetTokenLimit(std::size_t bytes) { m_tokenLimit = bytes; }
 
     std::u16string Decode(std::string_view raw) const;
@@ -120,10 +120,34 @@ private:
         Text = 9
     };
 
+    // A name, value or text: a view into the chunk being fed, or its own copy once it was carried
+    // over from an earlier chunk or outlives the chunk it was read from.
+    struct Token
+    {
+        std::string_view view;
+        std::string own; // storage kept between tokens
+        bool owned = false;
+
+        std::string_view Get() const { return owned ? std::string_view(own) : view; }
+        void Clear()
+        {
+            view = {};
+            owned = false;
+        }
+        // The bytes stay readable after the chunk they lie in is gone.
+        void Keep()
+        {
+            if (!owned) {
+                own.assign(view);
+                owned = true;
+            }
+        }
+    };
+
     struct AttributeEntry
     {
-        std::string name;
-        std::string value;
+        Token name;
+        Token value;
     };
 
     struct StackEntry
@@ -133,15 +157,17 @@ private:
     };
 
     bool FeedPart(const char* data, std::ptrdiff_t length);
-    void TakeToken(std::string& target, const char* data, std::ptrdiff_t position);
-    std::string& AttributeSlot(const std::string& name);
-    void SortAttributes();
+    // False (TokenTooLong) when the token was carried over and ends beyond the limit.
+    [[nodiscard]] bool TakeToken(Token& target, const char* data, std::ptrdiff_t position);
+    bool CarriedTokenFits(std::ptrdiff_t position);
+    Token& AttributeSlot(const Token& name);
     const AttributeEntry* FindAttribute(std::string_view name) const;
     void ClearAttributes() { m_attributeCount = 0; }
     CXmlHandler* ResponsibleHandler() const;
     bool OnStartTag();
     bool OnEndTag();
     bool CarryOver(const char* data, std::ptrdiff_t length);
+    void KeepTokens();
     void Stop(XmlErrorKind kind, std::uint64_t offset);
 
     Encoding m_encoding = Encoding::Utf8;
@@ -150,13 +176,13 @@ private:
     bool m_stopped = false;
     // Set while a fragment is parsed: its encoding is that of its feeding, not of a declaration.
     bool m_encodingFixed = false;
-    std::string m_tagName;
-    std::string m_attributeName;
-    // In reading order until the start tag is handled, then sorted by name with one entry per
-    // name; entries past m_attributeCount are kept for their storage.
+    Token m_tagName;
+    Token m_attributeName;
+    // In reading order, a repeated name once per time it is given; entries past m_attributeCount
+    // are kept for their storage.
     std::vector<AttributeEntry> m_attributes;
     std::size_t m_attributeCount = 0;
-    std::string m_text;
+    Token m_text;
     std::string m_carry;
     // Most recent last; entries past m_depth are kept for their storage.
     std::vector<StackEntry> m_stack;

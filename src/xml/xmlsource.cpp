@@ -1,16 +1,20 @@
 #include "xml/xmlsource.h"
 
+#include "xml/parallelgzipsink.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
+#include <system_error>
 #include <unistd.h>
 #include <zlib.h>
 
 namespace
 {
 
-// zlib reads ahead in blocks of this size; the parser still takes its 2048-byte chunks.
+// zlib reads ahead in blocks of this size; a read of twice as much is inflated straight into it.
 constexpr unsigned kGzipBuffer = 64 * 1024;
 
 XmlSourceError FromOpenError(fileio::OpenError error)
@@ -135,4 +139,123 @@ std::ptrdiff_t CGzipSource::Read(char* buffer, std::size_t size)
         Fail(XmlSourceError::Damaged, 0);
         return -1;
     }
+}
+
+CReadAheadSource::CReadAheadSource(IXmlSource& source)
+    : CReadAheadSource(source, CParallelGzipSink::DefaultThreadCount() > 1)
+{}
+
+CReadAheadSource::CReadAheadSource(IXmlSource& source, bool onThread) : m_source(source)
+{
+    if (!onThread) {
+        return;
+    }
+    for (Buffer& buffer : m_buffers) {
+        buffer.bytes.reset(new char[kBufferSize]);
+    }
+    try {
+        m_worker = std::thread([this] { ReadAhead(); });
+    } catch (const std::system_error&) {
+        // No thread to be had (a limit of the system): read straight through instead.
+        for (Buffer& buffer : m_buffers) {
+            buffer.bytes.reset();
+        }
+    }
+}
+
+CReadAheadSource::~CReadAheadSource()
+{
+    if (!m_worker.joinable()) {
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    m_worker.join();
+}
+
+void CReadAheadSource::ReadAhead()
+{
+    for (int index = 0;; index ^= 1) {
+        Buffer& buffer = m_buffers[index];
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_stopping || !buffer.full; });
+            if (m_stopping) {
+                return;
+            }
+        }
+        std::ptrdiff_t count = -1;
+        std::exception_ptr failure;
+        try {
+            count = m_source.Read(buffer.bytes.get(), kBufferSize);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            buffer.count = count;
+            buffer.full = true;
+            m_failure = failure;
+        }
+        m_changed.notify_all();
+        if (count <= 0) {
+            return;
+        }
+    }
+}
+
+std::ptrdiff_t CReadAheadSource::Next(const char*& data, char* spare, std::size_t size)
+{
+    if (m_last <= 0) {
+        return m_last;
+    }
+    if (!m_worker.joinable()) {
+        const std::ptrdiff_t count = m_source.Next(data, spare, size);
+        if (count <= 0) {
+            m_last = count;
+        }
+        return count;
+    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_lent >= 0) {
+        m_buffers[m_lent].full = false;
+        m_lent = -1;
+        m_changed.notify_all();
+    }
+    Buffer& buffer = m_buffers[m_next];
+    m_changed.wait(lock, [&] { return buffer.full; });
+    if (buffer.count <= 0) {
+        // The thread's last read ends the bytes: the end, a failure, or what the source threw.
+        m_last = buffer.count;
+        if (m_failure) {
+            std::rethrow_exception(m_failure);
+        }
+        return m_last;
+    }
+    m_lent = m_next;
+    m_next ^= 1;
+    data = buffer.bytes.get();
+    return buffer.count;
+}
+
+std::ptrdiff_t CReadAheadSource::Read(char* buffer, std::size_t size)
+{
+    if (m_pendingCount == 0) {
+        const std::ptrdiff_t count = Next(m_pending, buffer, size);
+        if (count <= 0) {
+            return count;
+        }
+        if (m_pending == buffer) {
+            return count;
+        }
+        m_pendingCount = static_cast<std::size_t>(count);
+    }
+    const std::size_t taken = std::min(size, m_pendingCount);
+    std::memcpy(buffer, m_pending, taken);
+    m_pending += taken;
+    m_pendingCount -= taken;
+    return static_cast<std::ptrdiff_t>(taken);
 }

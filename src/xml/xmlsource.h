@@ -5,8 +5,13 @@
 
 #include "xml/fileio.h"
 
+#include <condition_variable>
 #include <cstddef>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 enum class XmlSourceError
 {
@@ -25,6 +30,13 @@ public:
     virtual ~IXmlSource() = default;
     // Up to size bytes into buffer: their count, 0 at the end, -1 on a failure (see GetError).
     virtual std::ptrdiff_t Read(char* buffer, std::size_t size) = 0;
+    // The next bytes, in data: a buffer of the source's own or spare (size bytes) read into,
+    // readable until the next call. Their count, 0 at the end, -1 on a failure.
+    virtual std::ptrdiff_t Next(const char*& data, char* spare, std::size_t size)
+    {
+        data = spare;
+        return Read(spare, size);
+    }
     virtual XmlSourceError GetError() const = 0;
     // errno of a failure of the system, 0 otherwise.
     virtual int GetSystemError() const = 0;
@@ -80,4 +92,51 @@ private:
     XmlSourceError m_error = XmlSourceError::None;
     int m_systemError = 0;
     bool m_ended = false;
+};
+
+// Reads another source ahead on a thread of its own, so that inflating the next buffer overlaps
+// parsing the last one: two buffers, one being filled while the other is read, whatever the size
+// of the file. On a single core it reads straight through. The other source's errors are its own.
+class CReadAheadSource final : public IXmlSource
+{
+public:
+    static constexpr std::size_t kBufferSize = 128 * 1024;
+
+    // On a thread only when the process may run on more than one core.
+    explicit CReadAheadSource(IXmlSource& source);
+    CReadAheadSource(IXmlSource& source, bool onThread);
+    ~CReadAheadSource() override;
+    CReadAheadSource(const CReadAheadSource&) = delete;
+    CReadAheadSource& operator=(const CReadAheadSource&) = delete;
+
+    std::ptrdiff_t Read(char* buffer, std::size_t size) override;
+    std::ptrdiff_t Next(const char*& data, char* spare, std::size_t size) override;
+    // The other source's failure once it was handed out (the thread has stopped reading by then);
+    // one it met further ahead of the reader does not count.
+    XmlSourceError GetError() const override { return m_last < 0 ? m_source.GetError() : XmlSourceError::None; }
+    int GetSystemError() const override { return m_last < 0 ? m_source.GetSystemError() : 0; }
+
+private:
+    struct Buffer
+    {
+        std::unique_ptr<char[]> bytes;
+        std::ptrdiff_t count = 0;
+        bool full = false;
+    };
+
+    void ReadAhead();
+
+    IXmlSource& m_source;
+    Buffer m_buffers[2];
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stopping = false;
+    std::exception_ptr m_failure; // thrown by the other source in the thread's last read
+    int m_next = 0;               // the buffer Next hands out next
+    int m_lent = -1;              // the buffer handed out by the last call, until the next one
+    std::ptrdiff_t m_last = 1;    // 0 or -1 once the end or a failure was handed out
+    // Pending bytes of a lent buffer that Read has not copied out yet.
+    const char* m_pending = nullptr;
+    std::size_t m_pendingCount = 0;
+    std::thread m_worker; // joined by the destructor, before the buffers go
 };

@@ -89,6 +89,34 @@ TEST_F(LogbookExtremes, TotalsOfTheLargestValuesDoNotWrapAround)
     EXPECT_EQ(book.GetTotalCanopyDistance(false), 0.0);
 }
 
+TEST_F(LogbookExtremes, TheOpenedTotalFreefallTimeIsTheSumOfEachJumpStepped)
+{
+    // Many jumps over few heights of every kind, heights of nothing and below nothing among them:
+    // the total of the open, which steps each distinct height once, is that of every jump on its own.
+    const char* const kinds[] = {"Standard", "Vertical", "Custom", "Manual", "Import"};
+    std::string log;
+    for (int i = 0; i < 70; ++i) {
+        const int exit = i % 9 == 0 ? 0 : 1000 + (i % 6) * 750;
+        const int open = i % 4 == 0 ? exit + 100 : 700 + (i % 3) * 50;
+        log += Jump(i + 1, "2008-06-01T10:00:00Z",
+                    std::string("<fallrate name=\"") + kinds[i % 5] + "\"/><exit>" + std::to_string(exit) +
+                        "</exit><open>" + std::to_string(open) + "</open><ffTime>" + std::to_string(i) + "</ffTime>");
+    }
+    const std::u16string path =
+        Write("heights.vtl", Document("<previousDelay>17</previousDelay><fallrates><fallrate name=\"Custom\" "
+                                      "speed=\"37.3\"/><fallrate name=\"Vertical\" speed=\"81.25\"/></fallrates>",
+                                      log));
+    CLogbook book;
+    ASSERT_TRUE(book.Open(path));
+    ASSERT_EQ(book.GetJumps().size(), 70u);
+    int expected = 17;
+    for (const CJump* jump : book.GetJumps()) {
+        expected += jump->GetFreefallTime(book.GetSettings());
+    }
+    EXPECT_GT(expected, 17 + 70 * 5);
+    EXPECT_EQ(book.GetTotalFreefallTime(), expected);
+}
+
 TEST_F(LogbookExtremes, ATinyCustomSpeedOpensAtOnce)
 {
     const std::string custom = "<fallrate name=\"Custom\"/><exit>4000</exit><open>1000</open>";

@@ -2,9 +2,15 @@
 #include "xml/xmlwriter.h"
 #include "xmltestsupport.h"
 
+#include <bit>
+#include <charconv>
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
 
 using xmltest::CMemorySink;
 using xmltest::SinkState;
@@ -226,6 +232,64 @@ TEST(XmlTypedValues, Decimals)
         double out = 77.5;
         EXPECT_EQ(ParseDoubleText(c.raw, out, c.allowNegative), c.accepted);
         EXPECT_EQ(out, c.accepted ? c.value : 77.5);
+    }
+}
+
+TEST(XmlTypedValues, DecimalsReadTheSameBitsAsFromChars)
+{
+    // The short form of a decimal takes a way of its own; every text must still come out as the
+    // correctly rounded double, bit for bit: around 2^53, at 22 and 23 decimals, long digit runs.
+    std::vector<std::string> texts = {
+        "9007199254740992",
+        "9007199254740993",
+        "9007199254740993.0",
+        "900719925474099.3",
+        "0.9007199254740993",
+        "1234567890123456789",
+        "12345678901234567890",
+        "0.0000000000000000000001",
+        "0.00000000000000000000001",
+        "1.0000000000000000000001",
+        "4.35",
+        "0.3",
+        "2.675",
+        "1" + std::string(25, '0') + ".5",
+        "0.000" + std::string(40, '7'),
+        "17976931348623157" + std::string(292, '0'),
+        "9007199254740995",
+        "9999999999999999999",
+        "0.9999999999999999999",
+        "1844674407370955161.5",
+        "18446744073709551615",
+        "4503599627370496.5",
+        "4503599627370497.5",
+        "1234.56999999999994",
+        "0.00000000000000000001",
+    };
+    std::mt19937_64 random(2008);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        const int length = 1 + static_cast<int>(random() % 24);
+        const int point = static_cast<int>(random() % static_cast<unsigned>(length + 2)) - 1;
+        for (int at = 0; at < length; ++at) {
+            if (at == point) {
+                text += '.';
+            }
+            text += static_cast<char>('0' + random() % 10);
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        double expected = 0.0;
+        const auto [end, error] =
+            std::from_chars(text.data(), text.data() + text.size(), expected, std::chars_format::fixed);
+        ASSERT_TRUE(error == std::errc() && end == text.data() + text.size());
+        double out = 0.0;
+        ASSERT_TRUE(ParseDoubleText(text, out, false));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(out), std::bit_cast<std::uint64_t>(expected));
+        ASSERT_TRUE(ParseDoubleText("-" + text, out, true));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(out), std::bit_cast<std::uint64_t>(-expected));
     }
 }
 

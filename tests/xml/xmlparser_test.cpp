@@ -443,8 +443,8 @@ TEST(XmlParserFiles, FailsWithoutAHandlersMessageOnMissingCutOrDamagedFiles)
 
 TEST(XmlParser, ATokenCarriedBeyondTheLimitStopsTheParse)
 {
-    // The limit counts what is carried from one chunk into the next; chunks of 4 bytes make every
-    // token here a carried one.
+    // The limit counts a token carried from one chunk into the next, whole: chunks of 4 bytes make
+    // every token here a carried one, chunks of 60 leave the end of each for the last chunk.
     struct Case
     {
         const char* what;
@@ -459,16 +459,19 @@ TEST(XmlParser, ATokenCarriedBeyondTheLimitStopsTheParse)
         {"an element name", "<" + std::string(100, 'n') + "/>", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        CRecordingHandler handler;
-        CXmlParser parser(&handler);
-        parser.SetTokenLimit(64);
-        bool fed = true;
-        for (std::size_t at = 0; at < c.bytes.size() && fed; at += 4) {
-            fed = parser.Feed(c.bytes.data() + at, static_cast<int>(std::min<std::size_t>(4, c.bytes.size() - at)));
+        for (const std::size_t chunk : {std::size_t{4}, std::size_t{60}}) {
+            SCOPED_TRACE(std::string(c.what) + ", chunks of " + std::to_string(chunk));
+            CRecordingHandler handler;
+            CXmlParser parser(&handler);
+            parser.SetTokenLimit(64);
+            bool fed = true;
+            for (std::size_t at = 0; at < c.bytes.size() && fed; at += chunk) {
+                fed = parser.Feed(c.bytes.data() + at,
+                                  static_cast<int>(std::min<std::size_t>(chunk, c.bytes.size() - at)));
+            }
+            EXPECT_EQ(fed && parser.Finish(), c.fits);
+            EXPECT_EQ(parser.GetError().kind, c.fits ? XmlErrorKind::None : XmlErrorKind::TokenTooLong);
         }
-        EXPECT_EQ(fed && parser.Finish(), c.fits);
-        EXPECT_EQ(parser.GetError().kind, c.fits ? XmlErrorKind::None : XmlErrorKind::TokenTooLong);
     }
 }
 
