@@ -499,35 +499,58 @@ void CVxProfileChart::DrawCurve(QPainter& painter, std::span<const double> value
     }
 }
 
-void CVxProfileChart::DrawAnnotations(QPainter& painter, const QRectF& plot)
+std::vector<CVxProfileChart::AnnotationLabel> CVxProfileChart::GetAnnotationLabels() const
 {
-    const QFontMetricsF metrics(painter.font());
+    const QRectF plot = m_plot;
+    const QFontMetricsF metrics(font());
+    std::vector<AnnotationLabel> labels;
     std::vector<QRectF> taken;
     for (const CProfileAnnotation& annotation : m_annotations) {
         if (!std::isfinite(annotation.t) || !std::isfinite(annotation.a) || annotation.t < m_viewStart ||
             annotation.t > m_viewEnd) {
             continue;
         }
-        const QPointF at(XOf(annotation.t), YOfAltitude(AltitudeToDisplay(annotation.a)));
+        AnnotationLabel label{QPointF(XOf(annotation.t), YOfAltitude(AltitudeToDisplay(annotation.a))), QRectF(),
+                              ToQString(annotation.txt)};
+        if (!label.text.isEmpty()) {
+            const QPointF at = label.mark;
+            const QSizeF size(metrics.horizontalAdvance(label.text) + 2.0, metrics.height());
+            // Beside the mark, on the side with room first, above it or below it, or a row further
+            // off where other labels sit: marks close together at the ground all keep their names.
+            const double right = at.x() + 5.0;
+            const double left = at.x() - 5.0 - size.width();
+            const bool rightFits = right + size.width() <= plot.right();
+            const double sides[] = {rightFits ? right : left, rightFits ? left : right};
+            const double row = size.height() + 1.0;
+            const double tops[] = {at.y() - row, at.y() + 2.0, at.y() - 2.0 * row, at.y() + 2.0 + row, at.y() - 3.0 * row};
+            for (const double top : tops) {
+                for (const double side : sides) {
+                    const QRectF box(QPointF(side, std::clamp(top, plot.top(), plot.bottom() - size.height())), size);
+                    const bool inside = box.left() >= plot.left() && box.right() <= plot.right();
+                    if (label.box.isEmpty() && inside &&
+                        std::none_of(taken.begin(), taken.end(), [&](const QRectF& other) { return other.intersects(box); })) {
+                        label.box = box;
+                    }
+                }
+            }
+            if (!label.box.isEmpty()) {
+                taken.push_back(label.box);
+            }
+        }
+        labels.push_back(std::move(label));
+    }
+    return labels;
+}
+
+void CVxProfileChart::DrawAnnotations(QPainter& painter, const QRectF&)
+{
+    for (const AnnotationLabel& label : GetAnnotationLabels()) {
         painter.setPen(QPen(Qt::white, 1.0));
         painter.setBrush(chart::kMark);
-        painter.drawEllipse(at, 3.5, 3.5);
-
-        const QString text = ToQString(annotation.txt);
-        if (text.isEmpty()) {
-            continue;
-        }
-        const QSizeF size(metrics.horizontalAdvance(text) + 2.0, metrics.height());
-        // Beside the mark on the side with room, above it or below it where another label sits.
-        const double left = at.x() + 5.0 + size.width() <= plot.right() ? at.x() + 5.0 : at.x() - 5.0 - size.width();
-        for (const double top : {at.y() - size.height() - 1.0, at.y() + 2.0}) {
-            QRectF box(QPointF(left, std::clamp(top, plot.top(), plot.bottom() - size.height())), size);
-            if (std::none_of(taken.begin(), taken.end(), [&](const QRectF& other) { return other.intersects(box); })) {
-                taken.push_back(box);
-                painter.setPen(chart::kMark);
-                painter.drawText(box, Qt::AlignCenter, text);
-                break;
-            }
+        painter.drawEllipse(label.mark, 3.5, 3.5);
+        if (!label.box.isEmpty()) {
+            painter.setPen(chart::kMark);
+            painter.drawText(label.box, Qt::AlignCenter, label.text);
         }
     }
 }

@@ -56,3 +56,40 @@ TEST(ProfileChart, OddProfilesAreDrawnAndRead)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(ProfileChart, MarksCloseTogetherAtTheGroundAllKeepTheirNames)
+{
+    platform::CFakePlatform fake;
+    const CPreferences preferences;
+    // A low opening: deployment and landing close together in the chart's corner.
+    CProfile profile;
+    profile.SetType(u"gps");
+    for (int t = 0; t <= 400; t += 2) {
+        profile.AddWaypoint(t <= 250 ? 4000.0 - 15.8 * t : std::max(0.0, 50.0 - (t - 250) * 0.4), t);
+    }
+    profile.AddAnnotation({4000.0, 0.0, u"Exit"});
+    profile.AddAnnotation({50.0, 250.0, u"Deployment"});
+    profile.AddAnnotation({0.0, 380.0, u"Landing"});
+    CVxProfileChart chart;
+    chart.SetProfile(profile, preferences);
+    for (const QSize size : {QSize(236, 180), QSize(316, 100)}) {
+        SCOPED_TRACE(size.width());
+        chart.resize(size);
+        ASSERT_FALSE(chart.grab().toImage().isNull());
+        const std::vector<CVxProfileChart::AnnotationLabel> labels = chart.GetAnnotationLabels();
+        ASSERT_EQ(labels.size(), 3u);
+        for (size_t i = 0; i < labels.size(); ++i) {
+            SCOPED_TRACE(labels[i].text.toStdString());
+            ASSERT_FALSE(labels[i].box.isEmpty());
+            EXPECT_TRUE(QRectF(chart.GetPlotRect()).contains(labels[i].box));
+            for (size_t j = 0; j < i; ++j) {
+                EXPECT_FALSE(labels[i].box.intersects(labels[j].box)) << labels[j].text.toStdString();
+            }
+        }
+    }
+}
+
+} // namespace
