@@ -115,8 +115,11 @@ void CVxProfileChart::SetView(double start, double end)
     }
     const double whole = last - first;
     const double span = std::clamp(end - start, std::min(MinimumSpan, whole), whole);
-    start = std::clamp(start, first, last - span);
-    const double stop = start + span;
+    // The whole recording, or a view at its end, ends on the last time itself: the sum may round
+    // short of it and lose the mark there (every imported recording ends at its landing).
+    const bool all = span >= whole;
+    start = all ? first : std::clamp(start, first, last - span);
+    const double stop = all || start >= last - span ? last : start + span;
     // A stretch finer than the times can tell apart is not shown.
     if (!(stop > start) || (start == m_viewStart && stop == m_viewEnd)) {
         return;

@@ -93,3 +93,42 @@ TEST(ProfileChart, MarksCloseTogetherAtTheGroundAllKeepTheirNames)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(ProfileChart, TheLandingAtTheLastWaypointIsMarkedWholeAndPannedToTheEnd)
+{
+    platform::CFakePlatform fake;
+    const CPreferences preferences;
+    // As a recording is imported: 10 s before the exit to the landing, which is the last waypoint.
+    // From -10 s, -10 + (254.4 + 10) falls just short of 254.4 in doubles.
+    const double landing = 254.4;
+    CProfile profile;
+    profile.SetType(u"gps");
+    for (int i = 0; i <= 264; ++i) {
+        const double t = i < 264 ? -10.0 + i : landing;
+        profile.AddWaypoint(std::max(4.0, 4000.0 - 15.5 * std::max(0.0, t)), t);
+    }
+    profile.AddAnnotation({4000.0, 0.0, u"Exit"});
+    profile.AddAnnotation({4.0, landing, u"Landing"});
+    CVxProfileChart chart;
+    chart.SetProfile(profile, preferences);
+    chart.resize(236, 180);
+    const auto marked = [&chart] {
+        EXPECT_FALSE(chart.grab().toImage().isNull());
+        std::vector<std::string> texts;
+        for (const CVxProfileChart::AnnotationLabel& label : chart.GetAnnotationLabels()) {
+            texts.push_back(label.text.toStdString());
+        }
+        return texts;
+    };
+    EXPECT_EQ(chart.GetViewEnd(), landing);
+    EXPECT_EQ(marked(), (std::vector<std::string>{"Exit", "Landing"}));
+    chart.SetView(100.0, 200.0);
+    chart.PanBy(1000.0);
+    EXPECT_EQ(chart.GetViewEnd(), landing);
+    EXPECT_EQ(marked(), std::vector<std::string>{"Landing"});
+}
+
+} // namespace
