@@ -464,7 +464,9 @@ void CVxProfileChart::DrawGrid(QPainter& painter, const QRectF& plot)
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         const QString label = FormatTime(t, step);
         const double labelWidth = metrics.horizontalAdvance(label);
-        const double left = std::clamp(x - labelWidth / 2.0, 0.0, width() - labelWidth);
+        // Under its line, but not under the axes' lowest labels beside the plot's corners.
+        const double left = std::clamp(x - labelWidth / 2.0, plot.left() - 2.0,
+                                       std::max(plot.left() - 2.0, plot.right() + 2.0 - labelWidth));
         painter.setPen(chart::kText);
         painter.drawText(QRectF(left, plot.bottom() + 1.0, labelWidth + 1.0, textHeight), Qt::AlignCenter, label);
     }

@@ -132,3 +132,43 @@ TEST(ProfileChart, TheLandingAtTheLastWaypointIsMarkedWholeAndPannedToTheEnd)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(ProfileChart, TimeLabelsAtTheEndsStayClearOfTheAxisLabels)
+{
+    platform::CFakePlatform fake;
+    const CPreferences preferences;
+    // The first and last times fall on grid lines at the plot's corners, where the axes' lowest
+    // labels stand.
+    CProfile profile;
+    profile.SetType(u"baro");
+    for (int t = 0; t <= 240; t += 4) {
+        profile.AddWaypoint(t <= 40 ? 4000.0 - 50.0 * t : std::max(0.0, 2000.0 - 10.0 * (t - 40)), t);
+    }
+    CVxProfileChart chart;
+    chart.SetProfile(profile, preferences);
+    for (const QSize size : {QSize(236, 180), QSize(316, 100)}) {
+        SCOPED_TRACE(size.width());
+        chart.resize(size);
+        const QImage shown = chart.grab().toImage();
+        const QRect plot = chart.GetPlotRect();
+        // Beside the plot, below its bottom: the columns of the altitude and speed labels.
+        const QRect columns[] = {QRect(0, plot.bottom() + 1, plot.left() - 3, size.height() - plot.bottom() - 1),
+                                 QRect(plot.right() + 4, plot.bottom() + 1, size.width() - plot.right() - 4,
+                                       size.height() - plot.bottom() - 1)};
+        for (const QRect& column : columns) {
+            int timeText = 0;
+            for (int y = column.top(); y <= column.bottom(); ++y) {
+                for (int x = column.left(); x <= column.right(); ++x) {
+                    const QColor c = shown.pixelColor(x, y);
+                    timeText += std::abs(c.red() - 46) < 40 && std::abs(c.green() - 58) < 40 && std::abs(c.blue() - 76) < 40;
+                }
+            }
+            EXPECT_EQ(timeText, 0) << column.x();
+        }
+    }
+}
+
+} // namespace
