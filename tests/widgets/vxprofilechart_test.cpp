@@ -1,6 +1,7 @@
 // The profile chart on its own with the profiles a file may hold: one waypoint, waypoints at one
 // time, times and altitudes far beyond any jump, and time running backwards. Each is drawn in
-// either orientation, zoomed and read with the cross-hair, and none may hang or fail.
+// either orientation, zoomed and read with the cross-hair, and none may hang or fail. Then what
+// crowds a small chart: marks close together, a mark on the last waypoint, labels at the corners.
 
 #include "model/preferences.h"
 #include "platform/core/fakeservices.h"
@@ -13,6 +14,17 @@
 
 namespace
 {
+
+// A profile of one waypoint every step seconds from 0 to last, at the altitudes that altitude gives.
+CProfile Descent(std::u16string_view type, int step, int last, const std::function<double(int)>& altitude)
+{
+    CProfile profile;
+    profile.SetType(std::u16string(type));
+    for (int t = 0; t <= last; t += step) {
+        profile.AddWaypoint(altitude(t), t);
+    }
+    return profile;
+}
 
 TEST(ProfileChart, OddProfilesAreDrawnAndRead)
 {
@@ -55,21 +67,15 @@ TEST(ProfileChart, OddProfilesAreDrawnAndRead)
     }
 }
 
-} // namespace
-
-namespace
-{
 
 TEST(ProfileChart, MarksCloseTogetherAtTheGroundAllKeepTheirNames)
 {
     platform::CFakePlatform fake;
     const CPreferences preferences;
     // A low opening: deployment and landing close together in the chart's corner.
-    CProfile profile;
-    profile.SetType(u"gps");
-    for (int t = 0; t <= 400; t += 2) {
-        profile.AddWaypoint(t <= 250 ? 4000.0 - 15.8 * t : std::max(0.0, 50.0 - (t - 250) * 0.4), t);
-    }
+    CProfile profile = Descent(u"gps", 2, 400, [](int t) {
+        return t <= 250 ? 4000.0 - 15.8 * t : std::max(0.0, 50.0 - (t - 250) * 0.4);
+    });
     profile.AddAnnotation({4000.0, 0.0, u"Exit"});
     profile.AddAnnotation({50.0, 250.0, u"Deployment"});
     profile.AddAnnotation({0.0, 380.0, u"Landing"});
@@ -92,10 +98,6 @@ TEST(ProfileChart, MarksCloseTogetherAtTheGroundAllKeepTheirNames)
     }
 }
 
-} // namespace
-
-namespace
-{
 
 TEST(ProfileChart, TheLandingAtTheLastWaypointIsMarkedWholeAndPannedToTheEnd)
 {
@@ -131,10 +133,6 @@ TEST(ProfileChart, TheLandingAtTheLastWaypointIsMarkedWholeAndPannedToTheEnd)
     EXPECT_EQ(marked(), std::vector<std::string>{"Landing"});
 }
 
-} // namespace
-
-namespace
-{
 
 TEST(ProfileChart, TimeLabelsAtTheEndsStayClearOfTheAxisLabels)
 {
@@ -142,11 +140,9 @@ TEST(ProfileChart, TimeLabelsAtTheEndsStayClearOfTheAxisLabels)
     const CPreferences preferences;
     // The first and last times fall on grid lines at the plot's corners, where the axes' lowest
     // labels stand.
-    CProfile profile;
-    profile.SetType(u"baro");
-    for (int t = 0; t <= 240; t += 4) {
-        profile.AddWaypoint(t <= 40 ? 4000.0 - 50.0 * t : std::max(0.0, 2000.0 - 10.0 * (t - 40)), t);
-    }
+    const CProfile profile = Descent(u"baro", 4, 240, [](int t) {
+        return t <= 40 ? 4000.0 - 50.0 * t : std::max(0.0, 2000.0 - 10.0 * (t - 40));
+    });
     CVxProfileChart chart;
     chart.SetProfile(profile, preferences);
     for (const QSize size : {QSize(236, 180), QSize(316, 100)}) {
