@@ -23,6 +23,7 @@ constexpr double kZoomStep = 1.25;
 constexpr double kLabelSpacing = 46.0; // pixels from one time label to the next, at least
 constexpr double kPanShare = 0.1;      // of the stretch shown, per wheel notch
 constexpr int kAxisTicks = 4;          // grid lines at most
+constexpr double kMarkRadius = 3.5;    // of an annotation's dot
 
 QString ToQString(const std::u16string& text)
 {
@@ -408,13 +409,18 @@ void CVxProfileChart::paintEvent(QPaintEvent*)
     painter.setClipRect(plot);
     DrawCurve(painter, m_series->GetSpeeds(), m_speedAxis, plot, columns, chart::kSpeed);
     DrawCurve(painter, m_series->GetAltitudes(), m_altitudeAxis, plot, columns, chart::kAltitude);
-    DrawAnnotations(painter, plot);
     painter.restore();
     DrawCrossHair(painter, plot);
 
     painter.setPen(QPen(chart::kFrame, 1.0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plot.adjusted(0.5, 0.5, -0.5, -0.5));
+    // Over the frame, and whole where a mark sits on the plot's edge (an exit a little above the top
+    // grid line); a mark further out stays off the axes' labels.
+    painter.save();
+    painter.setClipRect(plot.adjusted(-kMarkRadius - 1.0, -kMarkRadius - 1.0, kMarkRadius + 1.0, kMarkRadius + 1.0));
+    DrawAnnotations(painter, plot);
+    painter.restore();
     if (IsZoomed()) {
         // Where the stretch shown lies in the whole jump.
         const double whole = m_series->GetEndTime() - m_series->GetStartTime();
@@ -552,7 +558,7 @@ void CVxProfileChart::DrawAnnotations(QPainter& painter, const QRectF&)
     for (const AnnotationLabel& label : GetAnnotationLabels()) {
         painter.setPen(QPen(Qt::white, 1.0));
         painter.setBrush(chart::kMark);
-        painter.drawEllipse(label.mark, 3.5, 3.5);
+        painter.drawEllipse(label.mark, kMarkRadius, kMarkRadius);
         if (!label.box.isEmpty()) {
             painter.setPen(chart::kMark);
             painter.drawText(label.box, Qt::AlignCenter, label.text);

@@ -167,4 +167,37 @@ TEST(ProfileChart, TimeLabelsAtTheEndsStayClearOfTheAxisLabels)
     }
 }
 
+TEST(ProfileChart, AMarkAtTheEdgeOfThePlotIsDrawnWhole)
+{
+    platform::CFakePlatform fake;
+    CPreferences preferences;
+    preferences.Set(CPreferences::Metric, 0, 0);
+    // An exit a little above the top grid line, which the axis does not take a step further for.
+    const CProfile profile = Descent(u"gps", 2, 300, [](int t) {
+        return t <= 10 ? 4010.0 : std::max(0.0, 4010.0 - 30.0 * (t - 10));
+    });
+    CProfile marked = profile;
+    marked.AddAnnotation({4010.0, 10.0, u"Exit"});
+    marked.AddAnnotation({2000.0, 10.0 + 2010.0 / 30.0, u"Deployment"});
+    CVxProfileChart chart;
+    chart.SetProfile(marked, preferences);
+    chart.resize(236, 180);
+    const QImage shown = chart.grab().toImage();
+    const std::vector<CVxProfileChart::AnnotationLabel> labels = chart.GetAnnotationLabels();
+    ASSERT_EQ(labels.size(), 2u);
+    ASSERT_LT(labels[0].mark.y(), chart.GetPlotRect().top() + 3.0); // at the edge
+    // The mark's red dot, counted in the square around it: as much as of the mark inside the plot.
+    const auto dot = [&shown](const QPointF& at) {
+        int red = 0;
+        for (int y = static_cast<int>(at.y()) - 4; y <= static_cast<int>(at.y()) + 4; ++y) {
+            for (int x = static_cast<int>(at.x()) - 4; x <= static_cast<int>(at.x()) + 4; ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                red += c.red() > 150 && c.green() < 90 && c.blue() < 110;
+            }
+        }
+        return red;
+    };
+    EXPECT_GE(dot(labels[0].mark), dot(labels[1].mark) - 2);
+}
+
 } // namespace
