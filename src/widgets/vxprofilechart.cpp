@@ -533,13 +533,15 @@ std::vector<CVxProfileChart::AnnotationLabel> CVxProfileChart::GetAnnotationLabe
             const bool rightFits = right + size.width() <= plot.right();
             const double sides[] = {rightFits ? right : left, rightFits ? left : right};
             const double row = size.height() + 1.0;
-            const double tops[] = {at.y() - row, at.y() + 2.0, at.y() - 2.0 * row, at.y() + 2.0 + row, at.y() - 3.0 * row};
+            const double tops[] = {at.y() - row, at.y() + 2.0, at.y() - 2.0 * row, at.y() + 2.0 + row,
+                                   at.y() - 3.0 * row};
             for (const double top : tops) {
                 for (const double side : sides) {
                     const QRectF box(QPointF(side, std::clamp(top, plot.top(), plot.bottom() - size.height())), size);
                     const bool inside = box.left() >= plot.left() && box.right() <= plot.right();
                     if (label.box.isEmpty() && inside &&
-                        std::none_of(taken.begin(), taken.end(), [&](const QRectF& other) { return other.intersects(box); })) {
+                        std::none_of(taken.begin(), taken.end(),
+                                     [&](const QRectF& other) { return other.intersects(box); })) {
                         label.box = box;
                     }
                 }

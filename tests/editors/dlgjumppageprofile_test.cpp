@@ -303,7 +303,8 @@ TEST_F(ProfilePage, TheMarksOfTheGroundTrackLeaveTheNorthArrowAndTheScaleBarClea
                     for (int x = kept.left(); x <= kept.right(); ++x) {
                         const QColor c = shown.pixelColor(x, y);
                         // The landing's red or the exit's green, text or dot.
-                        marked += (c.red() > 150 && c.green() < 90) || (c.green() > 70 && c.red() < 60 && c.blue() < 70);
+                        marked +=
+                            (c.red() > 150 && c.green() < 90) || (c.green() > 70 && c.red() < 60 && c.blue() < 70);
                     }
                 }
                 EXPECT_EQ(marked, 0) << kept.x() << "," << kept.y() << " " << kept.width() << "x" << kept.height();

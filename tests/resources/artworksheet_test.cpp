@@ -141,8 +141,8 @@ QImage DrawScreen(Screen screen, bool landscape, qreal ratio)
         r.moveTop(r.top() + (landscape ? 2 : 3) * L);
         r.setRight(size.width());
         const QStringList lines = {QString::fromStdU16String(info.GetLegalCopyright()),
-                                   QString::fromStdU16String(info.GetCompanyName()),
-                                   "E-Mail: support@corvane.example", "Internet: www.corvane.example"};
+                                   QString::fromStdU16String(info.GetCompanyName()), "E-Mail: support@corvane.example",
+                                   "Internet: www.corvane.example"};
         const int steps[] = {0, L, 2 * L, L};
         for (int i = 0; i < 4; ++i) {
             r.moveTop(r.top() + steps[i]);

@@ -67,15 +67,13 @@ TEST(ProfileChart, OddProfilesAreDrawnAndRead)
     }
 }
 
-
 TEST(ProfileChart, MarksCloseTogetherAtTheGroundAllKeepTheirNames)
 {
     platform::CFakePlatform fake;
     const CPreferences preferences;
     // A low opening: deployment and landing close together in the chart's corner.
-    CProfile profile = Descent(u"gps", 2, 400, [](int t) {
-        return t <= 250 ? 4000.0 - 15.8 * t : std::max(0.0, 50.0 - (t - 250) * 0.4);
-    });
+    CProfile profile = Descent(
+        u"gps", 2, 400, [](int t) { return t <= 250 ? 4000.0 - 15.8 * t : std::max(0.0, 50.0 - (t - 250) * 0.4); });
     profile.AddAnnotation({4000.0, 0.0, u"Exit"});
     profile.AddAnnotation({50.0, 250.0, u"Deployment"});
     profile.AddAnnotation({0.0, 380.0, u"Landing"});
@@ -97,7 +95,6 @@ TEST(ProfileChart, MarksCloseTogetherAtTheGroundAllKeepTheirNames)
         }
     }
 }
-
 
 TEST(ProfileChart, TheLandingAtTheLastWaypointIsMarkedWholeAndPannedToTheEnd)
 {
@@ -133,16 +130,14 @@ TEST(ProfileChart, TheLandingAtTheLastWaypointIsMarkedWholeAndPannedToTheEnd)
     EXPECT_EQ(marked(), std::vector<std::string>{"Landing"});
 }
 
-
 TEST(ProfileChart, TimeLabelsAtTheEndsStayClearOfTheAxisLabels)
 {
     platform::CFakePlatform fake;
     const CPreferences preferences;
     // The first and last times fall on grid lines at the plot's corners, where the axes' lowest
     // labels stand.
-    const CProfile profile = Descent(u"baro", 4, 240, [](int t) {
-        return t <= 40 ? 4000.0 - 50.0 * t : std::max(0.0, 2000.0 - 10.0 * (t - 40));
-    });
+    const CProfile profile = Descent(
+        u"baro", 4, 240, [](int t) { return t <= 40 ? 4000.0 - 50.0 * t : std::max(0.0, 2000.0 - 10.0 * (t - 40)); });
     CVxProfileChart chart;
     chart.SetProfile(profile, preferences);
     for (const QSize size : {QSize(236, 180), QSize(316, 100)}) {
@@ -159,7 +154,8 @@ TEST(ProfileChart, TimeLabelsAtTheEndsStayClearOfTheAxisLabels)
             for (int y = column.top(); y <= column.bottom(); ++y) {
                 for (int x = column.left(); x <= column.right(); ++x) {
                     const QColor c = shown.pixelColor(x, y);
-                    timeText += std::abs(c.red() - 46) < 40 && std::abs(c.green() - 58) < 40 && std::abs(c.blue() - 76) < 40;
+                    timeText +=
+                        std::abs(c.red() - 46) < 40 && std::abs(c.green() - 58) < 40 && std::abs(c.blue() - 76) < 40;
                 }
             }
             EXPECT_EQ(timeText, 0) << column.x();
@@ -173,9 +169,8 @@ TEST(ProfileChart, AMarkAtTheEdgeOfThePlotIsDrawnWhole)
     CPreferences preferences;
     preferences.Set(CPreferences::Metric, 0, 0);
     // An exit a little above the top grid line, which the axis does not take a step further for.
-    const CProfile profile = Descent(u"gps", 2, 300, [](int t) {
-        return t <= 10 ? 4010.0 : std::max(0.0, 4010.0 - 30.0 * (t - 10));
-    });
+    const CProfile profile =
+        Descent(u"gps", 2, 300, [](int t) { return t <= 10 ? 4010.0 : std::max(0.0, 4010.0 - 30.0 * (t - 10)); });
     CProfile marked = profile;
     marked.AddAnnotation({4010.0, 10.0, u"Exit"});
     marked.AddAnnotation({2000.0, 10.0 + 2010.0 / 30.0, u"Deployment"});

@@ -73,6 +73,7 @@ private:
         }
     }
 };
+
 // The device's date picker selects the field that is tapped, so that digits typed then replace it;
 // the toolkit's only puts the caret there and refuses digits typed into a full field.
 class CFieldSelector final : public QObject
