@@ -410,17 +410,17 @@ void CVxProfileChart::paintEvent(QPaintEvent*)
     DrawCurve(painter, m_series->GetSpeeds(), m_speedAxis, plot, columns, chart::kSpeed);
     DrawCurve(painter, m_series->GetAltitudes(), m_altitudeAxis, plot, columns, chart::kAltitude);
     painter.restore();
-    DrawCrossHair(painter, plot);
 
     painter.setPen(QPen(chart::kFrame, 1.0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plot.adjusted(0.5, 0.5, -0.5, -0.5));
     // Over the frame, and whole where a mark sits on the plot's edge (an exit a little above the top
-    // grid line); a mark further out stays off the axes' labels.
+    // grid line); a mark further out stays off the axes' labels. The cross-hair reads over them.
     painter.save();
     painter.setClipRect(plot.adjusted(-kMarkRadius - 1.0, -kMarkRadius - 1.0, kMarkRadius + 1.0, kMarkRadius + 1.0));
     DrawAnnotations(painter, plot);
     painter.restore();
+    DrawCrossHair(painter, plot);
     if (IsZoomed()) {
         // Where the stretch shown lies in the whole jump.
         const double whole = m_series->GetEndTime() - m_series->GetStartTime();
@@ -562,6 +562,8 @@ void CVxProfileChart::DrawAnnotations(QPainter& painter, const QRectF&)
         painter.setBrush(chart::kMark);
         painter.drawEllipse(label.mark, kMarkRadius, kMarkRadius);
         if (!label.box.isEmpty()) {
+            // On a veil of the plot's white: a name over a noisy curve stays readable.
+            painter.fillRect(label.box.toAlignedRect(), QColor(255, 255, 255, 220));
             painter.setPen(chart::kMark);
             painter.drawText(label.box, Qt::AlignCenter, label.text);
         }

@@ -314,6 +314,37 @@ TEST_F(ProfilePage, TheMarksOfTheGroundTrackLeaveTheNorthArrowAndTheScaleBarClea
     screen.SetLandscape(false);
 }
 
+TEST_F(ProfilePage, TheMarksNamesStayReadableOverTheCurves)
+{
+    // A noisy canopy descent, whose speed curve runs where the landing's name stands.
+    JumpProfileOptions options;
+    options.gps = true;
+    options.noise = 2.0;
+    options.groundAltitude = 120.0;
+    options.exitAltitude = 4100.0;
+    options.openAltitude = 1100.0;
+    const CJump& jump = AddJump(1, [&](CProfile& profile) { MakeJumpProfile(profile, options); });
+    OnProfilePage(jump, [&](CDlgJump&, CDlgJumpPageProfile& page) {
+        CVxProfileChart& chart = *page.GetChart();
+        const QImage shown = chart.grab().toImage();
+        int named = 0;
+        for (const CVxProfileChart::AnnotationLabel& label : chart.GetAnnotationLabels()) {
+            SCOPED_TRACE(label.text.toStdString());
+            named += !label.box.isEmpty();
+            const QRect box = label.box.toAlignedRect() & shown.rect();
+            int speed = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const QColor c = shown.pixelColor(x, y);
+                    speed += c.red() > 200 && c.green() > 100 && c.green() < 170 && c.blue() < 90;
+                }
+            }
+            EXPECT_EQ(speed, 0);
+        }
+        EXPECT_EQ(named, 3);
+    });
+}
+
 TEST_F(ProfilePage, TurnedScreenGivesAWiderChart)
 {
     const CJump& jump = AddJump(1, KnownProfile);
