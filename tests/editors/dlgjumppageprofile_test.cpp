@@ -320,9 +320,6 @@ TEST_F(ProfilePage, TheMarksNamesStayReadableOverTheCurves)
     JumpProfileOptions options;
     options.gps = true;
     options.noise = 2.0;
-    options.groundAltitude = 120.0;
-    options.exitAltitude = 4100.0;
-    options.openAltitude = 1100.0;
     const CJump& jump = AddJump(1, [&](CProfile& profile) { MakeJumpProfile(profile, options); });
     OnProfilePage(jump, [&](CDlgJump&, CDlgJumpPageProfile& page) {
         CVxProfileChart& chart = *page.GetChart();
