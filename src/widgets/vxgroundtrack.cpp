@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -134,6 +135,22 @@ QString CVxGroundTrack::GetScaleBarText() const
     return ChooseScaleBar(GetMetresPerPixel() * width() / 3.0, metric).text;
 }
 
+QRectF CVxGroundTrack::GetNorthArrowRect() const
+{
+    // The "N" from 4 px down, the arrow below it, 11 px tall.
+    const QFontMetricsF metrics(font());
+    const double x = width() - 12.0;
+    return QRectF(x - 8.0, 4.0, 16.0, metrics.height() + 13.0);
+}
+
+QRectF CVxGroundTrack::GetScaleBarRect() const
+{
+    const QFontMetricsF metrics(font());
+    const double y = height() - 6.0;
+    const double width = std::max(GetScaleBarPixels(), metrics.horizontalAdvance(GetScaleBarText()));
+    return QRectF(5.0, y - 3.0 - metrics.height(), width + 2.0, metrics.height() + 5.0);
+}
+
 void CVxGroundTrack::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -173,29 +190,52 @@ void CVxGroundTrack::paintEvent(QPaintEvent*)
 
     DrawScaleBar(painter);
     DrawNorthArrow(painter);
+    std::vector<QRectF> taken{GetNorthArrowRect(), GetScaleBarRect()};
     if (m_track.landing) {
-        DrawMark(painter, *m_track.landing, chart::kMark, ToQString(LoadString(strings::TrackLanding)));
+        DrawMark(painter, *m_track.landing, chart::kMark, ToQString(LoadString(strings::TrackLanding)), taken);
     }
     if (m_track.exit) {
-        DrawMark(painter, *m_track.exit, chart::kExit, ToQString(LoadString(strings::TrackExit)));
+        DrawMark(painter, *m_track.exit, chart::kExit, ToQString(LoadString(strings::TrackExit)), taken);
     }
 }
 
-void CVxGroundTrack::DrawMark(QPainter& painter, std::size_t point, const QColor& colour, const QString& text) const
+void CVxGroundTrack::DrawMark(QPainter& painter, std::size_t point, const QColor& colour, const QString& text,
+                              std::vector<QRectF>& taken) const
 {
     const QPointF at = PositionOf(point);
     painter.setPen(QPen(Qt::white, 1.0));
     painter.setBrush(colour);
     painter.drawEllipse(at, 4.0, 4.0);
     const QFontMetricsF metrics(painter.font());
-    const double textWidth = metrics.horizontalAdvance(text);
-    double left = at.x() + 6.0;
-    if (left + textWidth > width() - 2.0) {
-        left = at.x() - 6.0 - textWidth;
+    const QSizeF size(metrics.horizontalAdvance(text) + 1.0, metrics.height());
+    const double middle = at.y() - size.height() / 2.0;
+    // Right of the mark, else left, else below or above it: the first place inside the widget that
+    // covers neither the north arrow, the scale bar nor the other mark's label.
+    const QPointF places[] = {{at.x() + 6.0, middle},
+                              {at.x() - 6.0 - size.width(), middle},
+                              {at.x() - size.width() / 2.0, at.y() + 6.0},
+                              {at.x() - size.width() / 2.0, at.y() - 6.0 - size.height()}};
+    const QRectF inside = QRectF(rect()).adjusted(2.0, 1.0, -2.0, -1.0);
+    const auto fits = [&](const QPointF& place, bool keepClear) {
+        const QRectF box(place, size);
+        return inside.contains(box) &&
+               (!keepClear ||
+                std::none_of(taken.begin(), taken.end(), [&](const QRectF& other) { return other.intersects(box); }));
+    };
+    std::optional<QRectF> chosen;
+    for (const bool keepClear : {true, false}) {
+        for (const QPointF& place : places) {
+            if (!chosen && fits(place, keepClear)) {
+                chosen = QRectF(place, size);
+            }
+        }
     }
-    const double top = std::clamp(at.y() - metrics.height() / 2.0, 1.0, height() - metrics.height() - 1.0);
+    if (!chosen) {
+        chosen = QRectF(places[0], size);
+    }
+    taken.push_back(*chosen);
     painter.setPen(colour);
-    painter.drawText(QRectF(left, top, textWidth + 1.0, metrics.height()), Qt::AlignCenter, text);
+    painter.drawText(*chosen, Qt::AlignCenter, text);
 }
 
 void CVxGroundTrack::DrawScaleBar(QPainter& painter) const

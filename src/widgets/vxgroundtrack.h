@@ -7,7 +7,9 @@
 #include "model/profileseries.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <QWidget>
+#include <vector>
 
 class CPreferences;
 
@@ -28,6 +30,9 @@ public:
     // The scale bar: its length in pixels and its text ("200 m", "1,000 ft", "0.5 mi").
     double GetScaleBarPixels() const;
     QString GetScaleBarText() const;
+    // The corners that the north arrow and the scale bar take; the marks' labels keep out of them.
+    QRectF GetNorthArrowRect() const;
+    QRectF GetScaleBarRect() const;
 
     QSize sizeHint() const override;
 
@@ -44,7 +49,8 @@ private:
     Fit ComputeFit() const;
     void DrawScaleBar(QPainter& painter) const;
     void DrawNorthArrow(QPainter& painter) const;
-    void DrawMark(QPainter& painter, std::size_t point, const QColor& colour, const QString& text) const;
+    void DrawMark(QPainter& painter, std::size_t point, const QColor& colour, const QString& text,
+                  std::vector<QRectF>& taken) const;
 
     CGroundTrack m_track;
     const CPreferences* m_preferences = nullptr;

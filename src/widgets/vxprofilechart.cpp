@@ -23,6 +23,7 @@ constexpr double kZoomStep = 1.25;
 constexpr double kLabelSpacing = 46.0; // pixels from one time label to the next, at least
 constexpr double kPanShare = 0.1;      // of the stretch shown, per wheel notch
 constexpr int kAxisTicks = 4;          // grid lines at most
+constexpr double kMarkRadius = 3.5;    // of an annotation's dot
 
 QString ToQString(const std::u16string& text)
 {
@@ -115,8 +116,11 @@ void CVxProfileChart::SetView(double start, double end)
     }
     const double whole = last - first;
     const double span = std::clamp(end - start, std::min(MinimumSpan, whole), whole);
-    start = std::clamp(start, first, last - span);
-    const double stop = start + span;
+    // The whole recording, or a view at its end, ends on the last time itself: the sum may round
+    // short of it and lose the mark there (every imported recording ends at its landing).
+    const bool all = span >= whole;
+    start = all ? first : std::clamp(start, first, last - span);
+    const double stop = all || start >= last - span ? last : start + span;
     // A stretch finer than the times can tell apart is not shown.
     if (!(stop > start) || (start == m_viewStart && stop == m_viewEnd)) {
         return;
@@ -405,13 +409,18 @@ void CVxProfileChart::paintEvent(QPaintEvent*)
     painter.setClipRect(plot);
     DrawCurve(painter, m_series->GetSpeeds(), m_speedAxis, plot, columns, chart::kSpeed);
     DrawCurve(painter, m_series->GetAltitudes(), m_altitudeAxis, plot, columns, chart::kAltitude);
-    DrawAnnotations(painter, plot);
     painter.restore();
-    DrawCrossHair(painter, plot);
 
     painter.setPen(QPen(chart::kFrame, 1.0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plot.adjusted(0.5, 0.5, -0.5, -0.5));
+    // Over the frame, and whole where a mark sits on the plot's edge (an exit a little above the top
+    // grid line); a mark further out stays off the axes' labels. The cross-hair reads over them.
+    painter.save();
+    painter.setClipRect(plot.adjusted(-kMarkRadius - 1.0, -kMarkRadius - 1.0, kMarkRadius + 1.0, kMarkRadius + 1.0));
+    DrawAnnotations(painter, plot);
+    painter.restore();
+    DrawCrossHair(painter, plot);
     if (IsZoomed()) {
         // Where the stretch shown lies in the whole jump.
         const double whole = m_series->GetEndTime() - m_series->GetStartTime();
@@ -461,7 +470,9 @@ void CVxProfileChart::DrawGrid(QPainter& painter, const QRectF& plot)
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         const QString label = FormatTime(t, step);
         const double labelWidth = metrics.horizontalAdvance(label);
-        const double left = std::clamp(x - labelWidth / 2.0, 0.0, width() - labelWidth);
+        // Under its line, but not under the axes' lowest labels beside the plot's corners.
+        const double left = std::clamp(x - labelWidth / 2.0, plot.left() - 2.0,
+                                       std::max(plot.left() - 2.0, plot.right() + 2.0 - labelWidth));
         painter.setPen(chart::kText);
         painter.drawText(QRectF(left, plot.bottom() + 1.0, labelWidth + 1.0, textHeight), Qt::AlignCenter, label);
     }
@@ -499,35 +510,62 @@ void CVxProfileChart::DrawCurve(QPainter& painter, std::span<const double> value
     }
 }
 
-void CVxProfileChart::DrawAnnotations(QPainter& painter, const QRectF& plot)
+std::vector<CVxProfileChart::AnnotationLabel> CVxProfileChart::GetAnnotationLabels() const
 {
-    const QFontMetricsF metrics(painter.font());
+    const QRectF plot = m_plot;
+    const QFontMetricsF metrics(font());
+    std::vector<AnnotationLabel> labels;
     std::vector<QRectF> taken;
     for (const CProfileAnnotation& annotation : m_annotations) {
         if (!std::isfinite(annotation.t) || !std::isfinite(annotation.a) || annotation.t < m_viewStart ||
             annotation.t > m_viewEnd) {
             continue;
         }
-        const QPointF at(XOf(annotation.t), YOfAltitude(AltitudeToDisplay(annotation.a)));
+        AnnotationLabel label{QPointF(XOf(annotation.t), YOfAltitude(AltitudeToDisplay(annotation.a))), QRectF(),
+                              ToQString(annotation.txt)};
+        if (!label.text.isEmpty()) {
+            const QPointF at = label.mark;
+            const QSizeF size(metrics.horizontalAdvance(label.text) + 2.0, metrics.height());
+            // Beside the mark, on the side with room first, above it or below it, or a row further
+            // off where other labels sit: marks close together at the ground all keep their names.
+            const double right = at.x() + 5.0;
+            const double left = at.x() - 5.0 - size.width();
+            const bool rightFits = right + size.width() <= plot.right();
+            const double sides[] = {rightFits ? right : left, rightFits ? left : right};
+            const double row = size.height() + 1.0;
+            const double tops[] = {at.y() - row, at.y() + 2.0, at.y() - 2.0 * row, at.y() + 2.0 + row,
+                                   at.y() - 3.0 * row};
+            for (const double top : tops) {
+                for (const double side : sides) {
+                    const QRectF box(QPointF(side, std::clamp(top, plot.top(), plot.bottom() - size.height())), size);
+                    const bool inside = box.left() >= plot.left() && box.right() <= plot.right();
+                    if (label.box.isEmpty() && inside &&
+                        std::none_of(taken.begin(), taken.end(),
+                                     [&](const QRectF& other) { return other.intersects(box); })) {
+                        label.box = box;
+                    }
+                }
+            }
+            if (!label.box.isEmpty()) {
+                taken.push_back(label.box);
+            }
+        }
+        labels.push_back(std::move(label));
+    }
+    return labels;
+}
+
+void CVxProfileChart::DrawAnnotations(QPainter& painter, const QRectF&)
+{
+    for (const AnnotationLabel& label : GetAnnotationLabels()) {
         painter.setPen(QPen(Qt::white, 1.0));
         painter.setBrush(chart::kMark);
-        painter.drawEllipse(at, 3.5, 3.5);
-
-        const QString text = ToQString(annotation.txt);
-        if (text.isEmpty()) {
-            continue;
-        }
-        const QSizeF size(metrics.horizontalAdvance(text) + 2.0, metrics.height());
-        // Beside the mark on the side with room, above it or below it where another label sits.
-        const double left = at.x() + 5.0 + size.width() <= plot.right() ? at.x() + 5.0 : at.x() - 5.0 - size.width();
-        for (const double top : {at.y() - size.height() - 1.0, at.y() + 2.0}) {
-            QRectF box(QPointF(left, std::clamp(top, plot.top(), plot.bottom() - size.height())), size);
-            if (std::none_of(taken.begin(), taken.end(), [&](const QRectF& other) { return other.intersects(box); })) {
-                taken.push_back(box);
-                painter.setPen(chart::kMark);
-                painter.drawText(box, Qt::AlignCenter, text);
-                break;
-            }
+        painter.drawEllipse(label.mark, kMarkRadius, kMarkRadius);
+        if (!label.box.isEmpty()) {
+            // On a veil of the plot's white: a name over a noisy curve stays readable.
+            painter.fillRect(label.box.toAlignedRect(), QColor(255, 255, 255, 220));
+            painter.setPen(chart::kMark);
+            painter.drawText(label.box, Qt::AlignCenter, label.text);
         }
     }
 }

@@ -77,6 +77,16 @@ public:
     double YOfAltitude(double altitude) const;
     double YOfSpeed(double speed) const;
 
+    // The annotations' marks and where their texts are drawn, as of the last paint; an empty box
+    // when a text finds no room beside its mark.
+    struct AnnotationLabel
+    {
+        QPointF mark;
+        QRectF box;
+        QString text;
+    };
+    std::vector<AnnotationLabel> GetAnnotationLabels() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

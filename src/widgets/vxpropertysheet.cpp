@@ -97,6 +97,10 @@ void CVxPropertySheet::AddPage(CVxPropertyPage& page, int titleStringId)
 {
     const std::u16string title = LoadString(static_cast<unsigned>(titleStringId));
     page.m_sheet = this;
+    // The page is the sheet's child from the start: given to it later, under the tab strip's
+    // style sheet, it would keep the desktop's font instead of the screen's.
+    page.setParent(this);
+    page.hide();
     if (!title.empty()) {
         page.m_title = title;
     }

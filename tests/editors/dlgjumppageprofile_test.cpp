@@ -278,6 +278,70 @@ TEST_F(ProfilePage, GroundTrackOfAGpsProfileIsNorthUpOnOneScale)
     });
 }
 
+TEST_F(ProfilePage, TheMarksOfTheGroundTrackLeaveTheNorthArrowAndTheScaleBarClear)
+{
+    // A canopy flown north-east ends in the corner of the north arrow.
+    JumpProfileOptions options;
+    options.gps = true;
+    options.noise = 2.0;
+    const CJump& jump = AddJump(1, [&](CProfile& profile) { MakeJumpProfile(profile, options); });
+    for (const bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        screen.SetLandscape(landscape);
+        OnProfilePage(jump, [&](CDlgJump&, CDlgJumpPageProfile& page) {
+            QTest::mouseClick(page.GetTabs(), Qt::LeftButton, {},
+                              page.GetTabs()->tabRect(CDlgJumpPageProfile::TrackTab).center());
+            CVxGroundTrack& track = *page.GetTrack();
+            ASSERT_TRUE(track.GetTrack().landing.has_value());
+            const QImage shown = track.grab().toImage();
+            const QRect arrow = track.GetNorthArrowRect().toAlignedRect();
+            const QRect scale = track.GetScaleBarRect().toAlignedRect();
+            ASSERT_TRUE(track.rect().contains(arrow));
+            for (const QRect& kept : {arrow, scale}) {
+                int marked = 0;
+                for (int y = kept.top(); y <= kept.bottom(); ++y) {
+                    for (int x = kept.left(); x <= kept.right(); ++x) {
+                        const QColor c = shown.pixelColor(x, y);
+                        // The landing's red or the exit's green, text or dot.
+                        marked +=
+                            (c.red() > 150 && c.green() < 90) || (c.green() > 70 && c.red() < 60 && c.blue() < 70);
+                    }
+                }
+                EXPECT_EQ(marked, 0) << kept.x() << "," << kept.y() << " " << kept.width() << "x" << kept.height();
+            }
+        });
+    }
+    screen.SetLandscape(false);
+}
+
+TEST_F(ProfilePage, TheMarksNamesStayReadableOverTheCurves)
+{
+    // A noisy canopy descent, whose speed curve runs where the landing's name stands.
+    JumpProfileOptions options;
+    options.gps = true;
+    options.noise = 2.0;
+    const CJump& jump = AddJump(1, [&](CProfile& profile) { MakeJumpProfile(profile, options); });
+    OnProfilePage(jump, [&](CDlgJump&, CDlgJumpPageProfile& page) {
+        CVxProfileChart& chart = *page.GetChart();
+        const QImage shown = chart.grab().toImage();
+        int named = 0;
+        for (const CVxProfileChart::AnnotationLabel& label : chart.GetAnnotationLabels()) {
+            SCOPED_TRACE(label.text.toStdString());
+            named += !label.box.isEmpty();
+            const QRect box = label.box.toAlignedRect() & shown.rect();
+            int speed = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const QColor c = shown.pixelColor(x, y);
+                    speed += c.red() > 200 && c.green() > 100 && c.green() < 170 && c.blue() < 90;
+                }
+            }
+            EXPECT_EQ(speed, 0);
+        }
+        EXPECT_EQ(named, 3);
+    });
+}
+
 TEST_F(ProfilePage, TurnedScreenGivesAWiderChart)
 {
     const CJump& jump = AddJump(1, KnownProfile);

@@ -357,3 +357,40 @@ TEST(DatePicker, CalendarOpensWhollyOnTheDeviceScreen)
         calendar->hide();
     }
 }
+
+TEST(DatePicker, ATappedFieldIsTypedOver)
+{
+    CFakePlatform fake;
+    static constexpr std::array controls = {
+        ControlTemplate{7, ControlKind::DatePicker, u"", 4, 4, 80, 12, ControlStyle::TabStop},
+    };
+    QWidget window;
+    window.resize(240, 100);
+    CreateControls(window, DialogTemplate{901, u"", 160, 60, controls});
+    auto* picker = qobject_cast<QDateTimeEdit*>(FindDlgItem(window, 7));
+    ASSERT_NE(picker, nullptr);
+    SetDatePickerPattern(*picker, u"yyyy-MM-dd");
+    picker->setDate(QDate(2027, 1, 4));
+    window.show();
+    auto* line = picker->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    // A tap in a field and digits typed there, as the date of a jump is entered by hand.
+    struct Case
+    {
+        const char* before; // the text left of the tap
+        const char* typed;
+        QDate result;
+    };
+    const Case cases[] = {
+        {"2027-01-0", "15", QDate(2027, 1, 15)},
+        {"20", "2026", QDate(2026, 1, 15)},
+        {"2026-0", "7", QDate(2026, 7, 15)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        const QPoint at(line->fontMetrics().horizontalAdvance(QString::fromLatin1(c.before)) + 2, line->height() / 2);
+        QTest::mouseClick(line, Qt::LeftButton, {}, at);
+        QTest::keyClicks(picker, c.typed);
+        EXPECT_EQ(picker->date(), c.result);
+    }
+}

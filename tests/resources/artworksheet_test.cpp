@@ -1,5 +1,6 @@
 #include "resources/bitmaps.h"
 #include "shapes.h"
+#include "values/versioninfo.h"
 
 #include <QDir>
 #include <QFont>
@@ -131,14 +132,16 @@ QImage DrawScreen(Screen screen, bool landscape, qreal ratio)
         p.drawPixmap(x, 0, logo);
         p.setPen(Qt::black);
         p.setFont(Font(12, true));
-        const QString version = QStringLiteral("Version 1.0.0");
+        CVersionInfo info;
+        const QString version = QString::fromStdU16String(info.GetProductVersion());
         QRect r(QPoint(x + 15, 85 - 20), QFontMetrics(p.font()).size(0, version));
         p.drawText(r, Qt::AlignLeft | Qt::AlignTop, version);
         p.setFont(Font(11));
         const int L = QFontMetrics(p.font()).height();
         r.moveTop(r.top() + (landscape ? 2 : 3) * L);
         r.setRight(size.width());
-        const QStringList lines = {"Copyright (C) 2026 Corvane", "Corvane", "E-Mail: support@corvane.example",
+        const QStringList lines = {QString::fromStdU16String(info.GetLegalCopyright()),
+                                   QString::fromStdU16String(info.GetCompanyName()), "E-Mail: support@corvane.example",
                                    "Internet: www.corvane.example"};
         const int steps[] = {0, L, 2 * L, L};
         for (int i = 0; i < 4; ++i) {
@@ -207,17 +210,22 @@ QImage DrawScreen(Screen screen, bool landscape, qreal ratio)
     }
     p.restore();
 
-    // Command bar with the File menu and toolbar 128
+    // Command bar with the menus and every button of toolbar 128, as the program shows them
     const int barTop = size.height() - 26;
     p.fillRect(0, barTop, size.width(), 26, QColor(226, 230, 236));
     p.fillRect(0, barTop, size.width(), 1, QColor(160, 168, 180));
     p.setPen(kInk);
-    p.setFont(Font(12, true));
-    p.drawText(QRect(8, barTop, 40, 26), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("File"));
+    p.setFont(Font(11));
+    int x = 8;
+    for (const QString& menu : {QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("View")}) {
+        const int width = QFontMetrics(p.font()).horizontalAdvance(menu);
+        p.drawText(QRect(x, barTop, width, 26), Qt::AlignVCenter | Qt::AlignLeft, menu);
+        x += width + 12;
+    }
     const bool open = screen != Screen::Start && screen != Screen::Splash;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < ToolbarImageCount(IDR_TOOLBAR_MAIN); ++i) {
         const QIcon icon = LoadToolbarIcon(IDR_TOOLBAR_MAIN, i);
-        p.drawPixmap(54 + i * 24, barTop + 5,
+        p.drawPixmap(x + 4 + i * 24, barTop + 5,
                      icon.pixmap(QSize(16, 16), ratio, open ? QIcon::Normal : QIcon::Disabled));
     }
     return image;

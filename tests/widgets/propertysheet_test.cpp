@@ -457,6 +457,34 @@ TEST_F(PropertySheet, TabbedSheetShowsTabsAndConfirmsFromEveryPage)
     EXPECT_EQ(sheet.commits, 1);
 }
 
+TEST_F(PropertySheet, EveryPageShowsTheScreensFontWhicheverPageOpensFirst)
+{
+    struct Case
+    {
+        const char* name;
+        Mode mode;
+        int firstPage;
+    };
+    const Case cases[] = {
+        {"tabs from the first page", Mode::Tabs, 0},
+        {"tabs from the last page", Mode::Tabs, 2},
+        {"navigation", Mode::Navigation, 0},
+    };
+    const QFont shown = screen.GetSurface()->font();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTestSheet sheet(3, c.mode, false, c.firstPage);
+        Run(sheet, [&] {
+            for (int index = 0; index < 3; ++index) {
+                ASSERT_TRUE(sheet.SetActivePage(index));
+                for (QWidget* control : sheet.Page(index).findChildren<QWidget*>()) {
+                    EXPECT_EQ(control->font(), shown) << "page " << index << " " << control->metaObject()->className();
+                }
+            }
+        });
+    }
+}
+
 TEST_F(PropertySheet, TitleLineSeparatorAndTheTallerPageInNavigationMode)
 {
     CTestSheet tabs(2, Mode::TabsWithTitle);

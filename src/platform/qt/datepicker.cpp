@@ -7,6 +7,8 @@
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QGraphicsProxyWidget>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <algorithm>
 
 namespace platform
@@ -70,6 +72,26 @@ private:
             shown->moveBy(dx, dy);
         }
     }
+};
+
+// The device's date picker selects the field that is tapped, so that digits typed then replace it;
+// the toolkit's only puts the caret there and refuses digits typed into a full field.
+class CFieldSelector final : public QObject
+{
+public:
+    explicit CFieldSelector(QDateTimeEdit& picker) : QObject(&picker), m_picker(picker) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            m_picker.setSelectedSection(m_picker.currentSection());
+        }
+        return false;
+    }
+
+private:
+    QDateTimeEdit& m_picker;
 };
 } // namespace
 
@@ -137,6 +159,13 @@ void KeepCalendarOnScreen(QDateTimeEdit& picker)
     static CCalendarPlacer placer;
     if (QCalendarWidget* calendar = picker.calendarWidget()) {
         calendar->window()->installEventFilter(&placer);
+    }
+}
+
+void SelectFieldOnTap(QDateTimeEdit& picker)
+{
+    if (auto* line = picker.findChild<QLineEdit*>()) {
+        line->installEventFilter(new CFieldSelector(picker));
     }
 }
 

@@ -21,4 +21,7 @@ void SetDatePickerPattern(QDateTimeEdit& picker, std::u16string_view pattern);
 // The picker's calendar opens where the whole month shows on the device screen.
 void KeepCalendarOnScreen(QDateTimeEdit& picker);
 
+// A tap in a field of the date selects that field, so that digits typed replace it.
+void SelectFieldOnTap(QDateTimeEdit& picker);
+
 } // namespace platform

@@ -147,6 +147,7 @@ QWidget* MakeWidget(QWidget& parent, const resources::ControlTemplate& control, 
         picker->setCalendarPopup(true);
         SetDatePickerPattern(*picker, {});
         KeepCalendarOnScreen(*picker);
+        SelectFieldOnTap(*picker);
         return picker;
     }
     case ListView: {
