@@ -1,5 +1,6 @@
 #include "app/exchangecommands.h"
 
+#include "app/bookfiles.h"
 #include "app/dlgcsvimport.h"
 #include "app/dlgexport.h"
 #include "app/dlgprogress.h"
@@ -86,6 +87,8 @@ bool ExportJumps(CMainFrame& frame)
     request.initialName = BookStem(book) + u".csv";
     request.options = platform::FileDialogOption::OverwritePrompt | platform::FileDialogOption::HideReadOnly |
                       platform::FileDialogOption::PathMustExist;
+    // Beside the book, where the book's own dialogs start too.
+    request.initialFolder = frame.GetFiles().DialogRequest().initialFolder;
     std::u16string path;
     if (!platform::FileDialogs().GetSaveFileName(request, path)) {
         return false;

@@ -189,6 +189,7 @@ TEST_F(MainView, FileDialogsStartInTheBooksFolderElseInTheOneUsedLast)
     UseLogbook({{1, "2008-06-01", "Gliwice"}});
     Start();
     EXPECT_EQ(folderOfNextDialog(commands::FileSaveAs), dir.path().toStdU16String());
+    EXPECT_EQ(folderOfNextDialog(commands::FileExport), dir.path().toStdU16String());
     EXPECT_EQ(folderOfNextDialog(commands::FileOpen), dir.path().toStdU16String());
 }
 
