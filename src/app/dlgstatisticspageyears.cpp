@@ -142,7 +142,8 @@ void CDlgStatisticsPageYears::FillTable()
 
     m_model->SetRows(std::move(rows));
     m_table->setModel(m_model);
-    m_table->FitColumns(YearColumn);
+    // A year cut to "..." says nothing; with the sums of a very large book the rows scroll instead.
+    m_table->FitColumns(YearColumn, CVxTableView::Shortfall::ScrollAll);
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { ShowSplit(current.row()); });
     m_table->SelectRow(GetTotalRow());

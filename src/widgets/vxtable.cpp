@@ -108,9 +108,10 @@ CVxTableView::CVxTableView(QWidget* parent) : QTreeView(parent)
     setFont(platform::MakeFont(u"Tahoma", 10, false));
 }
 
-void CVxTableView::FitColumns(int stretch)
+void CVxTableView::FitColumns(int stretch, Shortfall shortfall)
 {
     m_stretch = stretch;
+    m_shortfall = shortfall;
     QAbstractItemModel* table = model();
     if (table == nullptr) {
         return;
@@ -133,7 +134,13 @@ void CVxTableView::FitColumns(int stretch)
     const int rows = table->rowCount();
     const bool scrolls = rows > 0 && sizeHintForRow(0) * rows > height() - frame - heading->sizeHint().height();
     const int room = width() - frame - (scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0);
-    heading->resizeSection(stretch, std::max(heading->minimumSectionSize(), room - others));
+    int width = std::max(heading->minimumSectionSize(), room - others);
+    if (shortfall == Shortfall::ScrollAll) {
+        const int whole = std::max(sizeHintForColumn(stretch), heading->sectionSizeHint(stretch));
+        width = std::max(width, whole);
+        setHorizontalScrollBarPolicy(width + others > room ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    }
+    heading->resizeSection(stretch, width);
 }
 
 int CVxTableView::SelectedRow() const
@@ -176,5 +183,5 @@ void CVxTableView::changeEvent(QEvent* event)
 void CVxTableView::resizeEvent(QResizeEvent* event)
 {
     QTreeView::resizeEvent(event);
-    FitColumns(m_stretch);
+    FitColumns(m_stretch, m_shortfall);
 }

@@ -52,9 +52,15 @@ class CVxTableView : public QTreeView
 public:
     explicit CVxTableView(QWidget* parent = nullptr);
 
+    // What the stretched column does when the others leave it less than its widest text.
+    enum class Shortfall
+    {
+        Elide,    // it is cut short ("Javelin Ody..."), so the rows never scroll sideways
+        ScrollAll // it keeps its width and the rows scroll sideways: a key such as a year
+    };
     // Every column except `stretch` as wide as its widest text; `stretch` takes what is left of
-    // the width, so the rows never scroll sideways.
-    void FitColumns(int stretch);
+    // the width.
+    void FitColumns(int stretch, Shortfall shortfall = Shortfall::Elide);
     // The selected row; -1 when none.
     int SelectedRow() const;
     void SelectRow(int row);
@@ -67,4 +73,5 @@ protected:
 
 private:
     int m_stretch = 0;
+    Shortfall m_shortfall = Shortfall::Elide;
 };

@@ -15,6 +15,7 @@
 #include "widgets/vxvaluelist.h"
 
 #include <QGraphicsView>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -193,6 +194,38 @@ TEST_F(Statistics, TheRowPickedIsSplitByFallrateKind)
         table->SelectRow(2);
         EXPECT_EQ(split().at("Standard"), "\u2013");
     });
+}
+
+TEST_F(Statistics, TheYearStaysWholeBesideTheSumsOfAVeryLargeBook)
+{
+    // Two jumps numbered as the last of 50,000, so the distances are scaled up to them, and a
+    // thousand hours before the log book: sums wider than the screen leaves beside a year.
+    const std::string log =
+        Jump(49999, "2073-12-29", "<fallrate name=\"Manual\"/><exit>4200</exit><open>800</open><ffTime>70</ffTime>") +
+        Jump(50000, "2073-12-30", "<fallrate name=\"Manual\"/><exit>4200</exit><open>800</open><ffTime>70</ffTime>");
+    const std::u16string path =
+        WriteFile(QStringLiteral("large.vtl"),
+                  LogbookDocument("<previousJumps>49998</previousJumps><previousDelay>3599999</previousDelay>", log));
+    fake.profile.WriteString(u"General", u"LastFile", path);
+    Start();
+    for (bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape ? "landscape" : "portrait");
+        Frame().SetLandscape(landscape);
+        WithStatistics([&](CDlgStatistics& sheet) {
+            sheet.SetActivePage(CDlgStatistics::YearsPage);
+            CVxTableView* table = sheet.GetYearsPage().GetTable();
+            const QFontMetrics metrics(table->font());
+            // Every cell whole, the year above all: nothing is cut, the rows scroll sideways instead.
+            const QAbstractItemModel& model = *table->model();
+            for (int row = 0; row < model.rowCount(); ++row) {
+                for (int column = 0; column < model.columnCount(); ++column) {
+                    const QString text = model.index(row, column).data().toString();
+                    EXPECT_GE(table->header()->sectionSize(column), metrics.horizontalAdvance(text))
+                        << text.toStdString();
+                }
+            }
+        });
+    }
 }
 
 TEST_F(Statistics, JumpsWithoutADateHaveARowOfTheirOwn)
@@ -406,7 +439,7 @@ TEST_F(Statistics, CurrencyWarningAfterFileOpen)
 struct GeneratedCase
 {
     const char* name;
-    int units; // 0 metric, 1 imperial
+    int units;    // 0 metric, 1 imperial
     bool undated; // jumps without a date added after the generated ones
 };
 
@@ -444,8 +477,8 @@ TEST_P(GeneratedStatistics, AgreeWithTheBook)
     options.seed = 77;
     options.importPercent = 10;
     options.profilePoints = 20;
-    const int lastGenerated = UseGeneratedLogbook(options, QStringLiteral("log.vtz"),
-                                                  GetParam().undated ? AddUndatedJumps : nullptr);
+    const int lastGenerated =
+        UseGeneratedLogbook(options, QStringLiteral("log.vtz"), GetParam().undated ? AddUndatedJumps : nullptr);
     fake.profile.WriteInt(u"Preferences", u"Units", GetParam().units);
     fake.clock.utc = {2030, 1, 1, 12, 0, 0, 0};
     Start();
@@ -501,6 +534,8 @@ INSTANTIATE_TEST_SUITE_P(Books, GeneratedStatistics,
                          ::testing::Values(GeneratedCase{"Metric", 0, false}, GeneratedCase{"Imperial", 1, false},
                                            GeneratedCase{"MetricWithUndatedJumps", 0, true},
                                            GeneratedCase{"ImperialWithUndatedJumps", 1, true}),
-                         [](const ::testing::TestParamInfo<GeneratedCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<GeneratedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
