@@ -318,6 +318,10 @@ void CMainView::SetOrientation(bool landscape)
         if (m_rows->rowCount() > 0) {
             SizeColumns();
         }
+        // The landscape list is lower: the row the jumper was on must not end up below its edge.
+        if (m_list->currentIndex().isValid()) {
+            m_list->scrollTo(m_list->currentIndex());
+        }
     }
     PlaceButtons();
     update();

@@ -651,6 +651,28 @@ TEST_F(MainView, UndoingTheDeleteOfTheLastJumpOnTheButtonScreenOffersTheListAgai
 
 // Rows refer to their jumps: a renumbered jump keeps its row, the list of unsigned jumps and a tap
 // on it show the right jumps, and the selection of the jump list goes with the jump.
+TEST_F(MainView, TheRowTheJumperIsOnStaysInViewWhenTheScreenTurns)
+{
+    std::vector<TestJump> jumps;
+    for (int n = 1; n <= 40; ++n) {
+        jumps.push_back({n, "2008-06-01", "Gliwice"});
+    }
+    UseLogbook(jumps);
+    Start();
+    Frame().ExecuteCommand(commands::List);
+    const QModelIndex last = List().model()->index(List().model()->rowCount() - 1, 0);
+    for (const QModelIndex& row : {last, List().model()->index(0, 0), last}) {
+        List().setCurrentIndex(row);
+        List().scrollTo(row);
+        Pump();
+        QTest::keyClick(&Frame(), Qt::Key_R, Qt::ControlModifier);
+        Pump();
+        SCOPED_TRACE(Frame().IsLandscape() ? "turned to landscape" : "turned back to portrait");
+        EXPECT_GE(List().visualRect(row).top(), 0);
+        EXPECT_LE(List().visualRect(row).bottom(), List().viewport()->rect().bottom());
+    }
+}
+
 TEST_F(MainView, TheListsFollowARenumberedJump)
 {
     std::vector<int> opened;
