@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTreeView>
 #include <algorithm>
@@ -314,11 +315,17 @@ void CMainView::SetOrientation(bool landscape)
     m_landscape = landscape;
     LoadBackground();
     if (m_list != nullptr) {
+        // The landscape list is lower: a list scrolled to its end stays there, and the row the
+        // jumper was on must not end up below its edge.
+        const QScrollBar* bar = m_list->verticalScrollBar();
+        const bool atEnd = bar->maximum() > 0 && bar->value() == bar->maximum();
         m_list->setGeometry((m_landscape ? kListLandscape : kListPortrait).ToRect());
         if (m_rows->rowCount() > 0) {
             SizeColumns();
         }
-        // The landscape list is lower: the row the jumper was on must not end up below its edge.
+        if (atEnd) {
+            m_list->scrollToBottom();
+        }
         if (m_list->currentIndex().isValid()) {
             m_list->scrollTo(m_list->currentIndex());
         }

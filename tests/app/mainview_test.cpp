@@ -661,15 +661,21 @@ TEST_F(MainView, TheRowTheJumperIsOnStaysInViewWhenTheScreenTurns)
     Start();
     Frame().ExecuteCommand(commands::List);
     const QModelIndex last = List().model()->index(List().model()->rowCount() - 1, 0);
-    for (const QModelIndex& row : {last, List().model()->index(0, 0), last}) {
+    // The row picked, or the list only scrolled to its end.
+    for (const QModelIndex& row : {last, List().model()->index(0, 0), last, QModelIndex(), QModelIndex()}) {
         List().setCurrentIndex(row);
-        List().scrollTo(row);
+        if (row.isValid()) {
+            List().scrollTo(row);
+        } else {
+            List().scrollToBottom();
+        }
         Pump();
         QTest::keyClick(&Frame(), Qt::Key_R, Qt::ControlModifier);
         Pump();
         SCOPED_TRACE(Frame().IsLandscape() ? "turned to landscape" : "turned back to portrait");
-        EXPECT_GE(List().visualRect(row).top(), 0);
-        EXPECT_LE(List().visualRect(row).bottom(), List().viewport()->rect().bottom());
+        const QModelIndex shown = row.isValid() ? row : last;
+        EXPECT_GE(List().visualRect(shown).top(), 0);
+        EXPECT_LE(List().visualRect(shown).bottom(), List().viewport()->rect().bottom());
     }
 }
 
