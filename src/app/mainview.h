@@ -69,7 +69,6 @@ public:
 
     // The list shows the rows of its model, which reads them from the log book as they are shown.
     QTreeView* GetList() const { return m_list; }
-    CJumpListModel* GetListModel() const { return m_rows; }
     // Reviews and adds the jumps of what paths hold, recordings or a table (files dropped, or chosen).
     void ImportFiles(const std::vector<std::filesystem::path>& paths);
 
