@@ -4,6 +4,7 @@
 #include "model/preferences.h"
 #include "platform/core/textconv.h"
 #include "platform/qt/commandtarget.h"
+#include "platform/qt/qstrings.h"
 #include "resources/dialogtemplates.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"
@@ -20,13 +21,10 @@
 #include <algorithm>
 #include <cmath>
 
+using platform::ToQString;
+
 namespace
 {
-
-QString ToQString(std::u16string_view text)
-{
-    return QString::fromStdU16String(std::u16string(text));
-}
 
 QString Utf8(const std::string& text)
 {

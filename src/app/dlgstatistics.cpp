@@ -3,6 +3,7 @@
 #include "model/logbook.h"
 #include "model/preferences.h"
 #include "platform/qt/modalwindow.h"
+#include "platform/qt/qstrings.h"
 #include "resources/stringtable.h"
 #include "values/datetime.h"
 #include "values/numbers.h"
@@ -10,15 +11,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace
-{
-
-QString ToQString(const std::u16string& text)
-{
-    return QString::fromStdU16String(text);
-}
-
-} // namespace
+using platform::ToQString;
 
 CDlgStatistics::CDlgStatistics(QWidget* parent, const CLogbook& logbook, const CPreferences& preferences,
                                const COleDateTime& today)
