@@ -189,9 +189,5 @@ bool ImportTableFile(CMainFrame& frame, const std::u16string& path)
         }
     }
     CDlgCsvImport review(&frame, book, import, QFileInfo(ToQString(path)).fileName().toStdU16String());
-    if (review.RunModal() != platform::IDOK) {
-        return false;
-    }
-    frame.RefreshView();
-    return true;
+    return review.RunModal() == platform::IDOK;
 }
