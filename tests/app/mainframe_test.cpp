@@ -409,11 +409,13 @@ TEST_F(MainFrame, ExitNewAndOpenWaitForARunningSaveAndSaveWhatChangedSince)
         {"new",
          [this] {
              fake.fileDialogs.answers = {PathOf(QStringLiteral("fresh.vtz"))};
-             return Frame().ExecuteCommand(commands::FileNew) && Logbook().GetPath() == PathOf(QStringLiteral("fresh.vtz"));
+             return Frame().ExecuteCommand(commands::FileNew) &&
+                    Logbook().GetPath() == PathOf(QStringLiteral("fresh.vtz"));
          }},
         {"open",
          [this] {
-             fake.fileDialogs.answers = {WriteFile(QStringLiteral("other.vtl"), LogbookXml({{9, "2008-08-01", "Eloy"}}))};
+             fake.fileDialogs.answers = {
+                 WriteFile(QStringLiteral("other.vtl"), LogbookXml({{9, "2008-08-01", "Eloy"}}))};
              return Frame().ExecuteCommand(commands::FileOpen) && Logbook().GetJumps().size() == 1;
          }},
     };

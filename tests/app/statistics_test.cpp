@@ -406,7 +406,7 @@ TEST_F(Statistics, CurrencyWarningAfterFileOpen)
 struct GeneratedCase
 {
     const char* name;
-    int units; // 0 metric, 1 imperial
+    int units;    // 0 metric, 1 imperial
     bool undated; // jumps without a date added after the generated ones
 };
 
@@ -444,8 +444,8 @@ TEST_P(GeneratedStatistics, AgreeWithTheBook)
     options.seed = 77;
     options.importPercent = 10;
     options.profilePoints = 20;
-    const int lastGenerated = UseGeneratedLogbook(options, QStringLiteral("log.vtz"),
-                                                  GetParam().undated ? AddUndatedJumps : nullptr);
+    const int lastGenerated =
+        UseGeneratedLogbook(options, QStringLiteral("log.vtz"), GetParam().undated ? AddUndatedJumps : nullptr);
     fake.profile.WriteInt(u"Preferences", u"Units", GetParam().units);
     fake.clock.utc = {2030, 1, 1, 12, 0, 0, 0};
     Start();
@@ -501,6 +501,8 @@ INSTANTIATE_TEST_SUITE_P(Books, GeneratedStatistics,
                          ::testing::Values(GeneratedCase{"Metric", 0, false}, GeneratedCase{"Imperial", 1, false},
                                            GeneratedCase{"MetricWithUndatedJumps", 0, true},
                                            GeneratedCase{"ImperialWithUndatedJumps", 1, true}),
-                         [](const ::testing::TestParamInfo<GeneratedCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<GeneratedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

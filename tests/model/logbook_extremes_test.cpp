@@ -289,8 +289,7 @@ TEST_F(LogbookExtremes, ValuesTheFileCannotHoldAreStoredAsItGivesThemBack)
              EXPECT_EQ(b.GetSettings().GetFallrateSpeed(2), 0.0);
              EXPECT_EQ(b.GetSettings().GetPreviousDelay(), 0);
          }},
-        {"a decimal that rounds onto the tolerance of zero",
-         [&](CLogbook& b) { b.SetPreferences(1.0000001e-8, 0, 0); },
+        {"a decimal that rounds onto the tolerance of zero", [&](CLogbook& b) { b.SetPreferences(1.0000001e-8, 0, 0); },
          [](const CLogbook& b) { EXPECT_EQ(b.GetSettings().GetFallrateSpeed(2), 0.0); }},
     };
     for (const Case& c : cases) {
