@@ -6,7 +6,6 @@
 #include "platform/qt/qstrings.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
-#include "values/numbers.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>

@@ -10,7 +10,6 @@
 #include "resources/stringtable.h"
 #include "track/importfile.h"
 #include "values/datetime.h"
-#include "values/numbers.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -2,7 +2,6 @@
 
 #include "editors/dlgjump.h"
 #include "model/freefall.h"
-#include "model/jump.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
 #include "platform/qt/dataexchange.h"

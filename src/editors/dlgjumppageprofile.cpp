@@ -9,7 +9,6 @@
 #include "platform/qt/qstrings.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
-#include "values/numbers.h"
 #include "widgets/vxchartstyle.h"
 #include "widgets/vxgroundtrack.h"
 #include "widgets/vxprofilechart.h"
