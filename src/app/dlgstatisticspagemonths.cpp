@@ -9,7 +9,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <algorithm>
 
 using platform::FormatQString;
 

@@ -9,9 +9,7 @@
 #include "values/datetime.h"
 #include "values/numbers.h"
 
-#include <filesystem>
 #include <ostream>
-#include <system_error>
 
 int RunInfoCommand(const std::vector<std::string>& arguments, CCliIo& io)
 {

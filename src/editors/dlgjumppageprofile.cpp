@@ -17,7 +17,6 @@
 #include <QHeaderView>
 #include <QTabBar>
 #include <algorithm>
-#include <cmath>
 
 using platform::LoadQString;
 
