@@ -665,7 +665,7 @@ TEST_F(MainFrame, ABookThatCannotBeReadAtStartUpIsNamedAndItsBackupOffered)
 
 TEST_F(MainFrame, ADamagedBookWithoutABackupIsNamedToo)
 {
-    // A cut gzip file used to give an empty start screen without a word.
+    // A cut gzip file is named with its reason, not left as an empty start screen without a word.
     const std::u16string path = WriteDamagedBookWithBackup(PathOf(QStringLiteral("Jumps.vtz")));
     QFile::remove(dir.filePath(QStringLiteral("Jumps.bak")));
     fake.profile.WriteString(u"General", u"LastFile", path);

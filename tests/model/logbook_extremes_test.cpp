@@ -172,8 +172,8 @@ TEST_F(LogbookExtremes, ATagWithAHundredThousandAttributesKeepsTheLastOfEachName
 }
 
 // Values an importer may hand over that the file cannot hold as they are: each is stored as the
-// file gives it back, so the book opens again (an image name of blanks used to refuse it) and
-// holds the same value before and after.
+// file gives it back, so the book opens again (an image name of blanks among them) and holds the
+// same value before and after.
 TEST_F(LogbookExtremes, ValuesTheFileCannotHoldAreStoredAsItGivesThemBack)
 {
     // The jump an importer builds, handed to the book once it is complete.
