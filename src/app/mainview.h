@@ -7,6 +7,7 @@
 // made, whether by an editor, a delete or an undo.
 
 #include "model/logbookobserver.h"
+#include "model/statistics.h"
 #include "platform/qt/commandtarget.h"
 
 #include <QFont>
@@ -37,7 +38,7 @@ public:
     };
 
     static constexpr int ListId = 1188;
-    static constexpr int StatisticsRows = 5;
+    static constexpr int StatisticsRows = BookSummaryRows;
 
     explicit CMainView(CMainFrame& frame);
     ~CMainView() override;
@@ -59,11 +60,7 @@ public:
     void OnUpdateCommand(platform::CCmdUI& cmdUI) override;
 
     // What the statistics panel shows, row by row, and where its outer frame lies.
-    struct Statistics
-    {
-        std::array<std::u16string, StatisticsRows> labels;
-        std::array<std::u16string, StatisticsRows> values;
-    };
+    using Statistics = CBookSummary;
     Statistics GetStatistics() const;
     QRect GetStatisticsRect() const;
 
