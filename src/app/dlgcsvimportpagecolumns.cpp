@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 #include <algorithm>
 
+using platform::LoadQString;
 using platform::ToQString;
 
 namespace
@@ -22,7 +23,7 @@ QString Describe(const CsvHeaderInfo& header, std::optional<CsvUnit> answeredUni
 {
     QString read;
     if (!header.column) {
-        read = header.assigned ? u'(' + ToQString(LoadString(strings::ImportLeaveOut)) + u')' : QStringLiteral("?");
+        read = header.assigned ? u'(' + LoadQString(strings::ImportLeaveOut) + u')' : QStringLiteral("?");
     } else if (header.taken && !header.assigned) {
         read = QStringLiteral("? (") + ToQString(GetCsvColumnName(*header.column)) + u')';
     } else {
@@ -68,7 +69,7 @@ void CDlgCsvImportPageColumns::OnInitDialog()
     // A list drops down from the box, as many entries as fit on the screen (the style would otherwise
     // lay all of them over the box, past the screen's foot).
     readAs->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
-    readAs->addItem(ToQString(LoadString(strings::ImportLeaveOut)));
+    readAs->addItem(LoadQString(strings::ImportLeaveOut));
     for (int c = 0; c < CsvColumnCount; ++c) {
         readAs->addItem(ToQString(GetCsvColumnName(static_cast<CsvColumn>(c))));
     }

@@ -14,6 +14,7 @@
 #include <QTreeView>
 #include <algorithm>
 
+using platform::LoadQString;
 using platform::ToQString;
 
 namespace
@@ -59,13 +60,13 @@ public:
         }
         switch (section) {
         case LineColumn:
-            return ToQString(LoadString(strings::ImportLine));
+            return LoadQString(strings::ImportLine);
         case NumberColumn:
-            return ToQString(LoadString(strings::Jump));
+            return LoadQString(strings::Jump);
         case DateColumn:
-            return ToQString(LoadString(strings::PageDate));
+            return LoadQString(strings::PageDate);
         default:
-            return ToQString(LoadString(strings::ImportPlace));
+            return LoadQString(strings::ImportPlace);
         }
     }
 
@@ -93,7 +94,7 @@ public:
             case NumberColumn:
                 return skip.number;
             case PlaceColumn:
-                return ToQString(LoadString(strings::ImportRowSkipped));
+                return LoadQString(strings::ImportRowSkipped);
             default:
                 return {};
             }
@@ -157,7 +158,7 @@ void CDlgCsvImportPageJumps::Refill()
     const bool renumbered = std::any_of(review.jumps.begin(), review.jumps.end(),
                                         [](const CsvPlannedJump& planned) { return planned.renumbered; });
     const QFontMetrics metrics(m_list->font());
-    const int lineWidth = std::max(metrics.horizontalAdvance(ToQString(LoadString(strings::ImportLine))),
+    const int lineWidth = std::max(metrics.horizontalAdvance(LoadQString(strings::ImportLine)),
                                    metrics.horizontalAdvance(QStringLiteral("99999")));
     m_list->setColumnWidth(LineColumn, lineWidth + 12);
     m_list->setColumnWidth(

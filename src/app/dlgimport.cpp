@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
+using platform::LoadQString;
 using platform::ToQString;
 
 namespace
@@ -89,10 +90,9 @@ void CDlgImport::OnInitDialog()
     if (m_list != nullptr) {
         m_list->clear();
         m_list->setColumnCount(ColumnCount);
-        m_list->setHeaderLabels({ToQString(LoadString(strings::ImportDate)), ToQString(LoadString(strings::Time)),
-                                 ToQString(LoadString(strings::ImportExit)),
-                                 ToQString(LoadString(strings::ImportOpening)),
-                                 ToQString(LoadString(strings::ImportDelay))});
+        m_list->setHeaderLabels({LoadQString(strings::ImportDate), LoadQString(strings::Time),
+                                 LoadQString(strings::ImportExit), LoadQString(strings::ImportOpening),
+                                 LoadQString(strings::ImportDelay)});
         // The date takes what the others leave, so the columns fill the list and a greyed row
         // spanning them has its whole width.
         m_list->header()->setStretchLastSection(false);
@@ -297,7 +297,7 @@ void CDlgImport::ShowProgress()
         return;
     }
     if (m_rows.empty()) {
-        summary->setText(ToQString(LoadString(strings::ImportNoRecording)));
+        summary->setText(LoadQString(strings::ImportNoRecording));
         return;
     }
     std::size_t addable = 0;

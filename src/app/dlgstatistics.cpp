@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 
+using platform::LoadQString;
 using platform::ToQString;
 
 CDlgStatistics::CDlgStatistics(QWidget* parent, const CLogbook& logbook, const CPreferences& preferences,
@@ -73,6 +74,6 @@ QString CDlgStatistics::FormatDay(const COleDateTime& date)
 
 QString CDlgStatistics::FormatMonth(int year, int month)
 {
-    return ToQString(LoadString(strings::MonthJanuary + static_cast<unsigned>(std::clamp(month, 1, 12) - 1))) + u' ' +
+    return LoadQString(strings::MonthJanuary + static_cast<unsigned>(std::clamp(month, 1, 12) - 1)) + u' ' +
            QString::number(year);
 }
