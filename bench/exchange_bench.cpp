@@ -106,9 +106,10 @@ int main(int argc, char** argv)
 {
     for (const int jumps : {1000, 10000}) {
         using Function = void (*)(benchmark::State&);
-        const std::pair<const char*, Function> runs[] = {
-            {"SaveAs", SaveAs}, {"CsvExport", CsvExport}, {"CsvExportToFile", CsvExportToFile},
-            {"CsvImportReview", CsvReview}};
+        const std::pair<const char*, Function> runs[] = {{"SaveAs", SaveAs},
+                                                         {"CsvExport", CsvExport},
+                                                         {"CsvExportToFile", CsvExportToFile},
+                                                         {"CsvImportReview", CsvReview}};
         for (const auto& [name, function] : runs) {
             benchmark::RegisterBenchmark(name, function)->Arg(jumps)->Unit(benchmark::kMillisecond)->UseRealTime();
         }

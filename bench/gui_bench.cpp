@@ -21,11 +21,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QTimer>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -38,8 +38,8 @@
 #include <map>
 #include <memory>
 #include <sched.h>
-#include <sys/resource.h>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -48,9 +48,9 @@ namespace commands = resources::commands;
 namespace
 {
 
-constexpr double kStartupGoalMs = 50.0; // start-up may take the Open plus this
+constexpr double kStartupGoalMs = 50.0;    // start-up may take the Open plus this
 constexpr double kSlowestPageGoalMs = 8.0; // half a 60 Hz frame for any page while scrolling
-constexpr double kAutoSaveGoalMs = 100.0; // longest the screen may not answer during an automatic save
+constexpr double kAutoSaveGoalMs = 100.0;  // longest the screen may not answer during an automatic save
 constexpr int kStartupJumps = 10000;
 constexpr char kStartupFlag[] = "--startup";
 constexpr char kOpenFlag[] = "--open";
@@ -390,8 +390,8 @@ void AutoSave(benchmark::State& state)
     }
     for (auto _ : state) {
         const CLogSettings& settings = book.GetSettings();
-        book.SetPreferences(settings.GetFallrateSpeed(CLogSettings::FallrateCount - 1),
-                            settings.GetPreviousJumps() + 1, settings.GetPreviousDelay());
+        book.SetPreferences(settings.GetFallrateSpeed(CLogSettings::FallrateCount - 1), settings.GetPreviousJumps() + 1,
+                            settings.GetPreviousDelay());
         CLoopTurns turns;
         const auto start = std::chrono::steady_clock::now();
         turns.Turn();
@@ -535,7 +535,8 @@ int RunStartupChild(const char* path)
         return 1;
     }
     platform::SetWaitCursor(&fake.waitCursor);
-    std::printf("%.2f %.2f %.2f %.2f %.2f\n", firstMs, clearMs, initMs, waitCursor.FirstShownMs(), watcher.splashGoneMs);
+    std::printf("%.2f %.2f %.2f %.2f %.2f\n", firstMs, clearMs, initMs, waitCursor.FirstShownMs(),
+                watcher.splashGoneMs);
     std::fflush(stdout);
     return 0;
 }
@@ -714,9 +715,9 @@ int main(int argc, char** argv)
         const double runs = g_autoSave.runs;
         std::printf("auto-save %d jumps on %d cores: longest the event loop did not turn %.1f ms (mean of the runs "
                     "%.1f ms; goal %.0f ms) %s; the start of the save %.1f ms, the whole save %.1f ms\n",
-                    kStartupJumps, CoresAvailable(), g_autoSave.longestGapMs, g_autoSave.gapMs / runs,
-                    kAutoSaveGoalMs, g_autoSave.longestGapMs <= kAutoSaveGoalMs ? "met" : "MISSED",
-                    g_autoSave.startMs / runs, g_autoSave.saveMs / runs);
+                    kStartupJumps, CoresAvailable(), g_autoSave.longestGapMs, g_autoSave.gapMs / runs, kAutoSaveGoalMs,
+                    g_autoSave.longestGapMs <= kAutoSaveGoalMs ? "met" : "MISSED", g_autoSave.startMs / runs,
+                    g_autoSave.saveMs / runs);
     }
     if (g_startup.runs > 0) {
         const double runs = g_startup.runs;

@@ -58,7 +58,8 @@ CBookFiles::~CBookFiles()
 std::optional<FileResult> CBookFiles::StartInBackground(Background kind)
 {
     std::optional<FileResult> refusal = m_logbook.StartSave({}, [this] {
-        QMetaObject::invokeMethod(&m_context, [this] { OnSaveDone(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_context, [this] { OnSaveDone(); }, Qt::QueuedConnection);
     });
     if (!refusal) {
         m_running = kind;

@@ -93,6 +93,6 @@ void CDlgCsvImport::CommitChanges()
         Refuse(m_review.refused.empty() ? JumpsPage : RefusedPage, LoadString(strings::ImportNothingToAdd));
         return;
     }
-    m_added = AddImportedJumps(m_book, m_review);
+    AddImportedJumps(m_book, m_review);
     EndModal(platform::IDOK);
 }

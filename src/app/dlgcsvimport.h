@@ -34,8 +34,6 @@ public:
     const CsvImportAnswers& GetAnswers() const { return m_answers; }
     const std::u16string& GetFileName() const { return m_fileName; }
     int GetRowCount() const { return m_import.GetRowCount(); }
-    // Jumps added by OK.
-    int GetAddedCount() const { return m_added; }
 
     // The pages change the answers through these; each reviews the file again.
     void SetDuplicates(CsvDuplicates duplicates);
@@ -61,7 +59,6 @@ private:
     std::u16string m_fileName;
     CsvImportAnswers m_answers;
     CsvImportReview m_review;
-    int m_added = 0;
     CDlgCsvImportPageFile m_filePage;
     CDlgCsvImportPageJumps m_jumpsPage;
     CDlgCsvImportPageRefused m_refusedPage;

@@ -1,6 +1,7 @@
 #include "app/dlgcsvimportpagecolumns.h"
 
 #include "app/dlgcsvimport.h"
+#include "platform/qt/qstrings.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
 
@@ -10,13 +11,11 @@
 #include <QResizeEvent>
 #include <algorithm>
 
+using platform::LoadQString;
+using platform::ToQString;
+
 namespace
 {
-
-QString Q(std::u16string_view text)
-{
-    return QString::fromStdU16String(std::u16string(text));
-}
 
 // "Exit altitude → Exit [ft]", "Jumpmaster → ?". An altitude without a unit of its own shows the
 // one answered for the file.
@@ -24,20 +23,20 @@ QString Describe(const CsvHeaderInfo& header, std::optional<CsvUnit> answeredUni
 {
     QString read;
     if (!header.column) {
-        read = header.assigned ? u'(' + Q(LoadString(strings::ImportLeaveOut)) + u')' : QStringLiteral("?");
+        read = header.assigned ? u'(' + LoadQString(strings::ImportLeaveOut) + u')' : QStringLiteral("?");
     } else if (header.taken && !header.assigned) {
-        read = QStringLiteral("? (") + Q(GetCsvColumnName(*header.column)) + u')';
+        read = QStringLiteral("? (") + ToQString(GetCsvColumnName(*header.column)) + u')';
     } else {
-        read = Q(GetCsvColumnName(*header.column));
+        read = ToQString(GetCsvColumnName(*header.column));
         CsvUnit unit = header.unit;
         if (unit == CsvUnit::None && GetCsvQuantity(*header.column) == CsvQuantity::Altitude && answeredUnits) {
             unit = *answeredUnits;
         }
         if (unit != CsvUnit::None) {
-            read += QStringLiteral(" [") + Q(GetCsvUnitText(unit)) + u']';
+            read += QStringLiteral(" [") + ToQString(GetCsvUnitText(unit)) + u']';
         }
     }
-    return Q(header.text) + QStringLiteral(" \u2192 ") + read;
+    return ToQString(header.text) + QStringLiteral(" \u2192 ") + read;
 }
 
 } // namespace
@@ -70,9 +69,9 @@ void CDlgCsvImportPageColumns::OnInitDialog()
     // A list drops down from the box, as many entries as fit on the screen (the style would otherwise
     // lay all of them over the box, past the screen's foot).
     readAs->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
-    readAs->addItem(Q(LoadString(strings::ImportLeaveOut)));
+    readAs->addItem(LoadQString(strings::ImportLeaveOut));
     for (int c = 0; c < CsvColumnCount; ++c) {
-        readAs->addItem(Q(GetCsvColumnName(static_cast<CsvColumn>(c))));
+        readAs->addItem(ToQString(GetCsvColumnName(static_cast<CsvColumn>(c))));
     }
     connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_filling && row >= 0) {

@@ -3,9 +3,9 @@
 #include "app/dlgcsvimport.h"
 #include "model/jump.h"
 #include "platform/qt/dialogbuilder.h"
+#include "platform/qt/qstrings.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
-#include "values/numbers.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -14,13 +14,11 @@
 #include <QTreeView>
 #include <algorithm>
 
+using platform::LoadQString;
+using platform::ToQString;
+
 namespace
 {
-
-QString Q(const std::u16string& text)
-{
-    return QString::fromStdU16String(text);
-}
 
 enum Column
 {
@@ -62,13 +60,13 @@ public:
         }
         switch (section) {
         case LineColumn:
-            return Q(LoadString(strings::ImportLine));
+            return LoadQString(strings::ImportLine);
         case NumberColumn:
-            return Q(LoadString(strings::Jump));
+            return LoadQString(strings::Jump);
         case DateColumn:
-            return Q(LoadString(strings::PageDate));
+            return LoadQString(strings::PageDate);
         default:
-            return Q(LoadString(strings::ImportPlace));
+            return LoadQString(strings::ImportPlace);
         }
     }
 
@@ -96,7 +94,7 @@ public:
             case NumberColumn:
                 return skip.number;
             case PlaceColumn:
-                return Q(LoadString(strings::ImportRowSkipped));
+                return LoadQString(strings::ImportRowSkipped);
             default:
                 return {};
             }
@@ -111,9 +109,9 @@ public:
             return planned.renumbered ? QStringLiteral("%1 (%2)").arg(jump.GetNumber()).arg(planned.fileNumber)
                                       : QString::number(jump.GetNumber());
         case DateColumn:
-            return Q(FormatDate(jump.GetDate()));
+            return ToQString(FormatDate(jump.GetDate()));
         default:
-            return Q(jump.GetPlace());
+            return ToQString(jump.GetPlace());
         }
     }
 
@@ -160,14 +158,14 @@ void CDlgCsvImportPageJumps::Refill()
     const bool renumbered = std::any_of(review.jumps.begin(), review.jumps.end(),
                                         [](const CsvPlannedJump& planned) { return planned.renumbered; });
     const QFontMetrics metrics(m_list->font());
-    const int lineWidth = std::max(metrics.horizontalAdvance(Q(LoadString(strings::ImportLine))),
+    const int lineWidth = std::max(metrics.horizontalAdvance(LoadQString(strings::ImportLine)),
                                    metrics.horizontalAdvance(QStringLiteral("99999")));
     m_list->setColumnWidth(LineColumn, lineWidth + 12);
     m_list->setColumnWidth(
         NumberColumn,
         metrics.horizontalAdvance(renumbered ? QStringLiteral("99999 (99999)") : QStringLiteral("99999")) + 12);
     m_list->setColumnWidth(DateColumn,
-                           metrics.horizontalAdvance(Q(FormatDate(COleDateTime(2026, 12, 30, 0, 0, 0)))) + 12);
+                           metrics.horizontalAdvance(ToQString(FormatDate(COleDateTime(2026, 12, 30, 0, 0, 0)))) + 12);
 }
 
 void CDlgCsvImportPageJumps::resizeEvent(QResizeEvent* event)

@@ -4,12 +4,12 @@
 #include "model/preferences.h"
 #include "platform/core/textconv.h"
 #include "platform/qt/commandtarget.h"
+#include "platform/qt/qstrings.h"
 #include "resources/dialogtemplates.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"
 #include "track/importfile.h"
 #include "values/datetime.h"
-#include "values/numbers.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -20,13 +20,11 @@
 #include <algorithm>
 #include <cmath>
 
+using platform::LoadQString;
+using platform::ToQString;
+
 namespace
 {
-
-QString ToQString(std::u16string_view text)
-{
-    return QString::fromStdU16String(std::u16string(text));
-}
 
 QString Utf8(const std::string& text)
 {
@@ -92,10 +90,9 @@ void CDlgImport::OnInitDialog()
     if (m_list != nullptr) {
         m_list->clear();
         m_list->setColumnCount(ColumnCount);
-        m_list->setHeaderLabels({ToQString(LoadString(strings::ImportDate)), ToQString(LoadString(strings::Time)),
-                                 ToQString(LoadString(strings::ImportExit)),
-                                 ToQString(LoadString(strings::ImportOpening)),
-                                 ToQString(LoadString(strings::ImportDelay))});
+        m_list->setHeaderLabels({LoadQString(strings::ImportDate), LoadQString(strings::Time),
+                                 LoadQString(strings::ImportExit), LoadQString(strings::ImportOpening),
+                                 LoadQString(strings::ImportDelay)});
         // The date takes what the others leave, so the columns fill the list and a greyed row
         // spanning them has its whole width.
         m_list->header()->setStretchLastSection(false);
@@ -300,7 +297,7 @@ void CDlgImport::ShowProgress()
         return;
     }
     if (m_rows.empty()) {
-        summary->setText(ToQString(LoadString(strings::ImportNoRecording)));
+        summary->setText(LoadQString(strings::ImportNoRecording));
         return;
     }
     std::size_t addable = 0;

@@ -46,8 +46,6 @@ public:
 
     bool IsReading() const { return m_reading; }
     QTreeWidget* GetList() const { return m_list; }
-    // The analysis shown in a row of the list.
-    const CTrackAnalysis& GetAnalysis(int row) const { return *m_rows[static_cast<std::size_t>(row)].analysis; }
     // Jumps added by OK.
     std::size_t GetAdded() const { return m_added; }
 

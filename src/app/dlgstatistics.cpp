@@ -3,6 +3,7 @@
 #include "model/logbook.h"
 #include "model/preferences.h"
 #include "platform/qt/modalwindow.h"
+#include "platform/qt/qstrings.h"
 #include "resources/stringtable.h"
 #include "values/datetime.h"
 #include "values/numbers.h"
@@ -10,15 +11,8 @@
 #include <algorithm>
 #include <climits>
 
-namespace
-{
-
-QString ToQString(const std::u16string& text)
-{
-    return QString::fromStdU16String(text);
-}
-
-} // namespace
+using platform::LoadQString;
+using platform::ToQString;
 
 CDlgStatistics::CDlgStatistics(QWidget* parent, const CLogbook& logbook, const CPreferences& preferences,
                                const COleDateTime& today)
@@ -80,6 +74,6 @@ QString CDlgStatistics::FormatDay(const COleDateTime& date)
 
 QString CDlgStatistics::FormatMonth(int year, int month)
 {
-    return ToQString(LoadString(strings::MonthJanuary + static_cast<unsigned>(std::clamp(month, 1, 12) - 1))) + u' ' +
+    return LoadQString(strings::MonthJanuary + static_cast<unsigned>(std::clamp(month, 1, 12) - 1)) + u' ' +
            QString::number(year);
 }

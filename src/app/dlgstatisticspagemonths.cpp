@@ -2,13 +2,15 @@
 
 #include "app/dlgstatistics.h"
 #include "platform/qt/dialogbuilder.h"
+#include "platform/qt/qstrings.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
 #include "widgets/vxbarchart.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <algorithm>
+
+using platform::FormatQString;
 
 namespace
 {
@@ -17,11 +19,6 @@ constexpr int kMargin = 2;
 constexpr int kButtonHeight = 20;
 constexpr int kArrowWidth = 24;
 constexpr int kCountWidth = 30;
-
-QString Format(unsigned id, const QString& first, const QString& second = {})
-{
-    return QString::fromStdU16String(FormatString(id, first.toStdU16String(), second.toStdU16String()));
-}
 
 } // namespace
 
@@ -99,14 +96,14 @@ QString CDlgStatisticsPageMonths::GetSelectionText() const
     const std::vector<CMonthCount>& months = m_chart->GetMonths();
     if (const int selected = m_chart->GetSelected(); selected >= 0) {
         const CMonthCount& month = months[static_cast<std::size_t>(selected)];
-        return Format(strings::JumpsInMonth, CDlgStatistics::FormatMonth(month.year, month.month),
-                      CDlgStatistics::FormatCount(month.jumps));
+        return FormatQString(strings::JumpsInMonth, CDlgStatistics::FormatMonth(month.year, month.month),
+                             CDlgStatistics::FormatCount(month.jumps));
     }
     long long shown = 0;
     for (int i = m_chart->GetFirstVisible(); i <= m_chart->GetLastVisible(); ++i) {
         shown += months[static_cast<std::size_t>(i)].jumps;
     }
-    return Format(strings::JumpsInMonthsShown, CDlgStatistics::FormatCount(shown));
+    return FormatQString(strings::JumpsInMonthsShown, CDlgStatistics::FormatCount(shown));
 }
 
 void CDlgStatisticsPageMonths::UpdateTexts()

@@ -2,19 +2,17 @@
 
 #include "app/dlgstatistics.h"
 #include "model/statistics.h"
+#include "platform/qt/qstrings.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
 #include "widgets/vxtable.h"
+
+using platform::LoadQString;
 
 namespace
 {
 
 constexpr int kMargin = 2;
-
-QString Text(unsigned id)
-{
-    return QString::fromStdU16String(LoadString(id));
-}
 
 } // namespace
 
@@ -63,8 +61,9 @@ void CDlgStatisticsPageRanking::FillTable()
         return;
     }
     static constexpr unsigned kHeadings[] = {strings::ColumnPlace, strings::ColumnAircraft, strings::ColumnType};
-    m_model = new CVxTableModel({Text(kHeadings[m_kind]), Text(strings::ColumnJumps), Text(strings::ColumnLast)},
-                                {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight}, m_table);
+    m_model = new CVxTableModel(
+        {LoadQString(kHeadings[m_kind]), LoadQString(strings::ColumnJumps), LoadQString(strings::ColumnLast)},
+        {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight}, m_table);
     std::vector<CVxTableModel::Row> rows;
     long long total = 0;
     for (const CRankedName& name : ranking->top) {
@@ -81,12 +80,13 @@ void CDlgStatisticsPageRanking::FillTable()
         total += ranking->otherJumps;
     }
     if (ranking->unnamedJumps > 0) {
-        rows.push_back({{Text(strings::RowNotEntered), CDlgStatistics::FormatCount(ranking->unnamedJumps), QString()},
-                        false,
-                        true});
+        rows.push_back(
+            {{LoadQString(strings::RowNotEntered), CDlgStatistics::FormatCount(ranking->unnamedJumps), QString()},
+             false,
+             true});
         total += ranking->unnamedJumps;
     }
-    rows.push_back({{Text(strings::RowTotal), CDlgStatistics::FormatCount(total), QString()}, true});
+    rows.push_back({{LoadQString(strings::RowTotal), CDlgStatistics::FormatCount(total), QString()}, true});
     m_model->SetRows(std::move(rows));
     m_table->setModel(m_model);
     m_table->FitColumns(NameColumn);

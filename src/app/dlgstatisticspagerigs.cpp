@@ -2,6 +2,7 @@
 
 #include "app/dlgstatistics.h"
 #include "model/statistics.h"
+#include "platform/qt/qstrings.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
 #include "widgets/vxtable.h"
@@ -9,16 +10,13 @@
 
 #include <QItemSelectionModel>
 
+using platform::LoadQString;
+
 namespace
 {
 
 constexpr int kMargin = 2;
 const QString kNone = QStringLiteral("\u2013");
-
-QString Text(unsigned id)
-{
-    return QString::fromStdU16String(LoadString(id));
-}
 
 } // namespace
 
@@ -48,9 +46,9 @@ void CDlgStatisticsPageRigs::FillTable()
 {
     const CDlgStatistics* sheet = GetStatisticsSheet();
     const std::vector<CRigUsage>& rigs = sheet->GetStatistics().GetRigs();
-    m_model =
-        new CVxTableModel({Text(strings::ColumnRig), Text(strings::ColumnSinceInspection), Text(strings::RowTotal)},
-                          {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight}, m_table);
+    m_model = new CVxTableModel(
+        {LoadQString(strings::ColumnRig), LoadQString(strings::ColumnSinceInspection), LoadQString(strings::RowTotal)},
+        {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight}, m_table);
     std::vector<CVxTableModel::Row> rows;
     for (const CRigUsage& rig : rigs) {
         rows.push_back({{QString::fromStdU16String(rig.displayName),
@@ -87,11 +85,11 @@ void CDlgStatisticsPageRigs::ShowDetail(int row)
     m_detail->SetTitle(QString::fromStdU16String(rig.displayName));
     const bool inspected = rig.inspectionDate.IsValid();
     m_detail->SetItems({
-        {Text(strings::Inspection), inspected ? CDlgStatistics::FormatDay(rig.inspectionDate) : kNone},
-        {Text(strings::SinceInspection), inspected ? CDlgStatistics::FormatCount(rig.sinceInspection) : kNone},
-        {Text(strings::LoggedJumps), CDlgStatistics::FormatCount(rig.logged)},
-        {Text(strings::RowPrevious), CDlgStatistics::FormatCount(rig.previous)},
-        {Text(strings::RowTotal), CDlgStatistics::FormatCount(rig.GetTotal())},
+        {LoadQString(strings::Inspection), inspected ? CDlgStatistics::FormatDay(rig.inspectionDate) : kNone},
+        {LoadQString(strings::SinceInspection), inspected ? CDlgStatistics::FormatCount(rig.sinceInspection) : kNone},
+        {LoadQString(strings::LoggedJumps), CDlgStatistics::FormatCount(rig.logged)},
+        {LoadQString(strings::RowPrevious), CDlgStatistics::FormatCount(rig.previous)},
+        {LoadQString(strings::RowTotal), CDlgStatistics::FormatCount(rig.GetTotal())},
     });
     LayoutPage();
 }

@@ -3,6 +3,7 @@
 #include "app/dlgstatistics.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
+#include "platform/qt/qstrings.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
 #include "widgets/vxtable.h"
@@ -11,20 +12,13 @@
 #include <QItemSelectionModel>
 #include <array>
 
+using platform::FormatQString;
+using platform::LoadQString;
+
 namespace
 {
 
 constexpr int kMargin = 2;
-
-QString Text(unsigned id)
-{
-    return QString::fromStdU16String(LoadString(id));
-}
-
-QString Format(unsigned id, const QString& first, const QString& second = {})
-{
-    return QString::fromStdU16String(FormatString(id, first.toStdU16String(), second.toStdU16String()));
-}
 
 // The fallrate kinds with their display names, in the order the split shows them.
 struct KindName
@@ -78,16 +72,17 @@ void CDlgStatisticsPageYears::FillCurrency()
     const int within = sheet->GetPreferences().GetCurrentWithin();
     const bool lapsed = IsCurrencyLapsed(currency, within);
     std::vector<CVxValueList::Item> items;
-    items.push_back(
-        {Text(strings::DaysSinceLastJump),
-         currency.HasLastJump() ? CDlgStatistics::FormatCount(currency.daysSinceLastJump) : Text(strings::NoJumpYet),
-         lapsed});
-    items.push_back(
-        {Text(strings::JumpsWithinDays), CDlgStatistics::FormatCount(currency.within30) + QStringLiteral(" / ") +
-                                             CDlgStatistics::FormatCount(currency.within90) + QStringLiteral(" / ") +
-                                             CDlgStatistics::FormatCount(currency.within365)});
+    items.push_back({LoadQString(strings::DaysSinceLastJump),
+                     currency.HasLastJump() ? CDlgStatistics::FormatCount(currency.daysSinceLastJump)
+                                            : LoadQString(strings::NoJumpYet),
+                     lapsed});
+    items.push_back({LoadQString(strings::JumpsWithinDays),
+                     CDlgStatistics::FormatCount(currency.within30) + QStringLiteral(" / ") +
+                         CDlgStatistics::FormatCount(currency.within90) + QStringLiteral(" / ") +
+                         CDlgStatistics::FormatCount(currency.within365)});
     if (within > 0) {
-        m_currency->SetTitle(Format(lapsed ? strings::NotCurrent : strings::Current, QString::number(within)), lapsed);
+        m_currency->SetTitle(FormatQString(lapsed ? strings::NotCurrent : strings::Current, QString::number(within)),
+                             lapsed);
     }
     m_currency->SetItems(std::move(items), m_currency->GetColumns());
 }
@@ -102,17 +97,17 @@ void CDlgStatisticsPageYears::FillTable()
     const CLogSettings& settings = logbook.GetSettings();
     const CStatistics& statistics = sheet->GetStatistics();
     const QString unit = sheet->GetDistanceUnit();
-    m_model =
-        new CVxTableModel({Text(strings::ColumnYear), Text(strings::ColumnJumps), Text(strings::ColumnTime),
-                           Text(strings::ColumnFreefall) + unit, Text(strings::ColumnCanopy) + unit},
-                          {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}, m_table);
+    m_model = new CVxTableModel(
+        {LoadQString(strings::ColumnYear), LoadQString(strings::ColumnJumps), LoadQString(strings::ColumnTime),
+         LoadQString(strings::ColumnFreefall) + unit, LoadQString(strings::ColumnCanopy) + unit},
+        {Qt::AlignLeft, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}, m_table);
 
     std::vector<CVxTableModel::Row> rows;
     m_rows.clear();
     const std::vector<CYearTotals>& years = statistics.GetYears();
     for (std::size_t i = 0; i < years.size(); ++i) {
         const CJumpTotals& totals = years[i].totals;
-        rows.push_back({{years[i].year != 0 ? QString::number(years[i].year) : Text(strings::RowNoDate),
+        rows.push_back({{years[i].year != 0 ? QString::number(years[i].year) : LoadQString(strings::RowNoDate),
                          CDlgStatistics::FormatCount(totals.jumps), CDlgStatistics::FormatSeconds(totals.freefallTime),
                          sheet->FormatDistance(static_cast<double>(totals.freefallDistance)),
                          sheet->FormatDistance(static_cast<double>(totals.canopyDistance))}});
@@ -127,13 +122,13 @@ void CDlgStatisticsPageYears::FillTable()
     const double earlierCanopy = logbook.GetTotalCanopyDistance(false) - static_cast<double>(logged.canopyDistance);
     if (settings.GetPreviousJumps() != 0 || settings.GetPreviousDelay() != 0 || std::abs(earlierFreefall) >= 0.5 ||
         std::abs(earlierCanopy) >= 0.5) {
-        rows.push_back({{Text(strings::RowPrevious), CDlgStatistics::FormatCount(settings.GetPreviousJumps()),
+        rows.push_back({{LoadQString(strings::RowPrevious), CDlgStatistics::FormatCount(settings.GetPreviousJumps()),
                          CDlgStatistics::FormatSeconds(settings.GetPreviousDelay()),
                          sheet->FormatDistance(earlierFreefall), sheet->FormatDistance(earlierCanopy)}});
         m_rows.push_back({PreviousRow, 0});
     }
 
-    rows.push_back({{Text(strings::RowTotal), CDlgStatistics::FormatCount(logbook.GetLastNumber()),
+    rows.push_back({{LoadQString(strings::RowTotal), CDlgStatistics::FormatCount(logbook.GetLastNumber()),
                      CDlgStatistics::FormatSeconds(logbook.GetTotalFreefallTime()),
                      CDlgStatistics::FormatShownDistance(logbook.GetTotalFreefallDistance(true)),
                      CDlgStatistics::FormatShownDistance(logbook.GetTotalCanopyDistance(true))},
@@ -167,9 +162,9 @@ void CDlgStatisticsPageYears::ShowSplit(int row)
     }
     std::vector<CVxValueList::Item> items;
     for (const KindName& kind : kKinds) {
-        items.push_back({Text(kind.name), totals != nullptr
-                                              ? CDlgStatistics::FormatCount(totals->GetKindCount(kind.kind))
-                                              : QStringLiteral("\u2013")});
+        items.push_back({LoadQString(kind.name), totals != nullptr
+                                                     ? CDlgStatistics::FormatCount(totals->GetKindCount(kind.kind))
+                                                     : QStringLiteral("\u2013")});
     }
     m_split->SetItems(std::move(items), m_split->GetColumns());
 }

@@ -11,6 +11,7 @@
 #include "platform/core/services.h"
 #include "platform/core/uiservices.h"
 #include "platform/qt/modalwindow.h"
+#include "platform/qt/qstrings.h"
 #include "resources/stringtable.h"
 #include "values/numbers.h"
 
@@ -19,15 +20,12 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+using platform::ToQString;
+
 namespace
 {
 
 constexpr qint64 kMaxTableBytes = 256LL * 1024 * 1024;
-
-QString Q(const std::u16string& text)
-{
-    return QString::fromStdU16String(text);
-}
 
 void ShowError(const std::u16string& text)
 {
@@ -36,13 +34,13 @@ void ShowError(const std::u16string& text)
 
 std::u16string BookStem(const CLogbook& book)
 {
-    const QString stem = QFileInfo(Q(book.GetPath())).completeBaseName();
+    const QString stem = QFileInfo(ToQString(book.GetPath())).completeBaseName();
     return stem.isEmpty() ? u"Jumps" : stem.toStdU16String();
 }
 
 bool IsPdfPath(const std::u16string& path)
 {
-    return Q(path).endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+    return ToQString(path).endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
 }
 
 bool CanExport(CMainFrame& frame)
@@ -99,7 +97,7 @@ bool ExportJumps(CMainFrame& frame)
     if (options.RunModal() != platform::IDOK) {
         return false;
     }
-    const std::u16string shownPath = Q(path).toStdU16String();
+    const std::u16string shownPath = ToQString(path).toStdU16String();
     if (!pdf) {
         platform::CWaitCursor wait;
         const std::string bytes =
@@ -116,7 +114,7 @@ bool ExportJumps(CMainFrame& frame)
         platform::CWaitCursor wait;
         pages = BuildLogPages(book, frame.GetPreferences(), {.range = options.GetRange(), .name = options.GetName()});
     }
-    const QString title = Q(DocumentTitle(options, book));
+    const QString title = ToQString(DocumentTitle(options, book));
     const LogPaper paper = options.GetPaper();
     return RunPages(
         frame, strings::ExportCaption,
@@ -145,7 +143,7 @@ bool PrintJumps(CMainFrame& frame)
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(GetLocalePaper() == LogPaper::Letter ? QPageSize::Letter : QPageSize::A4));
     printer.setFullPage(true);
-    printer.setDocName(Q(DocumentTitle(options, book)));
+    printer.setDocName(ToQString(DocumentTitle(options, book)));
     QPrintDialog dialog(&printer, &frame);
     // The range was chosen already; the pages go out whole.
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -173,7 +171,7 @@ bool ImportTableFile(CMainFrame& frame, const std::u16string& path)
     CCsvImport import;
     {
         platform::CWaitCursor wait;
-        QFile file(Q(path));
+        QFile file(ToQString(path));
         if (!file.open(QIODevice::ReadOnly)) {
             ShowError(LoadString(strings::CsvUnreadable));
             return false;
@@ -193,10 +191,6 @@ bool ImportTableFile(CMainFrame& frame, const std::u16string& path)
             return false;
         }
     }
-    CDlgCsvImport review(&frame, book, import, QFileInfo(Q(path)).fileName().toStdU16String());
-    if (review.RunModal() != platform::IDOK) {
-        return false;
-    }
-    frame.RefreshView();
-    return true;
+    CDlgCsvImport review(&frame, book, import, QFileInfo(ToQString(path)).fileName().toStdU16String());
+    return review.RunModal() == platform::IDOK;
 }

@@ -13,4 +13,5 @@ bool ExportJumps(CMainFrame& frame);
 bool PrintJumps(CMainFrame& frame);
 
 // Reads the table at path and shows its review; OK adds the readable rows to the log book at once.
+// True when it did; the caller brings the home screen up to date, as after recordings.
 bool ImportTableFile(CMainFrame& frame, const std::u16string& path);

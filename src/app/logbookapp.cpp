@@ -7,7 +7,6 @@
 #include "platform/qt/qtprofile.h"
 #include "platform/qt/qtservices.h"
 #include "resources/menus.h"
-#include "resources/stringtable.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

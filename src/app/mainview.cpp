@@ -346,20 +346,7 @@ void CMainView::resizeEvent(QResizeEvent* event)
 
 CMainView::Statistics CMainView::GetStatistics() const
 {
-    const CLogbook& logbook = m_frame.GetLogbook();
-    const std::u16string unit = m_frame.GetPreferences().IsMetric() ? u" [km]" : u" [mi]";
-    Statistics statistics;
-    statistics.labels = {LoadString(strings::NumberOfJumps), LoadString(strings::FreefallTime),
-                         LoadString(strings::FreefallDistance) + unit, LoadString(strings::CanopyDistance) + unit,
-                         LoadString(strings::LastJump)};
-    statistics.values = {
-        FormatFixedInt(logbook.GetLastNumber(), 0, false),
-        FormatDuration(logbook.GetTotalFreefallTime(), true),
-        FormatFixedDouble(logbook.GetTotalFreefallDistance(true), RoundMode::Nearest, 1, false),
-        FormatFixedDouble(logbook.GetTotalCanopyDistance(true), RoundMode::Nearest, 1, false),
-        logbook.GetJumps().empty() ? std::u16string() : FormatDate(logbook.GetLastDate()),
-    };
-    return statistics;
+    return SummariseBook(m_frame.GetLogbook(), m_frame.GetPreferences().IsMetric());
 }
 
 CMainView::PanelLayout CMainView::LayoutPanel(const Statistics& statistics) const

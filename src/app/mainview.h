@@ -7,6 +7,7 @@
 // made, whether by an editor, a delete or an undo.
 
 #include "model/logbookobserver.h"
+#include "model/statistics.h"
 #include "platform/qt/commandtarget.h"
 
 #include <QFont>
@@ -37,7 +38,7 @@ public:
     };
 
     static constexpr int ListId = 1188;
-    static constexpr int StatisticsRows = 5;
+    static constexpr int StatisticsRows = BookSummaryRows;
 
     explicit CMainView(CMainFrame& frame);
     ~CMainView() override;
@@ -59,17 +60,12 @@ public:
     void OnUpdateCommand(platform::CCmdUI& cmdUI) override;
 
     // What the statistics panel shows, row by row, and where its outer frame lies.
-    struct Statistics
-    {
-        std::array<std::u16string, StatisticsRows> labels;
-        std::array<std::u16string, StatisticsRows> values;
-    };
+    using Statistics = CBookSummary;
     Statistics GetStatistics() const;
     QRect GetStatisticsRect() const;
 
     // The list shows the rows of its model, which reads them from the log book as they are shown.
     QTreeView* GetList() const { return m_list; }
-    CJumpListModel* GetListModel() const { return m_rows; }
     // Reviews and adds the jumps of what paths hold, recordings or a table (files dropped, or chosen).
     void ImportFiles(const std::vector<std::filesystem::path>& paths);
 

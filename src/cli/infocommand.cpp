@@ -4,14 +4,11 @@
 #include "cli/json.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
+#include "model/statistics.h"
 #include "platform/core/textconv.h"
-#include "resources/stringtable.h"
 #include "values/datetime.h"
-#include "values/numbers.h"
 
-#include <filesystem>
 #include <ostream>
-#include <system_error>
 
 int RunInfoCommand(const std::vector<std::string>& arguments, CCliIo& io)
 {
@@ -40,17 +37,10 @@ int RunInfoCommand(const std::vector<std::string>& arguments, CCliIo& io)
                << ",\"last_jump\":" << lastDate << "}\n";
         return kCliOk;
     }
-    using platform::Utf16ToUtf8;
-    const std::string unit = imperial ? " [mi]" : " [km]";
-    io.out << Utf16ToUtf8(LoadString(strings::NumberOfJumps)) << ": "
-           << Utf16ToUtf8(FormatFixedInt(book.GetLastNumber(), 0, false)) << "\n"
-           << Utf16ToUtf8(LoadString(strings::FreefallTime)) << ": "
-           << Utf16ToUtf8(FormatDuration(book.GetTotalFreefallTime(), true)) << "\n"
-           << Utf16ToUtf8(LoadString(strings::FreefallDistance)) << unit << ": "
-           << Utf16ToUtf8(FormatFixedDouble(book.GetTotalFreefallDistance(true), RoundMode::Nearest, 1, false)) << "\n"
-           << Utf16ToUtf8(LoadString(strings::CanopyDistance)) << unit << ": "
-           << Utf16ToUtf8(FormatFixedDouble(book.GetTotalCanopyDistance(true), RoundMode::Nearest, 1, false)) << "\n"
-           << Utf16ToUtf8(LoadString(strings::LastJump)) << ": "
-           << (empty ? std::string() : Utf16ToUtf8(FormatDate(book.GetLastDate()))) << "\n";
+    const CBookSummary summary = SummariseBook(book, !imperial);
+    for (std::size_t row = 0; row < summary.labels.size(); ++row) {
+        io.out << platform::Utf16ToUtf8(summary.labels[row]) << ": " << platform::Utf16ToUtf8(summary.values[row])
+               << "\n";
+    }
     return kCliOk;
 }

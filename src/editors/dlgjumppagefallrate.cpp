@@ -2,7 +2,6 @@
 
 #include "editors/dlgjump.h"
 #include "model/freefall.h"
-#include "model/jump.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
 #include "platform/qt/dataexchange.h"
@@ -88,7 +87,7 @@ void CDlgJumpPageFallrate::OnInitDialog()
     if (kinds != nullptr) {
         for (int id :
              {strings::FallrateStandard, strings::FallrateVertical, strings::FallrateCustom, strings::FallrateManual}) {
-            kinds->addItem(platform::ToQString(LoadString(static_cast<unsigned>(id))));
+            kinds->addItem(platform::LoadQString(static_cast<unsigned>(id)));
         }
     }
     if (fallrateKind == FallrateKind::Import && sheet != nullptr) {
@@ -104,7 +103,7 @@ void CDlgJumpPageFallrate::OnInitDialog()
         m_imported.vMax = vMax;
         m_imported.vAvg = vAvg;
         if (kinds != nullptr) {
-            kinds->addItem(platform::ToQString(LoadString(strings::FallrateImport)));
+            kinds->addItem(platform::LoadQString(strings::FallrateImport));
         }
     }
     if (kinds != nullptr) {

@@ -6,9 +6,9 @@
 #include "model/profileseries.h"
 #include "platform/qt/dialogbuilder.h"
 #include "platform/qt/fonts.h"
+#include "platform/qt/qstrings.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
-#include "values/numbers.h"
 #include "widgets/vxchartstyle.h"
 #include "widgets/vxgroundtrack.h"
 #include "widgets/vxprofilechart.h"
@@ -17,7 +17,8 @@
 #include <QHeaderView>
 #include <QTabBar>
 #include <algorithm>
-#include <cmath>
+
+using platform::LoadQString;
 
 namespace
 {
@@ -25,11 +26,6 @@ namespace
 constexpr int kMargin = 2;
 constexpr int kTabsHeight = 19;
 constexpr int kMaxWindRows = 3; // shown at once; more scroll
-
-QString Text(unsigned id)
-{
-    return QString::fromStdU16String(LoadString(id));
-}
 
 QString WindUnit(const CPreferences& preferences)
 {
@@ -74,8 +70,8 @@ void CDlgJumpPageProfile::OnInitDialog()
                 " border-bottom: none; background: #d6d3ce; }"
                 "QTabBar::tab:selected { background: palette(window); margin-bottom: -1px; }"
                 "QTabBar::tab:!selected { margin-bottom: 1px; }"));
-            m_tabs->addTab(Text(strings::Profile));
-            m_tabs->addTab(Text(strings::GroundTrack));
+            m_tabs->addTab(LoadQString(strings::Profile));
+            m_tabs->addTab(LoadQString(strings::GroundTrack));
             m_tabs->show();
             connect(m_tabs, &QTabBar::currentChanged, this, &CDlgJumpPageProfile::ShowTab);
         }
@@ -105,10 +101,11 @@ void CDlgJumpPageProfile::FillWinds()
     }
     const CPreferences& preferences = sheet->GetPreferences();
     const QString altitudeUnit = preferences.IsMetric() ? QStringLiteral("m") : QStringLiteral("ft");
-    m_windsModel = new CVxTableModel(
-        {Text(strings::ProfileAltitude) + QStringLiteral(" [") + altitudeUnit + u']', Text(strings::WindDirection),
-         Text(strings::ProfileSpeed) + QStringLiteral(" [") + WindUnit(preferences) + u']'},
-        {Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}, m_winds);
+    m_windsModel =
+        new CVxTableModel({LoadQString(strings::ProfileAltitude) + QStringLiteral(" [") + altitudeUnit + u']',
+                           LoadQString(strings::WindDirection),
+                           LoadQString(strings::ProfileSpeed) + QStringLiteral(" [") + WindUnit(preferences) + u']'},
+                          {Qt::AlignRight, Qt::AlignRight, Qt::AlignRight}, m_winds);
     std::vector<CVxTableModel::Row> rows;
     for (const CProfileWind& wind : jump->GetProfile().GetWinds()) {
         rows.push_back({{chart::FormatNumber(preferences.AltitudeToDisplay(wind.altitude), 0),

@@ -1,6 +1,7 @@
 #include "exchange/csvcolumns.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 

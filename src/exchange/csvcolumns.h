@@ -5,7 +5,6 @@
 // count, a unit in brackets or as the last word is taken off and kept, and common abbreviations
 // ("Alt", "Depl", "No", "Nr", "#") stand for their words.
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -240,7 +240,7 @@ private:
             return false;
         }
         values.jump.date = date.date;
-        values.jump.time = date.time;
+        values.jump.timeOfDay = date.time;
 
         const std::u16string time = Cell(record, CsvColumn::Time);
         if (!time.empty()) {
@@ -249,7 +249,7 @@ private:
                 reason = FormatString(strings::CsvBadTime, time);
                 return false;
             }
-            values.jump.time = value;
+            values.jump.timeOfDay = value;
         }
 
         const std::u16string offset = Cell(record, CsvColumn::UtcOffset);
@@ -429,7 +429,7 @@ private:
             const std::u16string name = rig.GetRigDisplayName();
             const std::size_t close = name.find(u"] ");
             if (name == text || (close != std::u16string::npos && name.substr(close + 2) == text)) {
-                values.jump.rig = rig.GetNumber();
+                values.jump.rigNumber = rig.GetNumber();
                 return;
             }
         }
@@ -440,7 +440,7 @@ private:
                 text = Trimmed(std::u16string_view(text).substr(close + 1));
             }
         }
-        values.jump.equipment = text;
+        values.jump.equipmentDescription = text;
     }
 
     bool ReadTexts(const CsvRecord& record, CsvJumpValues& values, std::u16string& reason) const
@@ -458,7 +458,7 @@ private:
         ReadEquipment(record, values);
 
         // The note keeps its inner white space; only the ends of the cell are trimmed.
-        values.jump.note = NoteLines(TextCell(record, CsvColumn::Note));
+        values.jump.noteText = NoteLines(TextCell(record, CsvColumn::Note));
 
         bool flag = false;
         const std::u16string signedText = Cell(record, CsvColumn::Signed);
@@ -470,7 +470,7 @@ private:
         if (values.wasSigned) {
             const std::u16string line =
                 signer.empty() ? LoadString(strings::CsvSignedNoName) : FormatString(strings::CsvSignedBy, signer);
-            values.jump.note = values.jump.note.empty() ? line : values.jump.note + u"\r\n" + line;
+            values.jump.noteText = values.jump.noteText.empty() ? line : values.jump.noteText + u"\r\n" + line;
         }
         return true;
     }

@@ -2,14 +2,14 @@
 
 std::unique_ptr<CJump> MakeJump(const CJumpValues& values, int number)
 {
-    const COleDateTime* time = values.time ? &*values.time : nullptr;
+    const COleDateTime* time = values.timeOfDay ? &*values.timeOfDay : nullptr;
     CDateTimeTz when(values.date, time);
     when.Set(when.GetValue(), values.offset);
     auto jump = std::make_unique<CJump>(number, when, COleDateTime::GetCurrentUtcTime());
     jump->Set(CJumpEdit{
         .number = number,
         .date = values.date,
-        .timeOfDay = values.time,
+        .timeOfDay = values.timeOfDay,
         .kind = values.kind,
         .exit = values.exit,
         .open = values.open,
@@ -18,8 +18,8 @@ std::unique_ptr<CJump> MakeJump(const CJumpValues& values, int number)
         .vAvg = values.vAvg,
         .windDirection = values.windDirection,
         .windSpeed = values.windSpeed,
-        .rigNumber = values.rig,
-        .equipmentDescription = values.equipment,
+        .rigNumber = values.rigNumber,
+        .equipmentDescription = values.equipmentDescription,
         .malfunction = values.malfunction,
         .place = values.place,
         .aircraft = values.aircraft,
@@ -28,9 +28,9 @@ std::unique_ptr<CJump> MakeJump(const CJumpValues& values, int number)
         .size = values.size,
         .points = values.points,
         .team = values.team,
-        .noteText = values.note,
+        .noteText = values.noteText,
         .signer = values.signer,
-        .signatureLines = values.ink,
+        .signatureLines = values.signatureLines,
     });
     if (values.kind == FallrateKind::Import) {
         // Set leaves an Import jump's measured values alone; these are the measured values.

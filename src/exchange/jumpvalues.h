@@ -12,9 +12,9 @@
 
 struct CJumpValues
 {
-    COleDateTime date{};                // the day
-    std::optional<COleDateTime> time{}; // the time of day; none: 00:00
-    std::int16_t offset = 0;            // minutes from UTC
+    COleDateTime date{};                     // the day
+    std::optional<COleDateTime> timeOfDay{}; // none: 00:00
+    std::int16_t offset = 0;                 // minutes from UTC
     FallrateKind kind = FallrateKind::Standard;
     int exit = 0; // metres
     int open = 0;
@@ -24,8 +24,8 @@ struct CJumpValues
     double vAvg = 0.0;
     int windDirection = 0;
     double windSpeed = 0.0;
-    int rig = 0; // a rig of the book, or 0 with a description or none
-    std::u16string equipment{};
+    int rigNumber = 0; // a rig of the book, or 0 with a description or none
+    std::u16string equipmentDescription{};
     std::u16string malfunction{};
     std::u16string place{};
     std::u16string aircraft{};
@@ -34,9 +34,9 @@ struct CJumpValues
     int size = 0;
     int points = 0;
     std::u16string team{};
-    std::u16string note{}; // plain text, lines separated by "\r\n"
+    std::u16string noteText{}; // plain text, lines separated by "\r\n"
     std::u16string signer{};
-    SignatureLines ink{};
+    SignatureLines signatureLines{};
 };
 
 // A new jump with that number, modified now.

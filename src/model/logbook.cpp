@@ -400,8 +400,8 @@ void CLogbook::CSaveJob::Run(CLogbook& book) noexcept
         if (!backup.empty() && CopyFileSafely(file, backup, error) == SaveFileError::NotRegular) {
             problem = FileProblem::NotRegular;
         } else if (!save->Open()) {
-            problem = save->GetError() == SaveFileError::NotRegular ? FileProblem::NotRegular
-                                                                     : FileProblem::WriteFailed;
+            problem =
+                save->GetError() == SaveFileError::NotRegular ? FileProblem::NotRegular : FileProblem::WriteFailed;
             systemError = save->GetSystemError();
         } else if (!book.WriteDocument(*this)) {
             problem = FileProblem::WriteFailed;

@@ -232,7 +232,6 @@ CLogbook::~CLogbook()
     m_save.reset();
 }
 
-
 const CJump* CLogbook::AddJump(std::unique_ptr<CJump> jump)
 {
     if (!jump) {

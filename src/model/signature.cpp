@@ -59,14 +59,6 @@ void CSignature::SetName(std::u16string_view name)
     }
 }
 
-void CSignature::ClearLines()
-{
-    m_lines.clear();
-    if (IsEmpty()) {
-        m_id.clear();
-    }
-}
-
 void CSignature::Write(CXmlWriter& writer) const
 {
     writer.StartElement(el::signature, at::name, m_name);

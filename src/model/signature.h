@@ -53,7 +53,6 @@ public:
     // The name from the signature element's attribute (file reading), as the file gives it back.
     // Without name and ink the signature is empty and keeps no id either.
     void SetName(std::u16string_view name);
-    void ClearLines();
 
     // The signature element; the caller writes it only for a signature that is not empty.
     void Write(CXmlWriter& writer) const;

@@ -2,6 +2,8 @@
 
 #include "model/freefalltimes.h"
 #include "model/logbook.h"
+#include "resources/stringtable.h"
+#include "values/numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -220,4 +222,21 @@ CCurrency ComputeCurrency(const CLogbook& logbook, const COleDateTime& today)
 bool IsCurrencyLapsed(const CCurrency& currency, int currentWithinDays)
 {
     return currentWithinDays > 0 && currency.HasLastJump() && currency.daysSinceLastJump > currentWithinDays;
+}
+
+CBookSummary SummariseBook(const CLogbook& logbook, bool metric)
+{
+    const std::u16string unit = metric ? u" [km]" : u" [mi]";
+    CBookSummary summary;
+    summary.labels = {LoadString(strings::NumberOfJumps), LoadString(strings::FreefallTime),
+                      LoadString(strings::FreefallDistance) + unit, LoadString(strings::CanopyDistance) + unit,
+                      LoadString(strings::LastJump)};
+    summary.values = {
+        FormatFixedInt(logbook.GetLastNumber(), 0, false),
+        FormatDuration(logbook.GetTotalFreefallTime(), true),
+        FormatFixedDouble(logbook.GetTotalFreefallDistance(true), RoundMode::Nearest, 1, false),
+        FormatFixedDouble(logbook.GetTotalCanopyDistance(true), RoundMode::Nearest, 1, false),
+        logbook.GetJumps().empty() ? std::u16string() : FormatDate(logbook.GetLastDate()),
+    };
+    return summary;
 }

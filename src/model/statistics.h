@@ -129,3 +129,14 @@ CCurrency ComputeCurrency(const CLogbook& logbook, const COleDateTime& today);
 // The jumper asked to be warned after currentWithinDays days without a jump (0 or less: never)
 // and the last jump is longer ago than that.
 bool IsCurrencyLapsed(const CCurrency& currency, int currentWithinDays);
+
+// The book's running totals as the home screen's panel and ventari-cli info show them: a label
+// (the distances with their unit) and a value per row. The distances are in the display units of
+// the book's preferences, which metric names.
+inline constexpr int BookSummaryRows = 5;
+struct CBookSummary
+{
+    std::array<std::u16string, BookSummaryRows> labels;
+    std::array<std::u16string, BookSummaryRows> values;
+};
+CBookSummary SummariseBook(const CLogbook& logbook, bool metric);

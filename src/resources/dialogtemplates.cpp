@@ -425,7 +425,6 @@ constexpr std::array kTimePadControls = {
 };
 
 constexpr std::array kTemplates = {
-    DialogTemplate{dialogs::About, u"About Ventari", 125, 55, {}},
     DialogTemplate{dialogs::UserMembership, u"", 160, 105, kUserMembershipControls},
     DialogTemplate{dialogs::UserLicenses, u"", 160, 105, kUserLicensesControls},
     DialogTemplate{dialogs::UserRatings, u"", 160, 105, kUserRatingsControls},

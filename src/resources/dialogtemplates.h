@@ -72,7 +72,6 @@ const DialogTemplate* FindDialogTemplate(int id);
 
 namespace dialogs
 {
-inline constexpr int About = 100;
 inline constexpr int UserMembership = 148;
 inline constexpr int UserLicenses = 149;
 inline constexpr int UserRatings = 150;

@@ -62,9 +62,9 @@ constexpr std::array kMenus = {
 };
 
 constexpr std::array kMainAccelerators = {
-    Accelerator{u'N', commands::FileNew},  Accelerator{u'O', commands::FileOpen},
-    Accelerator{u'S', commands::FileSave}, Accelerator{u'P', commands::FilePrint},
-    Accelerator{u'Z', commands::EditUndo}, Accelerator{u'Y', commands::EditRedo},
+    Accelerator{u'N', commands::FileNew},        Accelerator{u'O', commands::FileOpen},
+    Accelerator{u'S', commands::FileSave},       Accelerator{u'P', commands::FilePrint},
+    Accelerator{u'Z', commands::EditUndo},       Accelerator{u'Y', commands::EditRedo},
     Accelerator{u'Z', commands::EditRedo, true},
 };
 

@@ -90,8 +90,8 @@ inline constexpr int ZoomOut = 32861;
 inline constexpr int ZoomReset = 32862;
 inline constexpr int FileImport = 32820;       // recordings (several files) or a table of jumps
 inline constexpr int FileImportFolder = 32821; // a folder such as a memory card
-inline constexpr int Statistics = 32840;  // command-bar button and the home screen's statistics panel
-inline constexpr int ShowProfile = 32841; // context menu: the jump editor on its Profile page
+inline constexpr int Statistics = 32840;       // command-bar button and the home screen's statistics panel
+inline constexpr int ShowProfile = 32841;      // context menu: the jump editor on its Profile page
 inline constexpr int FileExport = 32830;
 } // namespace commands
 

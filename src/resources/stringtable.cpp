@@ -114,7 +114,6 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::ImportDelay, u"Delay"},
         {strings::ImportJumpDetail, u"%1\nExit %2"},
         {strings::ImportNoJump, u"%1\n%2"},
-        {strings::ImportSkipped, u"%1 not added: %2"},
 
         {strings::Statistics, u"Statistics"},
         {strings::StatisticsYears, u"Years"},

@@ -103,7 +103,6 @@ enum Id : unsigned
     ImportDelay = 6210,
     ImportJumpDetail = 6211,
     ImportNoJump = 6212,
-    ImportSkipped = 6213,
 
     // Statistics and the profile of a jump
     Statistics = 6100,

@@ -5,7 +5,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
-#include <cmath>
 
 QRegion RegionFromBitmap(const QRect& rect, const QImage& bitmap, QColor transparent)
 {

@@ -3,8 +3,8 @@
 // The base of the single-page full-screen dialogs: a dialog template with the OK/Cancel toolbar
 // in place of push buttons, and the soft input panel raised for it when asked.
 
-#include "platform/qt/dialogbase.h"
 #include "platform/core/uiservices.h"
+#include "platform/qt/dialogbase.h"
 
 #include <optional>
 
@@ -14,7 +14,6 @@ class CVxDialog : public platform::CDialogBase
 
 public:
     CVxDialog(int templateId, QWidget* parent, bool inputPanel);
-
 
     void OnActivate(bool active) override;
     // The input panel moved by itself.

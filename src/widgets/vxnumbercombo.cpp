@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <cmath>
 #include <string>
 
 QString CVxNumberCombo::s_savedText;

@@ -14,13 +14,6 @@ CVxTableModel::CVxTableModel(std::vector<QString> headings, std::vector<Qt::Alig
     m_alignments.resize(m_headings.size(), Qt::AlignLeft);
 }
 
-void CVxTableModel::SetHeadings(std::vector<QString> headings)
-{
-    headings.resize(m_headings.size());
-    m_headings = std::move(headings);
-    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
-}
-
 void CVxTableModel::SetRows(std::vector<Row> rows)
 {
     beginResetModel();

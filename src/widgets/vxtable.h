@@ -25,7 +25,6 @@ public:
     // One alignment per heading; the first column is left aligned unless told otherwise.
     CVxTableModel(std::vector<QString> headings, std::vector<Qt::Alignment> alignments, QObject* parent = nullptr);
 
-    void SetHeadings(std::vector<QString> headings);
     // The font of the view the rows are shown in; totals are shown in its bold face.
     void SetFont(const QFont& font) { m_font = font; }
     void SetRows(std::vector<Row> rows);

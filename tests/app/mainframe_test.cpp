@@ -409,11 +409,13 @@ TEST_F(MainFrame, ExitNewAndOpenWaitForARunningSaveAndSaveWhatChangedSince)
         {"new",
          [this] {
              fake.fileDialogs.answers = {PathOf(QStringLiteral("fresh.vtz"))};
-             return Frame().ExecuteCommand(commands::FileNew) && Logbook().GetPath() == PathOf(QStringLiteral("fresh.vtz"));
+             return Frame().ExecuteCommand(commands::FileNew) &&
+                    Logbook().GetPath() == PathOf(QStringLiteral("fresh.vtz"));
          }},
         {"open",
          [this] {
-             fake.fileDialogs.answers = {WriteFile(QStringLiteral("other.vtl"), LogbookXml({{9, "2008-08-01", "Eloy"}}))};
+             fake.fileDialogs.answers = {
+                 WriteFile(QStringLiteral("other.vtl"), LogbookXml({{9, "2008-08-01", "Eloy"}}))};
              return Frame().ExecuteCommand(commands::FileOpen) && Logbook().GetJumps().size() == 1;
          }},
     };
@@ -663,7 +665,7 @@ TEST_F(MainFrame, ABookThatCannotBeReadAtStartUpIsNamedAndItsBackupOffered)
 
 TEST_F(MainFrame, ADamagedBookWithoutABackupIsNamedToo)
 {
-    // A cut gzip file used to give an empty start screen without a word.
+    // A cut gzip file is named with its reason, not left as an empty start screen without a word.
     const std::u16string path = WriteDamagedBookWithBackup(PathOf(QStringLiteral("Jumps.vtz")));
     QFile::remove(dir.filePath(QStringLiteral("Jumps.bak")));
     fake.profile.WriteString(u"General", u"LastFile", path);

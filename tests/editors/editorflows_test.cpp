@@ -372,4 +372,6 @@ INSTANTIATE_TEST_SUITE_P(Changes, UndoThroughTheWindows,
                                            WindowChange{"Rig", &UndoThroughTheWindows::AddRig, false},
                                            WindowChange{"Preferences", &UndoThroughTheWindows::ChangePreferences, true},
                                            WindowChange{"Delete", &UndoThroughTheWindows::DeleteFirstJump, true}),
-                         [](const ::testing::TestParamInfo<WindowChange>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<WindowChange>& info) {
+                             return std::string(info.param.name);
+                         });

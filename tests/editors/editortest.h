@@ -4,8 +4,8 @@
 // temporary folder and read back, and a modal window run with a step inside it.
 
 #include "model/logbook.h"
-#include "platform/qt/devicescreen.h"
 #include "platform/core/fakeservices.h"
+#include "platform/qt/devicescreen.h"
 #include "platform/qt/modalwindow.h"
 #include "typing.h"
 

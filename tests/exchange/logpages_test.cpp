@@ -19,14 +19,14 @@ protected:
         for (int n = 1; n <= 20; ++n) {
             AddJump(book, n,
                     {.date = COleDateTime(2026, 4, n, 0, 0, 0),
-                     .time = n % 2 == 0 ? std::optional(TimeOfDay(9, 5)) : std::nullopt,
+                     .timeOfDay = n % 2 == 0 ? std::optional(TimeOfDay(9, 5)) : std::nullopt,
                      .exit = 4000,
                      .open = 1000,
-                     .rig = n == 3 ? 1 : 0,
+                     .rigNumber = n == 3 ? 1 : 0,
                      .place = u"Gliwice",
-                     .note = n == 4 ? u"first\r\nsecond" : u"",
+                     .noteText = n == 4 ? u"first\r\nsecond" : u"",
                      .signer = n == 5 ? u"Anna Berg, D-123" : u"",
-                     .ink = n == 5 ? SignatureLines{{{1, 2}, {30, 40}}} : SignatureLines{}});
+                     .signatureLines = n == 5 ? SignatureLines{{{1, 2}, {30, 40}}} : SignatureLines{}});
         }
     }
 

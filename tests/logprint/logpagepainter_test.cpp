@@ -29,15 +29,15 @@ protected:
                     {.date = COleDateTime(2026, 4, n, 0, 0, 0),
                      .exit = 4000,
                      .open = 1000,
-                     .rig = n % 3 == 0 ? 1 : 0,
+                     .rigNumber = n % 3 == 0 ? 1 : 0,
                      .place = n == 2 ? u"\u0141\u00f3d\u017a" : u"Place " + std::u16string(1, u'A' + (n - 1)),
                      .aircraft = u"Pilatus PC-6",
                      .type = u"Belly",
-                     .note = n == 4 ? std::u16string(60, u'w') + u" end of a very long note " +
-                                          std::u16string(400, u'x') + u"\r\nsecond line"
-                                    : u"",
+                     .noteText = n == 4 ? std::u16string(60, u'w') + u" end of a very long note " +
+                                              std::u16string(400, u'x') + u"\r\nsecond line"
+                                        : u"",
                      .signer = n == 5 ? u"Anna Berg, D-123" : u"",
-                     .ink = n == 5 ? SignatureLines{{{10, 10}, {60, 50}, {120, 20}}} : SignatureLines{}});
+                     .signatureLines = n == 5 ? SignatureLines{{{10, 10}, {60, 50}, {120, 20}}} : SignatureLines{}});
         }
     }
 

@@ -135,10 +135,10 @@ TEST_F(BackgroundSave, TheFileHoldsTheBookAsItStoodAtTheStartAndLaterStepsKeepIt
     struct Case
     {
         const char* name;
-        Steps during;         // what the jumper does while the worker writes
-        bool modified;        // right after the save
-        Steps after;          // then
-        bool modifiedAfter;   // and the flag after that
+        Steps during;       // what the jumper does while the worker writes
+        bool modified;      // right after the save
+        Steps after;        // then
+        bool modifiedAfter; // and the flag after that
     };
     const auto nothing = [](CLogbook&) {};
     const auto change = [](CLogbook& book) { testfiles::ChangeBook(book); };
@@ -149,8 +149,8 @@ TEST_F(BackgroundSave, TheFileHoldsTheBookAsItStoodAtTheStartAndLaterStepsKeepIt
         {"a change, taken back after", change, true, undo, false},
         {"the saved change taken back, made again after", undo, true, redo, false},
         // The saved step is gone once another takes its place: no step is the file any more.
-        {"the saved change replaced by another", [](CLogbook& book) { book.Undo(), testfiles::ChangeBook(book); },
-         true, undo, true},
+        {"the saved change replaced by another", [](CLogbook& book) { book.Undo(), testfiles::ChangeBook(book); }, true,
+         undo, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,10 +220,12 @@ TEST_F(BackgroundSave, AnotherSaveAClearOrAnOpenWaitsForTheRunningSave)
         const int saved = static_cast<int>(book.GetJumps().size());
         std::atomic<int> doneCalls{0};
         std::thread::id doneOn;
-        ASSERT_FALSE(book.StartSave({}, [&] {
-                             doneOn = std::this_thread::get_id();
-                             ++doneCalls;
-                         }).has_value());
+        ASSERT_FALSE(book.StartSave({},
+                                    [&] {
+                                        doneOn = std::this_thread::get_id();
+                                        ++doneCalls;
+                                    })
+                         .has_value());
         c.next(book, PathOf("Other.vtz"));
         EXPECT_FALSE(book.IsSaving());
         EXPECT_EQ(doneCalls.load(), 1);

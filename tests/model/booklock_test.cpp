@@ -96,24 +96,15 @@ private:
     bool m_taken = false;
 };
 
-class BookLock : public ::testing::Test
+class BookLock : public testfiles::ScratchFolderTest
 {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "ventari-lock-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ScratchFolderTest::SetUp();
         book = (folder / "Jumps.vtz").string();
         lockFile = (folder / ".Jumps.vtz.lock").string();
     }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-
-    std::vector<std::string> Entries() const { return testfiles::Entries(folder); }
 
     // A book of a few jumps at path, written by a program of its own.
     void WriteBook(const std::string& path, int jumps = 3)
@@ -126,7 +117,6 @@ protected:
     }
 
     platform::CFakePlatform fake;
-    fs::path folder;
     std::string book;
     std::string lockFile;
 };

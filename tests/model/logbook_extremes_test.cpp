@@ -172,8 +172,8 @@ TEST_F(LogbookExtremes, ATagWithAHundredThousandAttributesKeepsTheLastOfEachName
 }
 
 // Values an importer may hand over that the file cannot hold as they are: each is stored as the
-// file gives it back, so the book opens again (an image name of blanks used to refuse it) and
-// holds the same value before and after.
+// file gives it back, so the book opens again (an image name of blanks among them) and holds the
+// same value before and after.
 TEST_F(LogbookExtremes, ValuesTheFileCannotHoldAreStoredAsItGivesThemBack)
 {
     // The jump an importer builds, handed to the book once it is complete.
@@ -289,8 +289,7 @@ TEST_F(LogbookExtremes, ValuesTheFileCannotHoldAreStoredAsItGivesThemBack)
              EXPECT_EQ(b.GetSettings().GetFallrateSpeed(2), 0.0);
              EXPECT_EQ(b.GetSettings().GetPreviousDelay(), 0);
          }},
-        {"a decimal that rounds onto the tolerance of zero",
-         [&](CLogbook& b) { b.SetPreferences(1.0000001e-8, 0, 0); },
+        {"a decimal that rounds onto the tolerance of zero", [&](CLogbook& b) { b.SetPreferences(1.0000001e-8, 0, 0); },
          [](const CLogbook& b) { EXPECT_EQ(b.GetSettings().GetFallrateSpeed(2), 0.0); }},
     };
     for (const Case& c : cases) {

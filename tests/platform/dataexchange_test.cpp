@@ -1,6 +1,6 @@
+#include "platform/core/fakeservices.h"
 #include "platform/qt/dataexchange.h"
 #include "platform/qt/dialogbuilder.h"
-#include "platform/core/fakeservices.h"
 #include "resources/dialogtemplates.h"
 
 #include <QApplication>

@@ -22,8 +22,10 @@ TEST(TextConv, IllFormedInputBecomesReplacementCharacter)
         std::u16string expected;
     };
     const Case cases[] = {
-        {"\xC3", u"\uFFFD"},           // truncated
-        {"\xC3" "A", u"\uFFFDA"},      // broken by an ASCII byte, which survives
+        {"\xC3", u"\uFFFD"}, // truncated
+        {"\xC3"
+         "A",
+         u"\uFFFDA"},                  // broken by an ASCII byte, which survives
         {"\xC0\xAF", u"\uFFFD\uFFFD"}, // overlong lead is refused
         {"\xED\xA0\x80", u"\uFFFD"},   // encoded surrogate
         {"\xFF", u"\uFFFD"},

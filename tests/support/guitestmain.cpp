@@ -2,7 +2,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 // GUI tests run headless and never reach the user's settings: without a platform named, the

@@ -58,11 +58,6 @@ std::uint64_t CChoices::Bits64()
     return value;
 }
 
-bool CChoices::IsExhausted() const
-{
-    return !m_seeded && m_used >= m_size;
-}
-
 namespace
 {
 

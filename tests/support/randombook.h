@@ -33,8 +33,6 @@ public:
     std::uint32_t Below(std::uint32_t bound);
     bool Percent(std::uint32_t percent) { return Below(100) < percent; }
     std::uint64_t Bits64();
-    // True once a fuzz input is used up; a seeded generator never is.
-    bool IsExhausted() const;
 
 private:
     std::uint8_t Byte();

@@ -45,7 +45,7 @@ class Cli : public tracktest::ScratchFolder
 protected:
     void SetUp() override
     {
-        ScratchFolder::SetUp();
+        tracktest::ScratchFolder::SetUp();
         fake.timeZone.standardMinutes = 60;
         fake.timeZone.europeanSummerTime = true;
     }

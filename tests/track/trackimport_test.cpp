@@ -33,7 +33,7 @@ class TrackImport : public tracktest::ScratchFolder
 protected:
     void SetUp() override
     {
-        ScratchFolder::SetUp();
+        tracktest::ScratchFolder::SetUp();
         fake.timeZone.standardMinutes = 60; // Central Europe
         fake.timeZone.europeanSummerTime = true;
     }

@@ -1,6 +1,6 @@
+#include "platform/core/fakeservices.h"
 #include "platform/qt/devicescreen.h"
 #include "platform/qt/dialogbase.h"
-#include "platform/core/fakeservices.h"
 #include "platform/qt/modalwindow.h"
 #include "resources/dialogtemplates.h"
 #include "resources/toolbars.h"

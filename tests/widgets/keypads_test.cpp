@@ -1,6 +1,6 @@
+#include "platform/core/fakeservices.h"
 #include "platform/qt/commandbar.h"
 #include "platform/qt/devicescreen.h"
-#include "platform/core/fakeservices.h"
 #include "platform/qt/modalwindow.h"
 #include "resources/menus.h"
 #include "widgets/dlgdurationpad.h"

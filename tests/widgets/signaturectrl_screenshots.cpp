@@ -1,5 +1,5 @@
-#include "platform/qt/devicescreen.h"
 #include "platform/core/fakeservices.h"
+#include "platform/qt/devicescreen.h"
 #include "resources/bitmaps.h"
 #include "screenshots.h"
 #include "widgets/signaturectrl.h"

@@ -49,8 +49,11 @@ TEST(VxScrollBar, RepaintingOnlyTheSliderShowsWhatAWholePaintShows)
     CPaints paints(*bar);
 
     const auto shown = [&] {
-        return window.screen()->grabWindow(window.winId()).toImage().copy(bar->geometry()).convertToFormat(
-            QImage::Format_RGB32);
+        return window.screen()
+            ->grabWindow(window.winId())
+            .toImage()
+            .copy(bar->geometry())
+            .convertToFormat(QImage::Format_RGB32);
     };
     int partial = 0;
     const std::vector<int> values = {0, 25, 50, 75, 2500, 2525, 4975, 5000, 4975, 1000, 1001, 0, 3000};

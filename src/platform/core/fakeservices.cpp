@@ -24,8 +24,8 @@ ClockTime CFakeClock::LocalNow() const
     const std::time_t local = timegm(&tm) + static_cast<std::time_t>(offsetMinutes) * 60;
     std::tm out{};
     gmtime_r(&local, &out);
-    return ClockTime{out.tm_year + 1900, out.tm_mon + 1, out.tm_mday, out.tm_hour, out.tm_min, out.tm_sec,
-                     utc.millisecond};
+    return ClockTime{out.tm_year + 1900, out.tm_mon + 1, out.tm_mday,    out.tm_hour,
+                     out.tm_min,         out.tm_sec,     utc.millisecond};
 }
 
 std::u16string CFakeProfile::Key(std::u16string_view section, std::u16string_view entry)

@@ -42,7 +42,7 @@ public:
 class CFakeProfile final : public IProfile
 {
 public:
-    std::map<std::u16string, int> ints;           // "Section\\Entry" -> value
+    std::map<std::u16string, int> ints; // "Section\\Entry" -> value
     std::map<std::u16string, std::u16string> strings;
 
     int GetInt(std::u16string_view section, std::u16string_view entry, int defaultValue) const override;

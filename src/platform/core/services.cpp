@@ -45,14 +45,29 @@ public:
                 continue;
             }
             switch ((*format)[++i]) {
-            case u'd': pattern += u"dd"; break;
-            case u'e': pattern += u"d"; break;
-            case u'm': pattern += u"MM"; break;
-            case u'y': pattern += u"yy"; break;
-            case u'Y': pattern += u"yyyy"; break;
-            case u'D': pattern += u"MM/dd/yy"; break;
-            case u'F': pattern += u"yyyy-MM-dd"; break;
-            default: break;
+            case u'd':
+                pattern += u"dd";
+                break;
+            case u'e':
+                pattern += u"d";
+                break;
+            case u'm':
+                pattern += u"MM";
+                break;
+            case u'y':
+                pattern += u"yy";
+                break;
+            case u'Y':
+                pattern += u"yyyy";
+                break;
+            case u'D':
+                pattern += u"MM/dd/yy";
+                break;
+            case u'F':
+                pattern += u"yyyy-MM-dd";
+                break;
+            default:
+                break;
             }
         }
         return pattern;
@@ -182,8 +197,7 @@ public:
     }
 };
 
-template <typename Interface, typename Default>
-class CSlot
+template <typename Interface, typename Default> class CSlot
 {
 public:
     Interface& Get()
@@ -223,20 +237,62 @@ MessageResult SafeAnswer(MessageButtons buttons)
     return MessageResult::Ok;
 }
 
-ILocale& Locale() { return g_locale.Get(); }
-IClock& Clock() { return g_clock.Get(); }
-IProfile& Profile() { return g_profile.Get(); }
-IMessageBox& MessageBox() { return g_messageBox.Get(); }
-IWaitCursor& WaitCursor() { return g_waitCursor.Get(); }
-IVersionSource& VersionSource() { return g_versionSource.Get(); }
-ITimeZone& TimeZone() { return g_timeZone.Get(); }
+ILocale& Locale()
+{
+    return g_locale.Get();
+}
+IClock& Clock()
+{
+    return g_clock.Get();
+}
+IProfile& Profile()
+{
+    return g_profile.Get();
+}
+IMessageBox& MessageBox()
+{
+    return g_messageBox.Get();
+}
+IWaitCursor& WaitCursor()
+{
+    return g_waitCursor.Get();
+}
+IVersionSource& VersionSource()
+{
+    return g_versionSource.Get();
+}
+ITimeZone& TimeZone()
+{
+    return g_timeZone.Get();
+}
 
-void SetLocale(ILocale* service) { g_locale.Set(service); }
-void SetClock(IClock* service) { g_clock.Set(service); }
-void SetProfile(IProfile* service) { g_profile.Set(service); }
-void SetMessageBox(IMessageBox* service) { g_messageBox.Set(service); }
-void SetWaitCursor(IWaitCursor* service) { g_waitCursor.Set(service); }
-void SetVersionSource(IVersionSource* service) { g_versionSource.Set(service); }
-void SetTimeZone(ITimeZone* service) { g_timeZone.Set(service); }
+void SetLocale(ILocale* service)
+{
+    g_locale.Set(service);
+}
+void SetClock(IClock* service)
+{
+    g_clock.Set(service);
+}
+void SetProfile(IProfile* service)
+{
+    g_profile.Set(service);
+}
+void SetMessageBox(IMessageBox* service)
+{
+    g_messageBox.Set(service);
+}
+void SetWaitCursor(IWaitCursor* service)
+{
+    g_waitCursor.Set(service);
+}
+void SetVersionSource(IVersionSource* service)
+{
+    g_versionSource.Set(service);
+}
+void SetTimeZone(ITimeZone* service)
+{
+    g_timeZone.Set(service);
+}
 
 } // namespace platform

@@ -98,8 +98,7 @@ std::u16string Utf8ToUtf16(std::string_view text)
             cp = (cp << 6) | (static_cast<unsigned char>(text[i + taken]) & 0x3F);
             ++taken;
         }
-        const bool wellFormed =
-            taken == length && cp >= minimum && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+        const bool wellFormed = taken == length && cp >= minimum && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
         AppendUtf16(out, wellFormed ? cp : kReplacement);
         i += taken;
     }

@@ -2,6 +2,8 @@
 
 // The core's wide text and the windows' QString: both UTF-16, so only the container changes.
 
+#include "resources/stringtable.h"
+
 #include <QString>
 #include <string>
 #include <string_view>
@@ -17,6 +19,17 @@ inline QString ToQString(std::u16string_view text)
 inline std::u16string FromQString(const QString& text)
 {
     return text.toStdU16String();
+}
+
+// A text of the string table, and one with its %1 and %2 filled in.
+inline QString LoadQString(unsigned id)
+{
+    return ToQString(LoadString(id));
+}
+
+inline QString FormatQString(unsigned id, const QString& first, const QString& second = {})
+{
+    return ToQString(FormatString(id, FromQString(first), FromQString(second)));
 }
 
 } // namespace platform
