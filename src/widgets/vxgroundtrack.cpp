@@ -1,6 +1,7 @@
 #include "widgets/vxgroundtrack.h"
 
 #include "model/preferences.h"
+#include "platform/qt/qstrings.h"
 #include "resources/stringtable.h"
 #include "widgets/vxchartstyle.h"
 
@@ -16,11 +17,6 @@ namespace
 constexpr double kMargin = 16.0; // pixels around the track, room for the marks
 constexpr double kMetresPerFoot = 0.3048;
 constexpr double kMetresPerMile = 1609.344;
-
-QString ToQString(const std::u16string& text)
-{
-    return QString::fromStdU16String(text);
-}
 
 struct ScaleBar
 {
@@ -163,7 +159,7 @@ void CVxGroundTrack::paintEvent(QPaintEvent*)
     if (m_track.points.empty()) {
         painter.setPen(chart::kText);
         painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
-                         ToQString(LoadString(strings::NoPositions)));
+                         platform::LoadQString(strings::NoPositions));
         return;
     }
 
@@ -192,10 +188,10 @@ void CVxGroundTrack::paintEvent(QPaintEvent*)
     DrawNorthArrow(painter);
     std::vector<QRectF> taken{GetNorthArrowRect(), GetScaleBarRect()};
     if (m_track.landing) {
-        DrawMark(painter, *m_track.landing, chart::kMark, ToQString(LoadString(strings::TrackLanding)), taken);
+        DrawMark(painter, *m_track.landing, chart::kMark, platform::LoadQString(strings::TrackLanding), taken);
     }
     if (m_track.exit) {
-        DrawMark(painter, *m_track.exit, chart::kExit, ToQString(LoadString(strings::TrackExit)), taken);
+        DrawMark(painter, *m_track.exit, chart::kExit, platform::LoadQString(strings::TrackExit), taken);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/vxprofilechart.h"
 
 #include "model/preferences.h"
+#include "platform/qt/qstrings.h"
 #include "resources/stringtable.h"
 #include "widgets/vxchartstyle.h"
 
@@ -24,11 +25,6 @@ constexpr double kLabelSpacing = 46.0; // pixels from one time label to the next
 constexpr double kPanShare = 0.1;      // of the stretch shown, per wheel notch
 constexpr int kAxisTicks = 4;          // grid lines at most
 constexpr double kMarkRadius = 3.5;    // of an annotation's dot
-
-QString ToQString(const std::u16string& text)
-{
-    return QString::fromStdU16String(text);
-}
 
 // The scale of the painter's device pixels to the widget's pixels (the device screen's zoom).
 double DeviceScale(const QPainter& painter)
@@ -400,7 +396,7 @@ void CVxProfileChart::paintEvent(QPaintEvent*)
 
     if (m_series->IsEmpty()) {
         painter.setPen(chart::kText);
-        painter.drawText(plot, Qt::AlignCenter | Qt::TextWordWrap, ToQString(LoadString(strings::NoWaypoints)));
+        painter.drawText(plot, Qt::AlignCenter | Qt::TextWordWrap, platform::LoadQString(strings::NoWaypoints));
         return;
     }
 
@@ -481,10 +477,10 @@ void CVxProfileChart::DrawGrid(QPainter& painter, const QRectF& plot)
     const QRectF legend(0, 0, width(), plot.top() - 1.0);
     painter.setPen(chart::kAltitude);
     painter.drawText(legend.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     ToQString(LoadString(strings::ProfileAltitude)) + QStringLiteral(" [") + GetAltitudeUnit() + u']');
+                     platform::LoadQString(strings::ProfileAltitude) + QStringLiteral(" [") + GetAltitudeUnit() + u']');
     painter.setPen(chart::kSpeed.darker(130));
     painter.drawText(legend.adjusted(0, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter,
-                     ToQString(LoadString(strings::ProfileSpeed)) + QStringLiteral(" [") + GetSpeedUnit() + u']');
+                     platform::LoadQString(strings::ProfileSpeed) + QStringLiteral(" [") + GetSpeedUnit() + u']');
 }
 
 void CVxProfileChart::DrawCurve(QPainter& painter, std::span<const double> values, const Axis& axis, const QRectF& plot,
@@ -522,7 +518,7 @@ std::vector<CVxProfileChart::AnnotationLabel> CVxProfileChart::GetAnnotationLabe
             continue;
         }
         AnnotationLabel label{QPointF(XOf(annotation.t), YOfAltitude(AltitudeToDisplay(annotation.a))), QRectF(),
-                              ToQString(annotation.txt)};
+                              platform::ToQString(annotation.txt)};
         if (!label.text.isEmpty()) {
             const QPointF at = label.mark;
             const QSizeF size(metrics.horizontalAdvance(label.text) + 2.0, metrics.height());

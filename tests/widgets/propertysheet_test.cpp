@@ -1,7 +1,7 @@
+#include "platform/core/fakeservices.h"
 #include "platform/qt/commandbar.h"
 #include "platform/qt/dataexchange.h"
 #include "platform/qt/devicescreen.h"
-#include "platform/core/fakeservices.h"
 #include "platform/qt/modalwindow.h"
 #include "platform/qt/qtmessagebox.h"
 #include "resources/dialogtemplates.h"
