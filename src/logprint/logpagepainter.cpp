@@ -96,6 +96,17 @@ void DrawLine(QPainter& painter, const QRectF& rect, const QString& text, const 
     painter.drawText(rect, static_cast<int>(alignment | Qt::AlignTop) | Qt::TextSingleLine, shown);
 }
 
+// One line that is only of use whole, such as a jump number: set smaller, down to smallest
+// points, where it does not fit.
+void DrawWhole(QPainter& painter, const QRectF& rect, const QString& text, QFont font, double smallest)
+{
+    while (font.pointSizeF() > smallest &&
+           QFontMetricsF(font, painter.device()).horizontalAdvance(text) > rect.width()) {
+        font.setPointSizeF(std::max(smallest, font.pointSizeF() - 0.5));
+    }
+    DrawLine(painter, rect, text, font);
+}
+
 // Text wrapped at word boundaries into at most maxLines lines; the last one ends in an ellipsis
 // when the text goes on. Lines of the text ("\r\n") start new lines.
 void DrawWrapped(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, int maxLines)
@@ -331,7 +342,7 @@ void CLogPagePainter::PaintRow(QPainter& painter, const Frame& frame, const LogP
     const QFont& small = Font(7);
 
     painter.setPen(Qt::black);
-    DrawLine(painter, cell(ColNumber, kPad, 5), QString::number(row.number), bold);
+    DrawWhole(painter, cell(ColNumber, kPad, 5), QString::number(row.number), bold, 6);
     DrawLine(painter, cell(ColDate, kPad + 0.4, 4), Q(row.date), text);
     DrawLine(painter, cell(ColPlace, kPad + 0.4, 4), Q(row.place), textBold);
     DrawLine(painter, cell(ColExit, kPad + 0.4, 4), Q(row.exit), text, Qt::AlignRight);

@@ -122,6 +122,19 @@ TEST_F(LogPdf, LetterPaperAndImperialUnits)
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Brought forward\\s+302\\s+4:26:02"))));
 }
 
+TEST_F(LogPdf, FiveDigitJumpNumbersAreShownWhole)
+{
+    for (int number : {10000, 88888, 99999}) {
+        AddJump(book, number, {.date = COleDateTime(2026, 6, 1, 0, 0, 0), .exit = 4000, .open = 1000});
+    }
+    const QString pdf =
+        Write(BuildLogPages(book, MetricPreferences(), {.range = CJumpRange::Numbers(10000, 99999)}), LogPaper::A4);
+    const QString text = pdftools::Text(pdf);
+    for (const char* number : {"10000", "88888", "99999"}) {
+        EXPECT_TRUE(text.contains(QString::fromLatin1(number))) << number << "\n" << text.toStdString();
+    }
+}
+
 TEST(LogPaperSize, LetterInTheUnitedStatesAndCanadaA4Elsewhere)
 {
     EXPECT_EQ(GetPaperForTerritory(QLocale::UnitedStates), LogPaper::Letter);
