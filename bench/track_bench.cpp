@@ -3,6 +3,7 @@
 // the jumps of 1,000 recordings to a 10,000-jump log book against one save of the book.
 
 #include "benchsupport.h"
+#include "filedbook.h"
 #include "model/logbook.h"
 #include "platform/core/textconv.h"
 #include "ratioreporter.h"
@@ -187,7 +188,7 @@ void ImportSeason(benchmark::State& state)
     const std::vector<CTrackAnalysis>& analyses = Season();
     for (auto _ : state) {
         state.PauseTiming();
-        auto book = std::make_unique<CLogbook>();
+        auto book = std::make_unique<CFiledBook>();
         GenerateBenchLogbook(*book, 10000);
         state.ResumeTiming();
         CTrackImportPlan plan = PlanTrackImport(*book, analyses);
@@ -204,12 +205,12 @@ void ImportSeason(benchmark::State& state)
 // One save of the same book with the jumps already in it.
 void SaveImportedBook(benchmark::State& state)
 {
-    CLogbook book;
+    CFiledBook book;
     GenerateBenchLogbook(book, 10000);
     CTrackImportPlan plan = PlanTrackImport(book, Season());
     ApplyTrackImport(book, plan);
     for (auto _ : state) {
-        if (!book.SaveAs(BookPath("save.vtz"))) {
+        if (!book.file.SaveAs(BookPath("save.vtz"))) {
             state.SkipWithError("save failed");
             break;
         }

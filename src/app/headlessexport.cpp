@@ -37,9 +37,10 @@ int RunHeadlessExport(const std::vector<std::string>& args)
     QGuiApplication application(argc, argv);
 
     CPreferences preferences;
-    CLogbook book(&preferences);
+    CLogbook book;
+    CBookFile file(book);
     std::size_t count = 0;
-    if (!OpenExportBook(options, book, preferences, io, count)) {
+    if (!OpenExportBook(options, file, preferences, io, count)) {
         return kCliRefused;
     }
     const LogPages pages =

@@ -264,7 +264,7 @@ void CMainView::PlaceButtons()
 void CMainView::Refresh()
 {
     update();
-    SetMode(m_frame.GetLogbook().HasPath() ? Buttons : Start);
+    SetMode(m_frame.GetBookFile().HasPath() ? Buttons : Start);
 }
 
 void CMainView::SetMode(ViewMode mode)
@@ -298,7 +298,7 @@ void CMainView::SetMode(ViewMode mode)
 void CMainView::UpdateButtons()
 {
     const CLogbook& logbook = m_frame.GetLogbook();
-    const bool open = logbook.HasPath();
+    const bool open = m_frame.GetBookFile().HasPath();
     if (m_signButton != nullptr) {
         m_signButton->setEnabled(open && logbook.HasUnsigned());
     }
@@ -417,7 +417,7 @@ void CMainView::PaintStatistics(QPainter& painter)
 // A tap on the statistics panel opens the Statistics screen.
 void CMainView::mousePressEvent(QMouseEvent* event)
 {
-    m_panelPressed = event->button() == Qt::LeftButton && m_mode == Buttons && m_frame.GetLogbook().HasPath() &&
+    m_panelPressed = event->button() == Qt::LeftButton && m_mode == Buttons && m_frame.GetBookFile().HasPath() &&
                      GetStatisticsRect().contains(event->position().toPoint());
     if (m_panelPressed) {
         event->accept(); // so that the release comes here too
@@ -442,7 +442,7 @@ void CMainView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QPixmap background = resources::LoadBitmap(m_backgroundId, BitmapRatioFor(painter));
     painter.drawPixmap(0, 0, background.isNull() ? m_background : background);
-    if (m_mode == Buttons && m_frame.GetLogbook().HasPath()) {
+    if (m_mode == Buttons && m_frame.GetBookFile().HasPath()) {
         PaintStatistics(painter);
     }
 }
@@ -585,7 +585,7 @@ bool CMainView::CanShowPicture(const CJump& jump) const
 {
     const std::u16string& thumbnail = jump.GetImage().GetThumbnail();
     return !thumbnail.empty() &&
-           IsViewablePicture(platform::ToQString(m_frame.GetLogbook().ResolveMediaPath(thumbnail)));
+           IsViewablePicture(platform::ToQString(m_frame.GetBookFile().ResolveMediaPath(thumbnail)));
 }
 
 void CMainView::OnListGesture(const QPoint& pos)
@@ -688,18 +688,19 @@ bool CMainView::OnCommand(int id)
 void CMainView::OnUpdateCommand(platform::CCmdUI& cmdUI)
 {
     const CLogbook& logbook = m_frame.GetLogbook();
+    const bool open = m_frame.GetBookFile().HasPath();
     switch (cmdUI.GetId()) {
     case FileSave:
-        cmdUI.Enable(logbook.HasPath() && logbook.IsModified());
+        cmdUI.Enable(open && logbook.IsModified());
         break;
     case FileSaveAs:
     case FileImport:
     case FileImportFolder:
-        cmdUI.Enable(logbook.HasPath());
+        cmdUI.Enable(open);
         break;
     case FileExport:
     case FilePrint:
-        cmdUI.Enable(logbook.HasPath() && !logbook.GetJumps().empty());
+        cmdUI.Enable(open && !logbook.GetJumps().empty());
         break;
     case FileNew:
     case FileOpen:
@@ -737,8 +738,7 @@ void CMainView::OnFileNew()
     const QString file = platform::ToQString(path);
     // A file the user chose to replace stays when the new one cannot be written.
     const bool existed = QFileInfo::exists(file);
-    CLogbook& logbook = m_frame.GetLogbook();
-    logbook.Clear();
+    m_frame.GetBookFile().New();
     const bool saved = m_frame.GetFiles().SaveAs(path, CBookFiles::SaveOrigin::New);
     Refresh();
     if (!saved) {
@@ -773,7 +773,7 @@ void CMainView::OnFileOpen()
 
 void CMainView::OnFileSaveAs()
 {
-    if (!m_frame.GetLogbook().HasPath()) {
+    if (!m_frame.GetBookFile().HasPath()) {
         return;
     }
     std::u16string path;
@@ -784,7 +784,7 @@ void CMainView::OnFileSaveAs()
 
 void CMainView::OnFileImport(bool folder)
 {
-    if (!m_frame.GetLogbook().HasPath()) {
+    if (!m_frame.GetBookFile().HasPath()) {
         return;
     }
     std::vector<std::filesystem::path> paths;
@@ -818,7 +818,7 @@ void CMainView::ImportFiles(const std::vector<std::filesystem::path>& paths)
 
 void CMainView::OnNewJump()
 {
-    if (!m_frame.GetLogbook().HasPath()) {
+    if (!m_frame.GetBookFile().HasPath()) {
         return;
     }
     Editors().jumpEditor(m_frame, nullptr, false);
@@ -827,7 +827,7 @@ void CMainView::OnNewJump()
 void CMainView::OnSign()
 {
     CLogbook& logbook = m_frame.GetLogbook();
-    if (!logbook.HasPath()) {
+    if (!m_frame.GetBookFile().HasPath()) {
         return;
     }
     const int count = logbook.CountUnsigned();
@@ -842,7 +842,7 @@ void CMainView::OnSign()
 void CMainView::OnList()
 {
     const CLogbook& logbook = m_frame.GetLogbook();
-    if (!logbook.HasPath()) {
+    if (!m_frame.GetBookFile().HasPath()) {
         return;
     }
     if (!logbook.GetJumps().empty()) {
@@ -864,7 +864,7 @@ void CMainView::OnShowPicture()
     if (jump == nullptr || jump->GetImage().GetThumbnail().empty()) {
         return;
     }
-    const QString path = platform::ToQString(m_frame.GetLogbook().ResolveMediaPath(jump->GetImage().GetThumbnail()));
+    const QString path = platform::ToQString(m_frame.GetBookFile().ResolveMediaPath(jump->GetImage().GetThumbnail()));
     // Only a picture goes to the desktop: a log book may name any file, and opening a program or
     // script would run it.
     if (!IsViewablePicture(path)) {

@@ -4,7 +4,6 @@
 #include "cli/clicommand.h"
 #include "cli/tableimport.h"
 #include "model/logbook.h"
-#include "model/preferences.h"
 #include "platform/core/textconv.h"
 #include "resources/stringtable.h"
 #include "track/trackimport.h"
@@ -16,9 +15,10 @@
 namespace
 {
 
-int ImportRecordings(const std::string& bookPath, CLogbook& book, const std::vector<CImportFile>& files, bool dryRun,
-                     int status, CCliIo& io)
+int ImportRecordings(const std::string& bookPath, CBookFile& bookFile, const std::vector<CImportFile>& files,
+                     bool dryRun, int status, CCliIo& io)
 {
+    CLogbook& book = bookFile.GetBook();
     std::vector<CTrackAnalysis> analyses;
     for (const CImportFile& file : files) {
         analyses.push_back(AnalyseImportFile(file));
@@ -44,7 +44,7 @@ int ImportRecordings(const std::string& bookPath, CLogbook& book, const std::vec
         return status;
     }
     const std::size_t added = ApplyTrackImport(book, plan);
-    if (added > 0 && !SaveCliBook(book, bookPath, io)) {
+    if (added > 0 && !SaveCliBook(bookFile, bookPath, io)) {
         return kCliRefused;
     }
     io.out << added << (added == 1 ? " jump" : " jumps") << " added to " << bookPath << "\n";
@@ -76,11 +76,11 @@ int RunImportCommand(const std::vector<std::string>& args, CCliIo& io)
         return UsageError(io, "import: name the log book and at least one recording, folder or table");
     }
     const std::string& bookPath = names.front();
-    CPreferences preferences;
-    CLogbook book(&preferences);
+    CLogbook book;
+    CBookFile file(book);
     // A book that will be saved is locked, so that a program holding it open refuses the change
     // instead of losing it at its next save.
-    if (!OpenCliBook(bookPath, book, io, dryRun ? FileAccess::ReadOnly : FileAccess::Exclusive)) {
+    if (!OpenCliBook(bookPath, file, io, dryRun ? FileAccess::ReadOnly : FileAccess::Exclusive)) {
         return kCliRefused;
     }
 
@@ -88,7 +88,7 @@ int RunImportCommand(const std::vector<std::string>& args, CCliIo& io)
     const std::vector<CImportFile> files = CollectCliInputs({names.begin() + 1, names.end()}, io, status, true);
     switch (ChooseImportRoute(files)) {
     case ImportRoute::Table:
-        return ImportTable(bookPath, book, files.front().path, table, dryRun, io);
+        return ImportTable(bookPath, file, files.front().path, table, dryRun, io);
     case ImportRoute::SeveralTables:
         io.err << "ventari-cli: "
                << platform::Utf16ToUtf8(
@@ -105,5 +105,5 @@ int RunImportCommand(const std::vector<std::string>& args, CCliIo& io)
         return UsageError(io, "import: --map, --units, --date-order and --duplicates are for a table of jumps, and "
                               "there is none among the files");
     }
-    return ImportRecordings(bookPath, book, files, dryRun, status, io);
+    return ImportRecordings(bookPath, file, files, dryRun, status, io);
 }

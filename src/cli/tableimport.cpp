@@ -183,9 +183,10 @@ bool TakeTableOption(const std::vector<std::string>& args, std::size_t& i, CTabl
     return true;
 }
 
-int ImportTable(const std::string& bookPath, CLogbook& book, const std::filesystem::path& table,
+int ImportTable(const std::string& bookPath, CBookFile& bookFile, const std::filesystem::path& table,
                 const CTableImportOptions& options, bool dryRun, CCliIo& io)
 {
+    CLogbook& book = bookFile.GetBook();
     const std::string name = table.string();
     const auto refuse = [&](const std::u16string& reason) {
         io.err << "ventari-cli: " << name << ": " << Utf16ToUtf8(reason) << "\n";
@@ -234,5 +235,5 @@ int ImportTable(const std::string& bookPath, CLogbook& book, const std::filesyst
         return review.jumps.empty() && !review.refused.empty() ? kCliRefused : kCliOk;
     }
     AddImportedJumps(book, review);
-    return SaveCliBook(book, bookPath, io) ? kCliOk : kCliRefused;
+    return SaveCliBook(bookFile, bookPath, io) ? kCliOk : kCliRefused;
 }

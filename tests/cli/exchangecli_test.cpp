@@ -4,6 +4,7 @@
 #include "cli/clicommand.h"
 #include "exchange/csvexport.h"
 #include "exchangetest.h"
+#include "filedbook.h"
 #include "platform/core/textconv.h"
 #include "resources/stringtable.h"
 #include "testfiles.h"
@@ -29,7 +30,7 @@ protected:
         ScratchFolderTest::SetUp();
         AddJump(book, 1, {.date = kDay, .exit = 4000, .open = 1000, .place = u"Gliwice"});
         AddJump(book, 2, {.date = kDay, .exit = 4000, .open = 1000, .place = u"Klatovy"});
-        ASSERT_TRUE(book.SaveAs(PathOf("book.vtz")));
+        ASSERT_TRUE(book.file.SaveAs(PathOf("book.vtz")));
     }
 
     std::string Path(const char* name) const { return (folder / name).string(); }
@@ -44,13 +45,13 @@ protected:
     // The book as it is on the disk now.
     std::size_t JumpsOnDisk()
     {
-        CLogbook reread;
-        EXPECT_TRUE(reread.Open(PathOf("book.vtz")));
+        CFiledBook reread;
+        EXPECT_TRUE(reread.file.Open(PathOf("book.vtz")));
         return reread.GetJumps().size();
     }
 
     platform::CFakePlatform fake;
-    CLogbook book;
+    CFiledBook book;
     std::ostringstream out;
     std::ostringstream err;
 };
@@ -156,11 +157,11 @@ TEST_F(ExchangeCli, ATableIsRecognisedAndRefusedWithEveryQuestionUnlessAnOptionA
 TEST_F(ExchangeCli, AnExportReadBackByTheImportGivesTheSameJumps)
 {
     ASSERT_EQ(Run({"export", Path("book.vtz"), "--csv", Path("out.csv"), "--units", "m"}), kCliOk);
-    CLogbook empty;
-    ASSERT_TRUE(empty.SaveAs(PathOf("other.vtz")));
+    CFiledBook empty;
+    ASSERT_TRUE(empty.file.SaveAs(PathOf("other.vtz")));
     EXPECT_EQ(Run({"import", Path("other.vtz"), Path("out.csv")}), kCliOk) << err.str();
-    CLogbook other;
-    ASSERT_TRUE(other.Open(PathOf("other.vtz")));
+    CFiledBook other;
+    ASSERT_TRUE(other.file.Open(PathOf("other.vtz")));
     ASSERT_EQ(other.GetJumps().size(), 2u);
     EXPECT_EQ(other.GetJumps()[1]->GetPlace(), u"Klatovy");
     EXPECT_EQ(other.GetJumps()[1]->GetFallrate().GetExit(), 4000);
