@@ -233,6 +233,18 @@ enum Id : unsigned
     ImportRowsInFile = 8525,
     ImportSeveralTables = 8526,
     ImportTableWithOthers = 8527,
+
+    // Why a row of an import is not added
+    ImportInBookAs = 8600,
+    ImportSameRecording = 8601,
+    ImportNumberInBook = 8603,
+    ImportTooShort = 8604,
+    ImportNoFreefall = 8605,
+    ImportNoCanopy = 8606,
+    ImportSameInBook = 8607,
+    ImportOneSameInBook = 8608,
+    ImportKeepInNote = 8609,
+    CsvKeptInNote = 8610,
 };
 } // namespace strings
 
