@@ -93,7 +93,7 @@ void CsvReview(benchmark::State& state)
             break;
         }
         const CsvImportReview review = import.Review(empty, {});
-        if (review.jumps.size() != corpus.book->GetJumps().size()) {
+        if (review.plan.CountToAdd() != corpus.book->GetJumps().size()) {
             state.SkipWithError("rows refused");
             break;
         }

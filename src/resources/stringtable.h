@@ -245,6 +245,18 @@ enum Id : unsigned
     ExportNotAllowed = 8535,
     ExportNoFolder = 8536,
     ExportStandardOutput = 8537,
+
+    // Why a row of an import is not added
+    ImportInBookAs = 8600,
+    ImportSameRecording = 8601,
+    ImportNumberInBook = 8603,
+    ImportTooShort = 8604,
+    ImportNoFreefall = 8605,
+    ImportNoCanopy = 8606,
+    ImportSameInBook = 8607,
+    ImportOneSameInBook = 8608,
+    ImportKeepInNote = 8609,
+    CsvKeptInNote = 8610,
 };
 } // namespace strings
 

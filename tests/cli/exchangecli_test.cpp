@@ -198,8 +198,7 @@ TEST_F(ExchangeCli, ATableIsRecognisedAndRefusedWithEveryQuestionUnlessAnOptionA
     testfiles::WriteBytes(folder / "jumps.txt", kTable);
     EXPECT_EQ(Run({"import", Path("book.vtz"), Path("jumps.txt")}), kCliRefused);
     const std::string questions = err.str();
-    EXPECT_NE(questions.find(Utf16ToUtf8(FormatString(strings::CsvAskColumn, u"Jumpmaster"))), std::string::npos);
-    EXPECT_NE(questions.find("--map \"Jumpmaster=COLUMN\""), std::string::npos);
+    EXPECT_EQ(questions.find("Jumpmaster"), std::string::npos) << "a column of no meaning is asked about no more";
     EXPECT_NE(questions.find(Utf16ToUtf8(LoadString(strings::CsvAskUnits))), std::string::npos);
     EXPECT_NE(questions.find("--units m or --units ft"), std::string::npos);
     EXPECT_NE(questions.find("--date-order dmy or --date-order mdy"), std::string::npos);
@@ -230,6 +229,43 @@ TEST_F(ExchangeCli, ATableIsRecognisedAndRefusedWithEveryQuestionUnlessAnOptionA
     EXPECT_NE(out.str().find(Utf16ToUtf8(LoadString(strings::CsvOneSignedUnsigned))), std::string::npos);
     EXPECT_EQ(JumpsOnDisk(), 4u);
     EXPECT_TRUE(std::filesystem::exists(folder / "book.bak")) << "the save keeps its backup";
+}
+
+TEST_F(ExchangeCli, ColumnsThatMatchNothingAreKeptInTheNotesUnlessMappedOrLeftOut)
+{
+    testfiles::WriteBytes(folder / "other.csv", "Date/Time,Rig,Jumpmaster,Exit [m]\r\n"
+                                                "2026-07-12 10:30,Javelin,Tom,4000\r\n");
+    const std::string notice = Utf16ToUtf8(FormatString(strings::CsvKeptInNote, u"Jumpmaster")) +
+                               " --map \"Jumpmaster=COLUMN\" reads it as a column, --map \"Jumpmaster=\" leaves "
+                               "it out.\n";
+    const struct
+    {
+        std::vector<std::string> options;
+        bool told;
+        std::u16string note;
+    } cases[] = {
+        {{}, true, u"Jumpmaster: Tom"},
+        {{"--map", "Jumpmaster="}, false, u""},
+        {{"--map", "Jumpmaster=Signer"}, false, FormatString(strings::CsvSignedBy, u"Tom")},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> line = {"import", Path("book.vtz"), Path("other.csv")};
+        line.insert(line.end(), c.options.begin(), c.options.end());
+        EXPECT_EQ(Run(line), kCliOk) << err.str();
+        EXPECT_EQ(out.str().find(notice) != std::string::npos, c.told) << out.str();
+        CLogbook reread;
+        ASSERT_TRUE(reread.Open(PathOf("book.vtz")));
+        ASSERT_EQ(reread.GetJumps().size(), 3u);
+        const CJump& added = *reread.GetJumps().back();
+        EXPECT_EQ(added.GetEquipment().GetDescription(), u"Javelin");
+        std::u16string note;
+        EXPECT_TRUE(added.GetNoteText(note));
+        EXPECT_EQ(note, c.note);
+        // Back to the two jumps the book had, for the next case.
+        const CJump* last = reread.GetJumps().back();
+        ASSERT_TRUE(reread.RemoveJump(last));
+        ASSERT_TRUE(reread.Save());
+    }
 }
 
 TEST_F(ExchangeCli, AnExportReadBackByTheImportGivesTheSameJumps)
