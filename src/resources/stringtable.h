@@ -237,6 +237,14 @@ enum Id : unsigned
     ImportRowsInFile = 8525,
     ImportSeveralTables = 8526,
     ImportTableWithOthers = 8527,
+    ExportOverLogbook = 8530,
+    ExportNotARegularFile = 8531,
+    ExportWriteErrorBecause = 8532,
+    ExportNoSpace = 8533,
+    ExportReadOnlyMedium = 8534,
+    ExportNotAllowed = 8535,
+    ExportNoFolder = 8536,
+    ExportStandardOutput = 8537,
 };
 } // namespace strings
 
