@@ -200,6 +200,10 @@ enum Id : unsigned
     CsvSignedUnsigned = 8446,
     CsvColumnTaken = 8447,
 
+    // Finding jumps in the list
+    FindPlaceholder = 8600,
+    FindCount = 8601,
+
     // Printed log pages
     PageDate = 8460,
     PagePlace = 8461,
@@ -251,6 +255,14 @@ enum Id : unsigned
     ImportRowsInFile = 8525,
     ImportSeveralTables = 8526,
     ImportTableWithOthers = 8527,
+    ExportOverLogbook = 8530,
+    ExportNotARegularFile = 8531,
+    ExportWriteErrorBecause = 8532,
+    ExportNoSpace = 8533,
+    ExportReadOnlyMedium = 8534,
+    ExportNotAllowed = 8535,
+    ExportNoFolder = 8536,
+    ExportStandardOutput = 8537,
 };
 } // namespace strings
 
