@@ -8,7 +8,12 @@
 #include "resources/stringtable.h"
 #include "testfiles.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sstream>
@@ -382,6 +387,127 @@ TEST_F(ExchangeCli, ATableIsNotAddedToABookAnotherProgramHasOpen)
     }
     EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliOk) << err.str();
     EXPECT_EQ(JumpsOnDisk(), 3u);
+}
+
+TEST_F(ExchangeCli, ABookIsRefusedWhileAProgramThatOpenedItAnywayStillHasIt)
+{
+    testfiles::WriteBytes(folder / "table.csv", "Number,Date,Place\r\n7,2026-04-12,Eloy\r\n");
+    auto first = std::make_unique<LockHolder>(Path("book.vtz"));
+    ASSERT_TRUE(first->IsReady());
+    CLogbook second;
+    ASSERT_TRUE(second.Open(PathOf("book.vtz"), FileAccess::Anyway));
+    // The first program closes the book; the second still has it, and its next save would
+    // overwrite what the command line added.
+    first.reset();
+    EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliRefused);
+    EXPECT_EQ(JumpsOnDisk(), 2u);
+    second.Clear();
+    EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliOk) << err.str();
+    EXPECT_EQ(JumpsOnDisk(), 3u);
+}
+
+TEST_F(ExchangeCli, TwoImportsAtOnceNeverLoseAJump)
+{
+    namespace fs = std::filesystem;
+    constexpr uid_t kNobody = 65534;
+    struct Variant
+    {
+        const char* what;
+        void (*make)(const fs::path& lock);
+        bool asNobody; // a lock of another user stops only an ordinary user
+    };
+    const Variant variants[] = {
+        {"a lock that works", [](const fs::path&) {}, false},
+        {"a dangling link", [](const fs::path& lock) { fs::create_symlink("/nonexistent/lock", lock); }, false},
+        {"a folder", [](const fs::path& lock) { fs::create_directory(lock); }, false},
+        {"a stale lock of another user",
+         [](const fs::path& lock) {
+             testfiles::WriteBytes(lock, "4711\nsomewhere\n1223456789\n");
+             ::chmod(lock.c_str(), 0644);
+         },
+         true},
+    };
+    const std::string initial = testfiles::ReadBytes(folder / "book.vtz");
+    const fs::path lock = folder / ".book.vtz.lock";
+    constexpr int kRounds = 5;
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        if (v.asNobody && ::geteuid() != 0) {
+            std::printf("[ skipped  ] %s: needs root to leave a lock of another user\n", v.what);
+            continue;
+        }
+        int added = 0;
+        int refused = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            std::error_code ignored;
+            fs::remove_all(lock, ignored);
+            testfiles::WriteBytes(folder / "book.vtz", initial);
+            v.make(lock);
+            const int numbers[2] = {100 + 2 * round, 101 + 2 * round};
+            for (int i = 0; i < 2; ++i) {
+                testfiles::WriteBytes(folder / ("t" + std::to_string(i) + ".csv"),
+                                      "Number,Date,Place\r\n" + std::to_string(numbers[i]) + ",2026-04-12,Eloy\r\n");
+            }
+            if (v.asNobody) {
+                for (const fs::path& path : fs::directory_iterator(folder)) {
+                    if (path != lock) {
+                        (void)!::chown(path.c_str(), kNobody, kNobody);
+                    }
+                }
+                (void)!::chown(folder.c_str(), kNobody, kNobody);
+            }
+            // Both wait at the gate, then import at the same moment.
+            int gate[2];
+            ASSERT_EQ(::pipe(gate), 0);
+            pid_t children[2];
+            for (int i = 0; i < 2; ++i) {
+                children[i] = ::fork();
+                if (children[i] == 0) {
+                    ::close(gate[1]);
+                    char go;
+                    (void)!::read(gate[0], &go, 1);
+                    if (v.asNobody &&
+                        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+                        ::_exit(99);
+                    }
+                    std::ostringstream childOut;
+                    std::ostringstream childErr;
+                    ::_exit(RunCli({"import", Path("book.vtz"), Path(("t" + std::to_string(i) + ".csv").c_str())},
+                                   childOut, childErr));
+                }
+            }
+            ::close(gate[0]);
+            ::close(gate[1]);
+            int status[2];
+            for (int i = 0; i < 2; ++i) {
+                int raw = 0;
+                while (::waitpid(children[i], &raw, 0) < 0 && errno == EINTR) {
+                }
+                status[i] = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+                ASSERT_TRUE(status[i] == kCliOk || status[i] == kCliRefused) << status[i];
+            }
+            // Every jump an import said it added is in the book.
+            CLogbook reread;
+            ASSERT_TRUE(reread.Open(PathOf("book.vtz")));
+            std::size_t expected = 2;
+            for (int i = 0; i < 2; ++i) {
+                if (status[i] == kCliOk) {
+                    ++expected;
+                    ++added;
+                    EXPECT_TRUE(reread.IsNumberInUse(numbers[i], nullptr))
+                        << "round " << round << ": jump " << numbers[i] << " lost";
+                } else {
+                    ++refused;
+                }
+            }
+            EXPECT_EQ(reread.GetJumps().size(), expected) << "round " << round;
+        }
+        std::printf("[ imports  ] %s: %d rounds, %d added, %d refused, 0 lost\n", v.what, kRounds, added, refused);
+        if (v.make != variants[0].make) {
+            // A lock that cannot be taken is a refusal, never a save without one.
+            EXPECT_EQ(added, 0);
+        }
+    }
 }
 
 // A table named again, or together with the folder it sits in, is the one table.
