@@ -217,6 +217,7 @@ FileResult CLogbook::ReadFile(const std::u16string& path, const std::string& fil
     case XmlErrorKind::None:
     case XmlErrorKind::Malformed:
     case XmlErrorKind::Incomplete:
+    case XmlErrorKind::TooDeep:
         // A document that breaks off or breaks a rule of the markup: damaged, and the reader has
         // no words of its own for it.
         result.problem = FileProblem::Damaged;
@@ -795,6 +796,7 @@ bool CLogbook::OnStartElement(CXmlParser& parser, std::string_view name)
         // Compared as text, as earlier versions did: 1.10 sorts before 1.2 and is read.
         if (parser.GetAttribute(attribute::version, version) &&
             version <= std::u16string_view(schema::value::version)) {
+            parser.SetDocumentRoot();
             return true;
         }
         parser.SetError(strings::UnsupportedVersion, version);
