@@ -259,6 +259,8 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::ExportOneJumpOnOnePage, u"One jump on one page"},
         {strings::PrintError, u"The pages could not be printed."},
         {strings::ExportJumpsOnOnePage, u"%1 jumps on one page"},
+        {strings::FindPlaceholder, u"Find jumps"},
+        {strings::FindCount, u"%1 of %2"},
         {strings::ImportRefusedLine, u"Line %1: %2"},
         {strings::ImportMoreRefused, u"... and %1 more"},
         {strings::ImportFileName, u"File %1"},

@@ -182,6 +182,10 @@ enum Id : unsigned
     CsvSignedUnsigned = 8446,
     CsvColumnTaken = 8447,
 
+    // Finding jumps in the list
+    FindPlaceholder = 8600,
+    FindCount = 8601,
+
     // Printed log pages
     PageDate = 8460,
     PagePlace = 8461,
