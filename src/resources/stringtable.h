@@ -201,8 +201,8 @@ enum Id : unsigned
     CsvColumnTaken = 8447,
 
     // Finding jumps in the list
-    FindPlaceholder = 8600,
-    FindCount = 8601,
+    FindPlaceholder = 8480,
+    FindCount = 8481,
 
     // Printed log pages
     PageDate = 8460,
