@@ -5,6 +5,7 @@
 #include "benchsupport.h"
 #include "filedbook.h"
 #include "model/logbook.h"
+#include "model/preferences.h"
 #include "platform/core/textconv.h"
 #include "ratioreporter.h"
 #include "track/jumpdetector.h"
@@ -186,13 +187,14 @@ std::u16string BookPath(const char* name)
 void ImportSeason(benchmark::State& state)
 {
     const std::vector<CTrackAnalysis>& analyses = Season();
+    const CPreferences preferences;
     for (auto _ : state) {
         state.PauseTiming();
         auto book = std::make_unique<CFiledBook>();
         GenerateBenchLogbook(*book, 10000);
         state.ResumeTiming();
-        CTrackImportPlan plan = PlanTrackImport(*book, analyses);
-        if (ApplyTrackImport(*book, plan) != analyses.size()) {
+        CImportPlan plan = PlanTrackImport(*book, analyses, preferences);
+        if (ApplyImportPlan(*book, plan) != analyses.size()) {
             state.SkipWithError("import failed");
             break;
         }
@@ -207,8 +209,8 @@ void SaveImportedBook(benchmark::State& state)
 {
     CFiledBook book;
     GenerateBenchLogbook(book, 10000);
-    CTrackImportPlan plan = PlanTrackImport(book, Season());
-    ApplyTrackImport(book, plan);
+    CImportPlan plan = PlanTrackImport(book, Season(), CPreferences());
+    ApplyImportPlan(book, plan);
     for (auto _ : state) {
         if (!book.file.SaveAs(BookPath("save.vtz"))) {
             state.SkipWithError("save failed");

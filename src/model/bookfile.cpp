@@ -124,11 +124,16 @@ FileResult CBookFile::Load(std::u16string_view path, bool fromBackup, FileAccess
         const bool ownLock = m_lock.IsHeld() && fileio::IsSameFile(m_lock.GetBookPath(), file);
         if ((access == FileAccess::Exclusive || access == FileAccess::Anyway) && !ownLock) {
             LockHolder holder;
-            if (lock.Acquire(file, access == FileAccess::Anyway, holder) == CBookLock::Outcome::HeldElsewhere &&
-                access == FileAccess::Exclusive) {
+            const CBookLock::Outcome outcome = lock.Acquire(file, access == FileAccess::Anyway, holder);
+            if (outcome == CBookLock::Outcome::HeldElsewhere && access == FileAccess::Exclusive) {
                 FileResult result = Refusal(name, FileProblem::Locked);
                 result.holder = holder;
+                result.lockPath = platform::Utf8ToUtf16(CBookLock::LockPathOf(file));
                 return result;
+            }
+            // Without a lock nothing keeps another program from saving over our changes.
+            if (outcome == CBookLock::Outcome::Unavailable) {
+                return LockFailure(name, file, lock.GetSystemError(), false);
             }
         }
         // Read beside the open book, which stays as it is until the new one is complete.
@@ -180,7 +185,7 @@ std::optional<BackupCopy> CBookFile::FindBackup(const std::string& file)
     if (!ReadLogbookFile(name, backup, true, probe, nullptr)) {
         return std::nullopt;
     }
-    return BackupCopy{name, identity.modifiedSeconds};
+    return BackupCopy{name, identity.modifiedSeconds, probe.jumps.size()};
 }
 
 FileResult CBookFile::Open(std::u16string_view path, FileAccess access)
@@ -233,6 +238,8 @@ public:
     bool gzip = true;
     // Where the file is copied before it is replaced; empty for no copy.
     std::string backup;
+    // Where the damaged file a backup was read in place of is kept; empty for nowhere.
+    std::string aside;
     std::unique_ptr<CSaveFile> save;
     CBookLock lock;
     bool ownLock = false;
@@ -257,9 +264,18 @@ void CBookFile::CSaveJob::Run() noexcept
 {
     try {
         int error = 0;
-        // A failed backup does not stop the save; only a source that is no file does.
-        if (!backup.empty() && CopyFileSafely(file, backup, error) == SaveFileError::NotRegular) {
+        // No file is replaced before its copy is complete: a backup or a damaged file that cannot
+        // be kept stops the save.
+        const SaveFileError copied = backup.empty() ? SaveFileError::None : CopyFileSafely(file, backup, error);
+        const SaveFileError kept = aside.empty() ? SaveFileError::None : KeepCopyOf(file, aside, error);
+        if (copied == SaveFileError::NotRegular) {
             problem = FileProblem::NotRegular;
+        } else if (copied != SaveFileError::None) {
+            problem = FileProblem::BackupFailed;
+            systemError = copied == SaveFileError::TargetNotRegular ? EISDIR : error;
+        } else if (kept != SaveFileError::None) {
+            problem = FileProblem::DamagedNotKept;
+            systemError = error;
         } else if (!save->Open()) {
             problem =
                 save->GetError() == SaveFileError::NotRegular ? FileProblem::NotRegular : FileProblem::WriteFailed;
@@ -268,7 +284,8 @@ void CBookFile::CSaveJob::Run() noexcept
             problem = FileProblem::WriteFailed;
             systemError = errno;
         } else if (!save->Commit()) {
-            problem = FileProblem::WriteFailed;
+            problem =
+                save->GetError() == SaveFileError::Changed ? FileProblem::ChangedOnDisk : FileProblem::WriteFailed;
             systemError = save->GetSystemError();
         }
     } catch (const std::bad_alloc&) {
@@ -318,31 +335,63 @@ SaveStart CBookFile::StartSaveAs(std::u16string_view pathView, const SaveOptions
     }
     // A file we may not write stays as it is, although replacing it by rename would be possible.
     if (exists && ::access(file.c_str(), W_OK) != 0) {
-        return Refused(Refusal(path, FileProblem::NoAccess, 0, errno));
+        FileResult result = Refusal(path, FileProblem::NoAccess, 0, errno);
+        if (result.systemError == EROFS) {
+            AddSystemReason(result);
+        }
+        return Refused(std::move(result));
     }
-    if (ownFile && !options.replaceChanged && m_onDisk.Exists()) {
+    const bool checkUnchanged = ownFile && !options.replaceChanged && m_onDisk.Exists();
+    if (checkUnchanged) {
         const fileio::FileIdentity now = fileio::IdentityOf(file);
         if (now.Exists() && now != m_onDisk) {
             return Refused(Refusal(path, FileProblem::ChangedOnDisk));
+        }
+    }
+    // The damaged file a backup was read in place of is replaced only as the jumper decides.
+    const bool overDamaged = exists && ownFile && m_fromBackup;
+    std::string aside;
+    if (overDamaged && options.damaged == DamagedFile::Ask) {
+        FileResult result = Refusal(path, FileProblem::DamagedOnDisk);
+        result.aside = platform::Utf8ToUtf16(DamagedPathOf(file));
+        return Refused(std::move(result));
+    }
+    if (overDamaged && options.damaged == DamagedFile::Keep) {
+        aside = DamagedPathOf(file);
+        if (aside.empty()) {
+            return Refused(Refusal(path, FileProblem::DamagedNotKept));
         }
     }
     std::unique_ptr<CSaveJob, SaveJobDeleter> job(new CSaveJob);
     job->ownLock = m_lock.IsHeld() && fileio::IsSameFile(m_lock.GetBookPath(), file);
     if (options.lock && !job->ownLock) {
         LockHolder holder;
-        if (job->lock.Acquire(file, false, holder) == CBookLock::Outcome::HeldElsewhere) {
+        const CBookLock::Outcome outcome = job->lock.Acquire(file, false, holder);
+        if (outcome == CBookLock::Outcome::HeldElsewhere) {
             FileResult result = Refusal(path, FileProblem::Locked);
             result.holder = holder;
+            result.lockPath = platform::Utf8ToUtf16(CBookLock::LockPathOf(file));
             return Refused(std::move(result));
         }
+        if (outcome == CBookLock::Outcome::Unavailable) {
+            return Refused(LockFailure(path, file, job->lock.GetSystemError(), true));
+        }
         job->lock.RemoveLeftovers(BackupPathOf(file));
+    }
+    // Checked once more immediately before the rename, under the lock: another program may have
+    // saved the book while this one wrote.
+    if (checkUnchanged) {
+        save->GuardCommit(m_onDisk, job->lock.IsHeld() ? job->lock.GetDescriptor()
+                                    : job->ownLock     ? m_lock.GetDescriptor()
+                                                       : -1);
     }
     // The damaged file a backup was read in place of does not become the backup: the backup is
     // the good copy.
     const std::string backup = BackupPathOf(file);
-    if (exists && !backup.empty() && !(ownFile && m_fromBackup)) {
+    if (exists && !backup.empty() && !overDamaged) {
         job->backup = backup;
     }
+    job->aside = std::move(aside);
     job->path = path;
     job->file = file;
     job->gzip = !HasPlainExtension(path);
@@ -400,8 +449,24 @@ FileResult CBookFile::FinishSave()
         return Refusal(path, FileProblem::NotRegular, strings::NotARegularFile);
     case FileProblem::NoMemory:
         return Refusal(path, FileProblem::NoMemory, strings::OutOfMemory);
-    default:
-        return Refusal(path, FileProblem::WriteFailed, 0, job->systemError);
+    case FileProblem::ChangedOnDisk:
+        return Refusal(path, FileProblem::ChangedOnDisk);
+    case FileProblem::BackupFailed:
+    case FileProblem::DamagedNotKept: {
+        FileResult result = Refusal(path, job->problem, 0, job->systemError);
+        const std::u16string copy =
+            platform::Utf8ToUtf16(job->problem == FileProblem::BackupFailed ? job->backup : job->aside);
+        result.aside = job->problem == FileProblem::DamagedNotKept ? copy : std::u16string();
+        result.message =
+            FormatString(job->problem == FileProblem::BackupFailed ? strings::BackupNotMade : strings::DamagedNotKept,
+                         copy, SystemErrorText(job->systemError));
+        return result;
+    }
+    default: {
+        FileResult result = Refusal(path, FileProblem::WriteFailed, 0, job->systemError);
+        AddSystemReason(result);
+        return result;
+    }
     }
     CSaveFile& save = *job->save;
     FileResult result = Refusal(path, FileProblem::None);

@@ -29,12 +29,21 @@ enum class FileAccess
     ReadOnly   // takes no lock; the book is never saved over its file
 };
 
+// What becomes of the damaged file a book read from its backup replaces on its first save.
+enum class DamagedFile
+{
+    Ask,    // nothing is saved over it: the save is refused with DamagedOnDisk
+    Keep,   // it stays beside the book under the name DamagedOnDisk gave (DamagedPathOf)
+    Discard // the jumper chose to let it go
+};
+
 struct SaveOptions
 {
     // Take the lock of a new file the book is saved to (File New, Save As).
     bool lock = false;
     // The user agreed to replace a file another program changed since it was read or saved here.
     bool replaceChanged = false;
+    DamagedFile damaged = DamagedFile::Ask;
 };
 
 // What became of asking for a save on the worker: it runs, or it was refused before anything was
@@ -75,7 +84,7 @@ public:
     // reads, the history starts anew.
     FileResult Open(std::u16string_view path, FileAccess access = FileAccess::Unguarded);
     // Reads the backup copy of the file at path in its place. The book keeps path, is modified,
-    // and its first save replaces the damaged file without making it the backup.
+    // and its first save over the damaged file asks (DamagedOnDisk) and never makes it the backup.
     FileResult OpenBackup(std::u16string_view path, FileAccess access = FileAccess::Unguarded);
     // Writes the book to path, after copying any existing file to its backup name. The file is
     // replaced only once the new one is complete on disk; on failure it is left as it was and the

@@ -58,6 +58,7 @@ private:
             // Compared as text, as earlier versions did: 1.10 sorts before 1.2 and is read.
             if (parser.GetAttribute(attribute::version, version) &&
                 version <= std::u16string_view(schema::value::version)) {
+                parser.SetDocumentRoot();
                 return true;
             }
             parser.SetError(strings::UnsupportedVersion, version);
@@ -171,6 +172,7 @@ FileResult ReadLogbookFile(const std::u16string& path, const std::string& file, 
     case XmlErrorKind::None:
     case XmlErrorKind::Malformed:
     case XmlErrorKind::Incomplete:
+    case XmlErrorKind::TooDeep:
         // A document that breaks off or breaks a rule of the markup: damaged, and the reader has
         // no words of its own for it.
         result.problem = FileProblem::Damaged;

@@ -504,8 +504,9 @@ TEST_F(LogbookFiles, ADamagedFileOffersItsBackupWhichReplacesItOnlyWhenSaved)
     EXPECT_TRUE(reader.IsModified());
     EXPECT_EQ(ReadBytes(folder / "Jumps.vtz"), damaged);
 
-    // The first save replaces the damaged file and keeps the good backup as it is.
-    ASSERT_TRUE(reader.file.Save());
+    // The first save replaces the damaged file (here the jumper let it go) and keeps the good
+    // backup as it is.
+    ASSERT_TRUE(reader.file.Save({.damaged = DamagedFile::Discard}));
     EXPECT_FALSE(reader.file.IsFromBackup());
     EXPECT_EQ(ReadBytes(folder / "Jumps.bak"), good);
     CFiledBook again;
