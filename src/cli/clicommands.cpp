@@ -93,14 +93,14 @@ std::vector<CImportFile> CollectCliInputs(const std::vector<std::string>& names,
     return files;
 }
 
-bool OpenCliBook(const std::string& path, CLogbook& book, CCliIo& io, FileAccess access)
+bool OpenCliBook(const std::string& path, CBookFile& file, CCliIo& io, FileAccess access)
 {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         io.err << "ventari-cli: the log book \"" << path << "\" does not exist.\n";
         return false;
     }
-    const FileResult result = book.Open(platform::Utf8ToUtf16(path), access);
+    const FileResult result = file.Open(platform::Utf8ToUtf16(path), access);
     if (!result) {
         ReportFileProblem(io, path, result);
         return false;
@@ -108,9 +108,9 @@ bool OpenCliBook(const std::string& path, CLogbook& book, CCliIo& io, FileAccess
     return true;
 }
 
-bool SaveCliBook(CLogbook& book, const std::string& path, CCliIo& io)
+bool SaveCliBook(CBookFile& file, const std::string& path, CCliIo& io)
 {
-    const FileResult saved = book.Save();
+    const FileResult saved = file.Save();
     if (!saved) {
         ReportFileProblem(io, path, saved); // the book on disk is as it was
         return false;

@@ -4,6 +4,7 @@
 #include "cli/clicommand.h"
 #include "exchange/csvexport.h"
 #include "exchangetest.h"
+#include "filedbook.h"
 #include "platform/core/textconv.h"
 #include "resources/stringtable.h"
 #include "testfiles.h"
@@ -35,7 +36,7 @@ protected:
         ScratchFolderTest::SetUp();
         AddJump(book, 1, {.date = kDay, .exit = 4000, .open = 1000, .place = u"Gliwice"});
         AddJump(book, 2, {.date = kDay, .exit = 4000, .open = 1000, .place = u"Klatovy"});
-        ASSERT_TRUE(book.SaveAs(PathOf("book.vtz")));
+        ASSERT_TRUE(book.file.SaveAs(PathOf("book.vtz")));
     }
 
     std::string Path(const char* name) const { return (folder / name).string(); }
@@ -50,13 +51,13 @@ protected:
     // The book as it is on the disk now.
     std::size_t JumpsOnDisk()
     {
-        CLogbook reread;
-        EXPECT_TRUE(reread.Open(PathOf("book.vtz")));
+        CFiledBook reread;
+        EXPECT_TRUE(reread.file.Open(PathOf("book.vtz")));
         return reread.GetJumps().size();
     }
 
     platform::CFakePlatform fake;
-    CLogbook book;
+    CFiledBook book;
     std::ostringstream out;
     std::ostringstream err;
 };
@@ -106,7 +107,7 @@ TEST_F(ExchangeCli, AnExportNeverReplacesALogBookOrAnythingButARegularFile)
     namespace fs = std::filesystem;
     const std::string bookBytes = testfiles::ReadBytes(folder / "book.vtz");
     fs::copy_file(folder / "book.vtz", folder / "copy.csv");
-    ASSERT_TRUE(book.SaveAs(PathOf("plain.vtl")));
+    ASSERT_TRUE(book.file.SaveAs(PathOf("plain.vtl")));
     const std::string plainBytes = testfiles::ReadBytes(folder / "plain.vtl");
     fs::create_symlink(folder / "book.vtz", folder / "link.csv");
     fs::create_hard_link(folder / "book.vtz", folder / "hard.csv");
@@ -258,8 +259,8 @@ TEST_F(ExchangeCli, ColumnsThatMatchNothingAreKeptInTheNotesUnlessMappedOrLeftOu
         line.insert(line.end(), c.options.begin(), c.options.end());
         EXPECT_EQ(Run(line), kCliOk) << err.str();
         EXPECT_EQ(out.str().find(notice) != std::string::npos, c.told) << out.str();
-        CLogbook reread;
-        ASSERT_TRUE(reread.Open(PathOf("book.vtz")));
+        CFiledBook reread;
+        ASSERT_TRUE(reread.file.Open(PathOf("book.vtz")));
         ASSERT_EQ(reread.GetJumps().size(), 3u);
         const CJump& added = *reread.GetJumps().back();
         EXPECT_EQ(added.GetEquipment().GetDescription(), u"Javelin");
@@ -269,18 +270,18 @@ TEST_F(ExchangeCli, ColumnsThatMatchNothingAreKeptInTheNotesUnlessMappedOrLeftOu
         // Back to the two jumps the book had, for the next case.
         const CJump* last = reread.GetJumps().back();
         ASSERT_TRUE(reread.RemoveJump(last));
-        ASSERT_TRUE(reread.Save());
+        ASSERT_TRUE(reread.file.Save());
     }
 }
 
 TEST_F(ExchangeCli, AnExportReadBackByTheImportGivesTheSameJumps)
 {
     ASSERT_EQ(Run({"export", Path("book.vtz"), "--csv", Path("out.csv"), "--units", "m"}), kCliOk);
-    CLogbook empty;
-    ASSERT_TRUE(empty.SaveAs(PathOf("other.vtz")));
+    CFiledBook empty;
+    ASSERT_TRUE(empty.file.SaveAs(PathOf("other.vtz")));
     EXPECT_EQ(Run({"import", Path("other.vtz"), Path("out.csv")}), kCliOk) << err.str();
-    CLogbook other;
-    ASSERT_TRUE(other.Open(PathOf("other.vtz")));
+    CFiledBook other;
+    ASSERT_TRUE(other.file.Open(PathOf("other.vtz")));
     ASSERT_EQ(other.GetJumps().size(), 2u);
     EXPECT_EQ(other.GetJumps()[1]->GetPlace(), u"Klatovy");
     EXPECT_EQ(other.GetJumps()[1]->GetFallrate().GetExit(), 4000);
@@ -394,14 +395,14 @@ TEST_F(ExchangeCli, ABookIsRefusedWhileAProgramThatOpenedItAnywayStillHasIt)
     testfiles::WriteBytes(folder / "table.csv", "Number,Date,Place\r\n7,2026-04-12,Eloy\r\n");
     auto first = std::make_unique<LockHolder>(Path("book.vtz"));
     ASSERT_TRUE(first->IsReady());
-    CLogbook second;
-    ASSERT_TRUE(second.Open(PathOf("book.vtz"), FileAccess::Anyway));
+    CFiledBook second;
+    ASSERT_TRUE(second.file.Open(PathOf("book.vtz"), FileAccess::Anyway));
     // The first program closes the book; the second still has it, and its next save would
     // overwrite what the command line added.
     first.reset();
     EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliRefused);
     EXPECT_EQ(JumpsOnDisk(), 2u);
-    second.Clear();
+    second.file.New();
     EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliOk) << err.str();
     EXPECT_EQ(JumpsOnDisk(), 3u);
 }
@@ -487,8 +488,8 @@ TEST_F(ExchangeCli, TwoImportsAtOnceNeverLoseAJump)
                 ASSERT_TRUE(status[i] == kCliOk || status[i] == kCliRefused) << status[i];
             }
             // Every jump an import said it added is in the book.
-            CLogbook reread;
-            ASSERT_TRUE(reread.Open(PathOf("book.vtz")));
+            CFiledBook reread;
+            ASSERT_TRUE(reread.file.Open(PathOf("book.vtz")));
             std::size_t expected = 2;
             for (int i = 0; i < 2; ++i) {
                 if (status[i] == kCliOk) {
