@@ -1,18 +1,15 @@
 #include "model/logbook.h"
 
-#include "buildinfo.h"
 #include "model/freefalltimes.h"
+#include "model/logbookreader.h"
+#include "model/logbookwriter.h"
 #include "model/preferences.h"
-#include "model/schema.h"
 #include "platform/core/services.h"
 #include "platform/core/textconv.h"
 #include "resources/stringtable.h"
 #include "values/numbers.h"
-#include "values/versioninfo.h"
 #include "xml/parallelgzipsink.h"
 #include "xml/savefile.h"
-#include "xml/xmlsource.h"
-#include "xml/xmlwriter.h"
 
 #include <algorithm>
 #include <atomic>
@@ -60,35 +57,7 @@ bool HasLogbookExtension(std::u16string_view path)
 
 FileResult Refusal(std::u16string_view path, FileProblem problem, unsigned messageId = 0, int systemError = 0)
 {
-    FileResult result;
-    result.path = path;
-    result.problem = problem;
-    result.messageId = messageId;
-    if (messageId != 0) {
-        result.message = LoadString(messageId);
-    }
-    result.systemError = systemError;
-    return result;
-}
-
-FileProblem ProblemOf(XmlSourceError error)
-{
-    switch (error) {
-    case XmlSourceError::None:
-    case XmlSourceError::ReadFailed:
-        break;
-    case XmlSourceError::Missing:
-        return FileProblem::Missing;
-    case XmlSourceError::NoAccess:
-        return FileProblem::NoAccess;
-    case XmlSourceError::NotRegular:
-        return FileProblem::NotRegular;
-    case XmlSourceError::Damaged:
-        return FileProblem::Damaged;
-    case XmlSourceError::NoMemory:
-        return FileProblem::NoMemory;
-    }
-    return FileProblem::ReadFailed;
+    return FileOutcome(path, problem, messageId, systemError);
 }
 
 // Problems of the content, where an older copy may still be whole.
@@ -104,34 +73,6 @@ bool IsDamage(FileProblem problem)
     default:
         return false;
     }
-}
-
-// Hands the top level to the book and notes whether the document held any element of a log book.
-class CTopLevelReader final : public CXmlHandler
-{
-public:
-    explicit CTopLevelReader(CXmlHandler& book) : m_book(book) {}
-
-    bool OnStartElement(CXmlParser& parser, std::string_view name) override
-    {
-        const bool accepted = m_book.OnStartElement(parser, name);
-        m_found = m_found || accepted;
-        return accepted;
-    }
-    bool OnEndElement(CXmlParser& parser, std::string_view name) override { return m_book.OnEndElement(parser, name); }
-
-    bool FoundLogbook() const { return m_found; }
-
-private:
-    CXmlHandler& m_book;
-    bool m_found = false;
-};
-
-std::u16string CreatorText()
-{
-    CVersionInfo version;
-    return std::u16string(schema::value::creatorPrefix) + version.GetProductVersion() +
-           schema::value::creatorSeparator + buildinfo::kWebAddress;
 }
 
 } // namespace
@@ -168,61 +109,10 @@ std::string CLogbook::BackupPathOf(const std::string& path)
 FileResult CLogbook::ReadFile(const std::u16string& path, const std::string& file, bool gzip,
                               fileio::FileIdentity* identity)
 {
-    CFileSource source;
-    if (!source.Open(file)) {
-        return Refusal(path, ProblemOf(source.GetError()),
-                       source.GetError() == XmlSourceError::NotRegular ? unsigned{strings::NotARegularFile} : 0u,
-                       source.GetSystemError());
-    }
-    if (identity != nullptr) {
-        *identity = source.GetIdentity();
-    }
-    CTopLevelReader reader(*this);
-    CXmlParser parser(&reader);
-    std::optional<CGzipSource> unpacked;
-    if (gzip) {
-        unpacked.emplace(source);
-    }
-    // Inflating the next part overlaps parsing the last one.
-    CReadAheadSource input(gzip ? static_cast<IXmlSource&>(*unpacked) : source);
-    if (parser.Parse(input)) {
-        // An empty file, or one without any element of a log book, is no log book: taking it for an
-        // empty one would let the next save put it over the backup of the real one.
-        return reader.FoundLogbook() ? Refusal(path, FileProblem::None)
-                                     : Refusal(path, FileProblem::NotALogbook, strings::InvalidFile);
-    }
-    if (input.GetError() != XmlSourceError::None) {
-        return Refusal(path, ProblemOf(input.GetError()), 0, input.GetSystemError());
-    }
-    const XmlError& error = parser.GetError();
-    FileResult result = Refusal(path, FileProblem::ParserError);
-    result.element = error.tag;
-    result.offset = error.offset;
-    switch (error.kind) {
-    case XmlErrorKind::Message:
-        result.messageId = error.messageId != 0 ? error.messageId : strings::ParserError;
-        result.problem = error.messageId == strings::UnsupportedVersion ? FileProblem::UnsupportedVersion
-                         : error.messageId == strings::InvalidFile      ? FileProblem::NotALogbook
-                                                                        : FileProblem::ParserError;
-        break;
-    case XmlErrorKind::StartRefused:
-    case XmlErrorKind::EndRefused:
-        result.messageId = strings::ParserError;
-        break;
-    case XmlErrorKind::TokenTooLong:
-        result.problem = FileProblem::TooLarge;
-        result.messageId = strings::FileTooLarge;
-        result.message = LoadString(strings::FileTooLarge);
-        return result;
-    case XmlErrorKind::None:
-    case XmlErrorKind::Malformed:
-    case XmlErrorKind::Incomplete:
-        // A document that breaks off or breaks a rule of the markup: damaged, and the reader has
-        // no words of its own for it.
-        result.problem = FileProblem::Damaged;
-        return result;
-    }
-    result.message = ParserErrorText(parser);
+    CLogbookContent content;
+    FileResult result = ReadLogbookFile(path, file, gzip, content, identity);
+    std::swap(m_settings, content.settings);
+    m_jumps.swap(content.jumps);
     return result;
 }
 
@@ -375,10 +265,8 @@ public:
     CBookLock lock;
     bool ownLock = false;
     // The book as it stood when the save started.
-    CLogSettings settings;
-    std::vector<CJump> jumps;
-    std::u16string creator;
-    COleDateTime modified;
+    CLogbookContent content;
+    LogbookStamp stamp;
     std::function<void()> onDone;
 
     FileProblem problem = FileProblem::None;
@@ -414,7 +302,7 @@ void CLogbook::CSaveJob::Run(CLogbook& book) noexcept
         problem = FileProblem::NoMemory;
     }
     // The copy goes here, not on the thread that takes the outcome.
-    std::vector<CJump>().swap(jumps);
+    CLogbookContent::JumpStore().swap(content.jumps);
     done.store(true, std::memory_order_release);
     if (onDone) {
         try {
@@ -427,24 +315,7 @@ void CLogbook::CSaveJob::Run(CLogbook& book) noexcept
 
 bool CLogbook::WriteDocument(const CSaveJob& job)
 {
-    std::unique_ptr<IXmlSink> sink = CreateSink(job.gzip, job.save->GetDescriptor());
-    if (!sink) {
-        return false;
-    }
-    CXmlWriter writer(job.gzip ? CXmlWriter::Gzip : CXmlWriter::PlainFile);
-    if (!writer.Open(std::move(sink))) {
-        return false;
-    }
-    writer.StartElement(schema::element::vtl, schema::attribute::version, schema::value::version,
-                        schema::attribute::creator, job.creator, schema::attribute::mod, FormatIsoUtc(job.modified));
-    job.settings.Write(writer);
-    writer.StartElement(schema::element::log, schema::attribute::size,
-                        IntToText(static_cast<int>(job.jumps.size()), true));
-    for (const CJump& jump : job.jumps) {
-        jump.Write(writer);
-    }
-    writer.EndElement();
-    return writer.Close();
+    return WriteLogbook(job.content, job.stamp, CreateSink(job.gzip, job.save->GetDescriptor()), job.gzip);
 }
 
 FileResult CLogbook::SaveAs(std::u16string_view path, const SaveOptions& options)
@@ -511,13 +382,12 @@ std::optional<FileResult> CLogbook::StartSaveAs(std::u16string_view pathView, co
     job->file = file;
     job->gzip = !HasPlainExtension(path);
     job->save = std::move(save);
-    job->settings = m_settings;
-    job->jumps.reserve(m_jumps.size());
+    job->content.settings = m_settings;
+    job->content.jumps.reserve(m_jumps.size());
     for (const std::unique_ptr<CJump>& jump : m_jumps) {
-        job->jumps.push_back(*jump);
+        job->content.jumps.push_back(std::make_unique<CJump>(*jump));
     }
-    job->creator = CreatorText();
-    job->modified = COleDateTime::GetCurrentUtcTime();
+    job->stamp = StampNow();
     job->onDone = std::move(onDone);
     CSaveJob& running = *job;
     m_save = std::move(job);
@@ -614,23 +484,6 @@ FileResult CLogbook::Save(const SaveOptions& options)
         return *std::move(refusal);
     }
     return FinishSave();
-}
-
-CJump* CLogbook::InsertInOrder(std::unique_ptr<CJump> jump)
-{
-    return m_jumps
-        .insert(m_jumps.begin() + static_cast<std::ptrdiff_t>(OrderedPosition(jump->GetNumber())), std::move(jump))
-        ->get();
-}
-
-std::size_t CLogbook::OrderedPosition(int number) const
-{
-    // From the end, as most jumps come in order: after the last one that is not greater.
-    std::size_t at = m_jumps.size();
-    while (at > 0 && m_jumps[at - 1]->GetNumber() > number) {
-        --at;
-    }
-    return at;
 }
 
 std::size_t CLogbook::ReorderedPosition(std::size_t index) const
@@ -783,45 +636,4 @@ std::u16string CLogbook::ResolveMediaPath(std::u16string_view name) const
         return local;
     }
     return m_path.substr(0, slash + 1) + local;
-}
-
-bool CLogbook::OnStartElement(CXmlParser& parser, std::string_view name)
-{
-    namespace element = schema::element;
-    namespace attribute = schema::attribute;
-
-    if (name == element::vtl) {
-        std::u16string version;
-        // Compared as text, as earlier versions did: 1.10 sorts before 1.2 and is read.
-        if (parser.GetAttribute(attribute::version, version) &&
-            version <= std::u16string_view(schema::value::version)) {
-            return true;
-        }
-        parser.SetError(strings::UnsupportedVersion, version);
-        return false;
-    }
-    if (name == element::settings) {
-        parser.SetHandler(&m_settings);
-        return true;
-    }
-    if (name == element::log) {
-        return true;
-    }
-    if (name == element::jump) {
-        int number = 0;
-        std::u16string tsText;
-        std::u16string modText;
-        CDateTimeTz date;
-        COleDateTime modified;
-        // Without an error text of our own the parser names the tag and its attributes.
-        if (!parser.GetAttributeInt(attribute::n, number, false) || !parser.GetAttribute(attribute::ts, tsText) ||
-            !parser.GetAttribute(attribute::mod, modText) || !ParseIsoDateTime(tsText, date) ||
-            !ParseIsoUtc(modText, modified)) {
-            return false;
-        }
-        parser.SetHandler(InsertInOrder(std::make_unique<CJump>(number, date, modified)));
-        return true;
-    }
-    parser.SetError(strings::InvalidFile);
-    return false;
 }

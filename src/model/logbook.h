@@ -11,11 +11,11 @@
 #include "model/booklock.h"
 #include "model/fileresult.h"
 #include "model/jump.h"
+#include "model/logbookcontent.h"
 #include "model/logbookobserver.h"
 #include "model/logsettings.h"
 #include "values/datetime.h"
 #include "xml/fileio.h"
-#include "xml/xmlparser.h"
 #include "xml/xmlsink.h"
 
 #include <cstdint>
@@ -48,9 +48,9 @@ struct SaveOptions
     bool replaceChanged = false;
 };
 
-class CLogbook : public CXmlHandler
+class CLogbook
 {
-    using JumpStore = std::vector<std::unique_ptr<CJump>>;
+    using JumpStore = CLogbookContent::JumpStore;
 
 public:
     // The jumps in list order, to read: each element is a const CJump*.
@@ -104,7 +104,7 @@ public:
     // The preferences (not owned, may be null) choose the units of the distance totals; without
     // them the totals are shown in the first-run units (imperial).
     explicit CLogbook(const CPreferences* preferences = nullptr);
-    ~CLogbook() override;
+    virtual ~CLogbook();
     CLogbook(const CLogbook&) = delete;
     CLogbook& operator=(const CLogbook&) = delete;
 
@@ -241,9 +241,6 @@ public:
     // Names made on the handheld may use '\' as separator.
     std::u16string ResolveMediaPath(std::u16string_view name) const;
 
-    // The top level of the file: root, settings, log and jump elements.
-    bool OnStartElement(CXmlParser& parser, std::string_view name) override;
-
 protected:
     // Creates the sink the document is written to (the temporary file open as fd); a seam for tests.
     // Called on the save's worker thread.
@@ -266,10 +263,6 @@ private:
 
     static constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
 
-    // The reader's insertion: in number order, without history, totals or observers.
-    CJump* InsertInOrder(std::unique_ptr<CJump> jump);
-    // Where AddJump puts a jump numbered number.
-    std::size_t OrderedPosition(int number) const;
     // Where the jump at index belongs once its number changed: where AddJump would put it among
     // the others, unless it is still in order where it is.
     std::size_t ReorderedPosition(std::size_t index) const;

@@ -182,6 +182,10 @@ enum Id : unsigned
     CsvSignedUnsigned = 8446,
     CsvColumnTaken = 8447,
 
+    // Finding jumps in the list
+    FindPlaceholder = 8600,
+    FindCount = 8601,
+
     // Printed log pages
     PageDate = 8460,
     PagePlace = 8461,
@@ -233,18 +237,26 @@ enum Id : unsigned
     ImportRowsInFile = 8525,
     ImportSeveralTables = 8526,
     ImportTableWithOthers = 8527,
+    ExportOverLogbook = 8530,
+    ExportNotARegularFile = 8531,
+    ExportWriteErrorBecause = 8532,
+    ExportNoSpace = 8533,
+    ExportReadOnlyMedium = 8534,
+    ExportNotAllowed = 8535,
+    ExportNoFolder = 8536,
+    ExportStandardOutput = 8537,
 
     // Why a row of an import is not added
-    ImportInBookAs = 8600,
-    ImportSameRecording = 8601,
-    ImportNumberInBook = 8603,
-    ImportTooShort = 8604,
-    ImportNoFreefall = 8605,
-    ImportNoCanopy = 8606,
-    ImportSameInBook = 8607,
-    ImportOneSameInBook = 8608,
-    ImportKeepInNote = 8609,
-    CsvKeptInNote = 8610,
+    ImportInBookAs = 8640,
+    ImportSameRecording = 8641,
+    ImportNumberInBook = 8643,
+    ImportTooShort = 8644,
+    ImportNoFreefall = 8645,
+    ImportNoCanopy = 8646,
+    ImportSameInBook = 8647,
+    ImportOneSameInBook = 8648,
+    ImportKeepInNote = 8649,
+    CsvKeptInNote = 8650,
 };
 } // namespace strings
 

@@ -140,8 +140,33 @@ TEST_F(Exchange, ExportRefusesARangeWithoutJumpsAndReportsAFileItCannotWrite)
     EXPECT_EQ(MessagesShown(),
               (std::vector<std::u16string>{
                   LoadString(strings::ExportNoJumps),
-                  FormatString(strings::ExportWriteError, PathOf(QStringLiteral("no/such/folder/out.csv"))),
+                  FormatString(strings::ExportWriteErrorBecause, PathOf(QStringLiteral("no/such/folder/out.csv")),
+                               LoadString(strings::ExportNoFolder)),
               }));
+}
+
+TEST_F(Exchange, ExportOntoTheOpenBookIsRefusedAndTheBookStays)
+{
+    StartWithJumps(3);
+    const std::u16string bookPath = Logbook().GetPath();
+    QFile bookFile(QString::fromStdU16String(bookPath));
+    ASSERT_TRUE(bookFile.open(QIODevice::ReadOnly));
+    const QByteArray before = bookFile.readAll();
+    bookFile.close();
+    // Once as a table, once as pages under a name that is no log book's.
+    const std::u16string copy = PathOf(QStringLiteral("copy.pdf"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdU16String(bookPath), QString::fromStdU16String(copy)));
+    for (const std::u16string& target : {bookPath, copy}) {
+        fake.messages.shown.clear();
+        fake.fileDialogs.answers.push_back(target);
+        platform::QueueModalStep([&](QWidget& modal) { dynamic_cast<CDlgExport&>(modal).OnCommand(platform::IDOK); });
+        EXPECT_TRUE(Frame().ExecuteCommand(commands::FileExport));
+        EXPECT_EQ(MessagesShown(),
+                  (std::vector<std::u16string>{
+                      FormatString(strings::ExportOverLogbook, QString::fromStdU16String(target).toStdU16String())}));
+    }
+    ASSERT_TRUE(bookFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bookFile.readAll(), before);
 }
 
 TEST_F(Exchange, PdfPagesAreDrawnWhileTheProgressWindowShows)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,6 +94,84 @@ TEST_F(ExchangeCli, ExportRefusalsAndUsageErrors)
         EXPECT_TRUE(out.str().empty());
         EXPECT_FALSE(err.str().empty());
     }
+}
+
+TEST_F(ExchangeCli, AnExportNeverReplacesALogBookOrAnythingButARegularFile)
+{
+    namespace fs = std::filesystem;
+    const std::string bookBytes = testfiles::ReadBytes(folder / "book.vtz");
+    fs::copy_file(folder / "book.vtz", folder / "copy.csv");
+    ASSERT_TRUE(book.SaveAs(PathOf("plain.vtl")));
+    const std::string plainBytes = testfiles::ReadBytes(folder / "plain.vtl");
+    fs::create_symlink(folder / "book.vtz", folder / "link.csv");
+    fs::create_hard_link(folder / "book.vtz", folder / "hard.csv");
+    fs::create_directory(folder / "folder.csv");
+    ASSERT_EQ(::mkfifo((folder / "fifo.csv").c_str(), 0600), 0);
+    const struct
+    {
+        const char* target;
+        unsigned message;
+    } cases[] = {
+        {"book.vtz", strings::ExportOverLogbook},     {"copy.csv", strings::ExportOverLogbook},
+        {"plain.vtl", strings::ExportOverLogbook},    {"link.csv", strings::ExportOverLogbook},
+        {"hard.csv", strings::ExportOverLogbook},     {"folder.csv", strings::ExportNotARegularFile},
+        {"fifo.csv", strings::ExportNotARegularFile},
+    };
+    for (const auto& c : cases) {
+        for (const char* kind : {"--csv", "--pdf"}) {
+            // The pages are refused before the program that draws them is started.
+            ASSERT_EQ(::setenv("VENTARI_PROGRAM", "/bin/true", 1), 0);
+            const int status = Run({"export", Path("book.vtz"), kind, Path(c.target)});
+            ::unsetenv("VENTARI_PROGRAM");
+            EXPECT_EQ(status, kCliRefused) << c.target << " " << kind;
+            EXPECT_EQ(err.str(), "ventari-cli: " +
+                                     Utf16ToUtf8(FormatString(c.message, platform::Utf8ToUtf16(Path(c.target)))) + "\n")
+                << c.target;
+            EXPECT_TRUE(out.str().empty());
+        }
+    }
+    EXPECT_EQ(testfiles::ReadBytes(folder / "book.vtz"), bookBytes);
+    EXPECT_EQ(testfiles::ReadBytes(folder / "copy.csv"), bookBytes);
+    EXPECT_EQ(testfiles::ReadBytes(folder / "plain.vtl"), plainBytes);
+    EXPECT_TRUE(fs::is_symlink(folder / "link.csv"));
+    EXPECT_TRUE(fs::is_fifo(folder / "fifo.csv"));
+    EXPECT_TRUE(fs::is_directory(folder / "folder.csv"));
+    EXPECT_EQ(JumpsOnDisk(), 2u);
+}
+
+TEST_F(ExchangeCli, AnExportFollowsALinkAndReplacesAnEarlierExport)
+{
+    namespace fs = std::filesystem;
+    testfiles::WriteBytes(folder / "old.csv", "Number,Date\r\n1,2020-01-01\r\n");
+    fs::create_symlink("old.csv", folder / "link.csv");
+    ASSERT_EQ(Run({"export", Path("book.vtz"), "--csv", Path("link.csv"), "--units", "m"}), kCliOk) << err.str();
+    EXPECT_TRUE(fs::is_symlink(folder / "link.csv"));
+    EXPECT_EQ(testfiles::ReadBytes(folder / "old.csv"), ExportCsv(book, MetricPreferences(0), {}));
+    EXPECT_EQ(testfiles::Entries(folder), (std::vector<std::string>{"book.vtz", "link.csv", "old.csv"}));
+}
+
+TEST_F(ExchangeCli, AStandardOutputThatCannotBeWrittenIsReported)
+{
+    // A stream that takes no byte, as a full disk behind standard output.
+    struct CFull final : std::streambuf
+    {
+        int overflow(int) override { return traits_type::eof(); }
+        std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+    } full;
+    std::ostream stuck(&full);
+    err.str({});
+    EXPECT_EQ(RunCli({"export", Path("book.vtz"), "--csv", "-"}, stuck, err), kCliRefused);
+    EXPECT_EQ(err.str(), "ventari-cli: " + Utf16ToUtf8(LoadString(strings::ExportStandardOutput)) + "\n");
+}
+
+TEST_F(ExchangeCli, AFailedWriteSaysWhy)
+{
+    EXPECT_EQ(Run({"export", Path("book.vtz"), "--csv", Path("no/such/folder/out.csv")}), kCliRefused);
+    EXPECT_EQ(err.str(), "ventari-cli: " +
+                             Utf16ToUtf8(FormatString(strings::ExportWriteErrorBecause,
+                                                      platform::Utf8ToUtf16(Path("no/such/folder/out.csv")),
+                                                      LoadString(strings::ExportNoFolder))) +
+                             "\n");
 }
 
 TEST_F(ExchangeCli, PdfPagesWithoutTheProgramAreRefusedWithWhereItWasLookedFor)
