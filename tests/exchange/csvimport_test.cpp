@@ -304,6 +304,29 @@ TEST_F(CsvImport, NumbersInTheBookAreSkippedOrAddedAfterTheLast)
     EXPECT_TRUE(review.skipped.empty());
 }
 
+TEST_F(CsvImport, ARowOfAJumpTheBookHoldsIsSkippedWhateverItsNumber)
+{
+    // A recording's jump, to the second.
+    AddJump(book, 7,
+            {.date = COleDateTime(2026, 4, 12, 0, 0, 0),
+             .timeOfDay = COleDateTime(1899, 12, 30, 10, 2, 32),
+             .exit = 4000,
+             .open = 1000},
+            120);
+    const SeenReview review = Review("Date,Time,UTC Offset,Exit [m]\r\n"
+                                     "2026-04-12,10:02,+02:00,4030\r\n" // its minute, 30 m apart
+                                     "2026-04-12,10:02,+02:00,4040\r\n" // another jump on the minute
+                                     "2026-04-12,08:02,+00:00,3990\r\n" // the same instant in UTC
+                                     "2026-04-12,10:03,+02:00,4000\r\n" // the next minute
+                                     "2026-04-12,,+02:00,4000\r\n");    // no time at all
+    EXPECT_EQ(Numbers(review), (std::vector<int>{8, 9, 10}));
+    ASSERT_EQ(review.skipped.size(), 2u);
+    EXPECT_EQ(review.skipped[0].line, 2);
+    EXPECT_EQ(review.skipped[0].reason, FormatString(strings::ImportInBookAs, u"7"));
+    EXPECT_EQ(review.skipped[1].line, 4);
+    EXPECT_EQ(review.plan.Count(ImportSkip::SameJump), 2u);
+}
+
 TEST_F(CsvImport, FallrateKindComesFromTheFileOrItsFreefallTime)
 {
     const std::string csv = "Number,Date,Exit [m],Open [m],Freefall,Canopy [s],Fallrate,Max Speed [m/s],Avg Speed "
