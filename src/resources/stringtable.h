@@ -257,6 +257,8 @@ enum Id : unsigned
     ImportOneSameInBook = 8648,
     ImportKeepInNote = 8649,
     CsvKeptInNote = 8650,
+    ImportNotRecordingShort = 8651,
+    ImportNoJumpShort = 8652,
 };
 } // namespace strings
 

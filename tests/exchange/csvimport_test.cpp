@@ -440,6 +440,13 @@ TEST_F(CsvImport, RowsWithoutAnOffsetTakeTheOneOfTheirOwnDateAndTime)
         EXPECT_EQ(review.jumps[i].jump->GetDateTime().GetOffset(), offsets[i]) << "line " << review.jumps[i].line;
     }
     EXPECT_EQ(review.jumps[0].jump->GetDateTime().GetValue(), COleDateTime(2026, 7, 12, 10, 0, 0));
+
+    // A timestamp that names its zone keeps it.
+    const SeenReview stamped = Review("Timestamp\r\n2026-07-12T08:30:00Z\r\n2026-07-12 10:30+02:00\r\n");
+    ASSERT_EQ(stamped.jumps.size(), 2u);
+    EXPECT_EQ(stamped.jumps[0].jump->GetDateTime().GetOffset(), 0);
+    EXPECT_EQ(stamped.jumps[0].jump->GetDateTime().GetValue(), COleDateTime(2026, 7, 12, 8, 30, 0));
+    EXPECT_EQ(stamped.jumps[1].jump->GetDateTime().GetOffset(), 120);
     EXPECT_TRUE(review.jumps[0].jump->HasTime());
     EXPECT_FALSE(review.jumps[2].jump->HasTime());
 }
