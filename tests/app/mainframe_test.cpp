@@ -770,6 +770,22 @@ TEST_F(MainFrame, AFileSaveThatFailsSaysWhyWhileTheAutomaticSaveStaysSilent)
     EXPECT_EQ(JumpsOnDisk(path), 2);
 }
 
+TEST_F(MainFrame, ALockOfAnotherComputerSaysHowToGoOn)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    WriteFile(QStringLiteral(".log.vtl.lock"), "4711\nother-laptop\n1223456789\n");
+    fake.messages.answers = {platform::MessageResult::No};
+    Start();
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    const std::u16string hint =
+        u"The lock was written on other-laptop. If the log book is no longer open there, choose \"Open anyway\".";
+    const std::u16string& text = fake.messages.shown[0].text;
+    EXPECT_EQ(text.substr(text.size() - hint.size()), hint);
+    // Open anyway takes it over.
+    EXPECT_TRUE(Logbook().HasPath());
+    EXPECT_FALSE(Logbook().IsReadOnly());
+}
+
 TEST_F(MainFrame, ABookWhoseLockCannotBeTakenIsOfferedReadOnly)
 {
     const std::u16string path = UseLogbook({{1, "2008-06-01", "Gliwice"}});
