@@ -56,15 +56,13 @@ std::u16string BackupQuestion(const BackupCopy& backup)
                : FormatString(strings::OpenBackupCopy, when, platform::Utf8ToUtf16(std::to_string(backup.jumps)));
 }
 
-// Who has the book, and for a lock another computer wrote, how to go on.
-std::u16string HolderWithHint(const LockHolder& holder)
+// For a lock another computer wrote, how to go on: a sentence after the one that names the holder.
+std::u16string OtherHostHint(const LockHolder& holder)
 {
-    std::u16string text = DescribeHolder(holder);
-    if (!holder.host.empty() && holder.host != CBookLock::HostName()) {
-        text += u' ';
-        text += FormatString(strings::LockOfOtherHost, platform::Utf8ToUtf16(holder.host));
+    if (holder.host.empty() || holder.host == CBookLock::HostName()) {
+        return {};
     }
-    return text;
+    return u' ' + FormatString(strings::LockOfOtherHost, platform::Utf8ToUtf16(holder.host));
 }
 
 } // namespace
@@ -205,7 +203,8 @@ bool CBookFiles::Open(const std::u16string& path, OpenOrigin origin)
         result = OpenWithWait(path, FileAccess::ReadOnly, false);
     }
     if (result.problem == FileProblem::Locked) {
-        const std::u16string question = FormatString(strings::BookInUse, path, HolderWithHint(result.holder));
+        const std::u16string question =
+            FormatString(strings::BookInUse, path, DescribeHolder(result.holder)) + OtherHostHint(result.holder);
         switch (platform::MessageBox().Ask(question, platform::MessageButtons::YesNoCancel,
                                            {LoadString(strings::OpenReadOnly), LoadString(strings::OpenAnyway)})) {
         case platform::MessageResult::Yes:
@@ -309,7 +308,8 @@ void CBookFiles::ReportSaveFailure(const FileResult& result, const std::u16strin
     case FileProblem::DamagedOnDisk:
         break; // the user chose to keep the other version, or cancelled
     case FileProblem::Locked:
-        ShowError(FormatString(strings::SaveTargetInUse, path, HolderWithHint(result.holder)));
+        ShowError(FormatString(strings::SaveTargetInUse, path, DescribeHolder(result.holder)) +
+                  OtherHostHint(result.holder));
         break;
     case FileProblem::ReadOnly:
         ShowError(LoadString(strings::BookReadOnly));

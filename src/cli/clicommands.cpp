@@ -4,6 +4,7 @@
 #include "model/logbook.h"
 #include "platform/core/services.h"
 #include "platform/core/textconv.h"
+#include "resources/stringtable.h"
 
 #include <algorithm>
 #include <array>
@@ -123,7 +124,14 @@ bool SaveCliBook(CBookFile& file, const std::string& path, CCliIo& io)
 
 void ReportFileProblem(CCliIo& io, const std::string& path, const FileResult& result)
 {
-    io.err << "ventari-cli: " << path << ": " << platform::Utf16ToUtf8(DescribeProblem(result)) << "\n";
+    std::u16string text = DescribeProblem(result);
+    // A lock another computer wrote stays until it is removed there or by hand: say how to go on.
+    if (result.problem == FileProblem::Locked && !result.holder.host.empty() &&
+        result.holder.host != CBookLock::HostName()) {
+        text += u' ';
+        text += FormatString(strings::LockOfOtherHostCli, platform::Utf8ToUtf16(result.holder.host), result.lockPath);
+    }
+    io.err << "ventari-cli: " << path << ": " << platform::Utf16ToUtf8(text) << "\n";
 }
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)

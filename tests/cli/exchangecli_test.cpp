@@ -407,6 +407,19 @@ TEST_F(ExchangeCli, ABookIsRefusedWhileAProgramThatOpenedItAnywayStillHasIt)
     EXPECT_EQ(JumpsOnDisk(), 3u);
 }
 
+TEST_F(ExchangeCli, ALockOfAnotherHostSaysHowToGoOn)
+{
+    testfiles::WriteBytes(folder / "table.csv", "Number,Date,Place\r\n7,2026-04-12,Eloy\r\n");
+    testfiles::WriteBytes(folder / ".book.vtz.lock", "4711\nother-laptop\n1223456789\n");
+    EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliRefused);
+    EXPECT_NE(err.str().find("The lock was written on other-laptop. If the log book is no longer open there, remove "
+                             "the lock file " +
+                             Path(".book.vtz.lock") + "."),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(JumpsOnDisk(), 2u);
+}
+
 TEST_F(ExchangeCli, TwoImportsAtOnceNeverLoseAJump)
 {
     namespace fs = std::filesystem;
