@@ -18,10 +18,13 @@ enum CliStatus : int
     kCliUsage = 2    // the command line itself is wrong
 };
 
+// out and err show text to a person, with control characters escaped (CShownTextStream); data is
+// standard output as it is, for the bytes of a table written there.
 struct CCliIo
 {
     std::ostream& out;
     std::ostream& err;
+    std::ostream& data;
 };
 
 using CliHandler = int (*)(const std::vector<std::string>& args, CCliIo& io);

@@ -1,6 +1,7 @@
 #include "buildinfo.h"
 #include "cli/clicommand.h"
 #include "cli/exportcommand.h"
+#include "cli/shownstream.h"
 #include "model/logbook.h"
 #include "platform/core/services.h"
 #include "platform/core/textconv.h"
@@ -134,9 +135,11 @@ void ReportFileProblem(CCliIo& io, const std::string& path, const FileResult& re
     io.err << "ventari-cli: " << path << ": " << platform::Utf16ToUtf8(text) << "\n";
 }
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int RunCli(const std::vector<std::string>& args, std::ostream& data, std::ostream& error)
 {
-    CCliIo io{out, err};
+    CShownTextStream out(data);
+    CShownTextStream err(error);
+    CCliIo io{out, err, data};
     if (args.empty()) {
         PrintHelp(err);
         return kCliUsage;

@@ -524,6 +524,46 @@ TEST_F(ExchangeCli, TwoImportsAtOnceNeverLoseAJump)
     }
 }
 
+TEST_F(ExchangeCli, ControlCharactersAreShownEscapedAndTheTableKeepsThem)
+{
+    // An ESC that would clear the screen, a carriage return, a C1 control (CSI) and a DEL.
+    CLogbook texts;
+    AddJump(texts, 1, {.date = kDay, .exit = 4000, .open = 1000, .place = u"Eloy\x1B[2J\r\u009B\x7F"});
+    const std::string name = Path("texts\x1B[2J.vtz");
+    ASSERT_TRUE(texts.SaveAs(platform::Utf8ToUtf16(name)));
+    const std::string shownName = Path("texts\\u001B[2J.vtz");
+    // A recording whose name holds an ESC.
+    std::filesystem::copy_file(std::string(VENTARI_TRACK_FIXTURES) + "/base.csv", folder / "rec\x1B[2J.csv");
+    testfiles::WriteBytes(folder / "table.csv", "Number,Date,Place\r\n7,2026-04-12,Klatovy\r\n");
+    // A lock of another host, whose name would clear the screen.
+    testfiles::WriteBytes(folder / ".book.vtz.lock", "1\nfar\x1B[2Jaway\n1700000000\n");
+
+    EXPECT_EQ(Run({"export", name, "--csv", "-", "--units", "m"}), kCliOk);
+    EXPECT_EQ(out.str(), ExportCsv(texts, MetricPreferences(0), {}));
+    EXPECT_NE(out.str().find("Eloy\x1B[2J\r\xC2\x9B\x7F"), std::string::npos) << "data stays as it is";
+
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string shown; // in standard output or error
+        std::string raw;   // never there
+    } cases[] = {
+        {{"export", name, "--csv", Path("out\x1B[2J.csv")}, "to " + Path("out\\u001B[2J.csv"), "\x1B"},
+        {{"export", Path("book.vtz"), "--csv", name}, shownName + " is a log book", "\x1B"},
+        {{"info", Path("no\rsuch.vtz")}, "no\\u000Dsuch.vtz", "\r"},
+        {{"import", name, Path("rec\x1B[2J.csv"), "--dry-run"}, "(" + Path("rec\\u001B[2J.csv") + ")", "\x1B"},
+        {{"import", Path("book.vtz"), Path("table.csv")}, "far\\u001B[2Jaway", "\x1B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        Run(c.args);
+        const std::string shown = out.str() + err.str();
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+        EXPECT_EQ(shown.find(c.raw), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("\xC2\x9B"), std::string::npos) << shown;
+    }
+}
+
 // A table named again, or together with the folder it sits in, is the one table.
 TEST_F(ExchangeCli, ATableNamedTwiceIsOneTable)
 {
