@@ -192,7 +192,9 @@ FileResult CLogbook::ReadFile(const std::u16string& path, const std::string& fil
                                      : Refusal(path, FileProblem::NotALogbook, strings::InvalidFile);
     }
     if (input.GetError() != XmlSourceError::None) {
-        return Refusal(path, ProblemOf(input.GetError()), 0, input.GetSystemError());
+        FileResult result = Refusal(path, ProblemOf(input.GetError()), 0, input.GetSystemError());
+        result.offset = input.GetErrorOffset();
+        return result;
     }
     const XmlError& error = parser.GetError();
     FileResult result = Refusal(path, FileProblem::ParserError);
