@@ -11,6 +11,7 @@
 #include "platform/core/textconv.h"
 #include "testfiles.h"
 #include "xml/fileio.h"
+#include "xml/gzipmember.h"
 #include "xml/parallelgzipsink.h"
 #include "xml/savefile.h"
 #include "xml/xmlsink.h"
@@ -138,7 +139,8 @@ GeneratorOptions SmallBook()
 GeneratorOptions LargeBook()
 {
     GeneratorOptions options;
-    options.jumps = 1000 / kBookScale;
+    // At least a few of the gzip sink's pieces.
+    options.jumps = std::max(1000 / kBookScale, 400);
     options.seed = 1980;
     return options;
 }
@@ -175,7 +177,7 @@ protected:
 
     // The size of a complete save at the cut's level, learnt from a save into another folder;
     // afterwards the book is back at its file with the same change as Prepare made.
-    std::size_t CompleteSize(CFaultyLogbook& book, Cut level, const fs::path& at)
+    std::size_t CompleteSize(CFaultyLogbook& book, Cut level, const fs::path& at, std::string* written = nullptr)
     {
         const fs::path probe = folder / "probe";
         fs::create_directory(probe);
@@ -183,6 +185,9 @@ protected:
         book.limit = std::string::npos;
         EXPECT_TRUE(book.file.SaveAs(Utf8ToUtf16((probe / at.filename()).string())));
         const std::size_t size = book.taken;
+        if (written != nullptr) {
+            *written = ReadBytes(probe / at.filename());
+        }
         fs::remove_all(probe);
         EXPECT_TRUE(book.file.Open(Utf8ToUtf16(at.string())));
         const CJump* first = book.GetAt(0);
@@ -275,13 +280,30 @@ TEST_F(SaveFaults, SampledCutsOfALargeBookKeepTheOldFile)
         const fs::path at = folder / c.name / c.file;
         CFaultyLogbook book;
         const std::string old = Prepare(book, LargeBook(), at);
-        const std::size_t size = CompleteSize(book, c.level, at);
-        ASSERT_GT(size, CParallelGzipSink::kBlockSize);
+        std::string written;
+        const std::size_t size = CompleteSize(book, c.level, at, &written);
 
-        // The edges of the stream and of the compressor's blocks, and random places between.
+        // The edges of the stream and of the compressor's pieces (in the file: its gzip members),
+        // and random places between.
+        std::vector<std::size_t> edges;
+        if (c.level == Cut::File && at.extension() == ".vtz") {
+            for (std::size_t end = 0; end < written.size();) {
+                const std::uint32_t member = gzipmember::ReadMemberSize(
+                    reinterpret_cast<const unsigned char*>(written.data()) + end, written.size() - end);
+                ASSERT_NE(member, 0u);
+                end += member;
+                edges.push_back(end);
+            }
+            edges.pop_back();
+        } else {
+            for (std::size_t end = CParallelGzipSink::kBlockSize; end < size; end += CParallelGzipSink::kBlockSize) {
+                edges.push_back(end);
+            }
+        }
+        ASSERT_FALSE(edges.empty()) << "the book fits one piece";
         std::vector<std::size_t> limits = {0, 1, 10, size - 9, size - 1};
-        for (const std::size_t block : {CParallelGzipSink::kBlockSize, 3 * CParallelGzipSink::kBlockSize}) {
-            limits.insert(limits.end(), {block - 1, block, block + 1});
+        for (std::size_t i = 0; i < edges.size() && i < 3; ++i) {
+            limits.insert(limits.end(), {edges[i] - 1, edges[i], edges[i] + 1});
         }
         std::mt19937 random(42);
         for (int i = 0; i < 6; ++i) {
