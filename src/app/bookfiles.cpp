@@ -4,8 +4,6 @@
 #include "platform/core/textconv.h"
 #include "resources/stringtable.h"
 
-#include <QEventLoop>
-#include <QTimer>
 #include <utility>
 
 namespace
@@ -91,20 +89,19 @@ FileResult CBookFiles::FinishSave()
 
 SaveStart CBookFiles::StartInBackground(Background kind)
 {
-    SaveStart start = m_file.StartSave({}, [this] {
-        QMetaObject::invokeMethod(
-            &m_context, [this] { OnSaveDone(); }, Qt::QueuedConnection);
-    });
+    SaveStart start = m_file.StartSave({}, m_worker.Watch([this] { OnSaveDone(); }));
     if (start.started) {
         m_running = kind;
+    } else {
+        m_worker.Abandon();
     }
     return start;
 }
 
 void CBookFiles::OnSaveDone()
 {
-    // A wait in progress takes the outcome itself; a word that came late finds nothing to do.
-    if (m_waiting || m_running == Background::None || !m_file.IsSaveDone()) {
+    // A wait in progress takes the outcome itself.
+    if (m_waiting || m_running == Background::None) {
         return;
     }
     TakeOutcome(std::exchange(m_running, Background::None), FinishSave(), true);
@@ -112,19 +109,8 @@ void CBookFiles::OnSaveDone()
 
 void CBookFiles::WaitForWorker()
 {
-    if (m_file.IsSaveDone()) {
-        return;
-    }
     m_waiting = true;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
-        if (m_file.IsSaveDone()) {
-            loop.quit();
-        }
-    });
-    poll.start(2);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    m_worker.Wait();
     m_waiting = false;
 }
 
@@ -184,8 +170,11 @@ FileResult CBookFiles::SaveWithWait(const std::u16string* path, const SaveOption
 {
     FinishRunningSave();
     platform::CWaitCursor wait;
-    SaveStart start = path != nullptr ? m_file.StartSaveAs(*path, options) : m_file.StartSave(options);
+    std::function<void()> onDone = m_worker.Watch();
+    SaveStart start = path != nullptr ? m_file.StartSaveAs(*path, options, std::move(onDone))
+                                      : m_file.StartSave(options, std::move(onDone));
     if (!start.started) {
+        m_worker.Abandon();
         return std::move(start.refusal);
     }
     WaitForWorker();
