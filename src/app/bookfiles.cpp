@@ -13,6 +13,15 @@ namespace
 
 constexpr char16_t kGeneralSection[] = u"General";
 constexpr char16_t kLastFolderEntry[] = u"LastFolder";
+constexpr char16_t kLastFileEntry[] = u"LastFile";
+
+// The book read or written is the one the program opens next time.
+void RememberFile(const FileResult& result)
+{
+    if (result) {
+        platform::Profile().WriteString(kGeneralSection, kLastFileEntry, result.path);
+    }
+}
 
 void ShowError(std::u16string_view text)
 {
@@ -58,47 +67,59 @@ std::u16string OtherHostHint(const LockHolder& holder)
 
 } // namespace
 
-CBookFiles::CBookFiles(CLogbook& logbook) : m_logbook(logbook) {}
+CBookFiles::CBookFiles(CBookFile& file) : m_file(file), m_logbook(file.GetBook()) {}
 
 CBookFiles::~CBookFiles()
 {
     // The worker's word must not arrive after the context is gone.
-    if (m_logbook.IsSaving()) {
-        m_logbook.FinishSave();
+    if (m_file.IsSaving()) {
+        FinishSave();
     }
 }
 
-std::optional<FileResult> CBookFiles::StartInBackground(Background kind)
+std::u16string CBookFiles::GetLastFile()
 {
-    std::optional<FileResult> refusal = m_logbook.StartSave({}, [this] {
+    return platform::Profile().GetString(kGeneralSection, kLastFileEntry, u"");
+}
+
+FileResult CBookFiles::FinishSave()
+{
+    FileResult result = m_file.FinishSave();
+    RememberFile(result);
+    return result;
+}
+
+SaveStart CBookFiles::StartInBackground(Background kind)
+{
+    SaveStart start = m_file.StartSave({}, [this] {
         QMetaObject::invokeMethod(
             &m_context, [this] { OnSaveDone(); }, Qt::QueuedConnection);
     });
-    if (!refusal) {
+    if (start.started) {
         m_running = kind;
     }
-    return refusal;
+    return start;
 }
 
 void CBookFiles::OnSaveDone()
 {
     // A wait in progress takes the outcome itself; a word that came late finds nothing to do.
-    if (m_waiting || m_running == Background::None || !m_logbook.IsSaveDone()) {
+    if (m_waiting || m_running == Background::None || !m_file.IsSaveDone()) {
         return;
     }
-    TakeOutcome(std::exchange(m_running, Background::None), m_logbook.FinishSave(), true);
+    TakeOutcome(std::exchange(m_running, Background::None), FinishSave(), true);
 }
 
 void CBookFiles::WaitForWorker()
 {
-    if (m_logbook.IsSaveDone()) {
+    if (m_file.IsSaveDone()) {
         return;
     }
     m_waiting = true;
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
-        if (m_logbook.IsSaveDone()) {
+        if (m_file.IsSaveDone()) {
             loop.quit();
         }
     });
@@ -109,7 +130,7 @@ void CBookFiles::WaitForWorker()
 
 void CBookFiles::FinishRunningSave()
 {
-    if (!m_logbook.IsSaving()) {
+    if (!m_file.IsSaving()) {
         return;
     }
     {
@@ -118,7 +139,7 @@ void CBookFiles::FinishRunningSave()
     }
     // The caller saves or leaves next: no automatic save starts behind its back.
     m_autoSaveAgain = false;
-    TakeOutcome(std::exchange(m_running, Background::None), m_logbook.FinishSave(), false);
+    TakeOutcome(std::exchange(m_running, Background::None), FinishSave(), false);
 }
 
 void CBookFiles::TakeOutcome(Background kind, const FileResult& result, bool again)
@@ -140,7 +161,7 @@ void CBookFiles::TakeOutcome(Background kind, const FileResult& result, bool aga
             ShowSaved(outcome);
         } else if (outcome.problem != FileProblem::ChangedOnDisk && outcome.problem != FileProblem::DamagedOnDisk &&
                    outcome.problem != FileProblem::Unchanged) {
-            ReportSaveFailure(outcome, m_logbook.GetPath(), SaveOrigin::SaveAs);
+            ReportSaveFailure(outcome, m_file.GetPath(), SaveOrigin::SaveAs);
         }
         break;
     case Background::None:
@@ -155,20 +176,21 @@ FileResult CBookFiles::OpenWithWait(const std::u16string& path, FileAccess acces
 {
     FinishRunningSave();
     platform::CWaitCursor wait;
-    return backup ? m_logbook.OpenBackup(path, access) : m_logbook.Open(path, access);
+    FileResult result = backup ? m_file.OpenBackup(path, access) : m_file.Open(path, access);
+    RememberFile(result);
+    return result;
 }
 
 FileResult CBookFiles::SaveWithWait(const std::u16string* path, const SaveOptions& options)
 {
     FinishRunningSave();
     platform::CWaitCursor wait;
-    std::optional<FileResult> refusal =
-        path != nullptr ? m_logbook.StartSaveAs(*path, options) : m_logbook.StartSave(options);
-    if (refusal) {
-        return *std::move(refusal);
+    SaveStart start = path != nullptr ? m_file.StartSaveAs(*path, options) : m_file.StartSave(options);
+    if (!start.started) {
+        return std::move(start.refusal);
     }
     WaitForWorker();
-    return m_logbook.FinishSave();
+    return FinishSave();
 }
 
 bool CBookFiles::Open(const std::u16string& path, OpenOrigin origin)
@@ -245,7 +267,7 @@ bool CBookFiles::ReportOpenFailure(const FileResult& result, OpenOrigin origin)
 FileResult CBookFiles::ConfirmReplace(FileResult result, const std::u16string* path, const SaveOptions& options)
 {
     if (result.problem != FileProblem::ChangedOnDisk ||
-        !AskYesNo(FormatString(strings::ChangedOnDisk, m_logbook.GetPath()))) {
+        !AskYesNo(FormatString(strings::ChangedOnDisk, m_file.GetPath()))) {
         return result;
     }
     SaveOptions replace = options;
@@ -255,7 +277,7 @@ FileResult CBookFiles::ConfirmReplace(FileResult result, const std::u16string* p
 
 std::optional<DamagedFile> CBookFiles::AskAboutDamaged(const FileResult& result)
 {
-    const std::u16string question = FormatString(strings::KeepDamagedQuestion, m_logbook.GetPath(), result.aside);
+    const std::u16string question = FormatString(strings::KeepDamagedQuestion, m_file.GetPath(), result.aside);
     switch (platform::MessageBox().Ask(question, platform::MessageButtons::YesNoCancel,
                                        {LoadString(strings::KeepDamaged), LoadString(strings::DiscardDamaged)})) {
     case platform::MessageResult::Yes:
@@ -328,25 +350,25 @@ bool CBookFiles::SaveAs(const std::u16string& path, SaveOrigin origin)
 void CBookFiles::Save()
 {
     FinishRunningSave();
-    if (const std::optional<FileResult> refusal = StartInBackground(Background::FileSave)) {
+    if (SaveStart start = StartInBackground(Background::FileSave); !start.started) {
         // Refused before anything was written; a damaged file or (in TakeOutcome) a file changed on
         // disk is replaced as the user says.
         SaveOptions options;
-        TakeOutcome(Background::FileSave, ResolveDamaged(*refusal, nullptr, options), false);
+        TakeOutcome(Background::FileSave, ResolveDamaged(start.refusal, nullptr, options), false);
     }
 }
 
 void CBookFiles::AutoSave()
 {
-    if (m_logbook.IsFromBackup()) {
+    if (m_file.IsFromBackup()) {
         return; // the damaged file stays until the user saves
     }
-    if (m_logbook.IsSaving()) {
+    if (m_file.IsSaving()) {
         m_autoSaveAgain = true; // what changed since that save started is written next
         return;
     }
-    if (const std::optional<FileResult> refusal = StartInBackground(Background::Auto)) {
-        TakeOutcome(Background::Auto, *refusal, false);
+    if (const SaveStart start = StartInBackground(Background::Auto); !start.started) {
+        TakeOutcome(Background::Auto, start.refusal, false);
     }
 }
 
@@ -357,14 +379,14 @@ void CBookFiles::ShowPendingNotice()
     }
     m_noticePending = false;
     m_noticeShown = true;
-    ShowNote(FormatString(strings::ChangedNotAutoSaved, m_logbook.GetPath()));
+    ShowNote(FormatString(strings::ChangedNotAutoSaved, m_file.GetPath()));
 }
 
 bool CBookFiles::SaveBeforeLeaving(LeaveRequest request)
 {
     // A save still running decides whether anything is left to save.
     FinishRunningSave();
-    if (!m_logbook.HasPath() || !m_logbook.IsModified()) {
+    if (!m_file.HasPath() || !m_logbook.IsModified()) {
         m_refusal.reset();
         return true;
     }
@@ -373,7 +395,7 @@ bool CBookFiles::SaveBeforeLeaving(LeaveRequest request)
         // The user was told that this book cannot be saved and asked again for the same thing.
         return true;
     }
-    if (m_logbook.IsReadOnly()) {
+    if (m_file.IsReadOnly()) {
         ShowError(LoadString(strings::BookReadOnly));
         m_refusal = Refusal{request, m_logbook.GetChangeCount()};
         return false;
@@ -389,7 +411,7 @@ bool CBookFiles::SaveBeforeLeaving(LeaveRequest request)
         result = SaveWithWait(nullptr, options);
     }
     if (result.problem == FileProblem::ChangedOnDisk) {
-        const std::u16string question = FormatString(strings::ChangedBeforeLeaving, m_logbook.GetPath());
+        const std::u16string question = FormatString(strings::ChangedBeforeLeaving, m_file.GetPath());
         switch (platform::MessageBox().Ask(question, platform::MessageButtons::YesNoCancel,
                                            {LoadString(strings::ReplaceVersion), LoadString(strings::DontSave)})) {
         case platform::MessageResult::Yes: {
@@ -420,12 +442,12 @@ platform::FileDialogRequest CBookFiles::DialogRequest() const
     request.initialName = u"*.vtz";
     request.options = platform::FileDialogOption::OverwritePrompt | platform::FileDialogOption::HideReadOnly |
                       platform::FileDialogOption::PathMustExist;
-    if (m_logbook.HasPath()) {
-        request.initialFolder = FolderOf(m_logbook.GetPath());
+    if (m_file.HasPath()) {
+        request.initialFolder = FolderOf(m_file.GetPath());
     } else {
         request.initialFolder = platform::Profile().GetString(kGeneralSection, kLastFolderEntry, u"");
         if (request.initialFolder.empty()) {
-            request.initialFolder = FolderOf(CLogbook::GetLastFile());
+            request.initialFolder = FolderOf(GetLastFile());
         }
     }
     return request;

@@ -1,6 +1,7 @@
 #include "buildinfo.h"
 #include "cli/clicommand.h"
 #include "cli/exportcommand.h"
+#include "cli/shownstream.h"
 #include "model/logbook.h"
 #include "platform/core/services.h"
 #include "platform/core/textconv.h"
@@ -94,14 +95,14 @@ std::vector<CImportFile> CollectCliInputs(const std::vector<std::string>& names,
     return files;
 }
 
-bool OpenCliBook(const std::string& path, CLogbook& book, CCliIo& io, FileAccess access)
+bool OpenCliBook(const std::string& path, CBookFile& file, CCliIo& io, FileAccess access)
 {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         io.err << "ventari-cli: the log book \"" << path << "\" does not exist.\n";
         return false;
     }
-    const FileResult result = book.Open(platform::Utf8ToUtf16(path), access);
+    const FileResult result = file.Open(platform::Utf8ToUtf16(path), access);
     if (!result) {
         ReportFileProblem(io, path, result);
         return false;
@@ -109,9 +110,9 @@ bool OpenCliBook(const std::string& path, CLogbook& book, CCliIo& io, FileAccess
     return true;
 }
 
-bool SaveCliBook(CLogbook& book, const std::string& path, CCliIo& io)
+bool SaveCliBook(CBookFile& file, const std::string& path, CCliIo& io)
 {
-    const FileResult saved = book.Save();
+    const FileResult saved = file.Save();
     if (!saved) {
         ReportFileProblem(io, path, saved); // the book on disk is as it was
         return false;
@@ -134,9 +135,11 @@ void ReportFileProblem(CCliIo& io, const std::string& path, const FileResult& re
     io.err << "ventari-cli: " << path << ": " << platform::Utf16ToUtf8(text) << "\n";
 }
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int RunCli(const std::vector<std::string>& args, std::ostream& data, std::ostream& error)
 {
-    CCliIo io{out, err};
+    CShownTextStream out(data);
+    CShownTextStream err(error);
+    CCliIo io{out, err, data};
     if (args.empty()) {
         PrintHelp(err);
         return kCliUsage;

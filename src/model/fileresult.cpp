@@ -95,6 +95,7 @@ std::u16string ParserErrorText(const CXmlParser& parser)
     case XmlErrorKind::Malformed:
     case XmlErrorKind::Incomplete:
     case XmlErrorKind::TokenTooLong:
+    case XmlErrorKind::TooDeep:
         break;
     }
     return {};

@@ -295,6 +295,20 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::ImportSeveralTables, u"What you chose holds %1 tables of jumps. Please import one table at a time."},
         {strings::ImportTableWithOthers,
          u"What you chose holds a table of jumps together with other files. Please import the table on its own."},
+
+        {strings::ImportInBookAs, u"already in the log book as jump %1"},
+        {strings::ImportSameRecording, u"the same recording as %1"},
+        {strings::ImportNumberInBook, u"jump %1 is in the log book already"},
+        {strings::ImportTooShort, u"no jump: too short to hold a jump"},
+        {strings::ImportNoFreefall, u"no jump: no freefall: the fastest descent was %1"},
+        {strings::ImportNoCanopy, u"no jump: no canopy descent after the fastest descent"},
+        {strings::ImportSameInBook, u"%1 jumps already in the book"},
+        {strings::ImportOneSameInBook, u"One jump already in the book"},
+        {strings::ImportKeepInNote, u"Keep in the note"},
+        {strings::ImportNotRecordingShort, u"not a recording"},
+        {strings::ImportNoJumpShort, u"no jump"},
+        {strings::CsvKeptInNote, u"The column \"%1\" matches nothing of a log book: its values are kept in each "
+                                 u"jump's note as \"%1: value\"."},
     };
     return table;
 }

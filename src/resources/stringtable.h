@@ -201,8 +201,8 @@ enum Id : unsigned
     CsvColumnTaken = 8447,
 
     // Finding jumps in the list
-    FindPlaceholder = 8600,
-    FindCount = 8601,
+    FindPlaceholder = 8480,
+    FindCount = 8481,
 
     // Printed log pages
     PageDate = 8460,
@@ -263,6 +263,20 @@ enum Id : unsigned
     ExportNotAllowed = 8535,
     ExportNoFolder = 8536,
     ExportStandardOutput = 8537,
+
+    // Why a row of an import is not added
+    ImportInBookAs = 8640,
+    ImportSameRecording = 8641,
+    ImportNumberInBook = 8643,
+    ImportTooShort = 8644,
+    ImportNoFreefall = 8645,
+    ImportNoCanopy = 8646,
+    ImportSameInBook = 8647,
+    ImportOneSameInBook = 8648,
+    ImportKeepInNote = 8649,
+    CsvKeptInNote = 8650,
+    ImportNotRecordingShort = 8651,
+    ImportNoJumpShort = 8652,
 };
 } // namespace strings
 
