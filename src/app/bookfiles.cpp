@@ -142,11 +142,12 @@ void CBookFiles::TakeOutcome(Background kind, const FileResult& result, bool aga
     case Background::FileSave:
         // The jumper asked for this save: a failure is told with its reason, as Save As does. A
         // refusal the jumper chose (the other version or the damaged file kept) is no failure.
-        if (result) {
-            ShowSaved(result);
-        } else if (result.problem != FileProblem::ChangedOnDisk && result.problem != FileProblem::DamagedOnDisk &&
-                   result.problem != FileProblem::Unchanged) {
-            ReportSaveFailure(result, m_file.GetPath(), SaveOrigin::SaveAs);
+        // Another program may have saved the book while this one wrote: asked as at the start.
+        if (const FileResult outcome = ConfirmReplace(result, nullptr, {})) {
+            ShowSaved(outcome);
+        } else if (outcome.problem != FileProblem::ChangedOnDisk && outcome.problem != FileProblem::DamagedOnDisk &&
+                   outcome.problem != FileProblem::Unchanged) {
+            ReportSaveFailure(outcome, m_file.GetPath(), SaveOrigin::SaveAs);
         }
         break;
     case Background::None:
@@ -339,11 +340,10 @@ void CBookFiles::Save()
 {
     FinishRunningSave();
     if (SaveStart start = StartInBackground(Background::FileSave); !start.started) {
-        // Refused before anything was written; a damaged file or a file changed on disk is replaced
-        // as the user says.
+        // Refused before anything was written; a damaged file or (in TakeOutcome) a file changed on
+        // disk is replaced as the user says.
         SaveOptions options;
-        const FileResult decided = ResolveDamaged(start.refusal, nullptr, options);
-        TakeOutcome(Background::FileSave, ConfirmReplace(decided, nullptr, options), false);
+        TakeOutcome(Background::FileSave, ResolveDamaged(start.refusal, nullptr, options), false);
     }
 }
 
