@@ -4,6 +4,7 @@
 // taskset to see one, two or four cores.
 
 #include "benchsupport.h"
+#include "filedbook.h"
 #include "model/logbook.h"
 #include "platform/core/textconv.h"
 #include "ratioreporter.h"
@@ -35,7 +36,7 @@ constexpr std::size_t kPiece = 64 * 1024; // what the writer hands its sink at a
 
 struct Corpus
 {
-    std::unique_ptr<CLogbook> book;
+    std::unique_ptr<CFiledBook> book;
     std::string xml;
 };
 
@@ -44,10 +45,10 @@ Corpus& GetCorpus(int jumps)
     static std::map<int, Corpus> corpora;
     Corpus& corpus = corpora[jumps];
     if (!corpus.book) {
-        corpus.book = std::make_unique<CLogbook>();
+        corpus.book = std::make_unique<CFiledBook>();
         GenerateBenchLogbook(*corpus.book, jumps);
         const fs::path plain = BenchFolder() / ("doc-" + std::to_string(jumps) + ".vtl");
-        if (!corpus.book->SaveAs(platform::Utf8ToUtf16(plain.string()))) {
+        if (!corpus.book->file.SaveAs(platform::Utf8ToUtf16(plain.string()))) {
             std::fprintf(stderr, "could not write %s\n", plain.c_str());
             std::exit(1);
         }
@@ -218,27 +219,23 @@ private:
     gzFile m_stream = nullptr;
 };
 
-class CSingleStreamLogbook : public CLogbook
+std::unique_ptr<IXmlSink> SingleStreamSink(bool gzip, int fd)
 {
-protected:
-    std::unique_ptr<IXmlSink> CreateSink(bool gzip, int fd) override
-    {
-        if (!gzip) {
-            return CLogbook::CreateSink(gzip, fd);
-        }
-        auto sink = std::make_unique<CGzwriteSink>(fd);
-        return sink->IsOpen() ? std::move(sink) : nullptr;
+    if (!gzip) {
+        return CBookFile::DefaultSink(gzip, fd);
     }
-};
+    auto sink = std::make_unique<CGzwriteSink>(fd);
+    return sink->IsOpen() ? std::move(sink) : nullptr;
+}
 
-void SaveWith(benchmark::State& state, CLogbook& book, const char* name)
+void SaveWith(benchmark::State& state, CFiledBook& book, const char* name)
 {
     Corpus& corpus = GetCorpus(static_cast<int>(state.range(0)));
     const fs::path target = BenchFolder() / (std::string(name) + "-" + std::to_string(state.range(0)) + ".vtz");
     // The same options give the same book, so both writers save the corpus's document.
     GenerateBenchLogbook(book, static_cast<int>(state.range(0)));
     Measure(state, name, [&] {
-        if (!book.SaveAs(platform::Utf8ToUtf16(target.string()))) {
+        if (!book.file.SaveAs(platform::Utf8ToUtf16(target.string()))) {
             state.SkipWithError("SaveAs failed");
             return false;
         }
@@ -250,13 +247,13 @@ void SaveWith(benchmark::State& state, CLogbook& book, const char* name)
 
 void SaveAsParallel(benchmark::State& state)
 {
-    CLogbook book;
+    CFiledBook book;
     SaveWith(state, book, "SaveAsParallel");
 }
 
 void SaveAsSingleStream(benchmark::State& state)
 {
-    CSingleStreamLogbook book;
+    CFiledBook book(SingleStreamSink);
     SaveWith(state, book, "SaveAsSingleStream");
 }
 

@@ -4,6 +4,7 @@
 // the same document in memory. The ratios are printed at the end.
 
 #include "benchsupport.h"
+#include "filedbook.h"
 #include "model/logbook.h"
 #include "platform/core/textconv.h"
 #include "ratioreporter.h"
@@ -35,7 +36,7 @@ constexpr int kLargestSaved = 10000;
 
 struct Corpus
 {
-    std::unique_ptr<CLogbook> book;
+    std::unique_ptr<CFiledBook> book;
     std::string vtz;    // the saved file, UTF-8 path
     std::string single; // its document as one level-9 stream, as another program writes it
     std::string xml;    // its document, up to kLargestSaved jumps
@@ -72,10 +73,10 @@ Corpus& GetCorpus(int jumps)
     static std::map<int, Corpus> corpora;
     Corpus& corpus = corpora[jumps];
     if (!corpus.book) {
-        corpus.book = std::make_unique<CLogbook>();
+        corpus.book = std::make_unique<CFiledBook>();
         GenerateBenchLogbook(*corpus.book, jumps);
         corpus.vtz = (BenchFolder() / ("load-" + std::to_string(jumps) + ".vtz")).string();
-        if (!corpus.book->SaveAs(platform::Utf8ToUtf16(corpus.vtz))) {
+        if (!corpus.book->file.SaveAs(platform::Utf8ToUtf16(corpus.vtz))) {
             std::fprintf(stderr, "could not write %s\n", corpus.vtz.c_str());
             std::exit(1);
         }
@@ -113,8 +114,8 @@ void OpenFile(benchmark::State& state, FileOf file)
     Corpus& corpus = GetCorpus(static_cast<int>(state.range(0)));
     const std::u16string path = platform::Utf8ToUtf16(corpus.*file);
     for (auto _ : state) {
-        auto book = std::make_unique<CLogbook>();
-        if (!book->Open(path)) {
+        auto book = std::make_unique<CFiledBook>();
+        if (!book->file.Open(path)) {
             state.SkipWithError("Open failed");
             break;
         }
@@ -263,7 +264,7 @@ void SaveAs(benchmark::State& state)
     const std::u16string path =
         platform::Utf8ToUtf16((BenchFolder() / ("save-" + std::to_string(state.range(0)) + ".vtz")).string());
     for (auto _ : state) {
-        if (!corpus.book->SaveAs(path)) {
+        if (!corpus.book->file.SaveAs(path)) {
             state.SkipWithError("SaveAs failed");
             break;
         }

@@ -1,3 +1,4 @@
+#include "filedbook.h"
 #include "generator.h"
 #include "model/logbook.h"
 #include "platform/core/fakeservices.h"
@@ -186,13 +187,13 @@ TEST(ParallelGzipSink, TheStreamDoesNotDependOnTheNumberOfWorkers)
 TEST(ParallelGzipSink, IsNoLargerThanASingleLevel9Stream)
 {
     platform::CFakePlatform fake;
-    CLogbook book;
+    CFiledBook book;
     GeneratorOptions options;
     options.jumps = 600;
     GenerateLogbook(book, options);
     xmltest::CTempFolder folder;
     ASSERT_TRUE(folder.IsCreated());
-    ASSERT_TRUE(book.SaveAs(platform::Utf8ToUtf16(folder.File("book.vtl"))));
+    ASSERT_TRUE(book.file.SaveAs(platform::Utf8ToUtf16(folder.File("book.vtl"))));
     const std::string document = testfiles::ReadBytes(folder.File("book.vtl"));
     ASSERT_GT(document.size(), 2 * kBlock);
 
