@@ -777,7 +777,7 @@ TEST_F(MainFrame, ABookOpenInAnotherProgramIsOpenedAsTheJumperChooses)
 TEST_F(MainFrame, AFileSaveThatFailsSaysWhyWhileTheAutomaticSaveStaysSilent)
 {
     StartModified();
-    const std::u16string path = Logbook().GetPath();
+    const std::u16string path = Frame().GetBookFile().GetPath();
     // The backup cannot be made: a folder where it belongs.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("log.bak")));
     LoseForeground();
@@ -809,8 +809,8 @@ TEST_F(MainFrame, ALockOfAnotherComputerSaysHowToGoOn)
     const std::u16string& text = fake.messages.shown[0].text;
     EXPECT_EQ(text.substr(text.size() - hint.size()), hint);
     // Open anyway takes it over.
-    EXPECT_TRUE(Logbook().HasPath());
-    EXPECT_FALSE(Logbook().IsReadOnly());
+    EXPECT_TRUE(Frame().GetBookFile().HasPath());
+    EXPECT_FALSE(Frame().GetBookFile().IsReadOnly());
 }
 
 TEST_F(MainFrame, ABookWhoseLockCannotBeTakenIsOfferedReadOnly)
@@ -829,10 +829,10 @@ TEST_F(MainFrame, ABookWhoseLockCannotBeTakenIsOfferedReadOnly)
         EXPECT_NE(question.text.find(u"It is a folder, a device or a pipe, not a file."), std::u16string::npos);
         EXPECT_EQ(question.text.substr(question.text.size() - 28), u"Open the log book read-only?");
         EXPECT_EQ(question.buttons, platform::MessageButtons::YesNo);
-        EXPECT_EQ(Logbook().HasPath(), answer == platform::MessageResult::Yes);
-        EXPECT_EQ(Logbook().IsReadOnly(), answer == platform::MessageResult::Yes);
+        EXPECT_EQ(Frame().GetBookFile().HasPath(), answer == platform::MessageResult::Yes);
+        EXPECT_EQ(Frame().GetBookFile().IsReadOnly(), answer == platform::MessageResult::Yes);
     }
-    EXPECT_EQ(Logbook().GetPath(), path);
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), path);
 }
 
 TEST_F(MainFrame, AFileChangedOnDiskIsReplacedOnlyWhenTheJumperSaysSo)

@@ -527,10 +527,10 @@ TEST_F(ExchangeCli, TwoImportsAtOnceNeverLoseAJump)
 TEST_F(ExchangeCli, ControlCharactersAreShownEscapedAndTheTableKeepsThem)
 {
     // An ESC that would clear the screen, a carriage return, a C1 control (CSI) and a DEL.
-    CLogbook texts;
+    CFiledBook texts;
     AddJump(texts, 1, {.date = kDay, .exit = 4000, .open = 1000, .place = u"Eloy\x1B[2J\r\u009B\x7F"});
     const std::string name = Path("texts\x1B[2J.vtz");
-    ASSERT_TRUE(texts.SaveAs(platform::Utf8ToUtf16(name)));
+    ASSERT_TRUE(texts.file.SaveAs(platform::Utf8ToUtf16(name)));
     const std::string shownName = Path("texts\\u001B[2J.vtz");
     // A recording whose name holds an ESC.
     std::filesystem::copy_file(std::string(VENTARI_TRACK_FIXTURES) + "/base.csv", folder / "rec\x1B[2J.csv");

@@ -506,12 +506,12 @@ TEST_F(LogbookFiles, ADamagedFileOffersItsBackupWhichReplacesItOnlyWhenSaved)
     EXPECT_EQ(ReadBytes(folder / "Jumps.vtz"), damaged);
 
     // Nothing is saved over the damaged file before the jumper decides what becomes of it.
-    const FileResult asked = reader.Save();
+    const FileResult asked = reader.file.Save();
     EXPECT_EQ(asked.problem, FileProblem::DamagedOnDisk);
     EXPECT_EQ(asked.aside, PathOf("Jumps.damaged-2008-10-05.vtz"));
     EXPECT_EQ(ReadBytes(folder / "Jumps.vtz"), damaged);
     EXPECT_TRUE(reader.IsModified());
-    EXPECT_TRUE(reader.IsFromBackup());
+    EXPECT_TRUE(reader.file.IsFromBackup());
 
     // The first save replaces the damaged file (here the jumper let it go) and keeps the good
     // backup as it is.
@@ -531,11 +531,11 @@ TEST_F(LogbookFiles, ADamagedFileOffersItsBackupWhichReplacesItOnlyWhenSaved)
 
 TEST_F(LogbookFiles, ADamagedFileKeptBesideTheBookIsNeverOverwritten)
 {
-    CLogbook book;
-    ASSERT_TRUE(book.Open(Fixture("reading-rules.vtl")));
-    ASSERT_TRUE(book.SaveAs(PathOf("Jumps.vtz")));
+    CFiledBook book;
+    ASSERT_TRUE(book.file.Open(Fixture("reading-rules.vtl")));
+    ASSERT_TRUE(book.file.SaveAs(PathOf("Jumps.vtz")));
     testfiles::ChangeBook(book);
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(book.file.Save());
     const std::string good = ReadBytes(folder / "Jumps.bak");
     // Twice on one day: the second damaged file gets a name of its own.
     for (const char* aside : {"Jumps.damaged-2008-10-05.vtz", "Jumps.damaged-2008-10-05-2.vtz"}) {
@@ -543,14 +543,14 @@ TEST_F(LogbookFiles, ADamagedFileKeptBesideTheBookIsNeverOverwritten)
         const std::string packed = ReadBytes(folder / "Jumps.vtz");
         WriteBytes(folder / "Jumps.vtz", packed.substr(0, packed.size() / 2));
         const std::string damaged = ReadBytes(folder / "Jumps.vtz");
-        CLogbook reader;
-        ASSERT_TRUE(reader.OpenBackup(PathOf("Jumps.vtz")));
-        ASSERT_TRUE(reader.Save({.damaged = DamagedFile::Keep}));
-        EXPECT_FALSE(reader.IsFromBackup());
+        CFiledBook reader;
+        ASSERT_TRUE(reader.file.OpenBackup(PathOf("Jumps.vtz")));
+        ASSERT_TRUE(reader.file.Save({.damaged = DamagedFile::Keep}));
+        EXPECT_FALSE(reader.file.IsFromBackup());
         EXPECT_EQ(ReadBytes(folder / aside), damaged);
         EXPECT_EQ(ReadBytes(folder / "Jumps.bak"), good);
-        CLogbook again;
-        ASSERT_TRUE(again.Open(PathOf("Jumps.vtz")));
+        CFiledBook again;
+        ASSERT_TRUE(again.file.Open(PathOf("Jumps.vtz")));
         EXPECT_EQ(again.GetJumps().size(), reader.GetJumps().size());
     }
 }

@@ -706,10 +706,10 @@ TEST_F(SaveFaults, ABackupThatCannotBeMadeStopsTheSaveAndSaysWhy)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(target);
-        CLogbook book;
+        CFiledBook book;
         const std::string old = Prepare(book, SmallBook(), target);
         c.make(backup);
-        const FileResult result = book.Save();
+        const FileResult result = book.file.Save();
         EXPECT_EQ(result.problem, FileProblem::BackupFailed);
         // About the backup, not the book.
         EXPECT_EQ(result.message, u"The backup copy " + Utf8ToUtf16(backup.string()) +
@@ -731,7 +731,7 @@ TEST_F(SaveFaults, AFullOrReadOnlyDiskStopsTheSaveAndSaysWhy)
         // copy of the old one.
         GeneratorOptions options = SmallBook();
         options.jumps = 40;
-        CLogbook book;
+        CFiledBook book;
         const std::string old = Prepare(book, options, at);
         while (book.GetJumps().size() > 2) {
             const CJump* jump = book.GetAt(0);
@@ -742,7 +742,7 @@ TEST_F(SaveFaults, AFullOrReadOnlyDiskStopsTheSaveAndSaysWhy)
         for (std::size_t free = 0; free <= old.size() + 8192; free += 1024) {
             WriteBytes(bak, earlier);
             FillAllBut(disk / "filler", free);
-            const FileResult result = book.Save();
+            const FileResult result = book.file.Save();
             fs::remove(disk / "filler");
             if (result) {
                 out += "saved " + std::to_string(free) + (ReadBytes(bak) == old ? " whole\n" : " without-backup\n");
@@ -757,7 +757,7 @@ TEST_F(SaveFaults, AFullOrReadOnlyDiskStopsTheSaveAndSaysWhy)
         if (::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
             return out + "readonly skipped\n";
         }
-        const FileResult result = book.Save();
+        const FileResult result = book.file.Save();
         out += "readonly " + std::string(ReadBytes(at) == old || !result ? "kept " : "changed ") +
                platform::Utf16ToUtf8(result.message) + "\n";
         return out;
@@ -798,16 +798,16 @@ TEST_F(SaveFaults, ASaveKeepsTheOwnerGroupAndModeOfTheBookAndItsBackup)
     }
     constexpr uid_t kNobody = 65534;
     const gid_t group = ::getgrnam("nogroup") != nullptr ? ::getgrnam("nogroup")->gr_gid : kNobody;
-    CLogbook book;
+    CFiledBook book;
     Prepare(book, SmallBook(), target);
     WriteBytes(backup, "older");
     for (const fs::path& path : {target, backup}) {
         ASSERT_EQ(::chown(path.c_str(), kNobody, group), 0);
         ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     }
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(book.file.Save());
     testfiles::ChangeBook(book);
-    ASSERT_TRUE(book.Save()); // the backup is now a copy made by this process
+    ASSERT_TRUE(book.file.Save()); // the backup is now a copy made by this process
     for (const fs::path& path : {target, backup}) {
         SCOPED_TRACE(path.filename().string());
         struct stat st

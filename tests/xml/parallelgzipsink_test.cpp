@@ -243,12 +243,12 @@ TEST(ParallelGzipSink, MembersAndOneStreamOpenAsTheSameBook)
     platform::CFakePlatform fake;
     xmltest::CTempFolder folder;
     ASSERT_TRUE(folder.IsCreated());
-    CLogbook book;
+    CFiledBook book;
     GeneratorOptions options;
     options.jumps = 500;
     GenerateLogbook(book, options);
     const std::string members = folder.File("members.vtz");
-    ASSERT_TRUE(book.SaveAs(platform::Utf8ToUtf16(members)));
+    ASSERT_TRUE(book.file.SaveAs(platform::Utf8ToUtf16(members)));
     const std::string document = xmltest::ReadGzipBytes(members);
     ASSERT_GT(document.size(), 2 * kBlock);
     const std::string single = folder.File("single.vtz");
@@ -257,11 +257,11 @@ TEST(ParallelGzipSink, MembersAndOneStreamOpenAsTheSameBook)
     std::vector<std::string> saved;
     for (const std::string& path : {members, single}) {
         SCOPED_TRACE(path);
-        CLogbook opened;
-        ASSERT_TRUE(opened.Open(platform::Utf8ToUtf16(path)));
+        CFiledBook opened;
+        ASSERT_TRUE(opened.file.Open(platform::Utf8ToUtf16(path)));
         EXPECT_EQ(opened.GetJumps().size(), book.GetJumps().size());
         const std::string plain = path + ".vtl";
-        ASSERT_TRUE(opened.SaveAs(platform::Utf8ToUtf16(plain)));
+        ASSERT_TRUE(opened.file.SaveAs(platform::Utf8ToUtf16(plain)));
         saved.push_back(testfiles::ReadBytes(plain));
     }
     EXPECT_EQ(saved[0], document);
@@ -271,8 +271,8 @@ TEST(ParallelGzipSink, MembersAndOneStreamOpenAsTheSameBook)
         SCOPED_TRACE(path);
         const std::string whole = testfiles::ReadBytes(path);
         testfiles::WriteBytes(path, whole + std::string(3, '\0'));
-        CLogbook opened;
-        const FileResult result = opened.Open(platform::Utf8ToUtf16(path));
+        CFiledBook opened;
+        const FileResult result = opened.file.Open(platform::Utf8ToUtf16(path));
         EXPECT_EQ(result.problem, FileProblem::Damaged);
         EXPECT_EQ(result.offset, whole.size());
     }
