@@ -59,15 +59,13 @@ std::u16string BackupQuestion(const BackupCopy& backup)
                : FormatString(strings::OpenBackupCopy, when, platform::Utf8ToUtf16(std::to_string(backup.jumps)));
 }
 
-// Who has the book, and for a lock another computer wrote, how to go on.
-std::u16string HolderWithHint(const LockHolder& holder)
+// For a lock another computer wrote, how to go on: a sentence after the one that names the holder.
+std::u16string OtherHostHint(const LockHolder& holder)
 {
-    std::u16string text = DescribeHolder(holder);
-    if (!holder.host.empty() && holder.host != CBookLock::HostName()) {
-        text += u' ';
-        text += FormatString(strings::LockOfOtherHost, platform::Utf8ToUtf16(holder.host));
+    if (holder.host.empty() || holder.host == CBookLock::HostName()) {
+        return {};
     }
-    return text;
+    return u' ' + FormatString(strings::LockOfOtherHost, platform::Utf8ToUtf16(holder.host));
 }
 
 } // namespace
@@ -149,11 +147,12 @@ void CBookFiles::TakeOutcome(Background kind, const FileResult& result, bool aga
     case Background::FileSave:
         // The jumper asked for this save: a failure is told with its reason, as Save As does. A
         // refusal the jumper chose (the other version or the damaged file kept) is no failure.
-        if (result) {
-            ShowSaved(result);
-        } else if (result.problem != FileProblem::ChangedOnDisk && result.problem != FileProblem::DamagedOnDisk &&
-                   result.problem != FileProblem::Unchanged) {
-            ReportSaveFailure(result, m_file.GetPath(), SaveOrigin::SaveAs);
+        // Another program may have saved the book while this one wrote: asked as at the start.
+        if (const FileResult outcome = ConfirmReplace(result, nullptr, {})) {
+            ShowSaved(outcome);
+        } else if (outcome.problem != FileProblem::ChangedOnDisk && outcome.problem != FileProblem::DamagedOnDisk &&
+                   outcome.problem != FileProblem::Unchanged) {
+            ReportSaveFailure(outcome, m_file.GetPath(), SaveOrigin::SaveAs);
         }
         break;
     case Background::None:
@@ -251,7 +250,8 @@ bool CBookFiles::Open(const std::u16string& path, OpenOrigin origin)
         result = OpenWithWait(path, FileAccess::ReadOnly, false);
     }
     if (result.problem == FileProblem::Locked) {
-        const std::u16string question = FormatString(strings::BookInUse, path, HolderWithHint(result.holder));
+        const std::u16string question =
+            FormatString(strings::BookInUse, path, DescribeHolder(result.holder)) + OtherHostHint(result.holder);
         switch (platform::MessageBox().Ask(question, platform::MessageButtons::YesNoCancel,
                                            {LoadString(strings::OpenReadOnly), LoadString(strings::OpenAnyway)})) {
         case platform::MessageResult::Yes:
@@ -361,7 +361,8 @@ void CBookFiles::ReportSaveFailure(const FileResult& result, const std::u16strin
     case FileProblem::DamagedOnDisk:
         break; // the user chose to keep the other version, or cancelled
     case FileProblem::Locked:
-        ShowError(FormatString(strings::SaveTargetInUse, path, HolderWithHint(result.holder)));
+        ShowError(FormatString(strings::SaveTargetInUse, path, DescribeHolder(result.holder)) +
+                  OtherHostHint(result.holder));
         break;
     case FileProblem::ReadOnly:
         ShowError(LoadString(strings::BookReadOnly));
@@ -402,11 +403,10 @@ void CBookFiles::Save()
 {
     FinishRunningSave();
     if (SaveStart start = StartInBackground(Background::FileSave); !start.started) {
-        // Refused before anything was written; a damaged file or a file changed on disk is replaced
-        // as the user says.
+        // Refused before anything was written; a damaged file or (in TakeOutcome) a file changed on
+        // disk is replaced as the user says.
         SaveOptions options;
-        const FileResult decided = ResolveDamaged(start.refusal, nullptr, options);
-        TakeOutcome(Background::FileSave, ConfirmReplace(decided, nullptr, options), false);
+        TakeOutcome(Background::FileSave, ResolveDamaged(start.refusal, nullptr, options), false);
     }
 }
 

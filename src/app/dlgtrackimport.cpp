@@ -50,10 +50,10 @@ std::u16string ShortYearPattern()
 std::u16string CDlgTrackImport::ShortReason(const Row& row)
 {
     if (!row.analysis->read) {
-        return u"not a recording";
+        return LoadString(strings::ImportNotRecordingShort);
     }
     if (!row.analysis->detection.found) {
-        return u"no jump";
+        return LoadString(strings::ImportNoJumpShort);
     }
     return row.reason;
 }

@@ -1,6 +1,7 @@
 #include "app/headlessexport.h"
 
 #include "cli/exportcommand.h"
+#include "cli/shownstream.h"
 #include "exchange/exportfile.h"
 #include "exchange/logpages.h"
 #include "logprint/logpagepainter.h"
@@ -15,7 +16,9 @@
 
 int RunHeadlessExport(const std::vector<std::string>& args)
 {
-    CCliIo io{std::cout, std::cerr};
+    CShownTextStream out(std::cout);
+    CShownTextStream err(std::cerr);
+    CCliIo io{out, err, std::cout};
     CExportOptions options;
     std::string problem;
     if (!ParseExportOptions(args, options, problem) || !options.pdf) {

@@ -18,10 +18,13 @@ enum CliStatus : int
     kCliUsage = 2    // the command line itself is wrong
 };
 
+// out and err show text to a person, with control characters escaped (CShownTextStream); data is
+// standard output as it is, for the bytes of a table written there.
 struct CCliIo
 {
     std::ostream& out;
     std::ostream& err;
+    std::ostream& data;
 };
 
 using CliHandler = int (*)(const std::vector<std::string>& args, CCliIo& io);
@@ -62,4 +65,5 @@ void ReportFileProblem(CCliIo& io, const std::string& path, const FileResult& re
 int RunTrackCommand(const std::vector<std::string>& args, CCliIo& io);
 int RunImportCommand(const std::vector<std::string>& args, CCliIo& io);
 int RunInfoCommand(const std::vector<std::string>& args, CCliIo& io);
+int RunNewCommand(const std::vector<std::string>& args, CCliIo& io);
 int RunExportCommand(const std::vector<std::string>& args, CCliIo& io);

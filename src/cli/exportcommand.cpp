@@ -198,9 +198,9 @@ int RunExportCommand(const std::vector<std::string>& args, CCliIo& io)
     }
     const std::string table = ExportCsv(book, preferences, {.range = ExportRange(options), .forExcel = options.excel});
     if (*options.csv == "-") {
-        io.out << table;
-        io.out.flush();
-        if (!io.out) {
+        io.data << table;
+        io.data.flush();
+        if (!io.data) {
             io.err << "ventari-cli: " << platform::Utf16ToUtf8(LoadString(strings::ExportStandardOutput)) << "\n";
             return kCliRefused;
         }

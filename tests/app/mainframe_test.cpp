@@ -729,7 +729,8 @@ TEST_F(MainFrame, ABookThatCannotBeReadAtStartUpIsNamedAndItsBackupOffered)
                                  u" could not be opened. The file is damaged.\n\nOpen the "
                                  u"backup copy from ";
     EXPECT_EQ(offer.text.substr(0, start.size()), start);
-    EXPECT_EQ(offer.text.back(), u'?');
+    // When, and what it holds.
+    EXPECT_EQ(offer.text.substr(offer.text.size() - 14), u" with 3 jumps?");
     EXPECT_EQ(offer.icon, platform::MessageIcon::Question);
     EXPECT_EQ(offer.buttons, platform::MessageButtons::YesNo);
     EXPECT_FALSE(Frame().GetBookFile().HasPath());
@@ -766,6 +767,27 @@ TEST_F(MainFrame, ABookThatCannotBeReadAtStartUpIsNamedAndItsBackupOffered)
     QFile kept(QString::fromStdU16String(aside));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), damaged);
+}
+
+TEST_F(MainFrame, LeavingABookReadFromItsBackupAsksAboutTheDamagedFile)
+{
+    const std::u16string path = WriteDamagedBookWithBackup(PathOf(QStringLiteral("Jumps.vtz")));
+    fake.profile.WriteString(u"General", u"LastFile", path);
+    fake.messages.answers = {platform::MessageResult::Yes};
+    Start();
+    ASSERT_EQ(Frame().GetBookFile().GetPath(), path);
+
+    // Cancel stays, with the damaged file as it was; Discard lets it go and leaves.
+    fake.messages.shown.clear();
+    fake.messages.answers = {platform::MessageResult::Cancel};
+    EXPECT_FALSE(Frame().close());
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_EQ(fake.messages.shown[0].labels.no, u"Discard");
+    EXPECT_EQ(JumpsOnDisk(path), -1);
+    fake.messages.answers = {platform::MessageResult::No};
+    EXPECT_TRUE(Frame().close());
+    EXPECT_EQ(JumpsOnDisk(path), 3);
+    EXPECT_FALSE(QFile::exists(QString::fromStdU16String(PathOf(QStringLiteral("Jumps.damaged-2008-10-05.vtz")))));
 }
 
 TEST_F(MainFrame, ADamagedBookWithoutABackupIsNamedToo)
@@ -838,6 +860,67 @@ TEST_F(MainFrame, ABookOpenInAnotherProgramIsOpenedAsTheJumperChooses)
     ASSERT_EQ(fake.messages.shown.size(), 1u);
     EXPECT_EQ(fake.messages.shown[0].text.substr(0, 40), u"The log book was opened read-only and is");
     EXPECT_TRUE(Logbook().IsModified());
+}
+
+TEST_F(MainFrame, AFileSaveThatFailsSaysWhyWhileTheAutomaticSaveStaysSilent)
+{
+    StartModified();
+    const std::u16string path = Frame().GetBookFile().GetPath();
+    // The backup cannot be made: a folder where it belongs.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("log.bak")));
+    LoseForeground();
+    EXPECT_TRUE(fake.messages.shown.empty());
+    EXPECT_TRUE(Logbook().IsModified());
+    RegainForeground();
+
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
+    EXPECT_TRUE(WaitForSave());
+    ASSERT_EQ(fake.messages.shown.size(), 2u);
+    EXPECT_EQ(fake.messages.shown[0].text, u"The backup copy " + PathOf(QStringLiteral("log.bak")) +
+                                               u" could not be made, so the log book was not replaced. It is a "
+                                               u"folder, a device or a pipe, not a file.");
+    EXPECT_EQ(fake.messages.shown[0].icon, platform::MessageIcon::Error);
+    EXPECT_EQ(fake.messages.shown[1].text, u"The file could not be saved.");
+    EXPECT_TRUE(Logbook().IsModified());
+    EXPECT_EQ(JumpsOnDisk(path), 2);
+}
+
+TEST_F(MainFrame, ALockOfAnotherComputerSaysHowToGoOn)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    WriteFile(QStringLiteral(".log.vtl.lock"), "4711\nother-laptop\n1223456789\n");
+    fake.messages.answers = {platform::MessageResult::No};
+    Start();
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    const std::u16string hint =
+        u"The lock was written on other-laptop. If the log book is no longer open there, choose \"Open anyway\".";
+    const std::u16string& text = fake.messages.shown[0].text;
+    EXPECT_EQ(text.substr(text.size() - hint.size()), hint);
+    // Open anyway takes it over.
+    EXPECT_TRUE(Frame().GetBookFile().HasPath());
+    EXPECT_FALSE(Frame().GetBookFile().IsReadOnly());
+}
+
+TEST_F(MainFrame, ABookWhoseLockCannotBeTakenIsOfferedReadOnly)
+{
+    const std::u16string path = UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral(".log.vtl.lock")));
+    for (const platform::MessageResult answer : {platform::MessageResult::No, platform::MessageResult::Yes}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        app.reset();
+        fake.messages.shown.clear();
+        fake.messages.answers = {answer};
+        Start();
+        ASSERT_EQ(fake.messages.shown.size(), 1u);
+        const platform::ShownMessage& question = fake.messages.shown[0];
+        EXPECT_NE(question.text.find(PathOf(QStringLiteral(".log.vtl.lock"))), std::u16string::npos);
+        EXPECT_NE(question.text.find(u"It is a folder, a device or a pipe, not a file."), std::u16string::npos);
+        EXPECT_EQ(question.text.substr(question.text.size() - 28), u"Open the log book read-only?");
+        EXPECT_EQ(question.buttons, platform::MessageButtons::YesNo);
+        EXPECT_EQ(Frame().GetBookFile().HasPath(), answer == platform::MessageResult::Yes);
+        EXPECT_EQ(Frame().GetBookFile().IsReadOnly(), answer == platform::MessageResult::Yes);
+    }
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), path);
 }
 
 TEST_F(MainFrame, AFileChangedOnDiskIsReplacedOnlyWhenTheJumperSaysSo)

@@ -330,6 +330,57 @@ TEST_F(ExchangeCli, ImportRefusalsAndUsageErrors)
     EXPECT_EQ(JumpsOnDisk(), 2u);
 }
 
+TEST_F(ExchangeCli, AMissingBookIsMadeWithNewAndThenTakesTheImport)
+{
+    testfiles::WriteBytes(folder / "table.csv", kTable);
+    const std::string fresh = Path("fresh.vtz");
+    EXPECT_EQ(Run({"import", fresh, Path("table.csv")}), kCliRefused);
+    EXPECT_NE(err.str().find("does not exist. Make one with 'ventari-cli new " + fresh + "'"), std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("File New"), std::string::npos);
+
+    EXPECT_EQ(Run({"new", fresh}), kCliOk);
+    EXPECT_EQ(out.str(), "Made the empty log book " + fresh + "\n");
+    CFiledBook made;
+    ASSERT_TRUE(made.file.Open(PathOf("fresh.vtz")));
+    EXPECT_TRUE(made.GetJumps().empty());
+    // The settings a new book of the program starts with.
+    const CLogbook defaults;
+    for (int preset = 0; preset < 3; ++preset) {
+        EXPECT_EQ(made.GetSettings().GetFallrateSpeed(preset), defaults.GetSettings().GetFallrateSpeed(preset));
+    }
+    for (const auto keyword : {CLogSettings::Keyword::Video, CLogSettings::Keyword::Night, CLogSettings::Keyword::Coach,
+                               CLogSettings::Keyword::Reserve}) {
+        EXPECT_EQ(made.GetSettings().GetKeyword(keyword), defaults.GetSettings().GetKeyword(keyword));
+    }
+    EXPECT_EQ(made.GetSettings().GetEquipments().GetInspectionCycle(),
+              defaults.GetSettings().GetEquipments().GetInspectionCycle());
+
+    EXPECT_EQ(
+        Run({"import", fresh, Path("table.csv"), "--units", "ft", "--date-order", "dmy", "--map", "Jumpmaster=Signer"}),
+        kCliOk)
+        << err.str();
+    CFiledBook filled;
+    ASSERT_TRUE(filled.file.Open(PathOf("fresh.vtz")));
+    EXPECT_EQ(filled.GetJumps().size(), 2u);
+
+    // A book that is there is never replaced; names and arguments that are no book are usage errors.
+    const std::uintmax_t size = std::filesystem::file_size(folder / "fresh.vtz");
+    EXPECT_EQ(Run({"new", fresh}), kCliRefused);
+    EXPECT_NE(err.str().find("already exists; nothing was changed"), std::string::npos) << err.str();
+    EXPECT_EQ(std::filesystem::file_size(folder / "fresh.vtz"), size);
+    EXPECT_EQ(Run({"new", Path("book.vtz")}), kCliRefused);
+    EXPECT_EQ(JumpsOnDisk(), 2u);
+    for (const std::vector<std::string>& line : {std::vector<std::string>{"new"},
+                                                 {"new", Path("jumps")},
+                                                 {"new", Path("a.vtz"), Path("b.vtz")},
+                                                 {"new", "--force"}}) {
+        EXPECT_EQ(Run(line), kCliUsage) << line.size();
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "jumps"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "a.vtz"));
+}
+
 // Another program with the book open: the lock holder holds its lock until its input closes.
 class LockHolder
 {
@@ -405,6 +456,19 @@ TEST_F(ExchangeCli, ABookIsRefusedWhileAProgramThatOpenedItAnywayStillHasIt)
     second.file.New();
     EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliOk) << err.str();
     EXPECT_EQ(JumpsOnDisk(), 3u);
+}
+
+TEST_F(ExchangeCli, ALockOfAnotherHostSaysHowToGoOn)
+{
+    testfiles::WriteBytes(folder / "table.csv", "Number,Date,Place\r\n7,2026-04-12,Eloy\r\n");
+    testfiles::WriteBytes(folder / ".book.vtz.lock", "4711\nother-laptop\n1223456789\n");
+    EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliRefused);
+    EXPECT_NE(err.str().find("The lock was written on other-laptop. If the log book is no longer open there, remove "
+                             "the lock file " +
+                             Path(".book.vtz.lock") + "."),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(JumpsOnDisk(), 2u);
 }
 
 TEST_F(ExchangeCli, TwoImportsAtOnceNeverLoseAJump)
@@ -508,6 +572,46 @@ TEST_F(ExchangeCli, TwoImportsAtOnceNeverLoseAJump)
             // A lock that cannot be taken is a refusal, never a save without one.
             EXPECT_EQ(added, 0);
         }
+    }
+}
+
+TEST_F(ExchangeCli, ControlCharactersAreShownEscapedAndTheTableKeepsThem)
+{
+    // An ESC that would clear the screen, a carriage return, a C1 control (CSI) and a DEL.
+    CFiledBook texts;
+    AddJump(texts, 1, {.date = kDay, .exit = 4000, .open = 1000, .place = u"Eloy\x1B[2J\r\u009B\x7F"});
+    const std::string name = Path("texts\x1B[2J.vtz");
+    ASSERT_TRUE(texts.file.SaveAs(platform::Utf8ToUtf16(name)));
+    const std::string shownName = Path("texts\\u001B[2J.vtz");
+    // A recording whose name holds an ESC.
+    std::filesystem::copy_file(std::string(VENTARI_TRACK_FIXTURES) + "/base.csv", folder / "rec\x1B[2J.csv");
+    testfiles::WriteBytes(folder / "table.csv", "Number,Date,Place\r\n7,2026-04-12,Klatovy\r\n");
+    // A lock of another host, whose name would clear the screen.
+    testfiles::WriteBytes(folder / ".book.vtz.lock", "1\nfar\x1B[2Jaway\n1700000000\n");
+
+    EXPECT_EQ(Run({"export", name, "--csv", "-", "--units", "m"}), kCliOk);
+    EXPECT_EQ(out.str(), ExportCsv(texts, MetricPreferences(0), {}));
+    EXPECT_NE(out.str().find("Eloy\x1B[2J\r\xC2\x9B\x7F"), std::string::npos) << "data stays as it is";
+
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string shown; // in standard output or error
+        std::string raw;   // never there
+    } cases[] = {
+        {{"export", name, "--csv", Path("out\x1B[2J.csv")}, "to " + Path("out\\u001B[2J.csv"), "\x1B"},
+        {{"export", Path("book.vtz"), "--csv", name}, shownName + " is a log book", "\x1B"},
+        {{"info", Path("no\rsuch.vtz")}, "no\\u000Dsuch.vtz", "\r"},
+        {{"import", name, Path("rec\x1B[2J.csv"), "--dry-run"}, "(" + Path("rec\\u001B[2J.csv") + ")", "\x1B"},
+        {{"import", Path("book.vtz"), Path("table.csv")}, "far\\u001B[2Jaway", "\x1B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        Run(c.args);
+        const std::string shown = out.str() + err.str();
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+        EXPECT_EQ(shown.find(c.raw), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("\xC2\x9B"), std::string::npos) << shown;
     }
 }
 

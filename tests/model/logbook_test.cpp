@@ -495,6 +495,7 @@ TEST_F(LogbookFiles, ADamagedFileOffersItsBackupWhichReplacesItOnlyWhenSaved)
     ASSERT_TRUE(result.backup.has_value());
     EXPECT_EQ(result.backup->path, PathOf("Jumps.bak"));
     EXPECT_EQ(result.backup->modified, fileio::IdentityOf((folder / "Jumps.bak").string()).modifiedSeconds);
+    EXPECT_EQ(result.backup->jumps, 5u);
 
     ASSERT_TRUE(reader.file.OpenBackup(PathOf("Jumps.vtz")));
     EXPECT_EQ(reader.GetJumps().size(), 5u);
@@ -503,6 +504,14 @@ TEST_F(LogbookFiles, ADamagedFileOffersItsBackupWhichReplacesItOnlyWhenSaved)
     // It differs from the file on disk, which nothing has touched.
     EXPECT_TRUE(reader.IsModified());
     EXPECT_EQ(ReadBytes(folder / "Jumps.vtz"), damaged);
+
+    // Nothing is saved over the damaged file before the jumper decides what becomes of it.
+    const FileResult asked = reader.file.Save();
+    EXPECT_EQ(asked.problem, FileProblem::DamagedOnDisk);
+    EXPECT_EQ(asked.aside, PathOf("Jumps.damaged-2008-10-05.vtz"));
+    EXPECT_EQ(ReadBytes(folder / "Jumps.vtz"), damaged);
+    EXPECT_TRUE(reader.IsModified());
+    EXPECT_TRUE(reader.file.IsFromBackup());
 
     // The first save replaces the damaged file (here the jumper let it go) and keeps the good
     // backup as it is.
@@ -517,6 +526,33 @@ TEST_F(LogbookFiles, ADamagedFileOffersItsBackupWhichReplacesItOnlyWhenSaved)
     testfiles::ChangeBook(reader);
     ASSERT_TRUE(reader.file.Save());
     EXPECT_EQ(ReadBytes(folder / "Jumps.bak"), saved);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Jumps.bak", "Jumps.vtz"}));
+}
+
+TEST_F(LogbookFiles, ADamagedFileKeptBesideTheBookIsNeverOverwritten)
+{
+    CFiledBook book;
+    ASSERT_TRUE(book.file.Open(Fixture("reading-rules.vtl")));
+    ASSERT_TRUE(book.file.SaveAs(PathOf("Jumps.vtz")));
+    testfiles::ChangeBook(book);
+    ASSERT_TRUE(book.file.Save());
+    const std::string good = ReadBytes(folder / "Jumps.bak");
+    // Twice on one day: the second damaged file gets a name of its own.
+    for (const char* aside : {"Jumps.damaged-2008-10-05.vtz", "Jumps.damaged-2008-10-05-2.vtz"}) {
+        SCOPED_TRACE(aside);
+        const std::string packed = ReadBytes(folder / "Jumps.vtz");
+        WriteBytes(folder / "Jumps.vtz", packed.substr(0, packed.size() / 2));
+        const std::string damaged = ReadBytes(folder / "Jumps.vtz");
+        CFiledBook reader;
+        ASSERT_TRUE(reader.file.OpenBackup(PathOf("Jumps.vtz")));
+        ASSERT_TRUE(reader.file.Save({.damaged = DamagedFile::Keep}));
+        EXPECT_FALSE(reader.file.IsFromBackup());
+        EXPECT_EQ(ReadBytes(folder / aside), damaged);
+        EXPECT_EQ(ReadBytes(folder / "Jumps.bak"), good);
+        CFiledBook again;
+        ASSERT_TRUE(again.file.Open(PathOf("Jumps.vtz")));
+        EXPECT_EQ(again.GetJumps().size(), reader.GetJumps().size());
+    }
 }
 
 TEST_F(LogbookFiles, OnlyADamagedFileWithABackupThatOpensGetsTheOffer)

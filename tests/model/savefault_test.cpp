@@ -11,6 +11,7 @@
 #include "platform/core/textconv.h"
 #include "testfiles.h"
 #include "xml/fileio.h"
+#include "xml/gzipmember.h"
 #include "xml/parallelgzipsink.h"
 #include "xml/savefile.h"
 #include "xml/xmlsink.h"
@@ -138,7 +139,8 @@ GeneratorOptions SmallBook()
 GeneratorOptions LargeBook()
 {
     GeneratorOptions options;
-    options.jumps = 1000 / kBookScale;
+    // At least a few of the gzip sink's pieces.
+    options.jumps = std::max(1000 / kBookScale, 400);
     options.seed = 1980;
     return options;
 }
@@ -175,7 +177,7 @@ protected:
 
     // The size of a complete save at the cut's level, learnt from a save into another folder;
     // afterwards the book is back at its file with the same change as Prepare made.
-    std::size_t CompleteSize(CFaultyLogbook& book, Cut level, const fs::path& at)
+    std::size_t CompleteSize(CFaultyLogbook& book, Cut level, const fs::path& at, std::string* written = nullptr)
     {
         const fs::path probe = folder / "probe";
         fs::create_directory(probe);
@@ -183,6 +185,9 @@ protected:
         book.limit = std::string::npos;
         EXPECT_TRUE(book.file.SaveAs(Utf8ToUtf16((probe / at.filename()).string())));
         const std::size_t size = book.taken;
+        if (written != nullptr) {
+            *written = ReadBytes(probe / at.filename());
+        }
         fs::remove_all(probe);
         EXPECT_TRUE(book.file.Open(Utf8ToUtf16(at.string())));
         const CJump* first = book.GetAt(0);
@@ -275,13 +280,30 @@ TEST_F(SaveFaults, SampledCutsOfALargeBookKeepTheOldFile)
         const fs::path at = folder / c.name / c.file;
         CFaultyLogbook book;
         const std::string old = Prepare(book, LargeBook(), at);
-        const std::size_t size = CompleteSize(book, c.level, at);
-        ASSERT_GT(size, CParallelGzipSink::kBlockSize);
+        std::string written;
+        const std::size_t size = CompleteSize(book, c.level, at, &written);
 
-        // The edges of the stream and of the compressor's blocks, and random places between.
+        // The edges of the stream and of the compressor's pieces (in the file: its gzip members),
+        // and random places between.
+        std::vector<std::size_t> edges;
+        if (c.level == Cut::File && at.extension() == ".vtz") {
+            for (std::size_t end = 0; end < written.size();) {
+                const std::uint32_t member = gzipmember::ReadMemberSize(
+                    reinterpret_cast<const unsigned char*>(written.data()) + end, written.size() - end);
+                ASSERT_NE(member, 0u);
+                end += member;
+                edges.push_back(end);
+            }
+            edges.pop_back();
+        } else {
+            for (std::size_t end = CParallelGzipSink::kBlockSize; end < size; end += CParallelGzipSink::kBlockSize) {
+                edges.push_back(end);
+            }
+        }
+        ASSERT_FALSE(edges.empty()) << "the book fits one piece";
         std::vector<std::size_t> limits = {0, 1, 10, size - 9, size - 1};
-        for (const std::size_t block : {CParallelGzipSink::kBlockSize, 3 * CParallelGzipSink::kBlockSize}) {
-            limits.insert(limits.end(), {block - 1, block, block + 1});
+        for (std::size_t i = 0; i < edges.size() && i < 3; ++i) {
+            limits.insert(limits.end(), {edges[i] - 1, edges[i], edges[i] + 1});
         }
         std::mt19937 random(42);
         for (int i = 0; i < 6; ++i) {
@@ -602,17 +624,26 @@ void FillAllBut(const fs::path& filler, std::size_t free)
     ::close(fd);
 }
 
-TEST_F(SaveFaults, AFullDiskKeepsTheOldFile)
+// Runs body in a child process with a small memory file system of its own mounted at folder/disk;
+// its report, or "skip" with the reason when no such mount can be had.
+std::string OnSmallDisk(const fs::path& folder, const std::function<std::string(const fs::path& disk)>& body)
 {
     const fs::path disk = folder / "disk";
     fs::create_directory(disk);
-    // The mount exists only in the child: it runs the saves with more and more room left on the
-    // disk and reports each outcome, until one save fits.
-    const std::string lines = InChild([this, &disk] {
+    return InChild([&disk, &body] {
         std::string reason;
         if (!MountSmallFileSystem(disk, reason)) {
             return "skip " + reason;
         }
+        return body(disk);
+    });
+}
+
+TEST_F(SaveFaults, AFullDiskKeepsTheOldFile)
+{
+    // The mount exists only in the child: it runs the saves with more and more room left on the
+    // disk and reports each outcome, until one save fits.
+    const std::string lines = OnSmallDisk(folder, [this](const fs::path& disk) {
         const fs::path at = disk / "Jumps.vtz";
         GeneratorOptions options = SmallBook();
         options.jumps = 40;
@@ -657,6 +688,146 @@ TEST_F(SaveFaults, AFullDiskKeepsTheOldFile)
     // The disk was full for some saves and had room for the last one.
     EXPECT_GT(failed, 0) << lines;
     EXPECT_NE(saved, "never") << lines;
+}
+
+// --- the backup ----------------------------------------------------------------------------------------
+
+TEST_F(SaveFaults, ABackupThatCannotBeMadeStopsTheSaveAndSaysWhy)
+{
+    struct Case
+    {
+        const char* what;
+        void (*make)(const fs::path& at);
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }},
+        {"a pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(target);
+        CFiledBook book;
+        const std::string old = Prepare(book, SmallBook(), target);
+        c.make(backup);
+        const FileResult result = book.file.Save();
+        EXPECT_EQ(result.problem, FileProblem::BackupFailed);
+        // About the backup, not the book.
+        EXPECT_EQ(result.message, u"The backup copy " + Utf8ToUtf16(backup.string()) +
+                                      u" could not be made, so the log book was not replaced. It is a folder, a "
+                                      u"device or a pipe, not a file.");
+        EXPECT_EQ(ReadBytes(target), old);
+        EXPECT_TRUE(book.IsModified());
+        EXPECT_EQ(Entries(folder), (std::vector<std::string>{"Jumps.bak", "Jumps.vtz"}));
+        fs::remove(backup);
+    }
+}
+
+TEST_F(SaveFaults, AFullOrReadOnlyDiskStopsTheSaveAndSaysWhy)
+{
+    const std::string lines = OnSmallDisk(folder, [this](const fs::path& disk) {
+        const fs::path at = disk / "Jumps.vtz";
+        const fs::path bak = disk / "Jumps.bak";
+        // An old file much larger than the new one: there is room for the new book but not for the
+        // copy of the old one.
+        GeneratorOptions options = SmallBook();
+        options.jumps = 40;
+        CFiledBook book;
+        const std::string old = Prepare(book, options, at);
+        while (book.GetJumps().size() > 2) {
+            const CJump* jump = book.GetAt(0);
+            book.RemoveJump(jump);
+        }
+        const std::string earlier = "the earlier backup";
+        std::string out = "old " + std::to_string(old.size()) + "\n";
+        for (std::size_t free = 0; free <= old.size() + 8192; free += 1024) {
+            WriteBytes(bak, earlier);
+            FillAllBut(disk / "filler", free);
+            const FileResult result = book.file.Save();
+            fs::remove(disk / "filler");
+            if (result) {
+                out += "saved " + std::to_string(free) + (ReadBytes(bak) == old ? " whole\n" : " without-backup\n");
+                break;
+            }
+            const bool kept = ReadBytes(at) == old && ReadBytes(bak) == earlier && book.IsModified();
+            out += "failed " + std::to_string(free) + " " + std::to_string(static_cast<int>(result.problem)) +
+                   (kept ? " kept " : " changed ") + platform::Utf16ToUtf8(result.message) + "\n";
+        }
+        // A lock file made for a save that cannot be made does not stay behind.
+        FillAllBut(disk / "filler", 0);
+        const FileResult refused = book.file.SaveAs(Utf8ToUtf16((disk / "New.vtz").string()), {.lock = true});
+        fs::remove(disk / "filler");
+        out += std::string("newlock ") + (refused ? "saved" : "refused") +
+               (fs::exists(disk / ".New.vtz.lock") ? " left\n" : " gone\n");
+        // A medium that became read-only.
+        testfiles::ChangeBook(book);
+        if (::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            return out + "readonly skipped\n";
+        }
+        const FileResult result = book.file.Save();
+        out += "readonly " + std::string(ReadBytes(at) == old || !result ? "kept " : "changed ") +
+               platform::Utf16ToUtf8(result.message) + "\n";
+        return out;
+    });
+    if (lines.rfind("skip ", 0) == 0) {
+        GTEST_SKIP() << lines << "; the failing sinks cover a full disk";
+    }
+    std::istringstream in(lines);
+    int inBand = 0;
+    bool saved = false;
+    for (std::string word, rest; in >> word && std::getline(in, rest);) {
+        if (word == "failed") {
+            EXPECT_NE(rest.find(" kept "), std::string::npos) << rest;
+            EXPECT_NE(rest.find("There is not enough space on the disk."), std::string::npos) << rest;
+            if (rest.find("backup copy") != std::string::npos) {
+                ++inBand;
+            }
+        } else if (word == "saved") {
+            saved = true;
+            EXPECT_NE(rest.find(" whole"), std::string::npos) << rest;
+        } else if (word == "newlock") {
+            EXPECT_EQ(rest, " refused gone");
+        } else if (word == "readonly") {
+            EXPECT_EQ(rest, " kept The medium is read-only.");
+        }
+    }
+    std::printf("[ full disk] %d saves stopped for want of room for the backup, old file and earlier backup kept\n",
+                inBand);
+    // Some saves had room for the new file but not for the backup, and one had room for both.
+    EXPECT_GT(inBand, 0) << lines;
+    EXPECT_TRUE(saved) << lines;
+    EXPECT_NE(lines.find("\nnewlock "), std::string::npos) << lines;
+    EXPECT_NE(lines.find("\nreadonly "), std::string::npos) << lines;
+}
+
+// --- owner, group and mode -------------------------------------------------------------------------------
+
+TEST_F(SaveFaults, ASaveKeepsTheOwnerGroupAndModeOfTheBookAndItsBackup)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    constexpr uid_t kNobody = 65534;
+    const gid_t group = ::getgrnam("nogroup") != nullptr ? ::getgrnam("nogroup")->gr_gid : kNobody;
+    CFiledBook book;
+    Prepare(book, SmallBook(), target);
+    WriteBytes(backup, "older");
+    for (const fs::path& path : {target, backup}) {
+        ASSERT_EQ(::chown(path.c_str(), kNobody, group), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    }
+    ASSERT_TRUE(book.file.Save());
+    testfiles::ChangeBook(book);
+    ASSERT_TRUE(book.file.Save()); // the backup is now a copy made by this process
+    for (const fs::path& path : {target, backup}) {
+        SCOPED_TRACE(path.filename().string());
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kNobody);
+        EXPECT_EQ(st.st_gid, group);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+    }
 }
 
 // --- killed in the middle -----------------------------------------------------------------------------

@@ -1,3 +1,5 @@
+#include "exchange/csvexport.h"
+#include "exchange/csvimport.h"
 #include "model/logbook.h"
 #include "filedbook.h"
 #include "model/preferences.h"
@@ -146,7 +148,8 @@ TEST_F(TrackImport, OffsetIsTheOneInForceAtTheExit)
     const CTrackAnalysis summer = Analyse("hop-and-pop.csv");
     const CTrackAnalysis winter = Analyse("hop-and-pop.csv", -160 * kDayMs);
     CFiledBook book;
-    const std::vector<const CImportRow*> rows = Added(Plan(book, {summer, winter}));
+    const CImportPlan plan = Plan(book, {summer, winter});
+    const std::vector<const CImportRow*> rows = Added(plan);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->GetDateTime().GetOffset(), 60); // January comes first
     EXPECT_EQ(rows[1]->GetDateTime().GetOffset(), 120);
@@ -323,6 +326,64 @@ TEST_F(TrackImport, AddedJumpsSurviveSaveAndOpen)
 
 namespace
 {
+
+TEST_F(TrackImport, ACardImportedAgainIntoABookRestoredFromATableAddsNothing)
+{
+    CLogbook book;
+    AddEarlierJump(book);
+    const std::vector<CTrackAnalysis> card = {Analyse("climb-after-apex.csv"), Analyse("hop-and-pop.csv"),
+                                              Analyse("canopy-swoop.csv")};
+    CImportPlan first = Plan(book, card);
+    ASSERT_EQ(ApplyImportPlan(book, first), 3u);
+
+    // Out to a table and back into a new book, in feet: the table keeps the minute of each exit and
+    // its altitude to a foot.
+    CPreferences imperial;
+    imperial.Set(CPreferences::Imperial, 0, 0);
+    CCsvImport table;
+    std::u16string message;
+    ASSERT_TRUE(table.Read(ExportCsv(book, imperial, {}), message)) << platform::Utf16ToUtf8(message);
+    CLogbook restored;
+    CsvImportReview review = table.Review(restored, {});
+    ASSERT_EQ(ApplyImportPlan(restored, review.plan), 4u);
+    ASSERT_EQ(restored.GetJumps()[1]->GetDateTime().GetValue().GetSecond(), 0);
+    ASSERT_EQ(restored.GetJumps()[1]->GetDateTime().GetValue().GetMinute(),
+              book.GetJumps()[1]->GetDateTime().GetValue().GetMinute());
+
+    const CImportPlan again = Plan(restored, card);
+    EXPECT_EQ(again.CountToAdd(), 0u);
+    ASSERT_EQ(Others(again).size(), 3u);
+    EXPECT_EQ(Reason(Others(again)[0]), "already in the log book as jump 42");
+    EXPECT_EQ(Others(again)[0]->skip, ImportSkip::SameJump);
+    EXPECT_EQ(Reason(Others(again)[2]), "already in the log book as jump 44");
+}
+
+TEST_F(TrackImport, AJumpKeptToTheMinuteIsTheSameOnItsMinuteWithin30Metres)
+{
+    const CTrackAnalysis analysis = Analyse("hop-and-pop.csv");
+    const CImportRow exit = Plan(CLogbook(), {analysis}).rows.at(0);
+    const COleDateTime at = exit.GetDateTime().GetValue();
+    ASSERT_GE(at.GetSecond(), 3) << "the fixture's exit is not at the start of its minute";
+    struct Case
+    {
+        int minutes; // the typed time's minute after the exit's
+        int metres;  // the typed exit above the recorded one
+        bool withTime;
+        bool same;
+    };
+    for (const Case c :
+         {Case{0, 0, true, true}, Case{0, 30, true, true}, Case{0, -30, true, true}, Case{0, 31, true, false},
+          Case{1, 0, true, false}, Case{-1, 0, true, false}, Case{0, 0, false, false}}) {
+        CLogbook book;
+        const COleDateTime time(1899, 12, 30, at.GetHour(), at.GetMinute() + c.minutes, 0);
+        CDateTimeTz date(exit.values.date, c.withTime ? &time : nullptr);
+        date.Set(date.GetValue(), exit.utcOffset);
+        auto typed = std::make_unique<CJump>(7, date, COleDateTime(2024, 1, 1, 0, 0, 0));
+        typed->GetFallrate().SetExit(exit.values.exit + c.metres);
+        book.AddJump(std::move(typed));
+        EXPECT_EQ(Plan(book, {analysis}).CountToAdd() == 0, c.same) << c.minutes << " min, " << c.metres << " m";
+    }
+}
 
 TEST_F(TrackImport, NoNumberPastTheEditorsLargestIsGiven)
 {
