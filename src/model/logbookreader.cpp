@@ -7,6 +7,7 @@
 #include "xml/xmlsource.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <unistd.h>
 
@@ -107,13 +108,14 @@ private:
     bool m_found = false;
 };
 
-// The document on its way to the parser. The progress is told how far the file is read (the
-// inflater reads through a copy of the descriptor, which shares its position) and may stop it.
+// The document on its way to the parser. The progress is told how far the file is read and may
+// stop it.
 class CWatchedSource final : public IXmlSource
 {
 public:
-    CWatchedSource(IXmlSource& inner, const ReadProgress& progress, int fd, std::uint64_t total)
-        : m_inner(inner), m_progress(progress), m_fd(fd), m_total(total)
+    CWatchedSource(IXmlSource& inner, const ReadProgress& progress, std::function<std::uint64_t()> reached,
+                   std::uint64_t total)
+        : m_inner(inner), m_progress(progress), m_reached(std::move(reached)), m_total(total)
     {}
 
     std::ptrdiff_t Read(char* buffer, std::size_t size) override { return Counted(m_inner.Read(buffer, size)); }
@@ -123,6 +125,8 @@ public:
     }
     XmlSourceError GetError() const override { return m_stopped ? XmlSourceError::ReadFailed : m_inner.GetError(); }
     int GetSystemError() const override { return m_stopped ? 0 : m_inner.GetSystemError(); }
+    std::uint64_t GetErrorOffset() const override { return m_inner.GetErrorOffset(); }
+    bool ReadsAhead() const override { return m_inner.ReadsAhead(); }
 
     bool IsStopped() const { return m_stopped; }
 
@@ -132,9 +136,7 @@ private:
         if (m_stopped) {
             return -1;
         }
-        const off_t at = ::lseek(m_fd, 0, SEEK_CUR);
-        const std::uint64_t read = at > 0 ? static_cast<std::uint64_t>(at) : 0;
-        if (!m_progress(std::min(read, m_total), m_total)) {
+        if (!m_progress(std::min(m_reached(), m_total), m_total)) {
             m_stopped = true;
             return -1;
         }
@@ -143,7 +145,7 @@ private:
 
     IXmlSource& m_inner;
     const ReadProgress& m_progress;
-    int m_fd;
+    std::function<std::uint64_t()> m_reached;
     std::uint64_t m_total;
     bool m_stopped = false;
 };
@@ -185,7 +187,16 @@ FileResult ReadLogbookFile(const std::u16string& path, const std::string& file, 
     CReadAheadSource input(gzip ? static_cast<IXmlSource&>(*unpacked) : source);
     std::optional<CWatchedSource> watched;
     if (progress != nullptr && *progress) {
-        watched.emplace(input, *progress, source.GetDescriptor(),
+        // A plain file is read straight through its descriptor, whose position says how far.
+        const int fd = source.GetDescriptor();
+        std::function<std::uint64_t()> reached = [fd] {
+            const off_t at = ::lseek(fd, 0, SEEK_CUR);
+            return at > 0 ? static_cast<std::uint64_t>(at) : std::uint64_t{0};
+        };
+        if (unpacked) {
+            reached = [&unpacked] { return unpacked->GetFileOffset(); };
+        }
+        watched.emplace(input, *progress, std::move(reached),
                         static_cast<std::uint64_t>(std::max<std::int64_t>(source.GetIdentity().size, 0)));
     }
     const bool parsed = watched ? parser.Parse(*watched) : parser.Parse(input);
