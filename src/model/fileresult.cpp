@@ -34,6 +34,8 @@ unsigned ProblemMessage(FileProblem problem)
         return strings::FileTooLarge;
     case FileProblem::NoMemory:
         return strings::OutOfMemory;
+    case FileProblem::Cancelled:
+        return 0;
     case FileProblem::NotALogbook:
         return strings::InvalidFile;
     case FileProblem::UnsupportedVersion:

@@ -279,6 +279,8 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::ExportNotAllowed, u"you are not allowed to write there"},
         {strings::ExportNoFolder, u"the folder does not exist"},
         {strings::ExportStandardOutput, u"The table could not be written to standard output."},
+        {strings::OpenCaption, u"Open"},
+        {strings::OpenReading, u"%1 of %2 KB read"},
         {strings::ExportJumpCount, u"%1 jumps"},
         {strings::ExportOneJump, u"One jump"},
         {strings::ExportJumpsOnPages, u"%1 jumps on %2 pages"},

@@ -264,6 +264,8 @@ enum Id : unsigned
     ExportNotAllowed = 8535,
     ExportNoFolder = 8536,
     ExportStandardOutput = 8537,
+    OpenCaption = 8690,
+    OpenReading = 8691,
 
     // Why a row of an import is not added
     ImportInBookAs = 8640,
