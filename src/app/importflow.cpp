@@ -60,7 +60,7 @@ bool RunImport(CMainFrame& frame, const std::vector<std::filesystem::path>& path
     const auto say = [](const std::u16string& text) {
         platform::MessageBox().Show(text, platform::MessageIcon::Information, platform::MessageButtons::Ok);
     };
-    if (!frame.GetLogbook().HasPath()) {
+    if (!frame.GetBookFile().HasPath()) {
         say(LoadString(strings::ImportNoBook));
         return false;
     }

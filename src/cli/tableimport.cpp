@@ -95,7 +95,7 @@ std::vector<std::string> KeptColumns(const CsvImportReview& review)
 
 std::string DateText(const CImportRow& row)
 {
-    const COleDateTime value = row.GetDateTime().GetValue();
+    const COleDateTime value = row.GetDateTime().GetValue(); // the row makes its date anew
     char text[32];
     if (row.values.timeOfDay) {
         std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", value.GetYear(), value.GetMonth(), value.GetDay(),
@@ -206,9 +206,10 @@ bool TakeTableOption(const std::vector<std::string>& args, std::size_t& i, CTabl
     return true;
 }
 
-int ImportTable(const std::string& bookPath, CLogbook& book, const std::filesystem::path& table,
+int ImportTable(const std::string& bookPath, CBookFile& bookFile, const std::filesystem::path& table,
                 const CTableImportOptions& options, bool dryRun, CCliIo& io)
 {
+    CLogbook& book = bookFile.GetBook();
     const std::string name = table.string();
     const auto refuse = [&](const std::u16string& reason) {
         io.err << "ventari-cli: " << name << ": " << Utf16ToUtf8(reason) << "\n";
@@ -258,5 +259,5 @@ int ImportTable(const std::string& bookPath, CLogbook& book, const std::filesyst
         return none && review.plan.Count(ImportRowState::Refused) > 0 ? kCliRefused : kCliOk;
     }
     ApplyImportPlan(book, review.plan);
-    return SaveCliBook(book, bookPath, io) ? kCliOk : kCliRefused;
+    return SaveCliBook(bookFile, bookPath, io) ? kCliOk : kCliRefused;
 }

@@ -55,6 +55,24 @@ enum Id : unsigned
     AnotherProgram = 4121,
     LogbookFiles = 4122,
     AllFiles = 4123,
+    LockUnavailable = 4150,
+    OpenReadOnlyQuestion = 4151,
+    NoSpaceLeft = 4152,
+    MediumReadOnly = 4153,
+    DiskError = 4154,
+    NameTooLong = 4155,
+    IsALink = 4156,
+    IsNotAFile = 4157,
+    FolderMissing = 4158,
+    BackupNotMade = 4159,
+    OpenBackupCopyOne = 4160,
+    KeepDamagedQuestion = 4161,
+    KeepDamaged = 4162,
+    DiscardDamaged = 4163,
+    DamagedNotKept = 4164,
+    LockOfOtherHost = 4165,
+    LockOfOtherHostCli = 4166,
+    LockUnavailableSave = 4167,
 
     // Alarms and questions
     MembershipExpires = 5005,
@@ -183,8 +201,8 @@ enum Id : unsigned
     CsvColumnTaken = 8447,
 
     // Finding jumps in the list
-    FindPlaceholder = 8600,
-    FindCount = 8601,
+    FindPlaceholder = 8480,
+    FindCount = 8481,
 
     // Printed log pages
     PageDate = 8460,

@@ -584,7 +584,7 @@ TEST_F(CsvImport, AnExportReadBackGivesTheSameJumps)
             ExpectSameJump(*original.GetJumps()[i], *book.GetJumps()[i], book.GetSettings());
         }
         EXPECT_EQ(book.GetTotalFreefallTime(), original.GetTotalFreefallTime());
-        EXPECT_EQ(book.GetTotalFreefallDistance(false), original.GetTotalFreefallDistance(false));
+        EXPECT_EQ(book.GetTotalFreefallDistance(), original.GetTotalFreefallDistance());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "exchange/csvexport.h"
 #include "exchange/csvimport.h"
 #include "model/logbook.h"
+#include "filedbook.h"
 #include "model/preferences.h"
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
@@ -87,7 +88,7 @@ TEST_F(TrackImport, BuildsAnImportJumpFromTheRecording)
     const CTrackAnalysis analysis = Analyse("climb-after-apex.csv"); // 2024-06-15, from 10:00:00 UTC
     ASSERT_TRUE(analysis.HasJump());
     const CJumpDetection& d = analysis.detection;
-    CLogbook book;
+    CFiledBook book;
     CImportPlan plan = Plan(book, {analysis});
     ASSERT_EQ(plan.rows.size(), 1u);
     ASSERT_TRUE(plan.rows[0].IsToAdd());
@@ -146,7 +147,7 @@ TEST_F(TrackImport, OffsetIsTheOneInForceAtTheExit)
     // The same recording moved to January: winter time, whatever the season of the import.
     const CTrackAnalysis summer = Analyse("hop-and-pop.csv");
     const CTrackAnalysis winter = Analyse("hop-and-pop.csv", -160 * kDayMs);
-    CLogbook book;
+    CFiledBook book;
     const CImportPlan plan = Plan(book, {summer, winter});
     const std::vector<const CImportRow*> rows = Added(plan);
     ASSERT_EQ(rows.size(), 2u);
@@ -160,7 +161,7 @@ TEST_F(TrackImport, ExitNearMidnightFallsOnTheLocalDay)
 {
     // 22:02 UTC on 15 June is 00:02 on 16 June in Central European summer time.
     const CTrackAnalysis late = Analyse("climb-after-apex.csv", 12 * 3600 * 1000);
-    CLogbook book;
+    CFiledBook book;
     const CImportPlan plan = Plan(book, {late});
     ASSERT_EQ(plan.CountToAdd(), 1u);
     const COleDateTime local = plan.rows[0].GetDateTime().GetValue();
@@ -170,7 +171,7 @@ TEST_F(TrackImport, ExitNearMidnightFallsOnTheLocalDay)
 
 TEST_F(TrackImport, NumbersFollowTheExitsAfterTheLastJump)
 {
-    CLogbook book;
+    CFiledBook book;
     AddEarlierJump(book);
     const std::vector<CTrackAnalysis> analyses = {Analyse("headwind-canopy.csv"), Analyse("warm-up.csv"),
                                                   Analyse("climb-after-apex.csv"), Analyse("base.csv")};
@@ -196,7 +197,7 @@ TEST_F(TrackImport, NumbersFollowTheExitsAfterTheLastJump)
 
 TEST_F(TrackImport, RecognisesARecordingAlreadyImported)
 {
-    CLogbook book;
+    CFiledBook book;
     AddEarlierJump(book);
     const CTrackAnalysis fs2 = Analyse("card/24-08-10/14-30-02/TRACK.CSV");
     const CTrackAnalysis fs1 = Analyse("climb-after-apex.csv");
@@ -238,7 +239,7 @@ TEST_F(TrackImport, SameExitWithinTwoSecondsIsTheSameJump)
         bool duplicate;
     };
     for (const Case c : {Case{0, true}, Case{2, true}, Case{-2, true}, Case{3, false}, Case{-30, false}}) {
-        CLogbook book;
+        CFiledBook book;
         // A jump typed in by hand at that time, in local summer time.
         const double days = static_cast<double>(exitSeconds + c.secondsApart + 7200) / 86400.0 + 25569.0;
         CDateTimeTz date;
@@ -264,7 +265,7 @@ TEST_F(TrackImport, EquipmentIsTheOnlyActiveRig)
         {{CEquipment(3, false)}, CEquipmentRef::Kind::None, 0},
     };
     for (const Case& c : cases) {
-        CLogbook book;
+        CFiledBook book;
         book.SetEquipments(false, 30, 365, c.rigs);
         CImportPlan plan = Plan(book, {analysis});
         ASSERT_EQ(ApplyImportPlan(book, plan), 1u);
@@ -277,7 +278,7 @@ TEST_F(TrackImport, RefusedFilesAreSkippedWithTheirReason)
 {
     const CTrackAnalysis binary = AnalyseTrackFile(Fixture("binary.csv"));
     EXPECT_FALSE(binary.read);
-    CLogbook book;
+    CFiledBook book;
     const CImportPlan plan = Plan(book, {binary, AnalyseTrackFile(folder / "missing.csv")});
     EXPECT_EQ(plan.CountToAdd(), 0u);
     ASSERT_EQ(plan.rows.size(), 2u);
@@ -288,7 +289,7 @@ TEST_F(TrackImport, RefusedFilesAreSkippedWithTheirReason)
 
 TEST_F(TrackImport, AddedJumpsSurviveSaveAndOpen)
 {
-    CLogbook book;
+    CFiledBook book;
     AddEarlierJump(book);
     CImportPlan plan = Plan(book, {Analyse("canopy-swoop.csv"), Analyse("base.csv")});
     const int before = book.GetTotalFreefallTime();
@@ -305,9 +306,9 @@ TEST_F(TrackImport, AddedJumpsSurviveSaveAndOpen)
     EXPECT_EQ(book.GetLastNumber(), 43);
 
     const std::u16string path = platform::Utf8ToUtf16((folder / "book.vtz").string());
-    ASSERT_TRUE(book.SaveAs(path));
-    CLogbook reopened;
-    ASSERT_TRUE(reopened.Open(path));
+    ASSERT_TRUE(book.file.SaveAs(path));
+    CFiledBook reopened;
+    ASSERT_TRUE(reopened.file.Open(path));
     ASSERT_EQ(reopened.GetJumps().size(), 3u);
     const CJump& swoop = *reopened.GetJumps()[1];
     EXPECT_EQ(swoop.GetFallrate().GetKind(), FallrateKind::Import);
@@ -386,7 +387,7 @@ TEST_F(TrackImport, AJumpKeptToTheMinuteIsTheSameOnItsMinuteWithin30Metres)
 
 TEST_F(TrackImport, NoNumberPastTheEditorsLargestIsGiven)
 {
-    CLogbook book;
+    CFiledBook book;
     AddEarlierJump(book, kMaxJumpNumber - 1);
     const CImportPlan plan = Plan(book, {Analyse("base.csv"), Analyse("hop-and-pop.csv")});
     const std::vector<const CImportRow*> rows = Added(plan);
