@@ -224,15 +224,12 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::CsvAskUnits, u"The file does not say whether its altitudes are in metres or in feet."},
         {strings::CsvAskDateOrder, u"The dates of the file read as day/month/year or as month/day/year, and none of "
                                    u"them tells which."},
-        {strings::CsvAskColumn, u"The column \"%1\" matches nothing of a log book: assign it or leave it out."},
         {strings::CsvDayFirstFound, u"Dates are read day first, as line %1 shows."},
         {strings::CsvMonthFirstFound, u"Dates are read month first, as line %1 shows."},
         {strings::CsvOneSignedUnsigned, u"One signed jump comes back unsigned: a table holds no signature ink. The "
                                         u"signer is named in its note."},
         {strings::CsvSignedUnsigned, u"%1 signed jumps come back unsigned: a table holds no signature ink. The signers "
                                      u"are named in their notes."},
-        {strings::CsvColumnTaken, u"The column \"%1\" names %2, which an earlier column is read as already: assign it "
-                                  u"or leave it out."},
 
         {strings::PageDate, u"Date"},
         {strings::PagePlace, u"Place / Aircraft"},
@@ -310,6 +307,8 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::ImportKeepInNote, u"Keep in the note"},
         {strings::ImportNotRecordingShort, u"not a recording"},
         {strings::ImportNoJumpShort, u"no jump"},
+        {strings::CsvTakenKeptInNote, u"The column \"%1\" names %2, which an earlier column is read as already: its "
+                                      u"values are kept in each jump's note as \"%1: value\"."},
         {strings::CsvKeptInNote, u"The column \"%1\" matches nothing of a log book: its values are kept in each "
                                  u"jump's note as \"%1: value\"."},
     };

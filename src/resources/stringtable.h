@@ -194,12 +194,10 @@ enum Id : unsigned
     CsvSignedNoName = 8431,
     CsvAskUnits = 8440,
     CsvAskDateOrder = 8441,
-    CsvAskColumn = 8442,
     CsvDayFirstFound = 8443,
     CsvMonthFirstFound = 8444,
     CsvOneSignedUnsigned = 8445,
     CsvSignedUnsigned = 8446,
-    CsvColumnTaken = 8447,
 
     // Finding jumps in the list
     FindPlaceholder = 8480,
@@ -280,6 +278,7 @@ enum Id : unsigned
     CsvKeptInNote = 8650,
     ImportNotRecordingShort = 8651,
     ImportNoJumpShort = 8652,
+    CsvTakenKeptInNote = 8653,
 };
 } // namespace strings
 

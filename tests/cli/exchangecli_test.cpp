@@ -239,26 +239,29 @@ TEST_F(ExchangeCli, ATableIsRecognisedAndRefusedWithEveryQuestionUnlessAnOptionA
 
 TEST_F(ExchangeCli, ColumnsThatMatchNothingAreKeptInTheNotesUnlessMappedOrLeftOut)
 {
-    testfiles::WriteBytes(folder / "other.csv", "Date/Time,Rig,Jumpmaster,Exit [m]\r\n"
-                                                "2026-07-12 10:30,Javelin,Tom,4000\r\n");
+    testfiles::WriteBytes(folder / "other.csv", "Date/Time,Rig,Jumpmaster,Exit [m],Canopy\r\n"
+                                                "2026-07-12 10:30,Javelin,Tom,4000,Sabre2\r\n");
     const std::string notice = Utf16ToUtf8(FormatString(strings::CsvKeptInNote, u"Jumpmaster")) +
                                " --map \"Jumpmaster=COLUMN\" reads it as a column, --map \"Jumpmaster=\" leaves "
                                "it out.\n";
+    // The canopy names the equipment, which the rig gives already.
+    const std::string taken = Utf16ToUtf8(FormatString(strings::CsvTakenKeptInNote, u"Canopy", u"Equipment"));
     const struct
     {
         std::vector<std::string> options;
         bool told;
         std::u16string note;
     } cases[] = {
-        {{}, true, u"Jumpmaster: Tom"},
-        {{"--map", "Jumpmaster="}, false, u""},
-        {{"--map", "Jumpmaster=Signer"}, false, FormatString(strings::CsvSignedBy, u"Tom")},
+        {{}, true, u"Jumpmaster: Tom\r\nCanopy: Sabre2"},
+        {{"--map", "Jumpmaster=", "--map", "Canopy="}, false, u""},
+        {{"--map", "Jumpmaster=Signer", "--map", "Canopy="}, false, FormatString(strings::CsvSignedBy, u"Tom")},
     };
     for (const auto& c : cases) {
         std::vector<std::string> line = {"import", Path("book.vtz"), Path("other.csv")};
         line.insert(line.end(), c.options.begin(), c.options.end());
         EXPECT_EQ(Run(line), kCliOk) << err.str();
         EXPECT_EQ(out.str().find(notice) != std::string::npos, c.told) << out.str();
+        EXPECT_EQ(out.str().find(taken) != std::string::npos, c.told) << out.str();
         CFiledBook reread;
         ASSERT_TRUE(reread.file.Open(PathOf("book.vtz")));
         ASSERT_EQ(reread.GetJumps().size(), 3u);
