@@ -14,6 +14,7 @@
 #include "app/mainview.h"
 #include "app/splashwnd.h"
 #include "benchsupport.h"
+#include "filedbook.h"
 #include "model/logbook.h"
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
@@ -90,10 +91,10 @@ const std::string& LogbookFile(int jumps)
     static std::map<int, std::string> files;
     std::string& file = files[jumps];
     if (file.empty()) {
-        CLogbook book;
+        CFiledBook book;
         GenerateBenchLogbook(book, jumps);
         const std::string path = (BenchFolder() / ("gui-" + std::to_string(jumps) + ".vtz")).string();
-        if (!book.SaveAs(platform::Utf8ToUtf16(path))) {
+        if (!book.file.SaveAs(platform::Utf8ToUtf16(path))) {
             std::fprintf(stderr, "could not write %s\n", path.c_str());
             std::exit(1);
         }
@@ -545,9 +546,9 @@ int RunStartupChild(const char* path)
 int RunOpenChild(const char* path)
 {
     platform::CFakePlatform fake;
-    CLogbook book;
+    CFiledBook book;
     const auto start = std::chrono::steady_clock::now();
-    const bool opened = book.Open(platform::Utf8ToUtf16(path)).Succeeded();
+    const bool opened = book.file.Open(platform::Utf8ToUtf16(path)).Succeeded();
     const double ms = MsSince(start);
     if (!opened) {
         return 1;

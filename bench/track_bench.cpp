@@ -3,7 +3,9 @@
 // the jumps of 1,000 recordings to a 10,000-jump log book against one save of the book.
 
 #include "benchsupport.h"
+#include "filedbook.h"
 #include "model/logbook.h"
+#include "model/preferences.h"
 #include "platform/core/textconv.h"
 #include "ratioreporter.h"
 #include "track/jumpdetector.h"
@@ -185,13 +187,14 @@ std::u16string BookPath(const char* name)
 void ImportSeason(benchmark::State& state)
 {
     const std::vector<CTrackAnalysis>& analyses = Season();
+    const CPreferences preferences;
     for (auto _ : state) {
         state.PauseTiming();
-        auto book = std::make_unique<CLogbook>();
+        auto book = std::make_unique<CFiledBook>();
         GenerateBenchLogbook(*book, 10000);
         state.ResumeTiming();
-        CTrackImportPlan plan = PlanTrackImport(*book, analyses);
-        if (ApplyTrackImport(*book, plan) != analyses.size()) {
+        CImportPlan plan = PlanTrackImport(*book, analyses, preferences);
+        if (ApplyImportPlan(*book, plan) != analyses.size()) {
             state.SkipWithError("import failed");
             break;
         }
@@ -204,12 +207,12 @@ void ImportSeason(benchmark::State& state)
 // One save of the same book with the jumps already in it.
 void SaveImportedBook(benchmark::State& state)
 {
-    CLogbook book;
+    CFiledBook book;
     GenerateBenchLogbook(book, 10000);
-    CTrackImportPlan plan = PlanTrackImport(book, Season());
-    ApplyTrackImport(book, plan);
+    CImportPlan plan = PlanTrackImport(book, Season(), CPreferences());
+    ApplyImportPlan(book, plan);
     for (auto _ : state) {
-        if (!book.SaveAs(BookPath("save.vtz"))) {
+        if (!book.file.SaveAs(BookPath("save.vtz"))) {
             state.SkipWithError("save failed");
             break;
         }

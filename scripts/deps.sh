@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config
-    zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev libpugixml-dev
+    zlib1g-dev libdeflate-dev libgtest-dev libgmock-dev libbenchmark-dev libexpat1-dev libpugixml-dev
     qt6-base-dev qt6-svg-dev libgl-dev libqt6printsupport6
     poppler-utils
     fonts-dejavu-core

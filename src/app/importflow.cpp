@@ -1,8 +1,10 @@
 #include "app/importflow.h"
 
-#include "app/dlgimport.h"
+#include "app/dlgtrackimport.h"
 #include "app/exchangecommands.h"
 #include "app/mainframe.h"
+#include "app/workerrun.h"
+#include "app/workerrun.h"
 #include "platform/core/services.h"
 #include "platform/core/textconv.h"
 #include "resources/stringtable.h"
@@ -32,6 +34,18 @@ std::vector<std::filesystem::path> LocalPaths(const QMimeData* data)
     return paths;
 }
 
+// The files under the paths, walked on a worker while the window waits: a card of many folders is
+// walked once, and the 8 KB of each file that tell its kind are read off the user interface thread.
+std::vector<CImportFile> CollectOffThread(const std::vector<std::filesystem::path>& paths)
+{
+    platform::CWaitCursor wait;
+    std::vector<CImportFile> files;
+    CWorkerRun worker;
+    worker.Start([&files, &paths] { files = CollectImportFiles(paths); });
+    worker.Wait();
+    return files;
+}
+
 } // namespace
 
 bool RunImport(CMainFrame& frame, const std::vector<std::filesystem::path>& paths)
@@ -42,12 +56,11 @@ bool RunImport(CMainFrame& frame, const std::vector<std::filesystem::path>& path
     const auto say = [](const std::u16string& text) {
         platform::MessageBox().Show(text, platform::MessageIcon::Information, platform::MessageButtons::Ok);
     };
-    if (!frame.GetLogbook().HasPath()) {
+    if (!frame.GetBookFile().HasPath()) {
         say(LoadString(strings::ImportNoBook));
         return false;
     }
-    // Only the first bytes of each file are read here; the review reads the recordings off this thread.
-    const std::vector<CImportFile> files = CollectImportFiles(paths);
+    std::vector<CImportFile> files = CollectOffThread(paths);
     switch (ChooseImportRoute(files)) {
     case ImportRoute::Table:
         return ImportTableFile(frame, platform::Utf8ToUtf16(files.front().path.string()));
@@ -60,7 +73,7 @@ bool RunImport(CMainFrame& frame, const std::vector<std::filesystem::path>& path
     case ImportRoute::Tracks:
         break;
     }
-    CDlgImport dialog(nullptr, frame.GetLogbook(), frame.GetPreferences(), paths);
+    CDlgTrackImport dialog(nullptr, frame.GetLogbook(), frame.GetPreferences(), std::move(files));
     return dialog.RunModal() == platform::IDOK && dialog.GetAdded() > 0;
 }
 

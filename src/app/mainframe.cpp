@@ -38,7 +38,7 @@ std::u16string AlarmText(const CDateAlarm& alarm)
 }
 } // namespace
 
-CMainFrame::CMainFrame() : m_logbook(&m_preferences), m_files(m_logbook), m_view(*this)
+CMainFrame::CMainFrame() : m_bookFile(m_logbook), m_files(m_bookFile), m_view(*this)
 {
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &CMainFrame::OnApplicationStateChanged);
 }
@@ -88,7 +88,7 @@ void CMainFrame::ResumeAutoSave()
 
 void CMainFrame::CheckAlarms()
 {
-    if (!m_logbook.HasPath()) {
+    if (!m_bookFile.HasPath()) {
         return;
     }
     const COleDateTime now = COleDateTime::GetCurrentTime();
@@ -115,7 +115,7 @@ bool CMainFrame::SaveBeforeLeaving(CBookFiles::LeaveRequest request)
 
 bool CMainFrame::RunToolbarEditor(int id)
 {
-    if (!m_logbook.HasPath()) {
+    if (!m_bookFile.HasPath()) {
         return true;
     }
     switch (id) {
@@ -145,7 +145,7 @@ bool CMainFrame::OnCommand(int id)
     case resources::commands::Preferences:
         return RunToolbarEditor(id);
     case resources::commands::Statistics:
-        if (m_logbook.HasPath()) {
+        if (m_bookFile.HasPath()) {
             Editors().statistics(*this);
         }
         return true;
@@ -170,7 +170,7 @@ void CMainFrame::OnUpdateCommand(platform::CCmdUI& cmdUI)
     case resources::commands::Equipment:
     case resources::commands::Preferences:
     case resources::commands::Statistics:
-        cmdUI.Enable(m_logbook.HasPath());
+        cmdUI.Enable(m_bookFile.HasPath());
         break;
     case resources::commands::EditUndo:
         cmdUI.Enable(m_logbook.CanUndo());

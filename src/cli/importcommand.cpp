@@ -16,9 +16,10 @@
 namespace
 {
 
-int ImportRecordings(const std::string& bookPath, CLogbook& book, const std::vector<CImportFile>& files, bool dryRun,
-                     int status, CCliIo& io)
+int ImportRecordings(const std::string& bookPath, CBookFile& bookFile, const CPreferences& preferences,
+                     const std::vector<CImportFile>& files, bool dryRun, int status, CCliIo& io)
 {
+    CLogbook& book = bookFile.GetBook();
     std::vector<CTrackAnalysis> analyses;
     for (const CImportFile& file : files) {
         analyses.push_back(AnalyseImportFile(file));
@@ -26,25 +27,27 @@ int ImportRecordings(const std::string& bookPath, CLogbook& book, const std::vec
             status = kCliRefused;
         }
     }
-    CTrackImportPlan plan = PlanTrackImport(book, analyses);
+    CImportPlan plan = PlanTrackImport(book, analyses, preferences);
     const char* verb = dryRun ? "would add jump " : "added jump ";
-    for (std::size_t i = 0; i < plan.jumps.size(); ++i) {
-        const CJump& jump = *plan.jumps[i];
-        const CJumpFallrate& fallrate = jump.GetFallrate();
-        io.out << verb << jump.GetNumber() << ": " << platform::Utf16ToUtf8(FormatIsoDateTime(jump.GetDateTime()))
-               << ", exit " << fallrate.GetExit() << " m, opening " << fallrate.GetOpen() << " m, freefall "
-               << fallrate.GetFfTime() << " s (" << plan.sources[i].string() << ")\n";
+    for (const CImportRow& row : plan.rows) {
+        if (row.IsToAdd()) {
+            io.out << verb << row.number << ": " << platform::Utf16ToUtf8(FormatIsoDateTime(row.GetDateTime()))
+                   << ", exit " << row.values.exit << " m, opening " << row.values.open << " m, freefall "
+                   << row.values.ffTime << " s (" << row.file.string() << ")\n";
+        }
     }
-    for (const CTrackImportSkip& skip : plan.skipped) {
-        io.out << "skipped " << skip.path.string() << ": " << skip.reason << "\n";
+    for (const CImportRow& row : plan.rows) {
+        if (!row.IsToAdd()) {
+            io.out << "skipped " << row.file.string() << ": " << platform::Utf16ToUtf8(row.reason) << "\n";
+        }
     }
     if (dryRun) {
-        const std::size_t count = plan.jumps.size();
+        const std::size_t count = plan.CountToAdd();
         io.out << count << (count == 1 ? " jump" : " jumps") << " would be added to " << bookPath << "\n";
         return status;
     }
-    const std::size_t added = ApplyTrackImport(book, plan);
-    if (added > 0 && !SaveCliBook(book, bookPath, io)) {
+    const std::size_t added = ApplyImportPlan(book, plan);
+    if (added > 0 && !SaveCliBook(bookFile, bookPath, io)) {
         return kCliRefused;
     }
     io.out << added << (added == 1 ? " jump" : " jumps") << " added to " << bookPath << "\n";
@@ -77,10 +80,11 @@ int RunImportCommand(const std::vector<std::string>& args, CCliIo& io)
     }
     const std::string& bookPath = names.front();
     CPreferences preferences;
-    CLogbook book(&preferences);
+    CLogbook book;
+    CBookFile file(book);
     // A book that will be saved is locked, so that a program holding it open refuses the change
     // instead of losing it at its next save.
-    if (!OpenCliBook(bookPath, book, io, dryRun ? FileAccess::ReadOnly : FileAccess::Exclusive)) {
+    if (!OpenCliBook(bookPath, file, io, dryRun ? FileAccess::ReadOnly : FileAccess::Exclusive)) {
         return kCliRefused;
     }
 
@@ -88,7 +92,7 @@ int RunImportCommand(const std::vector<std::string>& args, CCliIo& io)
     const std::vector<CImportFile> files = CollectCliInputs({names.begin() + 1, names.end()}, io, status, true);
     switch (ChooseImportRoute(files)) {
     case ImportRoute::Table:
-        return ImportTable(bookPath, book, files.front().path, table, dryRun, io);
+        return ImportTable(bookPath, file, files.front().path, table, dryRun, io);
     case ImportRoute::SeveralTables:
         io.err << "ventari-cli: "
                << platform::Utf16ToUtf8(
@@ -105,5 +109,5 @@ int RunImportCommand(const std::vector<std::string>& args, CCliIo& io)
         return UsageError(io, "import: --map, --units, --date-order and --duplicates are for a table of jumps, and "
                               "there is none among the files");
     }
-    return ImportRecordings(bookPath, book, files, dryRun, status, io);
+    return ImportRecordings(bookPath, file, preferences, files, dryRun, status, io);
 }

@@ -2,7 +2,6 @@
 
 #include "cli/clicommand.h"
 #include "model/logbook.h"
-#include "model/preferences.h"
 #include "platform/core/textconv.h"
 
 #include <filesystem>
@@ -26,10 +25,10 @@ int RunNewCommand(const std::vector<std::string>& args, CCliIo& io)
         io.err << "ventari-cli: \"" << args.front() << "\" already exists; nothing was changed.\n";
         return kCliRefused;
     }
-    CPreferences preferences;
-    CLogbook book(&preferences);
-    book.Clear();
-    const FileResult saved = book.SaveAs(platform::Utf8ToUtf16(args.front()));
+    CLogbook book;
+    CBookFile file(book);
+    file.New();
+    const FileResult saved = file.SaveAs(platform::Utf8ToUtf16(args.front()));
     if (!saved) {
         ReportFileProblem(io, args.front(), saved);
         return kCliRefused;

@@ -58,6 +58,7 @@ private:
             // Compared as text, as earlier versions did: 1.10 sorts before 1.2 and is read.
             if (parser.GetAttribute(attribute::version, version) &&
                 version <= std::u16string_view(schema::value::version)) {
+                parser.SetDocumentRoot();
                 return true;
             }
             parser.SetError(strings::UnsupportedVersion, version);
@@ -146,7 +147,9 @@ FileResult ReadLogbookFile(const std::u16string& path, const std::string& file, 
                                      : FileOutcome(path, FileProblem::NotALogbook, strings::InvalidFile);
     }
     if (input.GetError() != XmlSourceError::None) {
-        return FileOutcome(path, ProblemOf(input.GetError()), 0, input.GetSystemError());
+        FileResult result = FileOutcome(path, ProblemOf(input.GetError()), 0, input.GetSystemError());
+        result.offset = input.GetErrorOffset();
+        return result;
     }
     const XmlError& error = parser.GetError();
     FileResult result = FileOutcome(path, FileProblem::ParserError);
@@ -171,6 +174,7 @@ FileResult ReadLogbookFile(const std::u16string& path, const std::string& file, 
     case XmlErrorKind::None:
     case XmlErrorKind::Malformed:
     case XmlErrorKind::Incomplete:
+    case XmlErrorKind::TooDeep:
         // A document that breaks off or breaks a rule of the markup: damaged, and the reader has
         // no words of its own for it.
         result.problem = FileProblem::Damaged;

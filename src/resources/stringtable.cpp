@@ -36,7 +36,8 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::NumberInUse, u"Please enter a different jump number. The jump number must be unique."},
 
         {strings::BookNotOpened, u"The log book %1 could not be opened. %2"},
-        {strings::OpenBackupCopy, u"Open the backup copy from %1?"},
+        {strings::OpenBackupCopy, u"Open the backup copy from %1 with %2 jumps?"},
+        {strings::OpenBackupCopyOne, u"Open the backup copy from %1 with 1 jump?"},
         {strings::FileDamaged, u"The file is damaged."},
         {strings::FileMissing, u"The file does not exist."},
         {strings::FileUnreadable, u"The file can not be read."},
@@ -68,6 +69,30 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::AnotherProgram, u"another program"},
         {strings::LogbookFiles, u"Log books (*.vtz *.vtl)"},
         {strings::AllFiles, u"All files (*)"},
+        {strings::LockUnavailable,
+         u"The log book cannot be locked against other programs, so it is not opened to be changed: the lock file %1 "
+         u"cannot be used. %2"},
+        {strings::LockUnavailableSave,
+         u"The file cannot be locked against other programs, so it was not saved: the lock file %1 cannot be used. %2"},
+        {strings::OpenReadOnlyQuestion, u"Open the log book read-only?"},
+        {strings::NoSpaceLeft, u"There is not enough space on the disk."},
+        {strings::MediumReadOnly, u"The medium is read-only."},
+        {strings::DiskError, u"The disk reported an error."},
+        {strings::NameTooLong, u"The name is too long for the disk."},
+        {strings::IsALink, u"It is a symbolic link."},
+        {strings::IsNotAFile, u"It is a folder, a device or a pipe, not a file."},
+        {strings::FolderMissing, u"The folder does not exist."},
+        {strings::BackupNotMade, u"The backup copy %1 could not be made, so the log book was not replaced. %2"},
+        {strings::KeepDamagedQuestion,
+         u"The log book %1 was read from its backup copy because the file is damaged. Keep the damaged file as %2 "
+         u"before it is replaced?"},
+        {strings::KeepDamaged, u"Keep"},
+        {strings::DiscardDamaged, u"Discard"},
+        {strings::DamagedNotKept, u"The damaged file could not be kept as %1, so it was not replaced. %2"},
+        {strings::LockOfOtherHost,
+         u"The lock was written on %1. If the log book is no longer open there, choose \"Open anyway\"."},
+        {strings::LockOfOtherHostCli,
+         u"The lock was written on %1. If the log book is no longer open there, remove the lock file %2."},
 
         {strings::MembershipExpires, u"Your membership/license will expire %1."},
         {strings::InspectionDue, u"Equipment %1 needs to be inspected %2."},
@@ -271,6 +296,20 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::ImportSeveralTables, u"What you chose holds %1 tables of jumps. Please import one table at a time."},
         {strings::ImportTableWithOthers,
          u"What you chose holds a table of jumps together with other files. Please import the table on its own."},
+
+        {strings::ImportInBookAs, u"already in the log book as jump %1"},
+        {strings::ImportSameRecording, u"the same recording as %1"},
+        {strings::ImportNumberInBook, u"jump %1 is in the log book already"},
+        {strings::ImportTooShort, u"no jump: too short to hold a jump"},
+        {strings::ImportNoFreefall, u"no jump: no freefall: the fastest descent was %1"},
+        {strings::ImportNoCanopy, u"no jump: no canopy descent after the fastest descent"},
+        {strings::ImportSameInBook, u"%1 jumps already in the book"},
+        {strings::ImportOneSameInBook, u"One jump already in the book"},
+        {strings::ImportKeepInNote, u"Keep in the note"},
+        {strings::ImportNotRecordingShort, u"not a recording"},
+        {strings::ImportNoJumpShort, u"no jump"},
+        {strings::CsvKeptInNote, u"The column \"%1\" matches nothing of a log book: its values are kept in each "
+                                 u"jump's note as \"%1: value\"."},
     };
     return table;
 }

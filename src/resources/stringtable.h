@@ -55,6 +55,24 @@ enum Id : unsigned
     AnotherProgram = 4121,
     LogbookFiles = 4122,
     AllFiles = 4123,
+    LockUnavailable = 4150,
+    OpenReadOnlyQuestion = 4151,
+    NoSpaceLeft = 4152,
+    MediumReadOnly = 4153,
+    DiskError = 4154,
+    NameTooLong = 4155,
+    IsALink = 4156,
+    IsNotAFile = 4157,
+    FolderMissing = 4158,
+    BackupNotMade = 4159,
+    OpenBackupCopyOne = 4160,
+    KeepDamagedQuestion = 4161,
+    KeepDamaged = 4162,
+    DiscardDamaged = 4163,
+    DamagedNotKept = 4164,
+    LockOfOtherHost = 4165,
+    LockOfOtherHostCli = 4166,
+    LockUnavailableSave = 4167,
 
     // Alarms and questions
     MembershipExpires = 5005,
@@ -184,8 +202,8 @@ enum Id : unsigned
     CsvColumnTaken = 8447,
 
     // Finding jumps in the list
-    FindPlaceholder = 8600,
-    FindCount = 8601,
+    FindPlaceholder = 8480,
+    FindCount = 8481,
 
     // Printed log pages
     PageDate = 8460,
@@ -246,6 +264,20 @@ enum Id : unsigned
     ExportNotAllowed = 8535,
     ExportNoFolder = 8536,
     ExportStandardOutput = 8537,
+
+    // Why a row of an import is not added
+    ImportInBookAs = 8640,
+    ImportSameRecording = 8641,
+    ImportNumberInBook = 8643,
+    ImportTooShort = 8644,
+    ImportNoFreefall = 8645,
+    ImportNoCanopy = 8646,
+    ImportSameInBook = 8647,
+    ImportOneSameInBook = 8648,
+    ImportKeepInNote = 8649,
+    CsvKeptInNote = 8650,
+    ImportNotRecordingShort = 8651,
+    ImportNoJumpShort = 8652,
 };
 } // namespace strings
 

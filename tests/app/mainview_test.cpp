@@ -1,4 +1,5 @@
 #include "app/picturefile.h"
+#include "filedbook.h"
 #include "apptest.h"
 #include "platform/qt/commandbar.h"
 #include "platform/qt/modalwindow.h"
@@ -149,11 +150,11 @@ TEST_F(MainView, NewWithAChosenFileWritesAnEmptyLogbook)
                                         platform::FileDialogOption::HideReadOnly |
                                         platform::FileDialogOption::PathMustExist);
 
-    EXPECT_EQ(Logbook().GetPath(), path);
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), path);
     EXPECT_EQ(View().GetMode(), CMainView::Buttons);
     EXPECT_EQ(steps, (std::vector<std::string>{"profile+navigation", "equipment", "preferences"}));
-    CLogbook written;
-    ASSERT_TRUE(written.Open(path));
+    CFiledBook written;
+    ASSERT_TRUE(written.file.Open(path));
     EXPECT_TRUE(written.GetJumps().empty());
     EXPECT_EQ(fake.profile.GetString(u"General", u"LastFile", u""), path);
 }
@@ -203,7 +204,7 @@ TEST_F(MainView, CancellingAnEditorOfNewSkipsTheRest)
     fake.fileDialogs.answers = {PathOf(QStringLiteral("new.vtz"))};
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileNew));
     EXPECT_EQ(later, 0);
-    EXPECT_TRUE(Logbook().HasPath());
+    EXPECT_TRUE(Frame().GetBookFile().HasPath());
 }
 
 TEST_F(MainView, NewThatCannotBeWrittenStaysOnTheStartScreen)
@@ -212,10 +213,11 @@ TEST_F(MainView, NewThatCannotBeWrittenStaysOnTheStartScreen)
     fake.fileDialogs.answers = {PathOf(QStringLiteral("no/such/folder/new.vtz"))};
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileNew));
     EXPECT_EQ(View().GetMode(), CMainView::Start);
-    EXPECT_FALSE(Logbook().HasPath());
-    ASSERT_EQ(fake.messages.shown.size(), 1u);
-    EXPECT_EQ(fake.messages.shown[0].text, u"An error occured while writing the ventari file.");
-    EXPECT_EQ(fake.messages.shown[0].icon, platform::MessageIcon::Error);
+    EXPECT_FALSE(Frame().GetBookFile().HasPath());
+    ASSERT_EQ(fake.messages.shown.size(), 2u);
+    EXPECT_EQ(fake.messages.shown[0].text, u"The folder does not exist.");
+    EXPECT_EQ(fake.messages.shown[1].text, u"An error occured while writing the ventari file.");
+    EXPECT_EQ(fake.messages.shown[1].icon, platform::MessageIcon::Error);
 }
 
 TEST_F(MainView, CancelledFileDialogsChangeNothing)
@@ -226,7 +228,7 @@ TEST_F(MainView, CancelledFileDialogsChangeNothing)
         EXPECT_TRUE(Frame().ExecuteCommand(command));
     }
     EXPECT_EQ(fake.fileDialogs.calls.size(), 3u);
-    EXPECT_TRUE(Logbook().HasPath());
+    EXPECT_TRUE(Frame().GetBookFile().HasPath());
     EXPECT_EQ(Logbook().GetJumps().size(), 1u);
     EXPECT_TRUE(fake.messages.shown.empty());
 }
@@ -236,7 +238,7 @@ TEST_F(MainView, OpenShowsTheStatisticsOfTheLogbook)
     Start();
     fake.fileDialogs.answers = {CopyFixture(QStringLiteral("statistics.vtl"))};
     Click(commands::FileOpen);
-    ASSERT_TRUE(Logbook().HasPath());
+    ASSERT_TRUE(Frame().GetBookFile().HasPath());
     EXPECT_EQ(View().GetMode(), CMainView::Buttons);
     EXPECT_FALSE(fake.fileDialogs.calls.at(0).save);
 
@@ -944,8 +946,8 @@ TEST_F(MainView, SaveIsEnabledOnlyForAModifiedFile)
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
     EXPECT_TRUE(WaitForSave());
     EXPECT_FALSE(Logbook().IsModified());
-    CLogbook written;
-    ASSERT_TRUE(written.Open(path));
+    CFiledBook written;
+    ASSERT_TRUE(written.file.Open(path));
     EXPECT_EQ(written.GetJumps().size(), 1u);
 }
 
@@ -980,9 +982,11 @@ TEST_F(MainView, SaveAsThatFailsIsReported)
     Start();
     fake.fileDialogs.answers = {PathOf(QStringLiteral("missing/folder/copy.vtz"))};
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSaveAs));
-    ASSERT_EQ(fake.messages.shown.size(), 1u);
-    EXPECT_EQ(fake.messages.shown[0].text, u"The file could not be saved.");
-    EXPECT_EQ(Logbook().GetPath(), PathOf(QStringLiteral("log.vtl")));
+    // The reason first, then what it means.
+    ASSERT_EQ(fake.messages.shown.size(), 2u);
+    EXPECT_EQ(fake.messages.shown[0].text, u"The folder does not exist.");
+    EXPECT_EQ(fake.messages.shown[1].text, u"The file could not be saved.");
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), PathOf(QStringLiteral("log.vtl")));
 }
 
 TEST_F(MainView, OpenThatFailsReportsAndReturnsToTheStart)

@@ -4,11 +4,17 @@
 #include "cli/clicommand.h"
 #include "exchange/csvexport.h"
 #include "exchangetest.h"
+#include "filedbook.h"
 #include "platform/core/textconv.h"
 #include "resources/stringtable.h"
 #include "testfiles.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sstream>
@@ -30,7 +36,7 @@ protected:
         ScratchFolderTest::SetUp();
         AddJump(book, 1, {.date = kDay, .exit = 4000, .open = 1000, .place = u"Gliwice"});
         AddJump(book, 2, {.date = kDay, .exit = 4000, .open = 1000, .place = u"Klatovy"});
-        ASSERT_TRUE(book.SaveAs(PathOf("book.vtz")));
+        ASSERT_TRUE(book.file.SaveAs(PathOf("book.vtz")));
     }
 
     std::string Path(const char* name) const { return (folder / name).string(); }
@@ -45,13 +51,13 @@ protected:
     // The book as it is on the disk now.
     std::size_t JumpsOnDisk()
     {
-        CLogbook reread;
-        EXPECT_TRUE(reread.Open(PathOf("book.vtz")));
+        CFiledBook reread;
+        EXPECT_TRUE(reread.file.Open(PathOf("book.vtz")));
         return reread.GetJumps().size();
     }
 
     platform::CFakePlatform fake;
-    CLogbook book;
+    CFiledBook book;
     std::ostringstream out;
     std::ostringstream err;
 };
@@ -101,7 +107,7 @@ TEST_F(ExchangeCli, AnExportNeverReplacesALogBookOrAnythingButARegularFile)
     namespace fs = std::filesystem;
     const std::string bookBytes = testfiles::ReadBytes(folder / "book.vtz");
     fs::copy_file(folder / "book.vtz", folder / "copy.csv");
-    ASSERT_TRUE(book.SaveAs(PathOf("plain.vtl")));
+    ASSERT_TRUE(book.file.SaveAs(PathOf("plain.vtl")));
     const std::string plainBytes = testfiles::ReadBytes(folder / "plain.vtl");
     fs::create_symlink(folder / "book.vtz", folder / "link.csv");
     fs::create_hard_link(folder / "book.vtz", folder / "hard.csv");
@@ -198,8 +204,7 @@ TEST_F(ExchangeCli, ATableIsRecognisedAndRefusedWithEveryQuestionUnlessAnOptionA
     testfiles::WriteBytes(folder / "jumps.txt", kTable);
     EXPECT_EQ(Run({"import", Path("book.vtz"), Path("jumps.txt")}), kCliRefused);
     const std::string questions = err.str();
-    EXPECT_NE(questions.find(Utf16ToUtf8(FormatString(strings::CsvAskColumn, u"Jumpmaster"))), std::string::npos);
-    EXPECT_NE(questions.find("--map \"Jumpmaster=COLUMN\""), std::string::npos);
+    EXPECT_EQ(questions.find("Jumpmaster"), std::string::npos) << "a column of no meaning is asked about no more";
     EXPECT_NE(questions.find(Utf16ToUtf8(LoadString(strings::CsvAskUnits))), std::string::npos);
     EXPECT_NE(questions.find("--units m or --units ft"), std::string::npos);
     EXPECT_NE(questions.find("--date-order dmy or --date-order mdy"), std::string::npos);
@@ -232,14 +237,51 @@ TEST_F(ExchangeCli, ATableIsRecognisedAndRefusedWithEveryQuestionUnlessAnOptionA
     EXPECT_TRUE(std::filesystem::exists(folder / "book.bak")) << "the save keeps its backup";
 }
 
+TEST_F(ExchangeCli, ColumnsThatMatchNothingAreKeptInTheNotesUnlessMappedOrLeftOut)
+{
+    testfiles::WriteBytes(folder / "other.csv", "Date/Time,Rig,Jumpmaster,Exit [m]\r\n"
+                                                "2026-07-12 10:30,Javelin,Tom,4000\r\n");
+    const std::string notice = Utf16ToUtf8(FormatString(strings::CsvKeptInNote, u"Jumpmaster")) +
+                               " --map \"Jumpmaster=COLUMN\" reads it as a column, --map \"Jumpmaster=\" leaves "
+                               "it out.\n";
+    const struct
+    {
+        std::vector<std::string> options;
+        bool told;
+        std::u16string note;
+    } cases[] = {
+        {{}, true, u"Jumpmaster: Tom"},
+        {{"--map", "Jumpmaster="}, false, u""},
+        {{"--map", "Jumpmaster=Signer"}, false, FormatString(strings::CsvSignedBy, u"Tom")},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> line = {"import", Path("book.vtz"), Path("other.csv")};
+        line.insert(line.end(), c.options.begin(), c.options.end());
+        EXPECT_EQ(Run(line), kCliOk) << err.str();
+        EXPECT_EQ(out.str().find(notice) != std::string::npos, c.told) << out.str();
+        CFiledBook reread;
+        ASSERT_TRUE(reread.file.Open(PathOf("book.vtz")));
+        ASSERT_EQ(reread.GetJumps().size(), 3u);
+        const CJump& added = *reread.GetJumps().back();
+        EXPECT_EQ(added.GetEquipment().GetDescription(), u"Javelin");
+        std::u16string note;
+        EXPECT_TRUE(added.GetNoteText(note));
+        EXPECT_EQ(note, c.note);
+        // Back to the two jumps the book had, for the next case.
+        const CJump* last = reread.GetJumps().back();
+        ASSERT_TRUE(reread.RemoveJump(last));
+        ASSERT_TRUE(reread.file.Save());
+    }
+}
+
 TEST_F(ExchangeCli, AnExportReadBackByTheImportGivesTheSameJumps)
 {
     ASSERT_EQ(Run({"export", Path("book.vtz"), "--csv", Path("out.csv"), "--units", "m"}), kCliOk);
-    CLogbook empty;
-    ASSERT_TRUE(empty.SaveAs(PathOf("other.vtz")));
+    CFiledBook empty;
+    ASSERT_TRUE(empty.file.SaveAs(PathOf("other.vtz")));
     EXPECT_EQ(Run({"import", Path("other.vtz"), Path("out.csv")}), kCliOk) << err.str();
-    CLogbook other;
-    ASSERT_TRUE(other.Open(PathOf("other.vtz")));
+    CFiledBook other;
+    ASSERT_TRUE(other.file.Open(PathOf("other.vtz")));
     ASSERT_EQ(other.GetJumps().size(), 2u);
     EXPECT_EQ(other.GetJumps()[1]->GetPlace(), u"Klatovy");
     EXPECT_EQ(other.GetJumps()[1]->GetFallrate().GetExit(), 4000);
@@ -299,8 +341,8 @@ TEST_F(ExchangeCli, AMissingBookIsMadeWithNewAndThenTakesTheImport)
 
     EXPECT_EQ(Run({"new", fresh}), kCliOk);
     EXPECT_EQ(out.str(), "Made the empty log book " + fresh + "\n");
-    CLogbook made;
-    ASSERT_TRUE(made.Open(PathOf("fresh.vtz")));
+    CFiledBook made;
+    ASSERT_TRUE(made.file.Open(PathOf("fresh.vtz")));
     EXPECT_TRUE(made.GetJumps().empty());
     // The settings a new book of the program starts with.
     const CLogbook defaults;
@@ -318,8 +360,8 @@ TEST_F(ExchangeCli, AMissingBookIsMadeWithNewAndThenTakesTheImport)
         Run({"import", fresh, Path("table.csv"), "--units", "ft", "--date-order", "dmy", "--map", "Jumpmaster=Signer"}),
         kCliOk)
         << err.str();
-    CLogbook filled;
-    ASSERT_TRUE(filled.Open(PathOf("fresh.vtz")));
+    CFiledBook filled;
+    ASSERT_TRUE(filled.file.Open(PathOf("fresh.vtz")));
     EXPECT_EQ(filled.GetJumps().size(), 2u);
 
     // A book that is there is never replaced; names and arguments that are no book are usage errors.
@@ -397,6 +439,180 @@ TEST_F(ExchangeCli, ATableIsNotAddedToABookAnotherProgramHasOpen)
     }
     EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliOk) << err.str();
     EXPECT_EQ(JumpsOnDisk(), 3u);
+}
+
+TEST_F(ExchangeCli, ABookIsRefusedWhileAProgramThatOpenedItAnywayStillHasIt)
+{
+    testfiles::WriteBytes(folder / "table.csv", "Number,Date,Place\r\n7,2026-04-12,Eloy\r\n");
+    auto first = std::make_unique<LockHolder>(Path("book.vtz"));
+    ASSERT_TRUE(first->IsReady());
+    CFiledBook second;
+    ASSERT_TRUE(second.file.Open(PathOf("book.vtz"), FileAccess::Anyway));
+    // The first program closes the book; the second still has it, and its next save would
+    // overwrite what the command line added.
+    first.reset();
+    EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliRefused);
+    EXPECT_EQ(JumpsOnDisk(), 2u);
+    second.file.New();
+    EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliOk) << err.str();
+    EXPECT_EQ(JumpsOnDisk(), 3u);
+}
+
+TEST_F(ExchangeCli, ALockOfAnotherHostSaysHowToGoOn)
+{
+    testfiles::WriteBytes(folder / "table.csv", "Number,Date,Place\r\n7,2026-04-12,Eloy\r\n");
+    testfiles::WriteBytes(folder / ".book.vtz.lock", "4711\nother-laptop\n1223456789\n");
+    EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliRefused);
+    EXPECT_NE(err.str().find("The lock was written on other-laptop. If the log book is no longer open there, remove "
+                             "the lock file " +
+                             Path(".book.vtz.lock") + "."),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(JumpsOnDisk(), 2u);
+}
+
+TEST_F(ExchangeCli, TwoImportsAtOnceNeverLoseAJump)
+{
+    namespace fs = std::filesystem;
+    constexpr uid_t kNobody = 65534;
+    struct Variant
+    {
+        const char* what;
+        void (*make)(const fs::path& lock);
+        bool asNobody; // a lock of another user stops only an ordinary user
+    };
+    const Variant variants[] = {
+        {"a lock that works", [](const fs::path&) {}, false},
+        {"a dangling link", [](const fs::path& lock) { fs::create_symlink("/nonexistent/lock", lock); }, false},
+        {"a folder", [](const fs::path& lock) { fs::create_directory(lock); }, false},
+        {"a stale lock of another user",
+         [](const fs::path& lock) {
+             testfiles::WriteBytes(lock, "4711\nsomewhere\n1223456789\n");
+             ::chmod(lock.c_str(), 0644);
+         },
+         true},
+    };
+    const std::string initial = testfiles::ReadBytes(folder / "book.vtz");
+    const fs::path lock = folder / ".book.vtz.lock";
+    constexpr int kRounds = 5;
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        if (v.asNobody && ::geteuid() != 0) {
+            std::printf("[ skipped  ] %s: needs root to leave a lock of another user\n", v.what);
+            continue;
+        }
+        int added = 0;
+        int refused = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            std::error_code ignored;
+            fs::remove_all(lock, ignored);
+            testfiles::WriteBytes(folder / "book.vtz", initial);
+            v.make(lock);
+            const int numbers[2] = {100 + 2 * round, 101 + 2 * round};
+            for (int i = 0; i < 2; ++i) {
+                testfiles::WriteBytes(folder / ("t" + std::to_string(i) + ".csv"),
+                                      "Number,Date,Place\r\n" + std::to_string(numbers[i]) + ",2026-04-12,Eloy\r\n");
+            }
+            if (v.asNobody) {
+                for (const fs::path& path : fs::directory_iterator(folder)) {
+                    if (path != lock) {
+                        (void)!::chown(path.c_str(), kNobody, kNobody);
+                    }
+                }
+                (void)!::chown(folder.c_str(), kNobody, kNobody);
+            }
+            // Both wait at the gate, then import at the same moment.
+            int gate[2];
+            ASSERT_EQ(::pipe(gate), 0);
+            pid_t children[2];
+            for (int i = 0; i < 2; ++i) {
+                children[i] = ::fork();
+                if (children[i] == 0) {
+                    ::close(gate[1]);
+                    char go;
+                    (void)!::read(gate[0], &go, 1);
+                    if (v.asNobody &&
+                        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+                        ::_exit(99);
+                    }
+                    std::ostringstream childOut;
+                    std::ostringstream childErr;
+                    ::_exit(RunCli({"import", Path("book.vtz"), Path(("t" + std::to_string(i) + ".csv").c_str())},
+                                   childOut, childErr));
+                }
+            }
+            ::close(gate[0]);
+            ::close(gate[1]);
+            int status[2];
+            for (int i = 0; i < 2; ++i) {
+                int raw = 0;
+                while (::waitpid(children[i], &raw, 0) < 0 && errno == EINTR) {
+                }
+                status[i] = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+                ASSERT_TRUE(status[i] == kCliOk || status[i] == kCliRefused) << status[i];
+            }
+            // Every jump an import said it added is in the book.
+            CFiledBook reread;
+            ASSERT_TRUE(reread.file.Open(PathOf("book.vtz")));
+            std::size_t expected = 2;
+            for (int i = 0; i < 2; ++i) {
+                if (status[i] == kCliOk) {
+                    ++expected;
+                    ++added;
+                    EXPECT_TRUE(reread.IsNumberInUse(numbers[i], nullptr))
+                        << "round " << round << ": jump " << numbers[i] << " lost";
+                } else {
+                    ++refused;
+                }
+            }
+            EXPECT_EQ(reread.GetJumps().size(), expected) << "round " << round;
+        }
+        std::printf("[ imports  ] %s: %d rounds, %d added, %d refused, 0 lost\n", v.what, kRounds, added, refused);
+        if (v.make != variants[0].make) {
+            // A lock that cannot be taken is a refusal, never a save without one.
+            EXPECT_EQ(added, 0);
+        }
+    }
+}
+
+TEST_F(ExchangeCli, ControlCharactersAreShownEscapedAndTheTableKeepsThem)
+{
+    // An ESC that would clear the screen, a carriage return, a C1 control (CSI) and a DEL.
+    CFiledBook texts;
+    AddJump(texts, 1, {.date = kDay, .exit = 4000, .open = 1000, .place = u"Eloy\x1B[2J\r\u009B\x7F"});
+    const std::string name = Path("texts\x1B[2J.vtz");
+    ASSERT_TRUE(texts.file.SaveAs(platform::Utf8ToUtf16(name)));
+    const std::string shownName = Path("texts\\u001B[2J.vtz");
+    // A recording whose name holds an ESC.
+    std::filesystem::copy_file(std::string(VENTARI_TRACK_FIXTURES) + "/base.csv", folder / "rec\x1B[2J.csv");
+    testfiles::WriteBytes(folder / "table.csv", "Number,Date,Place\r\n7,2026-04-12,Klatovy\r\n");
+    // A lock of another host, whose name would clear the screen.
+    testfiles::WriteBytes(folder / ".book.vtz.lock", "1\nfar\x1B[2Jaway\n1700000000\n");
+
+    EXPECT_EQ(Run({"export", name, "--csv", "-", "--units", "m"}), kCliOk);
+    EXPECT_EQ(out.str(), ExportCsv(texts, MetricPreferences(0), {}));
+    EXPECT_NE(out.str().find("Eloy\x1B[2J\r\xC2\x9B\x7F"), std::string::npos) << "data stays as it is";
+
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string shown; // in standard output or error
+        std::string raw;   // never there
+    } cases[] = {
+        {{"export", name, "--csv", Path("out\x1B[2J.csv")}, "to " + Path("out\\u001B[2J.csv"), "\x1B"},
+        {{"export", Path("book.vtz"), "--csv", name}, shownName + " is a log book", "\x1B"},
+        {{"info", Path("no\rsuch.vtz")}, "no\\u000Dsuch.vtz", "\r"},
+        {{"import", name, Path("rec\x1B[2J.csv"), "--dry-run"}, "(" + Path("rec\\u001B[2J.csv") + ")", "\x1B"},
+        {{"import", Path("book.vtz"), Path("table.csv")}, "far\\u001B[2Jaway", "\x1B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        Run(c.args);
+        const std::string shown = out.str() + err.str();
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+        EXPECT_EQ(shown.find(c.raw), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("\xC2\x9B"), std::string::npos) << shown;
+    }
 }
 
 // A table named again, or together with the folder it sits in, is the one table.

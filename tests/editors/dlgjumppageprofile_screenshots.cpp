@@ -44,7 +44,7 @@ protected:
     }
 
     CPreferences preferences;
-    CLogbook book{&preferences};
+    CLogbook book;
 };
 
 TEST_F(ProfileScreenshots, ProfilePage)

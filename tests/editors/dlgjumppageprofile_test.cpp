@@ -4,6 +4,7 @@
 
 #include "editors/dlgjump.h"
 #include "editortest.h"
+#include "filedbook.h"
 #include "jumpprofile.h"
 #include "model/preferences.h"
 #include "resources/menus.h"
@@ -75,7 +76,7 @@ protected:
     }
 
     CPreferences preferences;
-    CLogbook book{&preferences};
+    CFiledBook book;
 };
 
 TEST_F(ProfilePage, OnlyAJumpWithAProfileHasIt)
@@ -374,7 +375,7 @@ TEST_F(ProfilePage, ShowingAProfileChangesNothing)
     options.rate = 20.0;
     options.noise = 1.5;
     const CJump& jump = AddJump(1, [&](CProfile& profile) { MakeJumpProfile(profile, options); });
-    ASSERT_TRUE(book.SaveAs(FilePath(QStringLiteral("profile.vtz"))));
+    ASSERT_TRUE(book.file.SaveAs(FilePath(QStringLiteral("profile.vtz"))));
     // What is stored, read back: the values as the file keeps them.
     const std::unique_ptr<CLogbook> stored = SaveAndReopen(book);
     const CProfile& before = stored->GetAt(0)->GetProfile();
