@@ -10,13 +10,16 @@
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
 #include "testfiles.h"
+#include "xml/fileio.h"
 #include "xml/savefile.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <grp.h>
@@ -24,6 +27,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -425,6 +429,39 @@ TEST_F(BookLock, TheBookIsCheckedOnceMoreImmediatelyBeforeItIsReplaced)
         EXPECT_EQ(reopened.GetJumps().size(), 3u);
         logbook.file.New();
     }
+}
+
+TEST_F(BookLock, AReplaceThatAnotherProgramHoldsUpWaitsForItButNotForEver)
+{
+    WriteBook(book);
+    CFiledBook logbook;
+    ASSERT_TRUE(logbook.file.Open(Utf8ToUtf16(book), FileAccess::Exclusive));
+    const std::string old = ReadBytes(book);
+    // Another program in the middle of its own last check and rename, as it holds the lock file's
+    // second byte.
+    const int other = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(fileio::LockByte(other, 1, fileio::ByteLock::Exclusive, false), 0);
+
+    // It never lets go: the save gives up after a few seconds and keeps the old file.
+    testfiles::ChangeBook(logbook);
+    const FileResult stuck = logbook.file.Save();
+    EXPECT_EQ(stuck.problem, FileProblem::WriteFailed);
+    EXPECT_EQ(stuck.systemError, EAGAIN);
+    EXPECT_EQ(stuck.message, u"Another program is using the file at this moment. Try again in a moment.");
+    EXPECT_EQ(ReadBytes(book), old);
+    EXPECT_TRUE(logbook.IsModified());
+
+    // It lets go soon: the save waits for it and then replaces the book.
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        fileio::LockByte(other, 1, fileio::ByteLock::None, false);
+    });
+    EXPECT_TRUE(logbook.file.Save());
+    release.join();
+    ::close(other);
+    EXPECT_NE(ReadBytes(book), old);
+    EXPECT_FALSE(logbook.IsModified());
 }
 
 // --- the log book with its lock ---------------------------------------------------------------------
