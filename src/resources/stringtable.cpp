@@ -76,6 +76,7 @@ const std::map<unsigned, std::u16string>& Table()
          u"The file cannot be locked against other programs, so it was not saved: the lock file %1 cannot be used. %2"},
         {strings::OpenReadOnlyQuestion, u"Open the log book read-only?"},
         {strings::NoSpaceLeft, u"There is not enough space on the disk."},
+        {strings::FileBusy, u"Another program is using the file at this moment. Try again in a moment."},
         {strings::MediumReadOnly, u"The medium is read-only."},
         {strings::DiskError, u"The disk reported an error."},
         {strings::NameTooLong, u"The name is too long for the disk."},

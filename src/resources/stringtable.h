@@ -73,6 +73,7 @@ enum Id : unsigned
     LockOfOtherHost = 4165,
     LockOfOtherHostCli = 4166,
     LockUnavailableSave = 4167,
+    FileBusy = 4168,
 
     // Alarms and questions
     MembershipExpires = 5005,
