@@ -1,8 +1,8 @@
 // ventari-cli new: an empty log book with the program's defaults, as File New starts one.
 
 #include "cli/clicommand.h"
+#include "model/bookfile.h"
 #include "model/logbook.h"
-#include "model/preferences.h"
 #include "platform/core/textconv.h"
 
 #include <filesystem>
@@ -26,10 +26,9 @@ int RunNewCommand(const std::vector<std::string>& args, CCliIo& io)
         io.err << "ventari-cli: \"" << args.front() << "\" already exists; nothing was changed.\n";
         return kCliRefused;
     }
-    CPreferences preferences;
-    CLogbook book(&preferences);
-    book.Clear();
-    const FileResult saved = book.SaveAs(platform::Utf8ToUtf16(args.front()));
+    CLogbook book;
+    CBookFile file(book);
+    const FileResult saved = file.SaveAs(platform::Utf8ToUtf16(args.front()));
     if (!saved) {
         ReportFileProblem(io, args.front(), saved);
         return kCliRefused;

@@ -341,8 +341,8 @@ TEST_F(ExchangeCli, AMissingBookIsMadeWithNewAndThenTakesTheImport)
 
     EXPECT_EQ(Run({"new", fresh}), kCliOk);
     EXPECT_EQ(out.str(), "Made the empty log book " + fresh + "\n");
-    CLogbook made;
-    ASSERT_TRUE(made.Open(PathOf("fresh.vtz")));
+    CFiledBook made;
+    ASSERT_TRUE(made.file.Open(PathOf("fresh.vtz")));
     EXPECT_TRUE(made.GetJumps().empty());
     // The settings a new book of the program starts with.
     const CLogbook defaults;
@@ -360,8 +360,8 @@ TEST_F(ExchangeCli, AMissingBookIsMadeWithNewAndThenTakesTheImport)
         Run({"import", fresh, Path("table.csv"), "--units", "ft", "--date-order", "dmy", "--map", "Jumpmaster=Signer"}),
         kCliOk)
         << err.str();
-    CLogbook filled;
-    ASSERT_TRUE(filled.Open(PathOf("fresh.vtz")));
+    CFiledBook filled;
+    ASSERT_TRUE(filled.file.Open(PathOf("fresh.vtz")));
     EXPECT_EQ(filled.GetJumps().size(), 2u);
 
     // A book that is there is never replaced; names and arguments that are no book are usage errors.
