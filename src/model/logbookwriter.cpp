@@ -33,7 +33,7 @@ bool WriteLogbook(const CLogbookContent& content, const LogbookStamp& stamp, std
     content.settings.Write(writer);
     writer.StartElement(schema::element::log, schema::attribute::size,
                         IntToText(static_cast<int>(content.jumps.size()), true));
-    for (const std::unique_ptr<CJump>& jump : content.jumps) {
+    for (const std::shared_ptr<CJump>& jump : content.jumps) {
         jump->Write(writer);
     }
     writer.EndElement();

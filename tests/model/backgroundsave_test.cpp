@@ -176,6 +176,44 @@ TEST_F(BackgroundSave, TheFileHoldsTheBookAsItStoodAtTheStartAndLaterStepsKeepIt
     }
 }
 
+// The save writes the jumps the book shares with it while the jumper edits them: every jump
+// changed, some changes taken back and made again, and the file still holds each jump as it stood.
+TEST_F(BackgroundSave, JumpsChangedDuringTheSaveReachTheBookButNotTheFile)
+{
+    CHeldLogbook book;
+    book.hold = true;
+    Prepare(book, 20);
+    std::vector<std::u16string> saved;
+    for (const CJump* jump : book.GetJumps()) {
+        saved.push_back(jump->GetPlace());
+    }
+    ASSERT_TRUE(book.file.StartSave().started);
+    ASSERT_TRUE(book.WaitUntilHeld());
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        const CJump* jump = book.GetJumps()[i];
+        CJumpEdit edit = CJumpEdit::Of(*jump);
+        edit.place = u"Changed " + platform::Utf8ToUtf16(std::to_string(i));
+        ASSERT_TRUE(book.ChangeJump(jump, edit));
+    }
+    for (std::size_t i = 0; i < saved.size() / 2; ++i) {
+        ASSERT_TRUE(book.Undo());
+    }
+    for (std::size_t i = 0; i < saved.size() / 2; ++i) {
+        ASSERT_TRUE(book.Redo());
+    }
+    book.Release();
+    ASSERT_TRUE(book.file.FinishSave().Succeeded());
+    EXPECT_TRUE(book.IsModified());
+
+    CFiledBook reader;
+    ASSERT_TRUE(reader.file.Open(PathOf("Jumps.vtz")));
+    ASSERT_EQ(reader.GetJumps().size(), saved.size());
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        EXPECT_EQ(reader.GetJumps()[i]->GetPlace(), saved[i]) << i;
+        EXPECT_EQ(book.GetJumps()[i]->GetPlace(), u"Changed " + platform::Utf8ToUtf16(std::to_string(i))) << i;
+    }
+}
+
 TEST_F(BackgroundSave, AFailedSaveComesBackThroughFinishAndKeepsTheOldFile)
 {
     CHeldLogbook book;
