@@ -19,7 +19,7 @@ for cores in 1 2 4 all; do
         --benchmark_filter='^(Open|InflateBaseline|OpenSingleStream|InflateSingleStream)/(10000|100000)/' |
         grep -E '^(cores|load vs inflate|one stream)'
 done
-for cores in 1 4 all; do
+for cores in 1 2 4 all; do
     echo "== Save, $cores cores"
     taskset -c "$(cpus_of "$cores")" "$build/bench/gzipsink_bench" "${repeat[@]}" \
         --benchmark_filter='^(Compress|CompressBaseline|SaveAsParallel|SaveAsSingleStream)/10000/' |
