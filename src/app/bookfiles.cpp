@@ -4,8 +4,6 @@
 #include "platform/core/textconv.h"
 #include "resources/stringtable.h"
 
-#include <QEventLoop>
-#include <QTimer>
 #include <utility>
 
 namespace
@@ -91,20 +89,19 @@ FileResult CBookFiles::FinishSave()
 
 SaveStart CBookFiles::StartInBackground(Background kind)
 {
-    SaveStart start = m_file.StartSave({}, [this] {
-        QMetaObject::invokeMethod(
-            &m_context, [this] { OnSaveDone(); }, Qt::QueuedConnection);
-    });
+    SaveStart start = m_file.StartSave({}, m_worker.Watch([this] { OnSaveDone(); }));
     if (start.started) {
         m_running = kind;
+    } else {
+        m_worker.Abandon();
     }
     return start;
 }
 
 void CBookFiles::OnSaveDone()
 {
-    // A wait in progress takes the outcome itself; a word that came late finds nothing to do.
-    if (m_waiting || m_running == Background::None || !m_file.IsSaveDone()) {
+    // A wait in progress takes the outcome itself.
+    if (m_waiting || m_running == Background::None) {
         return;
     }
     TakeOutcome(std::exchange(m_running, Background::None), FinishSave(), true);
@@ -112,19 +109,8 @@ void CBookFiles::OnSaveDone()
 
 void CBookFiles::WaitForWorker()
 {
-    if (m_file.IsSaveDone()) {
-        return;
-    }
     m_waiting = true;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
-        if (m_file.IsSaveDone()) {
-            loop.quit();
-        }
-    });
-    poll.start(2);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    m_worker.Wait();
     m_waiting = false;
 }
 
@@ -156,11 +142,12 @@ void CBookFiles::TakeOutcome(Background kind, const FileResult& result, bool aga
     case Background::FileSave:
         // The jumper asked for this save: a failure is told with its reason, as Save As does. A
         // refusal the jumper chose (the other version or the damaged file kept) is no failure.
-        if (result) {
-            ShowSaved(result);
-        } else if (result.problem != FileProblem::ChangedOnDisk && result.problem != FileProblem::DamagedOnDisk &&
-                   result.problem != FileProblem::Unchanged) {
-            ReportSaveFailure(result, m_file.GetPath(), SaveOrigin::SaveAs);
+        // Another program may have saved the book while this one wrote: asked as at the start.
+        if (const FileResult outcome = ConfirmReplace(result, nullptr, {})) {
+            ShowSaved(outcome);
+        } else if (outcome.problem != FileProblem::ChangedOnDisk && outcome.problem != FileProblem::DamagedOnDisk &&
+                   outcome.problem != FileProblem::Unchanged) {
+            ReportSaveFailure(outcome, m_file.GetPath(), SaveOrigin::SaveAs);
         }
         break;
     case Background::None:
@@ -184,8 +171,11 @@ FileResult CBookFiles::SaveWithWait(const std::u16string* path, const SaveOption
 {
     FinishRunningSave();
     platform::CWaitCursor wait;
-    SaveStart start = path != nullptr ? m_file.StartSaveAs(*path, options) : m_file.StartSave(options);
+    std::function<void()> onDone = m_worker.Watch();
+    SaveStart start = path != nullptr ? m_file.StartSaveAs(*path, options, std::move(onDone))
+                                      : m_file.StartSave(options, std::move(onDone));
     if (!start.started) {
+        m_worker.Abandon();
         return std::move(start.refusal);
     }
     WaitForWorker();
@@ -350,11 +340,10 @@ void CBookFiles::Save()
 {
     FinishRunningSave();
     if (SaveStart start = StartInBackground(Background::FileSave); !start.started) {
-        // Refused before anything was written; a damaged file or a file changed on disk is replaced
-        // as the user says.
+        // Refused before anything was written; a damaged file or (in TakeOutcome) a file changed on
+        // disk is replaced as the user says.
         SaveOptions options;
-        const FileResult decided = ResolveDamaged(start.refusal, nullptr, options);
-        TakeOutcome(Background::FileSave, ConfirmReplace(decided, nullptr, options), false);
+        TakeOutcome(Background::FileSave, ResolveDamaged(start.refusal, nullptr, options), false);
     }
 }
 

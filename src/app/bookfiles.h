@@ -11,10 +11,10 @@
 // other file operation first waits for such a save, with the event loop turning but the user's
 // input held back, and its own save is waited for the same way.
 
+#include "app/workerrun.h"
 #include "model/bookfile.h"
 #include "platform/core/uiservices.h"
 
-#include <QObject>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -93,7 +93,7 @@ private:
     // What the command that started the save makes of its outcome; with again, an automatic save
     // asked for meanwhile starts.
     void TakeOutcome(Background kind, const FileResult& result, bool again);
-    // Runs the event loop, without the user's input, until the worker is done.
+    // Runs the event loop, without the user's input, until the worker says it is done.
     void WaitForWorker();
     FileResult OpenWithWait(const std::u16string& path, FileAccess access, bool backup);
     FileResult SaveWithWait(const std::u16string* path, const SaveOptions& options);
@@ -121,8 +121,8 @@ private:
     std::optional<Refusal> m_refusal;
     bool m_noticePending = false;
     bool m_noticeShown = false;
-    // Receives the worker's word; lives on the windows' thread.
-    QObject m_context;
+    // Brings the save worker's word to the windows' thread.
+    CWorkerRun m_worker;
     Background m_running = Background::None;
     bool m_autoSaveAgain = false;
     bool m_waiting = false;

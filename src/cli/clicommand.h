@@ -65,4 +65,5 @@ void ReportFileProblem(CCliIo& io, const std::string& path, const FileResult& re
 int RunTrackCommand(const std::vector<std::string>& args, CCliIo& io);
 int RunImportCommand(const std::vector<std::string>& args, CCliIo& io);
 int RunInfoCommand(const std::vector<std::string>& args, CCliIo& io);
+int RunNewCommand(const std::vector<std::string>& args, CCliIo& io);
 int RunExportCommand(const std::vector<std::string>& args, CCliIo& io);

@@ -17,7 +17,8 @@ namespace
 {
 
 // One row per command; a new command is one more row and a file with its Run function.
-const std::array<CCliCommand, 4> kCommands = {{
+const std::array<CCliCommand, 5> kCommands = {{
+    {"new", "BOOK", "make an empty log book (NAME.vtz or NAME.vtl) with the program's defaults", &RunNewCommand},
     {"track", "FILE|FOLDER... [--json]",
      "read FlySight recordings and show the jump found in each (exit, deployment, landing)", &RunTrackCommand},
     {"import",
@@ -99,7 +100,8 @@ bool OpenCliBook(const std::string& path, CBookFile& file, CCliIo& io, FileAcces
 {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        io.err << "ventari-cli: the log book \"" << path << "\" does not exist.\n";
+        io.err << "ventari-cli: the log book \"" << path << "\" does not exist. Make one with 'ventari-cli new " << path
+               << "' or with File New in the program.\n";
         return false;
     }
     const FileResult result = file.Open(platform::Utf8ToUtf16(path), access);

@@ -95,7 +95,7 @@ std::vector<std::string> KeptColumns(const CsvImportReview& review)
 
 std::string DateText(const CImportRow& row)
 {
-    const COleDateTime value = row.GetDateTime().GetValue(); // the row makes its date anew
+    const COleDateTime value = row.GetDateTime().GetValue();
     char text[32];
     if (row.values.timeOfDay) {
         std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", value.GetYear(), value.GetMonth(), value.GetDay(),

@@ -155,6 +155,7 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::NoPositions, u"The profile holds no positions."},
         {strings::TrackExit, u"Exit"},
         {strings::TrackLanding, u"Landing"},
+        {strings::TrackDeployment, u"Deployment"},
         {strings::WindDirection, u"Direction"},
         {strings::ColumnYear, u"Year"},
         {strings::ColumnJumps, u"Jumps"},

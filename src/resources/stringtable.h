@@ -138,6 +138,7 @@ enum Id : unsigned
     NoPositions = 6112,
     TrackExit = 6113,
     TrackLanding = 6114,
+    TrackDeployment = 6115,
     WindDirection = 6116,
     ColumnYear = 6117,
     ColumnJumps = 6118,

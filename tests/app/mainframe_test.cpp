@@ -702,6 +702,27 @@ TEST_F(MainFrame, ABookThatCannotBeReadAtStartUpIsNamedAndItsBackupOffered)
     EXPECT_EQ(kept.readAll(), damaged);
 }
 
+TEST_F(MainFrame, LeavingABookReadFromItsBackupAsksAboutTheDamagedFile)
+{
+    const std::u16string path = WriteDamagedBookWithBackup(PathOf(QStringLiteral("Jumps.vtz")));
+    fake.profile.WriteString(u"General", u"LastFile", path);
+    fake.messages.answers = {platform::MessageResult::Yes};
+    Start();
+    ASSERT_EQ(Frame().GetBookFile().GetPath(), path);
+
+    // Cancel stays, with the damaged file as it was; Discard lets it go and leaves.
+    fake.messages.shown.clear();
+    fake.messages.answers = {platform::MessageResult::Cancel};
+    EXPECT_FALSE(Frame().close());
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_EQ(fake.messages.shown[0].labels.no, u"Discard");
+    EXPECT_EQ(JumpsOnDisk(path), -1);
+    fake.messages.answers = {platform::MessageResult::No};
+    EXPECT_TRUE(Frame().close());
+    EXPECT_EQ(JumpsOnDisk(path), 3);
+    EXPECT_FALSE(QFile::exists(QString::fromStdU16String(PathOf(QStringLiteral("Jumps.damaged-2008-10-05.vtz")))));
+}
+
 TEST_F(MainFrame, ADamagedBookWithoutABackupIsNamedToo)
 {
     // A cut gzip file is named with its reason, not left as an empty start screen without a word.

@@ -330,6 +330,57 @@ TEST_F(ExchangeCli, ImportRefusalsAndUsageErrors)
     EXPECT_EQ(JumpsOnDisk(), 2u);
 }
 
+TEST_F(ExchangeCli, AMissingBookIsMadeWithNewAndThenTakesTheImport)
+{
+    testfiles::WriteBytes(folder / "table.csv", kTable);
+    const std::string fresh = Path("fresh.vtz");
+    EXPECT_EQ(Run({"import", fresh, Path("table.csv")}), kCliRefused);
+    EXPECT_NE(err.str().find("does not exist. Make one with 'ventari-cli new " + fresh + "'"), std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("File New"), std::string::npos);
+
+    EXPECT_EQ(Run({"new", fresh}), kCliOk);
+    EXPECT_EQ(out.str(), "Made the empty log book " + fresh + "\n");
+    CFiledBook made;
+    ASSERT_TRUE(made.file.Open(PathOf("fresh.vtz")));
+    EXPECT_TRUE(made.GetJumps().empty());
+    // The settings a new book of the program starts with.
+    const CLogbook defaults;
+    for (int preset = 0; preset < 3; ++preset) {
+        EXPECT_EQ(made.GetSettings().GetFallrateSpeed(preset), defaults.GetSettings().GetFallrateSpeed(preset));
+    }
+    for (const auto keyword : {CLogSettings::Keyword::Video, CLogSettings::Keyword::Night, CLogSettings::Keyword::Coach,
+                               CLogSettings::Keyword::Reserve}) {
+        EXPECT_EQ(made.GetSettings().GetKeyword(keyword), defaults.GetSettings().GetKeyword(keyword));
+    }
+    EXPECT_EQ(made.GetSettings().GetEquipments().GetInspectionCycle(),
+              defaults.GetSettings().GetEquipments().GetInspectionCycle());
+
+    EXPECT_EQ(
+        Run({"import", fresh, Path("table.csv"), "--units", "ft", "--date-order", "dmy", "--map", "Jumpmaster=Signer"}),
+        kCliOk)
+        << err.str();
+    CFiledBook filled;
+    ASSERT_TRUE(filled.file.Open(PathOf("fresh.vtz")));
+    EXPECT_EQ(filled.GetJumps().size(), 2u);
+
+    // A book that is there is never replaced; names and arguments that are no book are usage errors.
+    const std::uintmax_t size = std::filesystem::file_size(folder / "fresh.vtz");
+    EXPECT_EQ(Run({"new", fresh}), kCliRefused);
+    EXPECT_NE(err.str().find("already exists; nothing was changed"), std::string::npos) << err.str();
+    EXPECT_EQ(std::filesystem::file_size(folder / "fresh.vtz"), size);
+    EXPECT_EQ(Run({"new", Path("book.vtz")}), kCliRefused);
+    EXPECT_EQ(JumpsOnDisk(), 2u);
+    for (const std::vector<std::string>& line : {std::vector<std::string>{"new"},
+                                                 {"new", Path("jumps")},
+                                                 {"new", Path("a.vtz"), Path("b.vtz")},
+                                                 {"new", "--force"}}) {
+        EXPECT_EQ(Run(line), kCliUsage) << line.size();
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "jumps"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "a.vtz"));
+}
+
 // Another program with the book open: the lock holder holds its lock until its input closes.
 class LockHolder
 {

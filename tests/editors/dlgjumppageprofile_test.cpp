@@ -9,6 +9,7 @@
 #include "model/preferences.h"
 #include "resources/menus.h"
 #include "values/numbers.h"
+#include "widgets/vxchartstyle.h"
 #include "widgets/vxgroundtrack.h"
 #include "widgets/vxprofilechart.h"
 #include "widgets/vxtable.h"
@@ -263,6 +264,16 @@ TEST_F(ProfilePage, GroundTrackOfAGpsProfileIsNorthUpOnOneScale)
         ASSERT_TRUE(points.exit.has_value());
         EXPECT_NEAR(series.GetTime(points.points[*points.exit].index), exit.t, 0.25);
         EXPECT_EQ(points.landing, points.points.size() - 1);
+        // The deployment at its annotation, marked in its own colour.
+        const CProfileAnnotation& deployment = jump.GetProfile().GetAnnotations()[1];
+        ASSERT_EQ(deployment.txt, u"Deployment");
+        ASSERT_TRUE(points.deployment.has_value());
+        EXPECT_NEAR(series.GetTime(points.points[*points.deployment].index), deployment.t, 0.25);
+        const QImage shown = track.grab().toImage();
+        const QPoint dot = track.PositionOf(*points.deployment).toPoint();
+        EXPECT_EQ(shown.pixelColor(dot), chart::kDeployment);
+        // Close by, the exit's dot stays uncovered by the deployment's name.
+        EXPECT_EQ(shown.pixelColor(track.PositionOf(*points.exit).toPoint()), chart::kExit);
 
         // A metre east is as long on the screen as a metre north, and north is up.
         const CTrackPoint& a = points.points[*points.exit];
