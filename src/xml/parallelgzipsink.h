@@ -18,7 +18,7 @@
 class CParallelGzipSink final : public IXmlSink
 {
 public:
-    static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+    static constexpr std::size_t kBlockSize = std::size_t{256} << 10;
     static constexpr int kMaxThreads = 16;
     // libdeflate's level: the lowest at which the members of a log book's document together are
     // no larger than zlib's level-9 stream of it (bench/gzipsink_bench prints every level).
