@@ -243,7 +243,7 @@ std::unique_ptr<IXmlSink> CBookFile::DefaultSink(bool gzip, int fd)
     if (!gzip || !file) {
         return file;
     }
-    // Level 9 on every core: a single stream would freeze the program for seconds on a large book.
+    // On every core: a single level-9 stream would freeze the program for seconds on a large book.
     return std::make_unique<CParallelGzipSink>(std::move(file));
 }
 

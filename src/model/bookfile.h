@@ -94,7 +94,7 @@ public:
     // The file that replaces the book on disk, for the path as named.
     using SaveFileFactory = std::function<std::unique_ptr<CSaveFile>(const std::string& path)>;
 
-    // The descriptor's own sink, compressed at level 9 on every core for gzip.
+    // The descriptor's own sink, compressed on every core for gzip (CParallelGzipSink).
     static std::unique_ptr<IXmlSink> DefaultSink(bool gzip, int fd);
     static std::unique_ptr<CSaveFile> DefaultSaveFile(const std::string& path);
 

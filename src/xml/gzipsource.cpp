@@ -27,7 +27,7 @@ constexpr std::size_t kInputSize = 128 * 1024;
 // Members inflated ahead of the reader, beyond one per worker.
 constexpr std::size_t kSpareMembers = 2;
 // More workers than the reader can take from is memory for nothing.
-constexpr int kMaxWorkers = 8;
+constexpr int kMaxWorkers = 4;
 // A member of ours is its data compressed, which never grows by more than a small part.
 constexpr std::uint32_t kMaxMemberSize = gzipmember::kMaxDataSize + gzipmember::kMaxDataSize / 8 + 4096;
 
