@@ -73,6 +73,7 @@ enum Id : unsigned
     LockOfOtherHost = 4165,
     LockOfOtherHostCli = 4166,
     LockUnavailableSave = 4167,
+    FileBusy = 4168,
 
     // Alarms and questions
     MembershipExpires = 5005,
@@ -262,6 +263,8 @@ enum Id : unsigned
     ExportNotAllowed = 8535,
     ExportNoFolder = 8536,
     ExportStandardOutput = 8537,
+    OpenCaption = 8690,
+    OpenReading = 8691,
 
     // Why a row of an import is not added
     ImportInBookAs = 8640,

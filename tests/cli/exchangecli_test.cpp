@@ -8,6 +8,7 @@
 #include "platform/core/textconv.h"
 #include "resources/stringtable.h"
 #include "testfiles.h"
+#include "together.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -524,35 +525,21 @@ TEST_F(ExchangeCli, TwoImportsAtOnceNeverLoseAJump)
                 }
                 (void)!::chown(folder.c_str(), kNobody, kNobody);
             }
-            // Both wait at the gate, then import at the same moment.
-            int gate[2];
-            ASSERT_EQ(::pipe(gate), 0);
-            pid_t children[2];
-            for (int i = 0; i < 2; ++i) {
-                children[i] = ::fork();
-                if (children[i] == 0) {
-                    ::close(gate[1]);
-                    char go;
-                    (void)!::read(gate[0], &go, 1);
-                    if (v.asNobody &&
-                        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-                        ::_exit(99);
-                    }
+            // Both get ready, then import at the same moment.
+            const std::vector<int> status = testfiles::RunTogether(
+                2,
+                [&](int) {
+                    return !v.asNobody ||
+                           (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
+                },
+                [&](int i) {
                     std::ostringstream childOut;
                     std::ostringstream childErr;
-                    ::_exit(RunCli({"import", Path("book.vtz"), Path(("t" + std::to_string(i) + ".csv").c_str())},
-                                   childOut, childErr));
-                }
-            }
-            ::close(gate[0]);
-            ::close(gate[1]);
-            int status[2];
-            for (int i = 0; i < 2; ++i) {
-                int raw = 0;
-                while (::waitpid(children[i], &raw, 0) < 0 && errno == EINTR) {
-                }
-                status[i] = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-                ASSERT_TRUE(status[i] == kCliOk || status[i] == kCliRefused) << status[i];
+                    return RunCli({"import", Path("book.vtz"), Path(("t" + std::to_string(i) + ".csv").c_str())},
+                                  childOut, childErr);
+                });
+            for (const int each : status) {
+                ASSERT_TRUE(each == kCliOk || each == kCliRefused) << each;
             }
             // Every jump an import said it added is in the book.
             CFiledBook reread;
