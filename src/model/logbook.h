@@ -147,8 +147,8 @@ public:
     // the step its copy was taken at: a change made during the save leaves it modified, and taking
     // that change back leaves it unmodified. Problem Unchanged when no save was started.
     FileResult FinishSave();
-    // The backup name of a book: the last three characters of its name replaced by "bak"; empty
-    // when that would name another folder's file or the book itself.
+    // The backup name of a book: for a .vtz or .vtl book its extension replaced by "bak"
+    // (Jumps.bak), for any other name the name with ".bak" added; empty for a folder's path.
     static std::string BackupPathOf(const std::string& path);
     // The file opened or saved last, kept in the registry value "LastFile"; empty when none.
     static std::u16string GetLastFile();
@@ -211,6 +211,10 @@ public:
     // none. Positions, totals and the modified flag are as they were before, or after, it.
     bool Undo();
     bool Redo();
+    // What Undo would take back and Redo would make again ("Delete Jump 152", "Import of 23
+    // Jumps", "Sign Jump 12"); empty when there is nothing.
+    std::u16string GetUndoName() const;
+    std::u16string GetRedoName() const;
 
     // Observers are told of every change until they are removed; the book does not own them.
     void AddObserver(ILogbookObserver& observer) const;
@@ -289,8 +293,10 @@ private:
     // Takes the settings, jumps and totals of a book read beside this one; nothing in it can fail.
     void Adopt(CLogbook& loaded);
 
-    // Settings changed by change on a copy; one step when it reports a change.
-    template <typename Change> bool ChangeSettingsBy(Change change);
+    // Settings changed by change on a copy; one step, named by the text nameId, when it reports a change.
+    template <typename Change> bool ChangeSettingsBy(unsigned nameId, Change change);
+    // AddJump (imported false) and AddJumps, with the step named after which of them it is.
+    std::size_t PlaceJumps(std::vector<std::unique_ptr<CJump>> jumps, bool imported);
     // Makes room for one more step; the only part of recording a step that can fail.
     void ReserveStep();
     // Records a step that was just made (after ReserveStep) and tells the observers.

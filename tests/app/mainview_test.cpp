@@ -193,17 +193,65 @@ TEST_F(MainView, FileDialogsStartInTheBooksFolderElseInTheOneUsedLast)
     EXPECT_EQ(folderOfNextDialog(commands::FileOpen), dir.path().toStdU16String());
 }
 
-TEST_F(MainView, CancellingAnEditorOfNewSkipsTheRest)
+// A new book cancelled in any of its three windows leaves nothing on disk: no file, no lock, no
+// backup; a file it was to replace is back as it was, and the book open before is open again.
+TEST_F(MainView, CancellingAnEditorOfNewLeavesNothingBehind)
 {
-    int later = 0;
-    Editors().userProfile = [](CMainFrame&, bool) { return false; };
-    Editors().equipments = [&](CMainFrame&) { return ++later, true; };
-    Editors().preferences = [&](CMainFrame&) { return ++later, true; };
-    Start();
-    fake.fileDialogs.answers = {PathOf(QStringLiteral("new.vtz"))};
-    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileNew));
-    EXPECT_EQ(later, 0);
-    EXPECT_TRUE(Logbook().HasPath());
+    struct Case
+    {
+        const char* name;
+        int cancelAt; // 0 profile, 1 equipment, 2 preferences
+        bool bookOpen;
+        bool replaces;
+    };
+    const Case cases[] = {
+        {"profile, start screen", 0, false, false},
+        {"equipment, book open", 1, true, false},
+        {"preferences, replacing a file", 2, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.reset();
+        fake.profile.strings.clear();
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden)) {
+            QFile::remove(dir.filePath(name));
+        }
+        std::vector<int> steps;
+        const auto step = [&](int at) {
+            steps.push_back(at);
+            return at != c.cancelAt;
+        };
+        Editors().userProfile = [&](CMainFrame& frame, bool) {
+            // What was entered so far goes with the book.
+            frame.GetLogbook().SetPreferences(200.0, 42, 0);
+            return step(0);
+        };
+        Editors().equipments = [&](CMainFrame&) { return step(1); };
+        Editors().preferences = [&](CMainFrame&) { return step(2); };
+        const std::u16string open = c.bookOpen ? UseLogbook({{1, "2008-06-01", "Gliwice"}}) : std::u16string();
+        const std::string replaced = LogbookXml({{7, "2009-01-01", "Eloy"}});
+        const std::u16string path =
+            c.replaces ? WriteFile(QStringLiteral("new.vtl"), replaced) : PathOf(QStringLiteral("new.vtz"));
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        Start();
+
+        fake.fileDialogs.answers = {path};
+        EXPECT_TRUE(Frame().ExecuteCommand(commands::FileNew));
+        EXPECT_EQ(steps.size(), static_cast<std::size_t>(c.cancelAt + 1));
+        EXPECT_EQ(Logbook().GetPath(), open);
+        EXPECT_EQ(View().GetMode(), c.bookOpen ? CMainView::Buttons : CMainView::Start);
+        if (c.bookOpen) {
+            EXPECT_EQ(Logbook().GetJumps().size(), 1u);
+        }
+        app.reset();
+        // Only the books that were there before, and what they hold.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+        if (c.replaces) {
+            QFile file(QString::fromStdU16String(path));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll().toStdString(), replaced);
+        }
+    }
 }
 
 TEST_F(MainView, NewThatCannotBeWrittenStaysOnTheStartScreen)
