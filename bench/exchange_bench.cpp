@@ -73,7 +73,7 @@ void CsvExportToFile(benchmark::State& state)
     const std::u16string path =
         platform::Utf8ToUtf16((BenchFolder() / ("export-" + std::to_string(state.range(0)) + ".csv")).string());
     for (auto _ : state) {
-        if (!WriteExportFile(path, ExportCsv(*corpus.book, *corpus.preferences, {}))) {
+        if (!WriteExportFile(path, ExportCsv(*corpus.book, *corpus.preferences, {}), {})) {
             state.SkipWithError("WriteExportFile failed");
             break;
         }
@@ -93,7 +93,7 @@ void CsvReview(benchmark::State& state)
             break;
         }
         const CsvImportReview review = import.Review(empty, {});
-        if (review.jumps.size() != corpus.book->GetJumps().size()) {
+        if (review.plan.CountToAdd() != corpus.book->GetJumps().size()) {
             state.SkipWithError("rows refused");
             break;
         }

@@ -4,6 +4,7 @@
 
 #include "benchsupport.h"
 #include "model/logbook.h"
+#include "model/preferences.h"
 #include "platform/core/textconv.h"
 #include "ratioreporter.h"
 #include "track/jumpdetector.h"
@@ -185,13 +186,14 @@ std::u16string BookPath(const char* name)
 void ImportSeason(benchmark::State& state)
 {
     const std::vector<CTrackAnalysis>& analyses = Season();
+    const CPreferences preferences;
     for (auto _ : state) {
         state.PauseTiming();
         auto book = std::make_unique<CLogbook>();
         GenerateBenchLogbook(*book, 10000);
         state.ResumeTiming();
-        CTrackImportPlan plan = PlanTrackImport(*book, analyses);
-        if (ApplyTrackImport(*book, plan) != analyses.size()) {
+        CImportPlan plan = PlanTrackImport(*book, analyses, preferences);
+        if (ApplyImportPlan(*book, plan) != analyses.size()) {
             state.SkipWithError("import failed");
             break;
         }
@@ -206,8 +208,8 @@ void SaveImportedBook(benchmark::State& state)
 {
     CLogbook book;
     GenerateBenchLogbook(book, 10000);
-    CTrackImportPlan plan = PlanTrackImport(book, Season());
-    ApplyTrackImport(book, plan);
+    CImportPlan plan = PlanTrackImport(book, Season(), CPreferences());
+    ApplyImportPlan(book, plan);
     for (auto _ : state) {
         if (!book.SaveAs(BookPath("save.vtz"))) {
             state.SkipWithError("save failed");

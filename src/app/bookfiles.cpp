@@ -1,6 +1,7 @@
 #include "app/bookfiles.h"
 
 #include "platform/core/services.h"
+#include "platform/core/textconv.h"
 #include "resources/stringtable.h"
 
 #include <QEventLoop>
@@ -40,7 +41,21 @@ std::u16string FolderOf(std::u16string_view path)
 
 std::u16string BackupQuestion(const BackupCopy& backup)
 {
-    return FormatString(strings::OpenBackupCopy, LocalTimeText(backup.modified));
+    const std::u16string when = LocalTimeText(backup.modified);
+    return backup.jumps == 1
+               ? FormatString(strings::OpenBackupCopyOne, when)
+               : FormatString(strings::OpenBackupCopy, when, platform::Utf8ToUtf16(std::to_string(backup.jumps)));
+}
+
+// Who has the book, and for a lock another computer wrote, how to go on.
+std::u16string HolderWithHint(const LockHolder& holder)
+{
+    std::u16string text = DescribeHolder(holder);
+    if (!holder.host.empty() && holder.host != CBookLock::HostName()) {
+        text += u' ';
+        text += FormatString(strings::LockOfOtherHost, platform::Utf8ToUtf16(holder.host));
+    }
+    return text;
 }
 
 } // namespace
@@ -120,12 +135,14 @@ void CBookFiles::TakeOutcome(Background kind, const FileResult& result, bool aga
         }
         break;
     case Background::FileSave:
+        // The jumper asked for this save: a failure is told with its reason, as Save As does. A
+        // refusal the jumper chose (the other version or the damaged file kept) is no failure.
         if (result) {
             ShowSaved(result);
-        } else if (result.problem == FileProblem::ReadOnly) {
-            ShowError(LoadString(strings::BookReadOnly));
+        } else if (result.problem != FileProblem::ChangedOnDisk && result.problem != FileProblem::DamagedOnDisk &&
+                   result.problem != FileProblem::Unchanged) {
+            ReportSaveFailure(result, m_logbook.GetPath(), SaveOrigin::SaveAs);
         }
-        // Any other failure goes unreported: the next save tries again.
         break;
     case Background::None:
         break;
@@ -158,8 +175,15 @@ FileResult CBookFiles::SaveWithWait(const std::u16string* path, const SaveOption
 bool CBookFiles::Open(const std::u16string& path, OpenOrigin origin)
 {
     FileResult result = OpenWithWait(path, FileAccess::Exclusive, false);
+    if (result.problem == FileProblem::LockFailed) {
+        // Without a lock the book could be lost to another program's save: read-only or not at all.
+        if (!AskYesNo(result.message + u"\n\n" + LoadString(strings::OpenReadOnlyQuestion))) {
+            return false;
+        }
+        result = OpenWithWait(path, FileAccess::ReadOnly, false);
+    }
     if (result.problem == FileProblem::Locked) {
-        const std::u16string question = FormatString(strings::BookInUse, path, DescribeHolder(result.holder));
+        const std::u16string question = FormatString(strings::BookInUse, path, HolderWithHint(result.holder));
         switch (platform::MessageBox().Ask(question, platform::MessageButtons::YesNoCancel,
                                            {LoadString(strings::OpenReadOnly), LoadString(strings::OpenAnyway)})) {
         case platform::MessageResult::Yes:
@@ -201,7 +225,11 @@ bool CBookFiles::ReportOpenFailure(const FileResult& result, OpenOrigin origin)
     if (!wantsBackup) {
         return false;
     }
-    const FileResult restored = OpenWithWait(result.path, FileAccess::Exclusive, true);
+    FileResult restored = OpenWithWait(result.path, FileAccess::Exclusive, true);
+    if (restored.problem == FileProblem::LockFailed &&
+        AskYesNo(restored.message + u"\n\n" + LoadString(strings::OpenReadOnlyQuestion))) {
+        restored = OpenWithWait(result.path, FileAccess::ReadOnly, true);
+    }
     if (restored) {
         m_noticeShown = false;
         m_refusal.reset();
@@ -225,6 +253,54 @@ FileResult CBookFiles::ConfirmReplace(FileResult result, const std::u16string* p
     return SaveWithWait(path, replace);
 }
 
+std::optional<DamagedFile> CBookFiles::AskAboutDamaged(const FileResult& result)
+{
+    const std::u16string question = FormatString(strings::KeepDamagedQuestion, m_logbook.GetPath(), result.aside);
+    switch (platform::MessageBox().Ask(question, platform::MessageButtons::YesNoCancel,
+                                       {LoadString(strings::KeepDamaged), LoadString(strings::DiscardDamaged)})) {
+    case platform::MessageResult::Yes:
+        return DamagedFile::Keep;
+    case platform::MessageResult::No:
+        return DamagedFile::Discard;
+    default:
+        return std::nullopt;
+    }
+}
+
+FileResult CBookFiles::ResolveDamaged(FileResult result, const std::u16string* path, SaveOptions& options)
+{
+    if (result.problem != FileProblem::DamagedOnDisk) {
+        return result;
+    }
+    const std::optional<DamagedFile> decided = AskAboutDamaged(result);
+    if (!decided) {
+        return result;
+    }
+    options.damaged = *decided;
+    return SaveWithWait(path, options);
+}
+
+void CBookFiles::ReportSaveFailure(const FileResult& result, const std::u16string& path, SaveOrigin origin)
+{
+    switch (result.problem) {
+    case FileProblem::ChangedOnDisk:
+    case FileProblem::DamagedOnDisk:
+        break; // the user chose to keep the other version, or cancelled
+    case FileProblem::Locked:
+        ShowError(FormatString(strings::SaveTargetInUse, path, HolderWithHint(result.holder)));
+        break;
+    case FileProblem::ReadOnly:
+        ShowError(LoadString(strings::BookReadOnly));
+        break;
+    default:
+        if (!result.message.empty()) {
+            ShowError(result.message);
+        }
+        ShowError(LoadString(origin == SaveOrigin::New ? strings::WriteError : strings::SaveError));
+        break;
+    }
+}
+
 void CBookFiles::ShowSaved(const FileResult& result)
 {
     m_noticeShown = false;
@@ -238,27 +314,13 @@ bool CBookFiles::SaveAs(const std::u16string& path, SaveOrigin origin)
 {
     SaveOptions options;
     options.lock = true;
-    const FileResult result = ConfirmReplace(SaveWithWait(&path, options), &path, options);
+    FileResult result = ResolveDamaged(SaveWithWait(&path, options), &path, options);
+    result = ConfirmReplace(result, &path, options);
     if (result) {
         ShowSaved(result);
         return true;
     }
-    switch (result.problem) {
-    case FileProblem::ChangedOnDisk:
-        break; // the user chose to keep the other version
-    case FileProblem::Locked:
-        ShowError(FormatString(strings::SaveTargetInUse, path, DescribeHolder(result.holder)));
-        break;
-    case FileProblem::ReadOnly:
-        ShowError(LoadString(strings::BookReadOnly));
-        break;
-    default:
-        if (!result.message.empty()) {
-            ShowError(result.message);
-        }
-        ShowError(LoadString(origin == SaveOrigin::New ? strings::WriteError : strings::SaveError));
-        break;
-    }
+    ReportSaveFailure(result, path, origin);
     return false;
 }
 
@@ -266,8 +328,11 @@ void CBookFiles::Save()
 {
     FinishRunningSave();
     if (const std::optional<FileResult> refusal = StartInBackground(Background::FileSave)) {
-        // Refused before anything was written; a file changed on disk is replaced when the user says so.
-        TakeOutcome(Background::FileSave, ConfirmReplace(*refusal, nullptr, {}), false);
+        // Refused before anything was written; a damaged file or a file changed on disk is replaced
+        // as the user says.
+        SaveOptions options;
+        const FileResult decided = ResolveDamaged(*refusal, nullptr, options);
+        TakeOutcome(Background::FileSave, ConfirmReplace(decided, nullptr, options), false);
     }
 }
 
@@ -313,15 +378,23 @@ bool CBookFiles::SaveBeforeLeaving(LeaveRequest request)
         m_refusal = Refusal{request, m_logbook.GetChangeCount()};
         return false;
     }
-    FileResult result = SaveWithWait(nullptr, {});
+    SaveOptions options;
+    FileResult result = SaveWithWait(nullptr, options);
+    if (result.problem == FileProblem::DamagedOnDisk) {
+        const std::optional<DamagedFile> decided = AskAboutDamaged(result);
+        if (!decided) {
+            return false;
+        }
+        options.damaged = *decided;
+        result = SaveWithWait(nullptr, options);
+    }
     if (result.problem == FileProblem::ChangedOnDisk) {
         const std::u16string question = FormatString(strings::ChangedBeforeLeaving, m_logbook.GetPath());
         switch (platform::MessageBox().Ask(question, platform::MessageButtons::YesNoCancel,
                                            {LoadString(strings::ReplaceVersion), LoadString(strings::DontSave)})) {
         case platform::MessageResult::Yes: {
-            SaveOptions replace;
-            replace.replaceChanged = true;
-            result = SaveWithWait(nullptr, replace);
+            options.replaceChanged = true;
+            result = SaveWithWait(nullptr, options);
             break;
         }
         case platform::MessageResult::No:

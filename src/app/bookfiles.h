@@ -96,6 +96,13 @@ private:
     bool ReportOpenFailure(const FileResult& result, OpenOrigin origin);
     // Asks whether to replace a file changed on disk and saves again when the user agrees.
     FileResult ConfirmReplace(FileResult result, const std::u16string* path, const SaveOptions& options);
+    // Asks what becomes of the damaged file a backup was read in place of; nothing when the user
+    // cancels.
+    std::optional<DamagedFile> AskAboutDamaged(const FileResult& result);
+    // Asks about the damaged file and saves again as the user decides.
+    FileResult ResolveDamaged(FileResult result, const std::u16string* path, SaveOptions& options);
+    // The messages of a save the jumper asked for that failed: its reason, then what it means.
+    void ReportSaveFailure(const FileResult& result, const std::u16string& path, SaveOrigin origin);
     void ShowSaved(const FileResult& result);
 
     struct Refusal

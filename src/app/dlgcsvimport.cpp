@@ -25,7 +25,7 @@ void CDlgCsvImport::Review()
     m_columnsPage.Refill();
 }
 
-void CDlgCsvImport::SetDuplicates(CsvDuplicates duplicates)
+void CDlgCsvImport::SetDuplicates(ImportNumbers duplicates)
 {
     if (m_answers.duplicates != duplicates) {
         m_answers.duplicates = duplicates;
@@ -52,11 +52,20 @@ void CDlgCsvImport::SetDateOrder(std::optional<DateOrder> order)
 void CDlgCsvImport::AssignColumn(int header, std::optional<CsvColumn> column)
 {
     const auto found = m_answers.assignments.find(header);
-    if (found != m_answers.assignments.end() && found->second == column) {
+    if (found != m_answers.assignments.end() && found->second == column && m_answers.keptInNote.count(header) == 0) {
         return;
     }
+    m_answers.keptInNote.erase(header);
     m_answers.assignments[header] = column;
     Review();
+}
+
+void CDlgCsvImport::KeepColumnInNote(int header)
+{
+    if (m_answers.keptInNote.insert(header).second) {
+        m_answers.assignments.erase(header);
+        Review();
+    }
 }
 
 bool CDlgCsvImport::Refuse(int page, const std::u16string& message)
@@ -77,22 +86,15 @@ void CDlgCsvImport::CommitChanges()
         Refuse(FilePage, LoadString(strings::ImportChooseDateOrder));
         return;
     }
-    if (!m_review.undecided.empty()) {
-        const CsvHeaderInfo& header = m_review.headers[static_cast<std::size_t>(m_review.undecided.front())];
-        m_columnsPage.SelectHeader(m_review.undecided.front());
-        Refuse(ColumnsPage, header.taken
-                                ? FormatString(strings::CsvColumnTaken, header.text, GetCsvColumnName(*header.column))
-                                : FormatString(strings::CsvAskColumn, header.text));
-        return;
-    }
     if (!m_review.hasDateColumn) {
         Refuse(ColumnsPage, LoadString(strings::CsvNoDateColumn));
         return;
     }
-    if (m_review.jumps.empty()) {
-        Refuse(m_review.refused.empty() ? JumpsPage : RefusedPage, LoadString(strings::ImportNothingToAdd));
+    if (m_review.plan.CountToAdd() == 0) {
+        Refuse(m_review.plan.Count(ImportRowState::Refused) == 0 ? JumpsPage : RefusedPage,
+               LoadString(strings::ImportNothingToAdd));
         return;
     }
-    AddImportedJumps(m_book, m_review);
+    ApplyImportPlan(m_book, m_review.plan);
     EndModal(platform::IDOK);
 }

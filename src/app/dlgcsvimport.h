@@ -2,8 +2,9 @@
 
 // The review of a table of jumps before anything is added: what the file gives and the answers to
 // what it leaves open, the jumps it adds, the rows it cannot read with their lines and reasons,
-// and what each column is read as. Every answer reviews the file again; OK adds all readable rows
-// to the log book at once, and Cancel adds nothing.
+// and what each column is read as (a column that matches nothing is kept in the notes until it is
+// assigned or left out). Every answer reviews the file again; OK adds all readable rows to the log
+// book at once, and Cancel adds nothing.
 
 #include "app/dlgcsvimportpagecolumns.h"
 #include "app/dlgcsvimportpagefile.h"
@@ -36,10 +37,12 @@ public:
     int GetRowCount() const { return m_import.GetRowCount(); }
 
     // The pages change the answers through these; each reviews the file again.
-    void SetDuplicates(CsvDuplicates duplicates);
+    void SetDuplicates(ImportNumbers duplicates);
     void SetUnits(std::optional<CsvUnit> units);
     void SetDateOrder(std::optional<DateOrder> order);
     void AssignColumn(int header, std::optional<CsvColumn> column);
+    // The header's values go to each jump's note as "Header: value".
+    void KeepColumnInNote(int header);
 
     CDlgCsvImportPageFile& GetFilePage() { return m_filePage; }
     CDlgCsvImportPageJumps& GetJumpsPage() { return m_jumpsPage; }

@@ -17,18 +17,20 @@ using platform::ToQString;
 namespace
 {
 
-// "Exit altitude → Exit [ft]", "Jumpmaster → ?". An altitude without a unit of its own shows the
-// one answered for the file.
+// "Exit altitude → Exit [ft]", "Jumpmaster → (Keep in the note)". An altitude without a unit of its
+// own shows the one answered for the file.
 QString Describe(const CsvHeaderInfo& header, std::optional<CsvUnit> answeredUnits)
 {
     QString read;
-    if (!header.column) {
+    if (header.inNote) {
+        read = u'(' + LoadQString(strings::ImportKeepInNote) + u')';
+    } else if (!header.column) {
         read = header.assigned ? u'(' + LoadQString(strings::ImportLeaveOut) + u')' : QStringLiteral("?");
     } else if (header.taken && !header.assigned) {
         read = QStringLiteral("? (") + ToQString(GetCsvColumnName(*header.column)) + u')';
     } else {
         read = ToQString(GetCsvColumnName(*header.column));
-        CsvUnit unit = header.unit;
+        CsvUnit unit = GetCsvQuantity(*header.column) == CsvQuantity::Duration ? CsvUnit::Seconds : header.unit;
         if (unit == CsvUnit::None && GetCsvQuantity(*header.column) == CsvQuantity::Altitude && answeredUnits) {
             unit = *answeredUnits;
         }
@@ -71,8 +73,9 @@ void CDlgCsvImportPageColumns::OnInitDialog()
     readAs->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     readAs->addItem(LoadQString(strings::ImportLeaveOut));
     for (int c = 0; c < CsvColumnCount; ++c) {
-        readAs->addItem(ToQString(GetCsvColumnName(static_cast<CsvColumn>(c))));
+        readAs->addItem(ToQString(GetCsvChoiceName(static_cast<CsvColumn>(c))));
     }
+    readAs->addItem(LoadQString(strings::ImportKeepInNote));
     connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!m_filling && row >= 0) {
             m_selected = row;
@@ -129,15 +132,17 @@ void CDlgCsvImportPageColumns::ShowSelection()
         return;
     }
     const CsvHeaderInfo& header = headers[static_cast<std::size_t>(m_selected)];
-    const bool waiting = !header.assigned && (!header.column || header.taken);
-    // A column that waits shows no choice yet, so that leaving it out is a choice too.
-    readAs->setCurrentIndex(waiting ? -1 : header.column ? static_cast<int>(*header.column) + 1 : 0);
+    readAs->setCurrentIndex(header.inNote ? KeepInNoteIndex : header.column ? static_cast<int>(*header.column) + 1 : 0);
 }
 
 void CDlgCsvImportPageColumns::OnReadAs(int index)
 {
     CDlgCsvImport* sheet = GetImportSheet();
     if (sheet == nullptr || index < 0 || m_filling) {
+        return;
+    }
+    if (index == KeepInNoteIndex) {
+        sheet->KeepColumnInNote(m_selected);
         return;
     }
     sheet->AssignColumn(m_selected, index == 0 ? std::nullopt : std::optional(static_cast<CsvColumn>(index - 1)));

@@ -1,9 +1,10 @@
 #pragma once
 
 // The file's columns and what each is read as. A column that matches nothing, or names a column
-// an earlier one is read as already, is marked and waits: the user picks what it is read as, or
-// leaves it out. Any other column can be read as something else too.
+// an earlier one is read as already, is marked and kept in each jump's note until the user picks
+// what it is read as, or leaves it out. Any other column can be read as something else too.
 
+#include "exchange/csvcolumns.h"
 #include "widgets/vxpropertypage.h"
 
 class CDlgCsvImport;
@@ -18,6 +19,8 @@ public:
     static constexpr int ListId = 1430;
     static constexpr int ReadAsId = 1431;
     static constexpr int ReadAsLabelId = 1432;
+    // The choices of ReadAs: leave out, each column in its order, keep in the note.
+    static constexpr int KeepInNoteIndex = CsvColumnCount + 1;
 
     CDlgCsvImportPageColumns();
 

@@ -57,7 +57,7 @@ void CDlgCsvImportPageFile::OnInitDialog()
     if (duplicates != nullptr) {
         connect(duplicates, &QComboBox::activated, this, [this](int index) {
             if (CDlgCsvImport* sheet = GetImportSheet(); sheet != nullptr && !m_filling) {
-                sheet->SetDuplicates(index == 1 ? CsvDuplicates::AddAfterLast : CsvDuplicates::Skip);
+                sheet->SetDuplicates(index == 1 ? ImportNumbers::AfterLast : ImportNumbers::SkipTaken);
             }
         });
     }
@@ -99,16 +99,17 @@ void CDlgCsvImportPageFile::Refill()
     // The counts as one sentence, which wraps on the narrow screen and keeps to fewer lines turned.
     std::u16string counts;
     if (!review.needsUnits && !review.needsDateOrder) {
-        counts = Count(static_cast<int>(review.jumps.size()), strings::ImportNoJumpToAdd, strings::ImportOneJumpToAdd,
-                       strings::ImportJumpsToAdd);
+        counts = Count(static_cast<int>(review.plan.CountToAdd()), strings::ImportNoJumpToAdd,
+                       strings::ImportOneJumpToAdd, strings::ImportJumpsToAdd);
     } else {
         // Until the answers are in, the rows are only counted.
         counts = FormatString(strings::ImportRowsInFile, FormatFixedInt(sheet->GetRowCount(), 0, false));
     }
+    const auto count = [&](auto what) { return static_cast<int>(review.plan.Count(what)); };
     for (const std::u16string& more :
-         {Count(static_cast<int>(review.refused.size()), 0, strings::ImportOneRowRefused, strings::ImportRowsRefused),
-          Count(static_cast<int>(review.skipped.size()), 0, strings::ImportOneNumberInBook,
-                strings::ImportNumbersInBook)}) {
+         {Count(count(ImportRowState::Refused), 0, strings::ImportOneRowRefused, strings::ImportRowsRefused),
+          Count(count(ImportSkip::NumberTaken), 0, strings::ImportOneNumberInBook, strings::ImportNumbersInBook),
+          Count(count(ImportSkip::SameJump), 0, strings::ImportOneSameInBook, strings::ImportSameInBook)}) {
         if (!more.empty()) {
             counts += u", " + std::u16string(1, LowerFirst(more.front())) + more.substr(1);
         }
@@ -120,7 +121,7 @@ void CDlgCsvImportPageFile::Refill()
     }
 
     if (auto* duplicates = qobject_cast<QComboBox*>(GetDlgItem(DuplicatesId))) {
-        duplicates->setCurrentIndex(answers.duplicates == CsvDuplicates::AddAfterLast ? 1 : 0);
+        duplicates->setCurrentIndex(answers.duplicates == ImportNumbers::AfterLast ? 1 : 0);
     }
     // The questions show once the file asks them, and stay while they are answered.
     const bool askUnits = review.needsUnits || answers.units.has_value();
@@ -151,11 +152,9 @@ void CDlgCsvImportPageFile::Refill()
                                                                                    : strings::CsvMonthFirstFound,
                                      IntToText(review.dateOrderLine, true)));
     }
-    if (!review.undecided.empty()) {
-        const CsvHeaderInfo& header = review.headers[static_cast<std::size_t>(review.undecided.front())];
-        AddLine(notice, header.taken
-                            ? FormatString(strings::CsvColumnTaken, header.text, GetCsvColumnName(*header.column))
-                            : FormatString(strings::CsvAskColumn, header.text));
+    // Each column kept in the notes, until the Columns page reads it as a column or leaves it out.
+    for (const int index : review.undecided) {
+        AddLine(notice, FormatString(strings::CsvKeptInNote, review.headers[static_cast<std::size_t>(index)].text));
     }
     AddLine(notice, Count(review.signedCount, 0, strings::CsvOneSignedUnsigned, strings::CsvSignedUnsigned));
     if (QWidget* label = GetDlgItem(NoticeId)) {

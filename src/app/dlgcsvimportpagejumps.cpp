@@ -1,7 +1,6 @@
 #include "app/dlgcsvimportpagejumps.h"
 
 #include "app/dlgcsvimport.h"
-#include "model/jump.h"
 #include "platform/qt/dialogbuilder.h"
 #include "platform/qt/qstrings.h"
 #include "resources/dialogtemplates.h"
@@ -36,19 +35,27 @@ enum Column
 class CDlgCsvImportPageJumps::CModel : public QAbstractTableModel
 {
 public:
+    // The jumps to add first, then the rows skipped, each in file order.
     void SetReview(const CsvImportReview* review)
     {
         beginResetModel();
         m_review = review;
+        m_rows.clear();
+        if (review != nullptr) {
+            for (const ImportRowState state : {ImportRowState::Add, ImportRowState::Skipped}) {
+                for (const CImportRow& row : review->plan.rows) {
+                    if (row.state == state) {
+                        m_rows.push_back(&row);
+                    }
+                }
+            }
+        }
         endResetModel();
     }
 
     int rowCount(const QModelIndex& parent) const override
     {
-        if (parent.isValid() || m_review == nullptr) {
-            return 0;
-        }
-        return static_cast<int>(m_review->jumps.size() + m_review->skipped.size());
+        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
     }
 
     int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : ColumnCount; }
@@ -75,10 +82,13 @@ public:
         if (m_review == nullptr || !index.isValid()) {
             return {};
         }
-        const auto row = static_cast<std::size_t>(index.row());
-        const bool skipped = row >= m_review->jumps.size();
+        const CImportRow& row = *m_rows[static_cast<std::size_t>(index.row())];
+        const bool skipped = row.state == ImportRowState::Skipped;
         if (role == Qt::ForegroundRole && skipped) {
             return QPalette().color(QPalette::Disabled, QPalette::Text);
+        }
+        if (role == Qt::ToolTipRole && skipped) {
+            return ToQString(row.reason);
         }
         if (role == Qt::TextAlignmentRole && (index.column() == LineColumn || index.column() == NumberColumn)) {
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -86,37 +96,26 @@ public:
         if (role != Qt::DisplayRole) {
             return {};
         }
-        if (skipped) {
-            const CsvSkippedRow& skip = m_review->skipped[row - m_review->jumps.size()];
-            switch (index.column()) {
-            case LineColumn:
-                return skip.line;
-            case NumberColumn:
-                return skip.number;
-            case PlaceColumn:
-                return LoadQString(strings::ImportRowSkipped);
-            default:
-                return {};
-            }
-        }
-        const CsvPlannedJump& planned = m_review->jumps[row];
-        const CJump& jump = *planned.jump;
         switch (index.column()) {
         case LineColumn:
-            return planned.line;
+            return row.line;
         case NumberColumn:
+            if (skipped) {
+                return row.values.number > 0 ? QVariant(row.values.number) : QVariant();
+            }
             // A number after the last shows the file's one beside it.
-            return planned.renumbered ? QStringLiteral("%1 (%2)").arg(jump.GetNumber()).arg(planned.fileNumber)
-                                      : QString::number(jump.GetNumber());
+            return row.renumbered ? QStringLiteral("%1 (%2)").arg(row.number).arg(row.values.number)
+                                  : QString::number(row.number);
         case DateColumn:
-            return ToQString(FormatDate(jump.GetDate()));
+            return ToQString(FormatDate(row.values.date));
         default:
-            return ToQString(jump.GetPlace());
+            return skipped ? ToQString(row.reason) : ToQString(row.values.place);
         }
     }
 
 private:
     const CsvImportReview* m_review = nullptr;
+    std::vector<const CImportRow*> m_rows;
 };
 
 CDlgCsvImportPageJumps::CDlgCsvImportPageJumps() : CVxPropertyPage(resources::dialogs::ImportJumps) {}
@@ -155,8 +154,8 @@ void CDlgCsvImportPageJumps::Refill()
     const CsvImportReview& review = sheet->GetReview();
     m_model->SetReview(&review);
     // As wide as their texts get, so that the place keeps what is left of the narrow screen.
-    const bool renumbered = std::any_of(review.jumps.begin(), review.jumps.end(),
-                                        [](const CsvPlannedJump& planned) { return planned.renumbered; });
+    const bool renumbered = std::any_of(review.plan.rows.begin(), review.plan.rows.end(),
+                                        [](const CImportRow& row) { return row.IsToAdd() && row.renumbered; });
     const QFontMetrics metrics(m_list->font());
     const int lineWidth = std::max(metrics.horizontalAdvance(LoadQString(strings::ImportLine)),
                                    metrics.horizontalAdvance(QStringLiteral("99999")));

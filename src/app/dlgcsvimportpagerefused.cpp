@@ -41,11 +41,16 @@ void CDlgCsvImportPageRefused::Refill()
         return;
     }
     list->clear();
-    const std::vector<CsvRefusedRow>& refused = sheet->GetReview().refused;
+    std::vector<const CImportRow*> refused;
+    for (const CImportRow& row : sheet->GetReview().plan.rows) {
+        if (row.state == ImportRowState::Refused) {
+            refused.push_back(&row);
+        }
+    }
     const std::size_t shown = std::min(refused.size(), static_cast<std::size_t>(MaxShown));
     for (std::size_t i = 0; i < shown; ++i) {
         list->addItem(QString::fromStdU16String(
-            FormatString(strings::ImportRefusedLine, IntToText(refused[i].line, true), refused[i].reason)));
+            FormatString(strings::ImportRefusedLine, IntToText(refused[i]->line, true), refused[i]->reason)));
     }
     if (refused.size() > shown) {
         list->addItem(QString::fromStdU16String(FormatString(

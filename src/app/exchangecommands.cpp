@@ -60,13 +60,13 @@ std::u16string DocumentTitle(const CDlgExport& options, const CLogbook& book)
 }
 
 // Draws the pages on the worker of a progress window; false when the user stopped it or it failed.
-bool RunPages(CMainFrame& frame, unsigned caption, const CDlgProgress::Job& job, unsigned failure,
-              const std::u16string& failureArgument)
+bool RunPages(CMainFrame& frame, unsigned caption, const CDlgProgress::Job& job,
+              const std::function<std::u16string()>& failure)
 {
     CDlgProgress progress(&frame, LoadString(caption), job);
     progress.RunModal();
     if (progress.GetResult() == LogPrintResult::Failed) {
-        ShowError(FormatString(failure, failureArgument));
+        ShowError(failure());
     }
     return progress.GetResult() == LogPrintResult::Done;
 }
@@ -102,11 +102,17 @@ bool ExportJumps(CMainFrame& frame)
         platform::CWaitCursor wait;
         const std::string bytes =
             ExportCsv(book, frame.GetPreferences(), {.range = options.GetRange(), .forExcel = options.IsForExcel()});
-        if (!WriteExportFile(path, bytes)) {
-            ShowError(FormatString(strings::ExportWriteError, shownPath));
+        const ExportResult written = WriteExportFile(path, bytes, book.GetPath());
+        if (!written) {
+            ShowError(DescribeExportProblem(written, shownPath));
             return false;
         }
         return true;
+    }
+    // Refused before the pages are drawn; the write checks again.
+    if (const ExportResult checked = CheckExportTarget(path, book.GetPath()); !checked) {
+        ShowError(DescribeExportProblem(checked, shownPath));
+        return false;
     }
 
     LogPages pages;
@@ -116,18 +122,21 @@ bool ExportJumps(CMainFrame& frame)
     }
     const QString title = ToQString(DocumentTitle(options, book));
     const LogPaper paper = options.GetPaper();
+    const std::u16string bookPath = book.GetPath();
+    ExportResult written{ExportProblem::System, 0};
     return RunPages(
         frame, strings::ExportCaption,
         [&](const std::function<bool(int, int)>& onPage) {
             LogPrintResult result = LogPrintResult::Failed;
             const QByteArray bytes = MakeLogPdf(pages, paper, title, onPage, result);
-            if (result == LogPrintResult::Done &&
-                !WriteExportFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
-                result = LogPrintResult::Failed;
+            if (result == LogPrintResult::Done) {
+                written = WriteExportFile(
+                    path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), bookPath);
+                result = written ? LogPrintResult::Done : LogPrintResult::Failed;
             }
             return result;
         },
-        strings::ExportWriteError, shownPath);
+        [&] { return DescribeExportProblem(written, shownPath); });
 }
 
 bool PrintJumps(CMainFrame& frame)
@@ -157,9 +166,10 @@ bool PrintJumps(CMainFrame& frame)
         platform::CWaitCursor wait;
         pages = BuildLogPages(book, frame.GetPreferences(), {.range = options.GetRange(), .name = options.GetName()});
     }
-    return RunPages(frame, strings::PrintCaption,
-                    [&](const std::function<bool(int, int)>& onPage) { return PaintLogPages(printer, pages, onPage); },
-                    strings::PrintError, {});
+    return RunPages(
+        frame, strings::PrintCaption,
+        [&](const std::function<bool(int, int)>& onPage) { return PaintLogPages(printer, pages, onPage); },
+        [] { return LoadString(strings::PrintError); });
 }
 
 bool ImportTableFile(CMainFrame& frame, const std::u16string& path)

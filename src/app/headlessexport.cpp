@@ -39,7 +39,7 @@ int RunHeadlessExport(const std::vector<std::string>& args)
     CPreferences preferences;
     CLogbook book(&preferences);
     std::size_t count = 0;
-    if (!OpenExportBook(options, book, preferences, io, count)) {
+    if (!CheckExportOptionsTarget(options, io) || !OpenExportBook(options, book, preferences, io, count)) {
         return kCliRefused;
     }
     const LogPages pages =
@@ -51,10 +51,14 @@ int RunHeadlessExport(const std::vector<std::string>& args)
                                                : QString::fromStdString(options.name);
     LogPrintResult result = LogPrintResult::Failed;
     const QByteArray pdf = MakeLogPdf(pages, paper, title, {}, result);
-    if (result != LogPrintResult::Done ||
-        !WriteExportFile(platform::Utf8ToUtf16(*options.pdf),
-                         std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())))) {
-        io.err << "ventari-cli: " << *options.pdf << " could not be written.\n";
+    ExportResult written{ExportProblem::System, 0};
+    if (result == LogPrintResult::Done) {
+        written =
+            WriteExportFile(platform::Utf8ToUtf16(*options.pdf),
+                            std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())), book.GetPath());
+    }
+    if (!written) {
+        ReportExportProblem(io, written, *options.pdf);
         return kCliRefused;
     }
     io.out << DescribeExport(count, pages.pages.size(), *options.pdf) << "\n";

@@ -1,6 +1,6 @@
 #include "app/importflow.h"
 
-#include "app/dlgimport.h"
+#include "app/dlgtrackimport.h"
 #include "app/exchangecommands.h"
 #include "app/mainframe.h"
 #include "platform/core/services.h"
@@ -11,7 +11,9 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QMimeData>
+#include <QThread>
 #include <QUrl>
 #include <QWidget>
 
@@ -32,6 +34,22 @@ std::vector<std::filesystem::path> LocalPaths(const QMimeData* data)
     return paths;
 }
 
+// The files under the paths, walked on a worker while the window waits: a card of many folders is
+// walked once, and the 8 KB of each file that tell its kind are read off the user interface thread.
+std::vector<CImportFile> CollectOffThread(const std::vector<std::filesystem::path>& paths)
+{
+    platform::CWaitCursor wait;
+    std::vector<CImportFile> files;
+    QEventLoop loop;
+    QThread* worker = QThread::create([&files, &paths] { files = CollectImportFiles(paths); });
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    delete worker;
+    return files;
+}
+
 } // namespace
 
 bool RunImport(CMainFrame& frame, const std::vector<std::filesystem::path>& paths)
@@ -46,8 +64,7 @@ bool RunImport(CMainFrame& frame, const std::vector<std::filesystem::path>& path
         say(LoadString(strings::ImportNoBook));
         return false;
     }
-    // Only the first bytes of each file are read here; the review reads the recordings off this thread.
-    const std::vector<CImportFile> files = CollectImportFiles(paths);
+    std::vector<CImportFile> files = CollectOffThread(paths);
     switch (ChooseImportRoute(files)) {
     case ImportRoute::Table:
         return ImportTableFile(frame, platform::Utf8ToUtf16(files.front().path.string()));
@@ -60,7 +77,7 @@ bool RunImport(CMainFrame& frame, const std::vector<std::filesystem::path>& path
     case ImportRoute::Tracks:
         break;
     }
-    CDlgImport dialog(nullptr, frame.GetLogbook(), frame.GetPreferences(), paths);
+    CDlgTrackImport dialog(nullptr, frame.GetLogbook(), frame.GetPreferences(), std::move(files));
     return dialog.RunModal() == platform::IDOK && dialog.GetAdded() > 0;
 }
 

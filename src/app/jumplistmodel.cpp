@@ -1,5 +1,6 @@
 #include "app/jumplistmodel.h"
 
+#include "exchange/jumptext.h"
 #include "model/logbook.h"
 #include "platform/qt/qstrings.h"
 #include "values/datetime.h"
@@ -41,22 +42,88 @@ CJumpListModel::~CJumpListModel()
 
 void CJumpListModel::Fill(bool unsignedOnly)
 {
-    beginResetModel();
     m_shown = unsignedOnly ? Shown::Unsigned : Shown::Every;
+    Refill();
+}
+
+void CJumpListModel::Refill()
+{
+    beginResetModel();
     m_rows.clear();
     const CLogbook::JumpRange jumps = m_logbook.GetJumps();
-    m_rows.reserve(jumps.size());
+    m_rows.reserve(m_words.isEmpty() ? jumps.size() : 0);
     for (std::size_t i = 0; i < jumps.size(); ++i) {
-        if (!unsignedOnly || !jumps[i]->IsSigned()) {
+        if (Belongs(static_cast<int>(i))) {
             m_rows.push_back(static_cast<int>(i));
         }
     }
     endResetModel();
 }
 
+void CJumpListModel::SetFilter(const QString& text)
+{
+    QStringList words = text.split(QChar(u' '), Qt::SkipEmptyParts);
+    if (words == m_words) {
+        return;
+    }
+    m_words = std::move(words);
+    if (m_shown != Shown::Nothing) {
+        Refill();
+    }
+}
+
+bool CJumpListModel::Matches(const CJump& jump, const CLogbook& logbook, const QStringList& words)
+{
+    if (words.isEmpty()) {
+        return true;
+    }
+    // Made only as far as a word needs them: most jumps are decided by their first texts.
+    std::array<QString, 7> texts;
+    std::size_t made = 0;
+    const auto text = [&](std::size_t i) -> const QString& {
+        for (; made <= i; ++made) {
+            switch (made) {
+            case 0:
+                texts[made] = QString::number(jump.GetNumber());
+                break;
+            case 1:
+                texts[made] = platform::ToQString(FormatDate(jump.GetDate()));
+                break;
+            case 2:
+                texts[made] = platform::ToQString(jump.GetPlace());
+                break;
+            case 3:
+                texts[made] = platform::ToQString(jump.GetAircraft());
+                break;
+            case 4:
+                texts[made] = platform::ToQString(jump.GetType());
+                break;
+            case 5:
+                texts[made] = platform::ToQString(jump.GetEquipmentText(logbook.GetSettings()));
+                break;
+            default:
+                texts[made] = platform::ToQString(GetPlainNote(jump));
+                break;
+            }
+        }
+        return texts[i];
+    };
+    for (const QString& word : words) {
+        bool found = false;
+        for (std::size_t i = 0; i < texts.size() && !found; ++i) {
+            found = text(i).contains(word, Qt::CaseInsensitive);
+        }
+        if (!found) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void CJumpListModel::Clear()
 {
     m_shown = Shown::Nothing;
+    m_words.clear();
     if (m_rows.empty()) {
         return;
     }
@@ -76,11 +143,14 @@ const CJump* CJumpListModel::GetJump(int row) const
 
 bool CJumpListModel::Belongs(int position) const
 {
-    if (m_shown == Shown::Every) {
+    if (m_shown == Shown::Every && m_words.isEmpty()) {
         return true;
     }
     const CJump* jump = m_logbook.GetAt(position);
-    return m_shown == Shown::Unsigned && jump != nullptr && !jump->IsSigned();
+    if (jump == nullptr || m_shown == Shown::Nothing || (m_shown == Shown::Unsigned && jump->IsSigned())) {
+        return false;
+    }
+    return Matches(*jump, m_logbook, m_words);
 }
 
 int CJumpListModel::RowAtOrAfter(int position) const
@@ -207,6 +277,14 @@ void CJumpListModel::OnJumpChanged(int position) noexcept
         endRemoveRows();
     } else if (belongs) {
         InsertRows(row, {position});
+    }
+}
+
+void CJumpListModel::OnSettingsChanged() noexcept
+{
+    // A rig's new name may find other jumps.
+    if (m_shown != Shown::Nothing && !m_words.isEmpty()) {
+        Refill();
     }
 }
 

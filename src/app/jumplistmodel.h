@@ -5,12 +5,14 @@
 // its jump, so that a list of a hundred thousand jumps fills at once. Once filled, the rows follow
 // every change of the book themselves: a row stays with its jump when jumps come, go or move, a
 // changed jump is shown anew, and the list of unsigned jumps loses a jump once it is signed (and
-// gets it back when the signing is undone).
+// gets it back when the signing is undone). A filter of words keeps only the jumps that hold each
+// of them in their number, date, place, aircraft, type, equipment or note, whatever the case.
 
 #include "model/logbookobserver.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>
+#include <QStringList>
 #include <array>
 #include <string>
 #include <vector>
@@ -37,10 +39,16 @@ public:
 
     // Every jump of the log book, or only the unsigned ones, in list order.
     void Fill(bool unsignedOnly);
-    // No rows, and none until the next Fill.
+    // No rows and no filter, and none until the next Fill.
     void Clear();
     // The jump shown in row; null when there is none.
     const CJump* GetJump(int row) const;
+
+    // Only the jumps that hold every word of text (split at blanks); an empty text shows them all.
+    void SetFilter(const QString& text);
+    bool IsFiltered() const { return !m_words.isEmpty(); }
+    // Whether the jump holds every word, each in one of the texts a filter looks at.
+    static bool Matches(const CJump& jump, const CLogbook& logbook, const QStringList& words);
 
     // The text the jump shows in a column.
     static std::u16string CellText(const CJump& jump, int column);
@@ -63,7 +71,9 @@ private:
     void OnJumpsRemoved(std::span<const int> positions) noexcept override;
     void OnJumpMoved(int from, int to) noexcept override;
     void OnJumpChanged(int position) noexcept override;
+    void OnSettingsChanged() noexcept override;
     void OnBookReplaced() noexcept override;
+    void Refill();
 
     // Whether the jump at a position of the book has a row.
     bool Belongs(int position) const;
@@ -74,6 +84,7 @@ private:
     const CLogbook& m_logbook;
     std::array<QIcon, 4> m_rowIcons;
     Shown m_shown = Shown::Nothing;
+    QStringList m_words;
     // Positions in the log book's list, ascending, rather than pointers, so that no row can ever
     // reach a deleted jump; -1 for a row whose jump is on its way out.
     std::vector<int> m_rows;

@@ -26,6 +26,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -88,6 +91,9 @@ constexpr ButtonPlace kExit{AppExit, strings::TipExit,     resources::IDB_EXIT, 
 
 constexpr Box kListPortrait{8, 8, 232, 200};
 constexpr Box kListLandscape{5, 8, 270, 183};
+// While finding, the field and its count take the top of the list's place.
+constexpr int kFindHeight = 20;
+constexpr int kFindGap = 3;
 
 // Row icons in image-list order: none, photograph, seal, photograph and seal.
 constexpr std::array<int, 4> kRowIconIds = {resources::IDI_ROW_EMPTY, resources::IDI_ROW_PICTURE,
@@ -157,7 +163,7 @@ bool CMainView::Create(QWidget* parent)
     m_list->setObjectName(QStringLiteral("jumpList"));
     m_list->setProperty("controlId", ListId);
     m_list->hide();
-    m_list->setGeometry((m_landscape ? kListLandscape : kListPortrait).ToRect());
+    PlaceList();
     m_list->setRootIsDecorated(false);
     m_list->setItemsExpandable(false);
     m_list->setUniformRowHeights(true);
@@ -183,6 +189,23 @@ bool CMainView::Create(QWidget* parent)
     auto* gesture = new platform::CTapAndHold(*m_list->viewport());
     connect(gesture, &platform::CTapAndHold::Gesture, this, [this](const QPoint& pos) { OnListGesture(pos); });
     m_list->viewport()->installEventFilter(this);
+    m_list->installEventFilter(this);
+
+    m_findField = new QLineEdit(this);
+    m_findField->setObjectName(QStringLiteral("findField"));
+    m_findField->setPlaceholderText(platform::ToQString(LoadString(strings::FindPlaceholder)));
+    m_findField->setClearButtonEnabled(true);
+    m_findField->installEventFilter(this);
+    m_findField->hide();
+    connect(m_findField, &QLineEdit::textChanged, this, [this](const QString& text) { OnFindText(text); });
+    m_findCount = new QLabel(this);
+    m_findCount->setObjectName(QStringLiteral("findCount"));
+    m_findCount->setFont(m_labelFont);
+    m_findCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QPalette countPalette = m_findCount->palette();
+    countPalette.setColor(QPalette::WindowText, QColor(kPanelText));
+    m_findCount->setPalette(countPalette);
+    m_findCount->hide();
 
     m_backButton = MakeButton(Back);
     m_backButton->hide();
@@ -285,7 +308,8 @@ void CMainView::SetMode(ViewMode mode)
         const bool listed = mode == JumpList || mode == SignList;
         if (m_mode == JumpList || m_mode == SignList) {
             platform::CWaitCursor wait;
-            m_rows->Clear();
+            m_rows->Clear(); // the filter with the rows
+            EndFind();
             m_suppressClick = false;
         }
         m_list->setVisible(listed);
@@ -328,7 +352,7 @@ void CMainView::SetOrientation(bool landscape)
         // jumper was on must not end up below its edge.
         const QScrollBar* bar = m_list->verticalScrollBar();
         const bool atEnd = bar->maximum() > 0 && bar->value() == bar->maximum();
-        m_list->setGeometry((m_landscape ? kListLandscape : kListPortrait).ToRect());
+        PlaceList();
         if (m_rows->rowCount() > 0) {
             SizeColumns();
         }
@@ -535,11 +559,104 @@ void CMainView::SizeColumns()
 void CMainView::FillList(bool unsignedOnly)
 {
     platform::CWaitCursor wait;
+    EndFind();
     m_rows->Fill(unsignedOnly);
     SizeColumns();
     m_list->show();
     m_list->selectionModel()->clear();
     ScrollToRow(m_rows->rowCount() - 1);
+}
+
+void CMainView::PlaceList()
+{
+    QRect area = (m_landscape ? kListLandscape : kListPortrait).ToRect();
+    if (IsFinding()) {
+        QRect row(area.topLeft(), QSize(area.width(), kFindHeight));
+        const int countWidth = m_findCount->sizeHint().width();
+        m_findCount->setGeometry(row.adjusted(row.width() - countWidth, 0, 0, 0));
+        m_findField->setGeometry(row.adjusted(0, 0, -(countWidth + kFindGap), 0));
+        area.setTop(row.bottom() + 1 + kFindGap);
+    }
+    m_list->setGeometry(area);
+}
+
+bool CMainView::IsFinding() const
+{
+    return m_findField != nullptr && m_findField->isVisible();
+}
+
+void CMainView::StartFind()
+{
+    if (m_list == nullptr || !m_frame.GetLogbook().HasPath() || m_frame.GetLogbook().GetJumps().empty()) {
+        return;
+    }
+    if (m_mode != JumpList) {
+        OnList();
+    }
+    if (!IsFinding()) {
+        m_findField->clear();
+        m_findField->show();
+        m_findCount->show();
+        ShowFindCount();
+    }
+    m_findField->setFocus();
+    m_findField->selectAll();
+}
+
+void CMainView::EndFind()
+{
+    if (!IsFinding()) {
+        return;
+    }
+    const bool filtered = m_rows->IsFiltered();
+    m_findField->hide();
+    m_findCount->hide();
+    {
+        const QSignalBlocker quiet(m_findField);
+        m_findField->clear();
+    }
+    PlaceList();
+    if (filtered && m_mode == JumpList) {
+        // Back to every jump, with the one the jumper was on still selected and in view.
+        const CJump* current = m_rows->GetJump(SelectedRow());
+        m_rows->SetFilter({});
+        SizeColumns();
+        int row = m_rows->rowCount() - 1;
+        for (int r = 0; current != nullptr && r < m_rows->rowCount(); ++r) {
+            if (m_rows->GetJump(r) == current) {
+                row = r;
+                m_list->selectionModel()->setCurrentIndex(m_rows->index(r, 0), QItemSelectionModel::ClearAndSelect |
+                                                                                   QItemSelectionModel::Rows);
+                break;
+            }
+        }
+        ScrollToRow(row);
+    } else {
+        m_rows->SetFilter({});
+    }
+}
+
+void CMainView::OnFindText(const QString& text)
+{
+    if (!IsFinding()) {
+        return;
+    }
+    {
+        platform::CWaitCursor wait;
+        m_rows->SetFilter(text);
+    }
+    SizeColumns();
+    m_list->selectionModel()->clear();
+    ScrollToRow(0);
+    ShowFindCount();
+}
+
+void CMainView::ShowFindCount()
+{
+    const auto total = static_cast<int>(m_frame.GetLogbook().GetJumps().size());
+    m_findCount->setText(platform::ToQString(
+        FormatString(strings::FindCount, IntToText(m_rows->rowCount(), true), IntToText(total, true))));
+    PlaceList();
 }
 
 int CMainView::SelectedRow() const
@@ -558,6 +675,22 @@ const CJump* CMainView::SelectedJump() const
 
 bool CMainView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && IsFinding() && (watched == m_findField || watched == m_list)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            EndFind();
+            m_list->setFocus();
+            return true;
+        }
+        // From the field down into the rows found.
+        if (watched == m_findField && (key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            m_rows->rowCount() > 0) {
+            m_list->setFocus();
+            m_list->selectionModel()->setCurrentIndex(m_rows->index(0, 0),
+                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            return true;
+        }
+    }
     if (m_list != nullptr && watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress) {
         // A new tap begins: whatever ended a context menu is over.
         m_suppressClick = false;
@@ -689,6 +822,9 @@ bool CMainView::OnCommand(int id)
     case DeleteJump:
         OnDeleteJump();
         return true;
+    case EditFind:
+        StartFind();
+        return true;
     default:
         return false;
     }
@@ -708,6 +844,7 @@ void CMainView::OnUpdateCommand(platform::CCmdUI& cmdUI)
         break;
     case FileExport:
     case FilePrint:
+    case EditFind:
         cmdUI.Enable(logbook.HasPath() && !logbook.GetJumps().empty());
         break;
     case FileNew:
@@ -938,7 +1075,12 @@ void CMainView::AfterChange(bool rowsMayHaveGone)
 {
     UpdateButtons();
     update();
-    if (rowsMayHaveGone && (m_mode == JumpList || m_mode == SignList) && m_rows->rowCount() == 0) {
+    if (IsFinding()) {
+        ShowFindCount();
+    }
+    // While finding, no jump found is an answer; the list goes only with the last jump of the book.
+    const bool empty = IsFinding() ? m_frame.GetLogbook().GetJumps().empty() : m_rows->rowCount() == 0;
+    if (rowsMayHaveGone && (m_mode == JumpList || m_mode == SignList) && empty) {
         SetMode(Buttons);
     }
 }

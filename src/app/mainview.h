@@ -21,6 +21,8 @@ class CJump;
 class CJumpListModel;
 class CMainFrame;
 class CVxButton;
+class QLabel;
+class QLineEdit;
 class QModelIndex;
 class QTreeView;
 
@@ -72,6 +74,15 @@ public:
     // The button sending command, null when it does not exist (yet).
     CVxButton* GetButton(int command) const;
 
+    // Edit > Find: the list of every jump with a field above it that narrows the rows to the
+    // jumps holding what is typed, and beside it how many match. Escape, Back or another list
+    // ends it; the statistics and totals always count every jump.
+    void StartFind();
+    void EndFind();
+    bool IsFinding() const;
+    QLineEdit* GetFindField() const { return m_findField; }
+    QLabel* GetFindCount() const { return m_findCount; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -96,6 +107,9 @@ private:
     void PaintStatistics(QPainter& painter);
 
     void FillList(bool unsignedOnly);
+    void PlaceList();
+    void OnFindText(const QString& text);
+    void ShowFindCount();
     void ScrollToRow(int row);
     int ContentWidth(int column) const;
     void SizeColumns();
@@ -136,6 +150,8 @@ private:
     QPixmap m_background;
     QTreeView* m_list = nullptr;
     CJumpListModel* m_rows = nullptr;
+    QLineEdit* m_findField = nullptr;
+    QLabel* m_findCount = nullptr;
     bool m_suppressClick = false;
     bool m_panelPressed = false; // a tap began on the statistics panel
     Qt::MouseButton m_tapButton = Qt::NoButton;

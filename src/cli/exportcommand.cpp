@@ -9,6 +9,7 @@
 #include "model/logbook.h"
 #include "model/preferences.h"
 #include "platform/core/textconv.h"
+#include "resources/stringtable.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -131,6 +132,25 @@ bool OpenExportBook(const CExportOptions& options, CLogbook& book, CPreferences&
     return true;
 }
 
+bool CheckExportOptionsTarget(const CExportOptions& options, CCliIo& io)
+{
+    const std::string& target = options.pdf ? *options.pdf : *options.csv;
+    if (target == "-") {
+        return true;
+    }
+    const ExportResult checked = CheckExportTarget(platform::Utf8ToUtf16(target), platform::Utf8ToUtf16(options.book));
+    if (!checked) {
+        ReportExportProblem(io, checked, target);
+    }
+    return static_cast<bool>(checked);
+}
+
+void ReportExportProblem(CCliIo& io, const ExportResult& result, const std::string& target)
+{
+    io.err << "ventari-cli: " << platform::Utf16ToUtf8(DescribeExportProblem(result, platform::Utf8ToUtf16(target)))
+           << "\n";
+}
+
 CJumpRange ExportRange(const CExportOptions& options)
 {
     return options.from || options.to ? CJumpRange::Numbers(options.from, options.to) : CJumpRange{};
@@ -162,6 +182,10 @@ int RunExportCommand(const std::vector<std::string>& args, CCliIo& io)
     if (!ParseExportOptions(args, options, problem)) {
         return UsageError(io, "export: " + problem);
     }
+    // Refused before the book is read or any page drawn; the write checks again.
+    if (!CheckExportOptionsTarget(options, io)) {
+        return kCliRefused;
+    }
     if (options.pdf) {
         return ExportPages(args, options, io);
     }
@@ -175,10 +199,15 @@ int RunExportCommand(const std::vector<std::string>& args, CCliIo& io)
     if (*options.csv == "-") {
         io.out << table;
         io.out.flush();
-        return io.out ? kCliOk : kCliRefused;
+        if (!io.out) {
+            io.err << "ventari-cli: " << platform::Utf16ToUtf8(LoadString(strings::ExportStandardOutput)) << "\n";
+            return kCliRefused;
+        }
+        return kCliOk;
     }
-    if (!WriteExportFile(platform::Utf8ToUtf16(*options.csv), table)) {
-        io.err << "ventari-cli: " << *options.csv << " could not be written.\n";
+    const ExportResult written = WriteExportFile(platform::Utf8ToUtf16(*options.csv), table, book.GetPath());
+    if (!written) {
+        ReportExportProblem(io, written, *options.csv);
         return kCliRefused;
     }
     io.out << DescribeExport(count, 0, *options.csv) << "\n";

@@ -14,6 +14,7 @@
 class CLogbook;
 class CPreferences;
 struct CJumpRange;
+struct ExportResult;
 
 struct CExportOptions
 {
@@ -38,6 +39,13 @@ bool ParseExportOptions(const std::vector<std::string>& args, CExportOptions& op
 // error, when it does not open or no jump is in the range. count is the number of jumps to export.
 bool OpenExportBook(const CExportOptions& options, CLogbook& book, CPreferences& preferences, CCliIo& io,
                     std::size_t& count);
+
+// False, with the reason on standard error, when the options' target is no place for an export (a
+// log book, a folder, a device, a pipe).
+bool CheckExportOptionsTarget(const CExportOptions& options, CCliIo& io);
+
+// "ventari-cli: " and why the export to target was not written, on standard error.
+void ReportExportProblem(CCliIo& io, const ExportResult& result, const std::string& target);
 
 // The jumps the options choose.
 CJumpRange ExportRange(const CExportOptions& options);

@@ -16,8 +16,8 @@
 namespace
 {
 
-int ImportRecordings(const std::string& bookPath, CLogbook& book, const std::vector<CImportFile>& files, bool dryRun,
-                     int status, CCliIo& io)
+int ImportRecordings(const std::string& bookPath, CLogbook& book, const CPreferences& preferences,
+                     const std::vector<CImportFile>& files, bool dryRun, int status, CCliIo& io)
 {
     std::vector<CTrackAnalysis> analyses;
     for (const CImportFile& file : files) {
@@ -26,24 +26,26 @@ int ImportRecordings(const std::string& bookPath, CLogbook& book, const std::vec
             status = kCliRefused;
         }
     }
-    CTrackImportPlan plan = PlanTrackImport(book, analyses);
+    CImportPlan plan = PlanTrackImport(book, analyses, preferences);
     const char* verb = dryRun ? "would add jump " : "added jump ";
-    for (std::size_t i = 0; i < plan.jumps.size(); ++i) {
-        const CJump& jump = *plan.jumps[i];
-        const CJumpFallrate& fallrate = jump.GetFallrate();
-        io.out << verb << jump.GetNumber() << ": " << platform::Utf16ToUtf8(FormatIsoDateTime(jump.GetDateTime()))
-               << ", exit " << fallrate.GetExit() << " m, opening " << fallrate.GetOpen() << " m, freefall "
-               << fallrate.GetFfTime() << " s (" << plan.sources[i].string() << ")\n";
+    for (const CImportRow& row : plan.rows) {
+        if (row.IsToAdd()) {
+            io.out << verb << row.number << ": " << platform::Utf16ToUtf8(FormatIsoDateTime(row.GetDateTime()))
+                   << ", exit " << row.values.exit << " m, opening " << row.values.open << " m, freefall "
+                   << row.values.ffTime << " s (" << row.file.string() << ")\n";
+        }
     }
-    for (const CTrackImportSkip& skip : plan.skipped) {
-        io.out << "skipped " << skip.path.string() << ": " << skip.reason << "\n";
+    for (const CImportRow& row : plan.rows) {
+        if (!row.IsToAdd()) {
+            io.out << "skipped " << row.file.string() << ": " << platform::Utf16ToUtf8(row.reason) << "\n";
+        }
     }
     if (dryRun) {
-        const std::size_t count = plan.jumps.size();
+        const std::size_t count = plan.CountToAdd();
         io.out << count << (count == 1 ? " jump" : " jumps") << " would be added to " << bookPath << "\n";
         return status;
     }
-    const std::size_t added = ApplyTrackImport(book, plan);
+    const std::size_t added = ApplyImportPlan(book, plan);
     if (added > 0 && !SaveCliBook(book, bookPath, io)) {
         return kCliRefused;
     }
@@ -105,5 +107,5 @@ int RunImportCommand(const std::vector<std::string>& args, CCliIo& io)
         return UsageError(io, "import: --map, --units, --date-order and --duplicates are for a table of jumps, and "
                               "there is none among the files");
     }
-    return ImportRecordings(bookPath, book, files, dryRun, status, io);
+    return ImportRecordings(bookPath, book, preferences, files, dryRun, status, io);
 }

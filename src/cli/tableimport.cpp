@@ -25,7 +25,7 @@ std::string ColumnNames()
 {
     std::string names;
     for (int c = 0; c < CsvColumnCount; ++c) {
-        names += (c == 0 ? "" : ", ") + Utf16ToUtf8(GetCsvColumnName(static_cast<CsvColumn>(c)));
+        names += (c == 0 ? "" : ", ") + Utf16ToUtf8(GetCsvChoiceName(static_cast<CsvColumn>(c)));
     }
     return names;
 }
@@ -67,15 +67,7 @@ bool MapColumns(const CTableImportOptions& options, const CCsvImport& import, Cs
 std::vector<std::string> Questions(const CsvImportReview& review)
 {
     std::vector<std::string> questions;
-    for (int index : review.undecided) {
-        const CsvHeaderInfo& header = review.headers[static_cast<std::size_t>(index)];
-        const std::string text = Utf16ToUtf8(header.text);
-        questions.push_back(Utf16ToUtf8(header.taken ? FormatString(strings::CsvColumnTaken, header.text,
-                                                                    GetCsvColumnName(*header.column))
-                                                     : FormatString(strings::CsvAskColumn, header.text)) +
-                            " Answer with --map \"" + text + "=COLUMN\" or --map \"" + text + "=\".");
-    }
-    if (!review.hasDateColumn && review.undecided.empty()) {
+    if (!review.hasDateColumn) {
         questions.push_back(Utf16ToUtf8(LoadString(strings::CsvNoDateColumn)) + " Answer with --map \"HEADER=Date\".");
     }
     if (review.needsUnits) {
@@ -88,11 +80,24 @@ std::vector<std::string> Questions(const CsvImportReview& review)
     return questions;
 }
 
-std::string DateText(const CJump& jump)
+// The columns kept in the notes because they match nothing, with the options that decide otherwise.
+std::vector<std::string> KeptColumns(const CsvImportReview& review)
 {
-    const COleDateTime& value = jump.GetDateTime().GetValue();
+    std::vector<std::string> notices;
+    for (int index : review.undecided) {
+        const CsvHeaderInfo& header = review.headers[static_cast<std::size_t>(index)];
+        const std::string text = Utf16ToUtf8(header.text);
+        notices.push_back(Utf16ToUtf8(FormatString(strings::CsvKeptInNote, header.text)) + " --map \"" + text +
+                          "=COLUMN\" reads it as a column, --map \"" + text + "=\" leaves it out.");
+    }
+    return notices;
+}
+
+std::string DateText(const CImportRow& row)
+{
+    const COleDateTime& value = row.GetDateTime().GetValue();
     char text[32];
-    if (jump.HasTime()) {
+    if (row.values.timeOfDay) {
         std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", value.GetYear(), value.GetMonth(), value.GetDay(),
                       value.GetHour(), value.GetMinute());
     } else {
@@ -103,31 +108,49 @@ std::string DateText(const CJump& jump)
 
 void Report(const CsvImportReview& review, const std::string& bookPath, bool dryRun, std::ostream& out)
 {
-    const std::size_t count = review.jumps.size();
+    for (const std::string& notice : KeptColumns(review)) {
+        out << notice << "\n";
+    }
+    const CImportPlan& plan = review.plan;
+    const std::size_t count = plan.CountToAdd();
     out << (dryRun ? "Would add " : "Adding ") << count << (count == 1 ? " jump" : " jumps") << " to " << bookPath
         << (count > 0 ? ":" : ".") << "\n";
-    for (const CsvPlannedJump& planned : review.jumps) {
-        out << "  " << planned.jump->GetNumber();
-        if (planned.renumbered) {
-            out << " (" << planned.fileNumber << " in the table)";
+    for (const CImportRow& row : plan.rows) {
+        if (!row.IsToAdd()) {
+            continue;
         }
-        out << "  " << DateText(*planned.jump) << "  " << Utf16ToUtf8(planned.jump->GetPlace()) << "  (line "
-            << planned.line << ")\n";
+        out << "  " << row.number;
+        if (row.renumbered) {
+            out << " (" << row.values.number << " in the table)";
+        }
+        out << "  " << DateText(row) << "  " << Utf16ToUtf8(row.values.place) << "  (line " << row.line << ")\n";
     }
-    if (!review.skipped.empty()) {
-        out << "Skipped " << review.skipped.size()
-            << (review.skipped.size() == 1 ? " row whose number is" : " rows whose numbers are")
+    const std::size_t taken = plan.Count(ImportSkip::NumberTaken);
+    if (taken > 0) {
+        out << "Skipped " << taken << (taken == 1 ? " row whose number is" : " rows whose numbers are")
             << " in the log book already (--duplicates after-last adds them after the last):\n";
-        for (const CsvSkippedRow& skipped : review.skipped) {
-            out << "  line " << skipped.line << ": jump " << skipped.number << "\n";
+        for (const CImportRow& row : plan.rows) {
+            if (row.skip == ImportSkip::NumberTaken) {
+                out << "  line " << row.line << ": jump " << row.values.number << "\n";
+            }
         }
     }
-    if (!review.refused.empty()) {
-        out << "Refused " << review.refused.size() << (review.refused.size() == 1 ? " row" : " rows") << ":\n";
-        for (const CsvRefusedRow& refused : review.refused) {
-            out << "  line " << refused.line << ": " << Utf16ToUtf8(refused.reason) << "\n";
+    // The rows that pass, each with its line and reason, after a heading that counts them.
+    const auto list = [&](std::size_t count, const char* verb, const char* what, auto passes) {
+        if (count == 0) {
+            return;
         }
-    }
+        out << verb << " " << count << (count == 1 ? " row" : " rows") << what << ":\n";
+        for (const CImportRow& row : plan.rows) {
+            if (passes(row)) {
+                out << "  line " << row.line << ": " << Utf16ToUtf8(row.reason) << "\n";
+            }
+        }
+    };
+    list(plan.Count(ImportSkip::SameJump), "Skipped", " of jumps in the log book already",
+         [](const CImportRow& row) { return row.skip == ImportSkip::SameJump; });
+    list(plan.Count(ImportRowState::Refused), "Refused", "",
+         [](const CImportRow& row) { return row.state == ImportRowState::Refused; });
     if (review.dateOrderFound) {
         out << Utf16ToUtf8(FormatString(*review.dateOrderFound == DateOrder::DayFirst ? strings::CsvDayFirstFound
                                                                                       : strings::CsvMonthFirstFound,
@@ -178,7 +201,7 @@ bool TakeTableOption(const std::vector<std::string>& args, std::size_t& i, CTabl
     } else if (text != "skip" && text != "after-last") {
         problem = "--duplicates takes skip or after-last";
     } else {
-        options.duplicates = text == "skip" ? CsvDuplicates::Skip : CsvDuplicates::AddAfterLast;
+        options.duplicates = text == "skip" ? ImportNumbers::SkipTaken : ImportNumbers::AfterLast;
     }
     return true;
 }
@@ -215,7 +238,7 @@ int ImportTable(const std::string& bookPath, CLogbook& book, const std::filesyst
     CsvImportAnswers answers;
     answers.units = options.units;
     answers.dateOrder = options.dateOrder;
-    answers.duplicates = options.duplicates.value_or(CsvDuplicates::Skip);
+    answers.duplicates = options.duplicates.value_or(ImportNumbers::SkipTaken);
     std::string problem;
     if (!MapColumns(options, import, answers, problem)) {
         return UsageError(io, "import: " + problem);
@@ -230,9 +253,10 @@ int ImportTable(const std::string& bookPath, CLogbook& book, const std::filesyst
     }
 
     Report(review, bookPath, dryRun, io.out);
-    if (dryRun || review.jumps.empty()) {
-        return review.jumps.empty() && !review.refused.empty() ? kCliRefused : kCliOk;
+    const bool none = review.plan.CountToAdd() == 0;
+    if (dryRun || none) {
+        return none && review.plan.Count(ImportRowState::Refused) > 0 ? kCliRefused : kCliOk;
     }
-    AddImportedJumps(book, review);
+    ApplyImportPlan(book, review.plan);
     return SaveCliBook(book, bookPath, io) ? kCliOk : kCliRefused;
 }

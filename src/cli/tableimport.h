@@ -1,7 +1,8 @@
 #pragma once
 // ventari-cli import of a table of jumps another log book or a spreadsheet wrote. Where the program
-// asks (a column that matches nothing, the unit of the altitudes, the order of day and month), the
-// command line refuses with the question unless an option answers it.
+// asks (the unit of the altitudes, the order of day and month), the command line refuses with the
+// question unless an option answers it; a column that matches nothing is kept in the notes, and
+// the command line says so.
 
 #include "cli/clicommand.h"
 #include "exchange/csvimport.h"
@@ -17,7 +18,7 @@ struct CTableImportOptions
     std::vector<std::pair<std::string, std::string>> maps; // header, column ("" to leave it out)
     std::optional<CsvUnit> units;
     std::optional<DateOrder> dateOrder;
-    std::optional<CsvDuplicates> duplicates;
+    std::optional<ImportNumbers> duplicates;
 
     // Whether any option that only a table takes was given.
     bool AnyGiven() const { return !maps.empty() || units || dateOrder || duplicates; }

@@ -5,6 +5,7 @@
 // altitudes read-only) while the jump is signed or its fallrate is the imported one, whose
 // measured values belong together.
 
+#include "model/jump.h"
 #include "values/datetime.h"
 #include "widgets/vxautocompletecombo.h"
 #include "widgets/vxpropertypage.h"
@@ -36,8 +37,9 @@ public:
     static constexpr int ExitLabelId = 1226;
     static constexpr int OpenLabelId = 1227;
 
-    static constexpr int MaxNumber = 99999;
-    static constexpr int MaxAltitude = 20000;
+    // The limits every import keeps too; the altitude is compared with the value shown.
+    static constexpr int MaxNumber = kMaxJumpNumber;
+    static constexpr int MaxAltitude = kMaxJumpAltitude;
 
     CDlgJumpPageDetails();
 

@@ -84,6 +84,12 @@ constexpr Synonym kSynonyms[] = {
     {u"date", CsvColumn::Date},
     {u"jumpdate", CsvColumn::Date},
     {u"day", CsvColumn::Date},
+    // A date with its time of day.
+    {u"datetime", CsvColumn::Date},
+    {u"dateandtime", CsvColumn::Date},
+    {u"timestamp", CsvColumn::Date},
+    {u"jumpdatetime", CsvColumn::Date},
+    {u"jumptimestamp", CsvColumn::Date},
     {u"time", CsvColumn::Time},
     {u"timeofday", CsvColumn::Time},
     {u"jumptime", CsvColumn::Time},
@@ -157,6 +163,15 @@ constexpr Synonym kSynonyms[] = {
     {u"rig", CsvColumn::Equipment},
     {u"gear", CsvColumn::Equipment},
     {u"container", CsvColumn::Equipment},
+    {u"harness", CsvColumn::Equipment},
+    {u"canopy", CsvColumn::Equipment},
+    {u"maincanopy", CsvColumn::Equipment},
+    {u"canopyname", CsvColumn::Equipment},
+    {u"canopyused", CsvColumn::Equipment},
+    {u"gearused", CsvColumn::Equipment},
+    {u"rigused", CsvColumn::Equipment},
+    {u"rigname", CsvColumn::Equipment},
+    {u"equipmentused", CsvColumn::Equipment},
     {u"note", CsvColumn::Note},
     {u"notes", CsvColumn::Note},
     {u"comment", CsvColumn::Note},
@@ -347,6 +362,16 @@ std::u16string_view GetCsvColumnName(CsvColumn column)
     return index < kColumnNames.size() ? kColumnNames[index] : std::u16string_view();
 }
 
+std::u16string GetCsvChoiceName(CsvColumn column)
+{
+    std::u16string name(GetCsvColumnName(column));
+    // A time is always in seconds, whatever else the file measures in.
+    if (GetCsvQuantity(column) == CsvQuantity::Duration) {
+        name += u" [s]";
+    }
+    return name;
+}
+
 std::u16string_view GetCsvUnitText(CsvUnit unit)
 {
     switch (unit) {
@@ -423,8 +448,8 @@ CsvHeaderMatch MatchCsvHeader(std::u16string_view header)
     }
 
     std::optional<CsvColumn> column = LookUp(key);
-    // "Canopy" alone more often names the canopy flown than the time under it.
-    if (!column && key == u"canopy" && unit == CsvUnit::Seconds) {
+    // "Canopy" alone names the canopy flown; only with seconds does it name the time under it.
+    if (key == u"canopy" && unit == CsvUnit::Seconds) {
         column = CsvColumn::Canopy;
     }
     if (column && !UnitFits(*column, unit)) {
@@ -439,7 +464,7 @@ std::optional<CsvColumn> FindCsvColumnByName(std::u16string_view name)
 {
     const std::u16string folded = FoldUnit(name);
     for (int i = 0; i < CsvColumnCount; ++i) {
-        if (FoldUnit(kColumnNames[static_cast<std::size_t>(i)]) == folded) {
+        if (FoldUnit(GetCsvChoiceName(static_cast<CsvColumn>(i))) == folded) {
             return static_cast<CsvColumn>(i);
         }
     }

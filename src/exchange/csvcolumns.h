@@ -76,6 +76,9 @@ bool UnitFits(CsvColumn column, CsvUnit unit);
 // The name of a column without a unit ("Exit", "Max Speed"): the export's header before its unit,
 // and what the review screen offers to assign.
 std::u16string_view GetCsvColumnName(CsvColumn column);
+// The column as the export names it where its unit is the same in every file ("Canopy [s]",
+// "Equipment"): what the review offers to read a header as.
+std::u16string GetCsvChoiceName(CsvColumn column);
 // The unit as a header writes it in brackets ("ft", "km/h"); empty for None.
 std::u16string_view GetCsvUnitText(CsvUnit unit);
 // "m", "meters", "feet", "kmh", "(s)" and the like; nullopt for anything else.
@@ -91,5 +94,5 @@ struct CsvHeaderMatch
 // column ("Exit [km/h]") leaves the header unmatched, so that it is not read in the wrong unit.
 CsvHeaderMatch MatchCsvHeader(std::u16string_view header);
 
-// The column named exactly (ignoring case and blanks) by one of GetCsvColumnName's texts.
+// The column named exactly (ignoring case and blanks) by one of GetCsvChoiceName's texts.
 std::optional<CsvColumn> FindCsvColumnByName(std::u16string_view name);

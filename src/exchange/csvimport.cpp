@@ -1,6 +1,5 @@
 #include "exchange/csvimport.h"
 
-#include "exchange/jumpvalues.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
 #include "platform/core/textconv.h"
@@ -15,9 +14,7 @@
 namespace
 {
 
-constexpr int kMaxNumber = 99999;
-constexpr int kMaxAltitude = 20000; // metres
-constexpr int kMaxFreefall = 3600;  // seconds
+constexpr int kMaxFreefall = 3600; // seconds
 constexpr int kMaxCanopy = 36000;
 constexpr double kMaxSpeed = 1000.0;    // m/s
 constexpr double kMaxWindSpeed = 100.0; // m/s
@@ -69,14 +66,6 @@ bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b)
            std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
 }
 
-// What one row holds, in stored units, ready to become a jump.
-struct CsvJumpValues
-{
-    int number = 0; // 0: the row gives none
-    CJumpValues jump;
-    bool wasSigned = false;
-};
-
 // Display-unit conversions of the preferences, one set per unit system.
 struct Conversions
 {
@@ -126,12 +115,15 @@ class CRowReader
 {
 public:
     CRowReader(const std::vector<CsvHeaderInfo>& headers, const CsvImportAnswers& answers,
-               std::optional<DateOrder> order, const CLogbook& book, const Conversions& conversions)
-        : m_headers(headers), m_answers(answers), m_order(order), m_book(book), m_conversions(conversions)
+               std::optional<DateOrder> order, const CLogbook& book, const Conversions& conversions,
+               const platform::ITimeZone& zone)
+        : m_headers(headers), m_answers(answers), m_order(order), m_book(book), m_conversions(conversions), m_zone(zone)
     {
         m_index.fill(-1);
         for (std::size_t i = 0; i < headers.size(); ++i) {
-            if (headers[i].column && !headers[i].taken) {
+            if (headers[i].inNote) {
+                m_inNote.push_back(i);
+            } else if (headers[i].column && !headers[i].taken) {
                 m_index[static_cast<std::size_t>(*headers[i].column)] = static_cast<int>(i);
             }
         }
@@ -169,7 +161,7 @@ public:
         return false;
     }
 
-    bool Read(const CsvRecord& record, CsvJumpValues& values, std::u16string& reason) const
+    bool Read(const CsvRecord& record, CImportRow& row, std::u16string& reason) const
     {
         std::optional<CsvUnit> system;
         if (!RowSystem(record, system, reason)) {
@@ -179,9 +171,9 @@ public:
             reason = LoadString(strings::CsvNoUnit);
             return false;
         }
-        return ReadNumber(record, values, reason) && ReadDate(record, values, reason) &&
-               ReadFallrate(record, system, values, reason) && ReadWind(record, system, values, reason) &&
-               ReadTexts(record, values, reason);
+        return ReadNumber(record, row, reason) && ReadDate(record, row, reason) &&
+               ReadFallrate(record, system, row, reason) && ReadWind(record, system, row, reason) &&
+               ReadTexts(record, row, reason);
     }
 
 private:
@@ -211,23 +203,23 @@ private:
         return false;
     }
 
-    bool ReadNumber(const CsvRecord& record, CsvJumpValues& values, std::u16string& reason) const
+    bool ReadNumber(const CsvRecord& record, CImportRow& row, std::u16string& reason) const
     {
         const std::u16string text = Cell(record, CsvColumn::Number);
         if (text.empty()) {
-            values.number = 0;
+            row.values.number = 0;
             return true;
         }
         double number = 0;
-        if (!ParseCsvNumber(text, number) || number != std::floor(number) || number < 1 || number > kMaxNumber) {
+        if (!ParseCsvNumber(text, number) || number != std::floor(number) || number < 1 || number > kMaxJumpNumber) {
             reason = FormatString(strings::CsvBadNumber, text);
             return false;
         }
-        values.number = static_cast<int>(number);
+        row.values.number = static_cast<int>(number);
         return true;
     }
 
-    bool ReadDate(const CsvRecord& record, CsvJumpValues& values, std::u16string& reason) const
+    bool ReadDate(const CsvRecord& record, CImportRow& row, std::u16string& reason) const
     {
         const std::u16string text = Cell(record, CsvColumn::Date);
         if (text.empty()) {
@@ -239,8 +231,8 @@ private:
             reason = FormatString(strings::CsvBadDate, text);
             return false;
         }
-        values.jump.date = date.date;
-        values.jump.timeOfDay = date.time;
+        row.values.date = date.date;
+        row.values.timeOfDay = date.time;
 
         const std::u16string time = Cell(record, CsvColumn::Time);
         if (!time.empty()) {
@@ -249,12 +241,14 @@ private:
                 reason = FormatString(strings::CsvBadTime, time);
                 return false;
             }
-            values.jump.timeOfDay = value;
+            row.values.timeOfDay = value;
         }
 
         const std::u16string offset = Cell(record, CsvColumn::UtcOffset);
-        values.jump.offset = GetCurrentUtcOffset();
-        if (!offset.empty() && !ParseCsvUtcOffset(offset, values.jump.offset)) {
+        if (offset.empty()) {
+            // The offset in force where the jumper lives on that day, not on the day of the import.
+            row.utcOffset = GetUtcOffsetOfLocalTime(m_zone, row.GetDateTime().GetValue());
+        } else if (!ParseCsvUtcOffset(offset, row.utcOffset)) {
             return Refuse(CsvColumn::UtcOffset, offset, strings::CsvBadValue, reason);
         }
         return true;
@@ -284,7 +278,7 @@ private:
         const CsvUnit unit =
             Header(column).unit != CsvUnit::None ? Header(column).unit : system.value_or(CsvUnit::Metres);
         const double stored = std::round(unit == CsvUnit::Feet ? value * 0.3048 : value);
-        if (stored < 0 || stored > kMaxAltitude) {
+        if (stored < 0 || stored > kMaxJumpAltitude) {
             return Refuse(column, Cell(record, column), strings::CsvOutOfRange, reason);
         }
         metres = static_cast<int>(stored);
@@ -339,35 +333,35 @@ private:
         return true;
     }
 
-    bool ReadFallrate(const CsvRecord& record, std::optional<CsvUnit> system, CsvJumpValues& values,
+    bool ReadFallrate(const CsvRecord& record, std::optional<CsvUnit> system, CImportRow& row,
                       std::u16string& reason) const
     {
-        if (!ReadAltitude(record, CsvColumn::Exit, system, values.jump.exit, reason) ||
-            !ReadAltitude(record, CsvColumn::Open, system, values.jump.open, reason)) {
+        if (!ReadAltitude(record, CsvColumn::Exit, system, row.values.exit, reason) ||
+            !ReadAltitude(record, CsvColumn::Open, system, row.values.open, reason)) {
             return false;
         }
-        if (values.jump.open > values.jump.exit) {
+        if (row.values.open > row.values.exit) {
             reason = LoadString(strings::CsvOpenAboveExit);
             return false;
         }
         bool freefallGiven = false;
         bool canopyGiven = false;
-        if (!ReadDuration(record, CsvColumn::Freefall, kMaxFreefall, values.jump.ffTime, freefallGiven, reason) ||
-            !ReadDuration(record, CsvColumn::Canopy, kMaxCanopy, values.jump.cpTime, canopyGiven, reason) ||
-            !ReadSpeed(record, CsvColumn::MaxSpeed, system, values.jump.vMax, reason) ||
-            !ReadSpeed(record, CsvColumn::AvgSpeed, system, values.jump.vAvg, reason)) {
+        if (!ReadDuration(record, CsvColumn::Freefall, kMaxFreefall, row.values.ffTime, freefallGiven, reason) ||
+            !ReadDuration(record, CsvColumn::Canopy, kMaxCanopy, row.cpTime, canopyGiven, reason) ||
+            !ReadSpeed(record, CsvColumn::MaxSpeed, system, row.values.vMax, reason) ||
+            !ReadSpeed(record, CsvColumn::AvgSpeed, system, row.values.vAvg, reason)) {
             return false;
         }
 
         const std::u16string kindText = Cell(record, CsvColumn::Fallrate);
         if (kindText.empty()) {
-            values.jump.kind = freefallGiven ? FallrateKind::Manual : FallrateKind::Standard;
+            row.values.kind = freefallGiven ? FallrateKind::Manual : FallrateKind::Standard;
             return true;
         }
         for (FallrateKind kind : {FallrateKind::Standard, FallrateKind::Vertical, FallrateKind::Custom,
                                   FallrateKind::Manual, FallrateKind::Import}) {
             if (EqualsIgnoringCase(kindText, GetFallrateKindText(kind))) {
-                values.jump.kind = kind;
+                row.values.kind = kind;
                 return true;
             }
         }
@@ -375,8 +369,7 @@ private:
         return false;
     }
 
-    bool ReadWind(const CsvRecord& record, std::optional<CsvUnit> system, CsvJumpValues& values,
-                  std::u16string& reason) const
+    bool ReadWind(const CsvRecord& record, std::optional<CsvUnit> system, CImportRow& row, std::u16string& reason) const
     {
         if (Has(CsvColumn::WindSpeed) && !Cell(record, CsvColumn::WindSpeed).empty()) {
             double value = 0;
@@ -387,7 +380,7 @@ private:
             if (speed < 0 || speed > kMaxWindSpeed + kSpeedSlack) {
                 return Refuse(CsvColumn::WindSpeed, Cell(record, CsvColumn::WindSpeed), strings::CsvOutOfRange, reason);
             }
-            values.jump.windSpeed = speed;
+            row.values.windSpeed = speed;
         }
         if (Has(CsvColumn::WindDirection) && !Cell(record, CsvColumn::WindDirection).empty()) {
             double direction = 0;
@@ -398,7 +391,7 @@ private:
                 return Refuse(CsvColumn::WindDirection, Cell(record, CsvColumn::WindDirection), strings::CsvOutOfRange,
                               reason);
             }
-            values.jump.windDirection = static_cast<int>(direction) % 360;
+            row.values.windDirection = static_cast<int>(direction) % 360;
         }
         return true;
     }
@@ -419,7 +412,7 @@ private:
         return true;
     }
 
-    void ReadEquipment(const CsvRecord& record, CsvJumpValues& values) const
+    void ReadEquipment(const CsvRecord& record, CImportRow& row) const
     {
         std::u16string text = TextCell(record, CsvColumn::Equipment);
         if (text.empty()) {
@@ -429,7 +422,7 @@ private:
             const std::u16string name = rig.GetRigDisplayName();
             const std::size_t close = name.find(u"] ");
             if (name == text || (close != std::u16string::npos && name.substr(close + 2) == text)) {
-                values.jump.rigNumber = rig.GetNumber();
+                row.values.rigNumber = rig.GetNumber();
                 return;
             }
         }
@@ -440,25 +433,36 @@ private:
                 text = Trimmed(std::u16string_view(text).substr(close + 1));
             }
         }
-        values.jump.equipmentDescription = text;
+        row.values.equipmentDescription = text;
     }
 
-    bool ReadTexts(const CsvRecord& record, CsvJumpValues& values, std::u16string& reason) const
+    bool ReadTexts(const CsvRecord& record, CImportRow& row, std::u16string& reason) const
     {
-        if (!ReadCount(record, CsvColumn::LandingSize, kMaxSize, values.jump.size, reason) ||
-            !ReadCount(record, CsvColumn::Points, kMaxPoints, values.jump.points, reason)) {
+        if (!ReadCount(record, CsvColumn::LandingSize, kMaxSize, row.values.size, reason) ||
+            !ReadCount(record, CsvColumn::Points, kMaxPoints, row.values.points, reason)) {
             return false;
         }
-        values.jump.place = TextCell(record, CsvColumn::Place);
-        values.jump.aircraft = TextCell(record, CsvColumn::Aircraft);
-        values.jump.type = TextCell(record, CsvColumn::Type);
-        values.jump.landing = TextCell(record, CsvColumn::Landing);
-        values.jump.team = TextCell(record, CsvColumn::Team);
-        values.jump.malfunction = TextCell(record, CsvColumn::Malfunction);
-        ReadEquipment(record, values);
+        row.values.place = TextCell(record, CsvColumn::Place);
+        row.values.aircraft = TextCell(record, CsvColumn::Aircraft);
+        row.values.type = TextCell(record, CsvColumn::Type);
+        row.values.landing = TextCell(record, CsvColumn::Landing);
+        row.values.team = TextCell(record, CsvColumn::Team);
+        row.values.malfunction = TextCell(record, CsvColumn::Malfunction);
+        ReadEquipment(record, row);
 
         // The note keeps its inner white space; only the ends of the cell are trimmed.
-        values.jump.noteText = NoteLines(TextCell(record, CsvColumn::Note));
+        row.values.noteText = NoteLines(TextCell(record, CsvColumn::Note));
+        // What no column of a log book holds stays with the jump, under its header.
+        for (const std::size_t index : m_inNote) {
+            if (index >= record.fields.size()) {
+                continue;
+            }
+            const std::u16string value = WithoutFormulaGuard(Trimmed(platform::Utf8ToUtf16(record.fields[index])));
+            if (!value.empty()) {
+                const std::u16string line = m_headers[index].text + u": " + NoteLines(value);
+                row.values.noteText = row.values.noteText.empty() ? line : row.values.noteText + u"\r\n" + line;
+            }
+        }
 
         bool flag = false;
         const std::u16string signedText = Cell(record, CsvColumn::Signed);
@@ -466,11 +470,11 @@ private:
             return Refuse(CsvColumn::Signed, signedText, strings::CsvBadValue, reason);
         }
         const std::u16string signer = TextCell(record, CsvColumn::Signer);
-        values.wasSigned = flag || !signer.empty();
-        if (values.wasSigned) {
+        row.wasSigned = flag || !signer.empty();
+        if (row.wasSigned) {
             const std::u16string line =
                 signer.empty() ? LoadString(strings::CsvSignedNoName) : FormatString(strings::CsvSignedBy, signer);
-            values.jump.noteText = values.jump.noteText.empty() ? line : values.jump.noteText + u"\r\n" + line;
+            row.values.noteText = row.values.noteText.empty() ? line : row.values.noteText + u"\r\n" + line;
         }
         return true;
     }
@@ -480,7 +484,9 @@ private:
     std::optional<DateOrder> m_order;
     const CLogbook& m_book;
     const Conversions& m_conversions;
+    const platform::ITimeZone& m_zone;
     std::array<int, CsvColumnCount> m_index{};
+    std::vector<std::size_t> m_inNote; // headers kept in the note, in their order
 };
 
 std::u16string RecordFault(CsvRecordFault fault)
@@ -527,11 +533,6 @@ bool IsLogbookHeader(const std::vector<std::u16string>& headers)
 }
 
 } // namespace
-
-CsvImportReview::CsvImportReview() = default;
-CsvImportReview::~CsvImportReview() = default;
-CsvImportReview::CsvImportReview(CsvImportReview&&) noexcept = default;
-CsvImportReview& CsvImportReview::operator=(CsvImportReview&&) noexcept = default;
 
 bool CCsvImport::Read(std::string_view bytes, std::u16string& message)
 {
@@ -592,7 +593,8 @@ bool CCsvImport::Read(std::string_view bytes, std::u16string& message)
     return true;
 }
 
-CsvImportReview CCsvImport::Review(const CLogbook& book, const CsvImportAnswers& answers) const
+CsvImportReview CCsvImport::Review(const CLogbook& book, const CsvImportAnswers& answers,
+                                   const platform::ITimeZone& zone) const
 {
     CsvImportReview review;
 
@@ -604,7 +606,10 @@ CsvImportReview CCsvImport::Review(const CLogbook& book, const CsvImportAnswers&
         const CsvHeaderMatch match = MatchCsvHeader(info.text);
         info.matched = match.column;
         const auto answer = answers.assignments.find(static_cast<int>(i));
-        if (answer != answers.assignments.end()) {
+        if (answers.keptInNote.count(static_cast<int>(i)) > 0) {
+            info.assigned = true;
+            info.inNote = !info.text.empty();
+        } else if (answer != answers.assignments.end()) {
             info.assigned = true;
             info.column = answer->second;
             info.unit = info.column && UnitFits(*info.column, match.unit) ? match.unit : CsvUnit::None;
@@ -619,13 +624,14 @@ CsvImportReview CCsvImport::Review(const CLogbook& book, const CsvImportAnswers&
         }
         if (!info.assigned && (!info.column || info.taken) && !info.text.empty()) {
             review.undecided.push_back(static_cast<int>(i));
+            info.inNote = true;
         }
         review.headers.push_back(std::move(info));
     }
     review.hasDateColumn = taken.count(CsvColumn::Date) > 0;
 
     const Conversions conversions;
-    CRowReader probe(review.headers, answers, std::nullopt, book, conversions);
+    CRowReader probe(review.headers, answers, std::nullopt, book, conversions, zone);
 
     // The questions: units, and the order of day and month.
     int dayFirstLine = 0;
@@ -679,77 +685,27 @@ CsvImportReview CCsvImport::Review(const CLogbook& book, const CsvImportAnswers&
     }
 
     // The rows.
-    struct Readable
-    {
-        int line;
-        CsvJumpValues values;
-    };
-    std::vector<Readable> readable;
-    readable.reserve(m_rows.size());
-    const CRowReader reader(review.headers, answers, order, book, conversions);
-    for (const CsvRecord& record : m_rows) {
+    review.plan.rows.reserve(m_rows.size());
+    const CRowReader reader(review.headers, answers, order, book, conversions, zone);
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const CsvRecord& record = m_rows[i];
+        CImportRow& row = review.plan.rows.emplace_back();
+        row.line = record.line;
+        row.origin = i;
         if (record.fault != CsvRecordFault::None) {
-            review.refused.push_back({record.line, RecordFault(record.fault)});
-            continue;
-        }
-        CsvJumpValues values;
-        std::u16string reason;
-        if (!review.hasDateColumn) {
-            review.refused.push_back({record.line, LoadString(strings::CsvNoDateColumn)});
-        } else if (reader.Read(record, values, reason)) {
-            readable.push_back({record.line, std::move(values)});
-        } else {
-            review.refused.push_back({record.line, reason});
+            row.state = ImportRowState::Refused;
+            row.reason = RecordFault(record.fault);
+        } else if (!review.hasDateColumn) {
+            row.state = ImportRowState::Refused;
+            row.reason = LoadString(strings::CsvNoDateColumn);
+        } else if (!reader.Read(record, row, row.reason)) {
+            row.state = ImportRowState::Refused;
         }
     }
-
-    // Numbers: those of the book and those the file takes first stay; the others come after the last.
-    std::set<int> used;
-    int last = 0;
-    for (const auto& jump : book.GetJumps()) {
-        used.insert(jump->GetNumber());
-        last = std::max(last, jump->GetNumber());
+    CompletePlan(book, review.plan, answers.duplicates);
+    for (const CImportRow& row : review.plan.rows) {
+        review.signedCount += row.IsToAdd() && row.wasSigned ? 1 : 0;
     }
-    std::vector<bool> renumber(readable.size(), false);
-    std::vector<bool> keep(readable.size(), true);
-    for (std::size_t i = 0; i < readable.size(); ++i) {
-        const int number = readable[i].values.number;
-        if (number == 0) {
-            renumber[i] = true;
-        } else if (!used.insert(number).second) {
-            if (answers.duplicates == CsvDuplicates::Skip) {
-                keep[i] = false;
-                review.skipped.push_back({readable[i].line, number});
-            } else {
-                renumber[i] = true;
-            }
-        } else {
-            last = std::max(last, number);
-        }
-    }
-    for (std::size_t i = 0; i < readable.size(); ++i) {
-        if (!keep[i]) {
-            continue;
-        }
-        int number = readable[i].values.number;
-        if (renumber[i]) {
-            if (last >= kMaxNumber) {
-                review.refused.push_back({readable[i].line, LoadString(strings::CsvNoNumberLeft)});
-                continue;
-            }
-            number = ++last;
-        }
-        CsvPlannedJump planned;
-        planned.line = readable[i].line;
-        planned.fileNumber = readable[i].values.number;
-        planned.renumbered = renumber[i] && readable[i].values.number != 0;
-        planned.wasSigned = readable[i].values.wasSigned;
-        planned.jump = MakeJump(readable[i].values.jump, number);
-        review.signedCount += planned.wasSigned ? 1 : 0;
-        review.jumps.push_back(std::move(planned));
-    }
-    std::stable_sort(review.refused.begin(), review.refused.end(),
-                     [](const CsvRefusedRow& a, const CsvRefusedRow& b) { return a.line < b.line; });
     return review;
 }
 
@@ -778,16 +734,4 @@ bool LooksLikeLogbookCsv(std::string_view bytes)
         }
     }
     return false;
-}
-
-int AddImportedJumps(CLogbook& book, CsvImportReview& review)
-{
-    std::vector<std::unique_ptr<CJump>> jumps;
-    jumps.reserve(review.jumps.size());
-    for (CsvPlannedJump& planned : review.jumps) {
-        jumps.push_back(std::move(planned.jump));
-    }
-    review.jumps.clear();
-    // One step of the book's history: all rows or, when memory runs out, none of them.
-    return static_cast<int>(book.AddJumps(std::move(jumps)));
 }

@@ -4,37 +4,34 @@
 // matches its header to our columns; Review turns the rows into the jumps to add and the rows
 // that cannot be read, each with its line and reason, given the answers to what the file leaves
 // open: columns that match nothing, the unit of its altitudes, the order of day and month in its
-// dates, and what to do with numbers already in the book. Nothing touches a log book until
-// AddImportedJumps, which adds every readable row at once.
+// dates, and what to do with numbers already in the book. A column that matches nothing is kept in
+// each jump's note. Nothing touches a log book until ApplyImportPlan adds every readable row at once.
 
 #include "exchange/csvcolumns.h"
 #include "exchange/csvreader.h"
 #include "exchange/csvvalues.h"
+#include "model/importplan.h"
+#include "platform/core/services.h"
 
 #include <map>
-#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class CJump;
 class CLogbook;
-
-enum class CsvDuplicates
-{
-    Skip,         // a row whose number is in the book already is not added
-    AddAfterLast, // it is added with a number after the last jump
-};
 
 struct CsvImportAnswers
 {
     // Header index -> the column the user reads it as; nullopt leaves it out.
     std::map<int, std::optional<CsvColumn>> assignments{};
+    // Headers whose values the user keeps in each jump's note, whatever they name.
+    std::set<int> keptInNote{};
     // Metres or Feet, for altitudes (and with them speeds) that name no unit.
     std::optional<CsvUnit> units{};
     std::optional<DateOrder> dateOrder{};
-    CsvDuplicates duplicates = CsvDuplicates::Skip;
+    ImportNumbers duplicates = ImportNumbers::SkipTaken;
 };
 
 struct CsvHeaderInfo
@@ -42,41 +39,17 @@ struct CsvHeaderInfo
     std::u16string text;
     std::optional<CsvColumn> matched; // what the header names by itself
     CsvUnit unit = CsvUnit::None;     // the unit it names
-    std::optional<CsvColumn> column;  // what it is read as; nullopt: not read
+    std::optional<CsvColumn> column;  // what it is read as; nullopt: not read as a column
     bool assigned = false;            // the user decided about it
     bool taken = false;               // it names a column an earlier header reads already
-};
-
-struct CsvRefusedRow
-{
-    int line = 0;
-    std::u16string reason;
-};
-
-struct CsvPlannedJump
-{
-    int line = 0;
-    int fileNumber = 0; // 0 when the row gives none
-    std::unique_ptr<CJump> jump;
-    bool renumbered = false; // numbered after the last jump
-    bool wasSigned = false;  // signed in the file: comes back unsigned, the signer in the note
-};
-
-struct CsvSkippedRow
-{
-    int line = 0;
-    int number = 0;
+    bool inNote = false;              // its values are kept in the note as "Header: value"
 };
 
 struct CsvImportReview
 {
-    CsvImportReview();
-    ~CsvImportReview();
-    CsvImportReview(CsvImportReview&&) noexcept;
-    CsvImportReview& operator=(CsvImportReview&&) noexcept;
-
     std::vector<CsvHeaderInfo> headers;
-    // Headers that match nothing (or a column taken already) and wait for the user.
+    // Headers that match nothing (or a column taken already) and that the user has not decided
+    // about: their values are kept in the note until the user assigns or leaves them out.
     std::vector<int> undecided;
     bool needsUnits = false;
     bool needsDateOrder = false;
@@ -85,14 +58,12 @@ struct CsvImportReview
     int dateOrderLine = 0;
     bool hasDateColumn = false;
 
-    // In file order; only filled once the questions are answered.
-    std::vector<CsvPlannedJump> jumps;
-    std::vector<CsvRefusedRow> refused;
-    std::vector<CsvSkippedRow> skipped;
+    // A row for each row of the file, in file order; only filled once the questions are answered.
+    CImportPlan plan;
     int signedCount = 0;
 
     // Nothing left to ask: OK may add the jumps.
-    bool IsComplete() const { return undecided.empty() && !needsUnits && !needsDateOrder && hasDateColumn; }
+    bool IsComplete() const { return !needsUnits && !needsDateOrder && hasDateColumn; }
 };
 
 class CCsvImport
@@ -108,9 +79,10 @@ public:
     char GetSeparator() const { return m_separator; }
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }
 
-    // The jumps the rows give with these answers, numbered against the book, with its rigs,
-    // settings and the device's UTC offset for rows that give none.
-    CsvImportReview Review(const CLogbook& book, const CsvImportAnswers& answers) const;
+    // The jumps the rows give with these answers, numbered against the book, with its rigs and
+    // settings; a row that gives no UTC offset takes the one zone has at its own date and time.
+    CsvImportReview Review(const CLogbook& book, const CsvImportAnswers& answers,
+                           const platform::ITimeZone& zone = platform::TimeZone()) const;
 
 private:
     std::vector<std::u16string> m_headers;
@@ -121,7 +93,3 @@ private:
 // A log-book table rather than anything else: text whose first row names a date column and at
 // least one more of ours.
 bool LooksLikeLogbookCsv(std::string_view bytes);
-
-// Adds the review's jumps to the book, all of them as one change, and empties the list. Returns
-// how many were added.
-int AddImportedJumps(CLogbook& book, CsvImportReview& review);

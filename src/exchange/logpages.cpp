@@ -28,12 +28,10 @@ std::u16string TimeText(const CJump& jump)
     if (!jump.HasTime()) {
         return {};
     }
+    // Zero-padded, so that the times of a page line up.
     const COleDateTime& value = jump.GetDateTime().GetValue();
-    std::u16string text = FormatFixedInt(value.GetHour(), 0, false) + u":";
-    if (value.GetMinute() < 10) {
-        text += u'0';
-    }
-    return text + FormatFixedInt(value.GetMinute(), 0, false);
+    const auto twoDigits = [](int part) { return (part < 10 ? u"0" : u"") + FormatFixedInt(part, 0, false); };
+    return twoDigits(value.GetHour()) + u":" + twoDigits(value.GetMinute());
 }
 
 LogPageRow MakeRow(const CJump& jump, const CLogSettings& settings, const CPreferences& preferences)
@@ -68,6 +66,7 @@ LogPages BuildLogPages(const CLogbook& book, const CPreferences& preferences, co
     pages.name = options.name;
     pages.licenses = Join(settings.GetLicenses());
     pages.ratings = Join(settings.GetRatings());
+    pages.awards = Join(settings.GetAwards());
     pages.altitudeUnit = preferences.IsMetric() != 0 ? u"m" : u"ft";
 
     const std::vector<const CJump*> jumps = SelectJumps(book, options.range);

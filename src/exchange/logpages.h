@@ -1,7 +1,7 @@
 #pragma once
 
-// Log pages as a paper log book has them: a header with the jumper's name, licenses, ratings and
-// the page's jump range, a table of a few jumps each with its signature, and at the foot the
+// Log pages as a paper log book has them: a header with the jumper's name, licenses, ratings,
+// awards and the page's jump range, a table of a few jumps each with its signature, and at the foot the
 // totals brought forward, of the page and carried forward. Everything here is text and numbers
 // in the display units of the preferences; a painter lays it out on paper.
 
@@ -18,7 +18,7 @@ struct LogPageRow
 {
     int number = 0;
     std::u16string date;
-    std::u16string time;
+    std::u16string time; // "09:05", empty for a jump without a time of day
     std::u16string place;
     std::u16string aircraft;
     std::u16string type;
@@ -53,6 +53,7 @@ struct LogPages
     std::u16string name;
     std::u16string licenses; // joined with ", "
     std::u16string ratings;
+    std::u16string awards;
     std::u16string altitudeUnit; // "m" or "ft"
     std::vector<LogPage> pages;
 };

@@ -96,21 +96,65 @@ void DrawLine(QPainter& painter, const QRectF& rect, const QString& text, const 
     painter.drawText(rect, static_cast<int>(alignment | Qt::AlignTop) | Qt::TextSingleLine, shown);
 }
 
-// One line that is only of use whole, such as a jump number: set smaller, down to smallest
-// points, where it does not fit.
-void DrawWhole(QPainter& painter, const QRectF& rect, const QString& text, QFont font, double smallest)
+constexpr double kShrinkStep = 0.5; // points
+
+// One line set smaller, down to smallest points, where it does not fit, and only then cut at its
+// end: a jump number is only of use whole, and a place or rig should show as much as it can.
+void DrawFitted(QPainter& painter, const QRectF& rect, const QString& text, QFont font, double smallest,
+                Qt::Alignment alignment = Qt::AlignLeft)
 {
     while (font.pointSizeF() > smallest &&
            QFontMetricsF(font, painter.device()).horizontalAdvance(text) > rect.width()) {
-        font.setPointSizeF(std::max(smallest, font.pointSizeF() - 0.5));
+        font.setPointSizeF(std::max(smallest, font.pointSizeF() - kShrinkStep));
     }
-    DrawLine(painter, rect, text, font);
+    DrawLine(painter, rect, text, font, alignment);
 }
 
-// Text wrapped at word boundaries into at most maxLines lines; the last one ends in an ellipsis
-// when the text goes on. Lines of the text ("\r\n") start new lines.
-void DrawWrapped(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, int maxLines)
+QStringList Paragraphs(const QString& text)
 {
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+}
+
+// A word longer than the box (a pasted link, a row of marks) breaks anywhere rather than running
+// into the next column.
+QTextOption WrapAnywhere()
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+// How many lines text takes wrapped into width (lines of the text counted on their own).
+int WrappedLines(QPaintDevice* device, const QString& text, const QFont& font, double width)
+{
+    int lines = 0;
+    for (const QString& paragraph : Paragraphs(text)) {
+        QTextLayout layout(paragraph, font, device);
+        layout.setTextOption(WrapAnywhere());
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++lines;
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+// Text wrapped at word boundaries into at most maxLines lines, set smaller down to smallest points
+// where it needs more; the last line ends in an ellipsis when the text still goes on. Lines of
+// the text ("\r\n") start new lines. Without smallest the font stays as it is.
+void DrawWrapped(QPainter& painter, const QRectF& rect, const QString& text, QFont font, int maxLines,
+                 double smallest = 0)
+{
+    while (smallest > 0 && font.pointSizeF() > smallest) {
+        const double lineHeight = QFontMetricsF(font, painter.device()).lineSpacing();
+        const int room = std::min(maxLines, static_cast<int>(rect.height() / lineHeight));
+        if (WrappedLines(painter.device(), text, font, rect.width()) <= room) {
+            break;
+        }
+        font.setPointSizeF(std::max(smallest, font.pointSizeF() - kShrinkStep));
+    }
     painter.setFont(font);
     const QFontMetricsF metrics(font, painter.device());
     const double lineHeight = metrics.lineSpacing();
@@ -119,16 +163,12 @@ void DrawWrapped(QPainter& painter, const QRectF& rect, const QString& text, con
         return;
     }
     QStringList shown;
-    const QStringList paragraphs = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+    const QStringList paragraphs = Paragraphs(text);
     bool more = false;
     for (qsizetype p = 0; p < paragraphs.size() && !more; ++p) {
         const QString& paragraph = paragraphs[p];
         QTextLayout layout(paragraph, font, painter.device());
-        // A word longer than the box (a pasted link, a row of marks) breaks anywhere rather than
-        // running into the next column.
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
+        layout.setTextOption(WrapAnywhere());
         layout.beginLayout();
         for (;;) {
             QTextLine line = layout.createLine();
@@ -267,19 +307,22 @@ void CLogPagePainter::PaintHeader(QPainter& painter, const Frame& frame, const L
     const QFont& label = Font(7.5, true);
     const QFont& text = Font(7.5);
     const QFontMetricsF metrics(label, painter.device());
+    // Three lines below the name fill the header's height.
+    const double line = (kHeaderHeight - 8) / 3;
     double y = top + 8;
     for (const auto& [id, value] :
-         {std::pair{strings::Licenses, &m_pages.licenses}, std::pair{strings::Ratings, &m_pages.ratings}}) {
+         {std::pair{strings::Licenses, &m_pages.licenses}, std::pair{strings::Ratings, &m_pages.ratings},
+          std::pair{strings::Awards, &m_pages.awards}}) {
         if (value->empty()) {
             continue;
         }
         const QString caption = Q(LoadString(id)) + QStringLiteral(": ");
         const double captionWidth = metrics.horizontalAdvance(caption) / frame.unit;
         painter.setPen(kGrey);
-        DrawLine(painter, frame.Rect(kMarginSide, y, captionWidth + 1, 4), caption, label);
+        DrawLine(painter, frame.Rect(kMarginSide, y, captionWidth + 1, line), caption, label);
         painter.setPen(Qt::black);
-        DrawLine(painter, frame.Rect(kMarginSide + captionWidth, y, width - captionWidth, 4), Q(*value), text);
-        y += 4;
+        DrawFitted(painter, frame.Rect(kMarginSide + captionWidth, y, width - captionWidth, line), Q(*value), text, 6);
+        y += line;
     }
 }
 
@@ -342,17 +385,17 @@ void CLogPagePainter::PaintRow(QPainter& painter, const Frame& frame, const LogP
     const QFont& small = Font(7);
 
     painter.setPen(Qt::black);
-    DrawWhole(painter, cell(ColNumber, kPad, 5), QString::number(row.number), bold, 6);
+    DrawFitted(painter, cell(ColNumber, kPad, 5), QString::number(row.number), bold, 6);
     DrawLine(painter, cell(ColDate, kPad + 0.4, 4), Q(row.date), text);
-    DrawLine(painter, cell(ColPlace, kPad + 0.4, 4), Q(row.place), textBold);
+    DrawFitted(painter, cell(ColPlace, kPad + 0.4, 4), Q(row.place), textBold, 6.5);
     DrawLine(painter, cell(ColExit, kPad + 0.4, 4), Q(row.exit), text, Qt::AlignRight);
     DrawLine(painter, cell(ColOpen, kPad + 0.4, 4), Q(row.open), text, Qt::AlignRight);
     DrawLine(painter, cell(ColDelay, kPad + 0.4, 4), Q(row.delay), text, Qt::AlignRight);
-    DrawWrapped(painter, cell(ColType, kPad + 0.4, 7.6), Q(row.type), text, 2);
-    DrawWrapped(painter, cell(ColEquipment, kPad + 0.4, kNoteTop - kPad - 1), Q(row.equipment), small, 3);
+    DrawWrapped(painter, cell(ColType, kPad + 0.4, 7.6), Q(row.type), text, 2, 6.5);
+    DrawWrapped(painter, cell(ColEquipment, kPad + 0.4, kNoteTop - kPad - 1), Q(row.equipment), small, 3, 5.5);
     painter.setPen(kGrey);
     DrawLine(painter, cell(ColDate, kPad + 4.4, 4), Q(row.time), small);
-    DrawLine(painter, cell(ColPlace, kPad + 4.4, 4), Q(row.aircraft), small);
+    DrawFitted(painter, cell(ColPlace, kPad + 4.4, 4), Q(row.aircraft), small, 6);
 
     // The note, a few lines of it, under the place to the equipment.
     if (!row.note.empty()) {

@@ -10,7 +10,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -18,8 +17,11 @@
 namespace
 {
 
-// A few rounds for the race with a holder that removes its lock file while we open it.
-constexpr int kAttempts = 5;
+// Rounds for the races with a holder that removes its lock file while we open it, and with one
+// that holds the claim byte exclusive for the moment it takes the book.
+constexpr int kAttempts = 50;
+// Every program with the book open holds this byte shared.
+constexpr long long kClaimByte = 0;
 
 std::string JoinPath(const std::string& folder, const std::string& name)
 {
@@ -76,7 +78,13 @@ bool WriteHolder(int fd, const std::string& text)
 class CDescriptor
 {
 public:
+    struct Opened
+    {
+        int fd;
+        bool created;
+    };
     explicit CDescriptor(int fd) : m_fd(fd) {}
+    explicit CDescriptor(Opened opened) : m_fd(opened.fd), m_created(opened.created) {}
     ~CDescriptor()
     {
         if (m_fd >= 0) {
@@ -87,11 +95,40 @@ public:
     CDescriptor& operator=(const CDescriptor&) = delete;
 
     int Get() const { return m_fd; }
+    // This descriptor made the file.
+    bool Created() const { return m_created; }
     int Release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
+    bool m_created = false;
 };
+
+// Opens the lock file, creating it when there is none, and says whether it made it; -1 with errno.
+// O_NOFOLLOW: a link put in the lock's place must not make us write somewhere else.
+CDescriptor::Opened OpenLockFile(const std::string& path)
+{
+    constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    for (int round = 0; round < kAttempts; ++round) {
+        const int made = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0644);
+        if (made >= 0) {
+            return {made, true};
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EEXIST) {
+            return {-1, false};
+        }
+        const int opened = ::open(path.c_str(), kFlags);
+        // ENOENT: its last holder removed it between the two; made anew in the next round.
+        if (opened >= 0 || (errno != EINTR && errno != ENOENT)) {
+            return {opened, false};
+        }
+    }
+    errno = EAGAIN;
+    return {-1, false};
+}
 
 bool SameFile(int fd, const std::string& path)
 {
@@ -105,7 +142,7 @@ bool SameFile(int fd, const std::string& path)
            open.st_ino == named.st_ino;
 }
 
-// Without flock (some network file systems) the holder's process is asked directly.
+// Without record locks (some network file systems) the holder's process is asked directly.
 bool IsRunningHere(const LockHolder& holder)
 {
     if (holder.host != CBookLock::HostName() || holder.processId <= 0) {
@@ -122,8 +159,8 @@ CBookLock::~CBookLock()
 }
 
 CBookLock::CBookLock(CBookLock&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_bookPath(std::move(other.m_bookPath)),
-      m_lockPath(std::move(other.m_lockPath))
+    : m_fd(std::exchange(other.m_fd, -1)), m_textOnly(other.m_textOnly), m_error(other.m_error),
+      m_bookPath(std::move(other.m_bookPath)), m_lockPath(std::move(other.m_lockPath))
 {
     other.m_bookPath.clear();
     other.m_lockPath.clear();
@@ -134,6 +171,8 @@ CBookLock& CBookLock::operator=(CBookLock&& other) noexcept
     if (this != &other) {
         Release();
         m_fd = std::exchange(other.m_fd, -1);
+        m_textOnly = other.m_textOnly;
+        m_error = other.m_error;
         m_bookPath = std::move(other.m_bookPath);
         m_lockPath = std::move(other.m_lockPath);
         other.m_bookPath.clear();
@@ -160,51 +199,84 @@ CBookLock::Outcome CBookLock::Acquire(const std::string& bookPath, bool takeOver
 {
     Release();
     holder = LockHolder{};
+    m_error = 0;
     // Everything that needs memory is made first: once the lock is taken nothing may fail and leave
     // it held by nobody.
     std::string book = bookPath;
     std::string lockPath = LockPathOf(bookPath);
     const std::string ours = HolderText();
     const std::string host = HostName();
+    const auto heldBy = [&](const LockHolder& written) {
+        holder = written;
+        return written.processId == ::getpid() && written.host == host ? Outcome::HeldHere : Outcome::HeldElsewhere;
+    };
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        int opened;
-        do {
-            // O_NOFOLLOW: a link put in the lock's place must not make us write somewhere else.
-            opened = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
-        } while (opened < 0 && errno == EINTR);
-        if (opened < 0) {
+        CDescriptor fd(OpenLockFile(lockPath));
+        if (fd.Get() < 0) {
+            m_error = errno;
             return Outcome::Unavailable;
         }
-        CDescriptor fd(opened);
+        const bool created = fd.Created();
+        // A lock file made here and not taken does not stay behind.
+        const auto unavailable = [&](int error) {
+            m_error = error;
+            if (created && SameFile(fd.Get(), lockPath)) {
+                ::unlink(lockPath.c_str());
+            }
+            return Outcome::Unavailable;
+        };
         struct stat st
         {
         };
-        if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-            return Outcome::Unavailable;
+        if (::fstat(fd.Get(), &st) != 0) {
+            return unavailable(errno);
         }
-        int locked;
-        do {
-            locked = ::flock(fd.Get(), LOCK_EX | LOCK_NB);
-        } while (locked != 0 && errno == EINTR);
-        const int lockError = locked == 0 ? 0 : errno;
-        if (locked != 0 && lockError == EWOULDBLOCK) {
-            holder = ReadHolder(fd.Get());
-            return holder.processId == ::getpid() && holder.host == host ? Outcome::HeldHere : Outcome::HeldElsewhere;
+        if (!S_ISREG(st.st_mode)) {
+            return unavailable(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+        }
+        const int locked = fileio::LockByte(fd.Get(), kClaimByte, fileio::ByteLock::Exclusive, false);
+        bool textOnly = false;
+        if (locked == EAGAIN) {
+            // Somebody has a claim on the book. Named by a process of this host that is gone, it
+            // is held by a program that opened it anyway and never wrote its name.
+            LockHolder written = ReadHolder(fd.Get());
+            if (written.host == host && written.processId > 0 &&
+                ::kill(static_cast<pid_t>(written.processId), 0) != 0 && errno == ESRCH) {
+                written = LockHolder{};
+            }
+            if (!takeOver) {
+                return heldBy(written);
+            }
+            // Opened anyway: a claim of our own beside theirs, so that the book stays held when
+            // they close it first. Refused only for the moment another takes the byte to itself.
+            if (fileio::LockByte(fd.Get(), kClaimByte, fileio::ByteLock::Shared, false) != 0) {
+                holder = written;
+                ::usleep(2000);
+                continue;
+            }
+            if (!SameFile(fd.Get(), lockPath)) {
+                continue;
+            }
+            holder = written;
+            m_fd = fd.Release();
+            m_textOnly = false;
+            m_bookPath.swap(book);
+            m_lockPath.swap(lockPath);
+            return Outcome::Joined;
         }
         if (locked != 0) {
-            // No flock here: the holder's own word decides.
+            // No record locks here (some network file systems): the holder's own word decides.
+            textOnly = true;
             const LockHolder written = ReadHolder(fd.Get());
             if (!takeOver && written.IsKnown() && IsRunningHere(written)) {
-                holder = written;
-                return written.processId == ::getpid() && written.host == host ? Outcome::HeldHere
-                                                                               : Outcome::HeldElsewhere;
+                return heldBy(written);
             }
         } else if (!SameFile(fd.Get(), lockPath)) {
             // The holder removed this file after we opened it; the lock is the one at the name now.
             continue;
         } else if (!takeOver) {
             // Nobody here holds it. A lock another host wrote may still be in use there (a synced
-            // folder carries the file but not the flock).
+            // folder carries the file but not the record lock).
             const LockHolder written = ReadHolder(fd.Get());
             if (written.IsKnown() && written.host != host) {
                 holder = written;
@@ -212,13 +284,19 @@ CBookLock::Outcome CBookLock::Acquire(const std::string& bookPath, bool takeOver
             }
         }
         if (!WriteHolder(fd.Get(), ours)) {
-            return Outcome::Unavailable;
+            return unavailable(errno);
+        }
+        // Held from here on as every claim is: shared, which refuses anyone who would take the book.
+        if (!textOnly) {
+            fileio::LockByte(fd.Get(), kClaimByte, fileio::ByteLock::Shared, false);
         }
         m_fd = fd.Release();
+        m_textOnly = textOnly;
         m_bookPath.swap(book);
         m_lockPath.swap(lockPath);
         return Outcome::Taken;
     }
+    m_error = EAGAIN;
     return Outcome::Unavailable;
 }
 
@@ -227,12 +305,15 @@ void CBookLock::Release()
     if (m_fd < 0) {
         return;
     }
-    // Removed while still locked, so that nobody takes a file that is about to go away.
-    if (SameFile(m_fd, m_lockPath)) {
+    // Removed only by the last claim, and while held exclusive, so that nobody takes a file that is
+    // about to go away and no program loses the lock it still holds.
+    if (SameFile(m_fd, m_lockPath) &&
+        (m_textOnly || fileio::LockByte(m_fd, kClaimByte, fileio::ByteLock::Exclusive, false) == 0)) {
         ::unlink(m_lockPath.c_str());
     }
     ::close(m_fd);
     m_fd = -1;
+    m_textOnly = false;
     m_bookPath.clear();
     m_lockPath.clear();
 }

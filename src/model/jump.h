@@ -17,6 +17,12 @@ class CJump;
 class CLogSettings;
 class CXmlWriter;
 
+// The highest jump number a book takes, from the editor as from an import.
+inline constexpr int kMaxJumpNumber = 99999;
+// The highest exit or opening altitude a jump may give; the editor compares it with the value it
+// shows, an import with metres.
+inline constexpr int kMaxJumpAltitude = 20000;
+
 // The values the jump editor hands to a jump, in stored units (metres, seconds, m/s). Written
 // with named fields, for example CJumpEdit{.number = 12, .date = day, .place = u"Gliwice"}; every
 // field has an initializer of its own, so that the fields left out need none.

@@ -1,18 +1,15 @@
 #include "model/logbook.h"
 
-#include "buildinfo.h"
 #include "model/freefalltimes.h"
+#include "model/logbookreader.h"
+#include "model/logbookwriter.h"
 #include "model/preferences.h"
-#include "model/schema.h"
 #include "platform/core/services.h"
 #include "platform/core/textconv.h"
 #include "resources/stringtable.h"
 #include "values/numbers.h"
-#include "values/versioninfo.h"
 #include "xml/parallelgzipsink.h"
 #include "xml/savefile.h"
-#include "xml/xmlsource.h"
-#include "xml/xmlwriter.h"
 
 #include <algorithm>
 #include <atomic>
@@ -61,35 +58,7 @@ bool HasLogbookExtension(std::u16string_view path)
 
 FileResult Refusal(std::u16string_view path, FileProblem problem, unsigned messageId = 0, int systemError = 0)
 {
-    FileResult result;
-    result.path = path;
-    result.problem = problem;
-    result.messageId = messageId;
-    if (messageId != 0) {
-        result.message = LoadString(messageId);
-    }
-    result.systemError = systemError;
-    return result;
-}
-
-FileProblem ProblemOf(XmlSourceError error)
-{
-    switch (error) {
-    case XmlSourceError::None:
-    case XmlSourceError::ReadFailed:
-        break;
-    case XmlSourceError::Missing:
-        return FileProblem::Missing;
-    case XmlSourceError::NoAccess:
-        return FileProblem::NoAccess;
-    case XmlSourceError::NotRegular:
-        return FileProblem::NotRegular;
-    case XmlSourceError::Damaged:
-        return FileProblem::Damaged;
-    case XmlSourceError::NoMemory:
-        return FileProblem::NoMemory;
-    }
-    return FileProblem::ReadFailed;
+    return FileOutcome(path, problem, messageId, systemError);
 }
 
 // Problems of the content, where an older copy may still be whole.
@@ -105,34 +74,6 @@ bool IsDamage(FileProblem problem)
     default:
         return false;
     }
-}
-
-// Hands the top level to the book and notes whether the document held any element of a log book.
-class CTopLevelReader final : public CXmlHandler
-{
-public:
-    explicit CTopLevelReader(CXmlHandler& book) : m_book(book) {}
-
-    bool OnStartElement(CXmlParser& parser, std::string_view name) override
-    {
-        const bool accepted = m_book.OnStartElement(parser, name);
-        m_found = m_found || accepted;
-        return accepted;
-    }
-    bool OnEndElement(CXmlParser& parser, std::string_view name) override { return m_book.OnEndElement(parser, name); }
-
-    bool FoundLogbook() const { return m_found; }
-
-private:
-    CXmlHandler& m_book;
-    bool m_found = false;
-};
-
-std::u16string CreatorText()
-{
-    CVersionInfo version;
-    return std::u16string(schema::value::creatorPrefix) + version.GetProductVersion() +
-           schema::value::creatorSeparator + buildinfo::kWebAddress;
 }
 
 } // namespace
@@ -177,61 +118,10 @@ std::string CLogbook::BackupPathOf(const std::string& path)
 FileResult CLogbook::ReadFile(const std::u16string& path, const std::string& file, bool gzip,
                               fileio::FileIdentity* identity)
 {
-    CFileSource source;
-    if (!source.Open(file)) {
-        return Refusal(path, ProblemOf(source.GetError()),
-                       source.GetError() == XmlSourceError::NotRegular ? unsigned{strings::NotARegularFile} : 0u,
-                       source.GetSystemError());
-    }
-    if (identity != nullptr) {
-        *identity = source.GetIdentity();
-    }
-    CTopLevelReader reader(*this);
-    CXmlParser parser(&reader);
-    std::optional<CGzipSource> unpacked;
-    if (gzip) {
-        unpacked.emplace(source);
-    }
-    // Inflating the next part overlaps parsing the last one.
-    CReadAheadSource input(gzip ? static_cast<IXmlSource&>(*unpacked) : source);
-    if (parser.Parse(input)) {
-        // An empty file, or one without any element of a log book, is no log book: taking it for an
-        // empty one would let the next save put it over the backup of the real one.
-        return reader.FoundLogbook() ? Refusal(path, FileProblem::None)
-                                     : Refusal(path, FileProblem::NotALogbook, strings::InvalidFile);
-    }
-    if (input.GetError() != XmlSourceError::None) {
-        return Refusal(path, ProblemOf(input.GetError()), 0, input.GetSystemError());
-    }
-    const XmlError& error = parser.GetError();
-    FileResult result = Refusal(path, FileProblem::ParserError);
-    result.element = error.tag;
-    result.offset = error.offset;
-    switch (error.kind) {
-    case XmlErrorKind::Message:
-        result.messageId = error.messageId != 0 ? error.messageId : strings::ParserError;
-        result.problem = error.messageId == strings::UnsupportedVersion ? FileProblem::UnsupportedVersion
-                         : error.messageId == strings::InvalidFile      ? FileProblem::NotALogbook
-                                                                        : FileProblem::ParserError;
-        break;
-    case XmlErrorKind::StartRefused:
-    case XmlErrorKind::EndRefused:
-        result.messageId = strings::ParserError;
-        break;
-    case XmlErrorKind::TokenTooLong:
-        result.problem = FileProblem::TooLarge;
-        result.messageId = strings::FileTooLarge;
-        result.message = LoadString(strings::FileTooLarge);
-        return result;
-    case XmlErrorKind::None:
-    case XmlErrorKind::Malformed:
-    case XmlErrorKind::Incomplete:
-        // A document that breaks off or breaks a rule of the markup: damaged, and the reader has
-        // no words of its own for it.
-        result.problem = FileProblem::Damaged;
-        return result;
-    }
-    result.message = ParserErrorText(parser);
+    CLogbookContent content;
+    FileResult result = ReadLogbookFile(path, file, gzip, content, identity);
+    std::swap(m_settings, content.settings);
+    m_jumps.swap(content.jumps);
     return result;
 }
 
@@ -250,11 +140,16 @@ FileResult CLogbook::Load(std::u16string_view path, bool fromBackup, FileAccess 
         const bool ownLock = m_lock.IsHeld() && fileio::IsSameFile(m_lock.GetBookPath(), file);
         if ((access == FileAccess::Exclusive || access == FileAccess::Anyway) && !ownLock) {
             LockHolder holder;
-            if (lock.Acquire(file, access == FileAccess::Anyway, holder) == CBookLock::Outcome::HeldElsewhere &&
-                access == FileAccess::Exclusive) {
+            const CBookLock::Outcome outcome = lock.Acquire(file, access == FileAccess::Anyway, holder);
+            if (outcome == CBookLock::Outcome::HeldElsewhere && access == FileAccess::Exclusive) {
                 FileResult result = Refusal(name, FileProblem::Locked);
                 result.holder = holder;
+                result.lockPath = platform::Utf8ToUtf16(CBookLock::LockPathOf(file));
                 return result;
+            }
+            // Without a lock nothing keeps another program from saving over our changes.
+            if (outcome == CBookLock::Outcome::Unavailable) {
+                return LockFailure(name, file, lock.GetSystemError(), false);
             }
         }
         // Read beside the open book, which stays as it is until the new one is complete.
@@ -312,7 +207,7 @@ std::optional<BackupCopy> CLogbook::FindBackup(const std::string& file) const
     if (!probe.ReadFile(name, backup, true, nullptr)) {
         return std::nullopt;
     }
-    return BackupCopy{name, identity.modifiedSeconds};
+    return BackupCopy{name, identity.modifiedSeconds, probe.m_jumps.size()};
 }
 
 // Swapped, not copied: a book too large for memory was refused before this point, and taking it
@@ -380,14 +275,14 @@ public:
     bool gzip = true;
     // Where the file is copied before it is replaced; empty for no copy.
     std::string backup;
+    // Where the damaged file a backup was read in place of is kept; empty for nowhere.
+    std::string aside;
     std::unique_ptr<CSaveFile> save;
     CBookLock lock;
     bool ownLock = false;
     // The book as it stood when the save started.
-    CLogSettings settings;
-    std::vector<CJump> jumps;
-    std::u16string creator;
-    COleDateTime modified;
+    CLogbookContent content;
+    LogbookStamp stamp;
     std::function<void()> onDone;
 
     FileProblem problem = FileProblem::None;
@@ -405,9 +300,18 @@ void CLogbook::CSaveJob::Run(CLogbook& book) noexcept
 {
     try {
         int error = 0;
-        // A failed backup does not stop the save; only a source that is no file does.
-        if (!backup.empty() && CopyFileSafely(file, backup, error) == SaveFileError::NotRegular) {
+        // No file is replaced before its copy is complete: a backup or a damaged file that cannot
+        // be kept stops the save.
+        const SaveFileError copied = backup.empty() ? SaveFileError::None : CopyFileSafely(file, backup, error);
+        const SaveFileError kept = aside.empty() ? SaveFileError::None : KeepCopyOf(file, aside, error);
+        if (copied == SaveFileError::NotRegular) {
             problem = FileProblem::NotRegular;
+        } else if (copied != SaveFileError::None) {
+            problem = FileProblem::BackupFailed;
+            systemError = copied == SaveFileError::TargetNotRegular ? EISDIR : error;
+        } else if (kept != SaveFileError::None) {
+            problem = FileProblem::DamagedNotKept;
+            systemError = error;
         } else if (!save->Open()) {
             problem =
                 save->GetError() == SaveFileError::NotRegular ? FileProblem::NotRegular : FileProblem::WriteFailed;
@@ -416,14 +320,15 @@ void CLogbook::CSaveJob::Run(CLogbook& book) noexcept
             problem = FileProblem::WriteFailed;
             systemError = errno;
         } else if (!save->Commit()) {
-            problem = FileProblem::WriteFailed;
+            problem =
+                save->GetError() == SaveFileError::Changed ? FileProblem::ChangedOnDisk : FileProblem::WriteFailed;
             systemError = save->GetSystemError();
         }
     } catch (const std::bad_alloc&) {
         problem = FileProblem::NoMemory;
     }
     // The copy goes here, not on the thread that takes the outcome.
-    std::vector<CJump>().swap(jumps);
+    CLogbookContent::JumpStore().swap(content.jumps);
     done.store(true, std::memory_order_release);
     if (onDone) {
         try {
@@ -436,24 +341,7 @@ void CLogbook::CSaveJob::Run(CLogbook& book) noexcept
 
 bool CLogbook::WriteDocument(const CSaveJob& job)
 {
-    std::unique_ptr<IXmlSink> sink = CreateSink(job.gzip, job.save->GetDescriptor());
-    if (!sink) {
-        return false;
-    }
-    CXmlWriter writer(job.gzip ? CXmlWriter::Gzip : CXmlWriter::PlainFile);
-    if (!writer.Open(std::move(sink))) {
-        return false;
-    }
-    writer.StartElement(schema::element::vtl, schema::attribute::version, schema::value::version,
-                        schema::attribute::creator, job.creator, schema::attribute::mod, FormatIsoUtc(job.modified));
-    job.settings.Write(writer);
-    writer.StartElement(schema::element::log, schema::attribute::size,
-                        IntToText(static_cast<int>(job.jumps.size()), true));
-    for (const CJump& jump : job.jumps) {
-        jump.Write(writer);
-    }
-    writer.EndElement();
-    return writer.Close();
+    return WriteLogbook(job.content, job.stamp, CreateSink(job.gzip, job.save->GetDescriptor()), job.gzip);
 }
 
 FileResult CLogbook::SaveAs(std::u16string_view path, const SaveOptions& options)
@@ -491,42 +379,73 @@ std::optional<FileResult> CLogbook::StartSaveAs(std::u16string_view pathView, co
     }
     // A file we may not write stays as it is, although replacing it by rename would be possible.
     if (exists && ::access(file.c_str(), W_OK) != 0) {
-        return Refusal(path, FileProblem::NoAccess, 0, errno);
+        FileResult result = Refusal(path, FileProblem::NoAccess, 0, errno);
+        if (result.systemError == EROFS) {
+            AddSystemReason(result);
+        }
+        return result;
     }
-    if (ownFile && !options.replaceChanged && m_onDisk.Exists()) {
+    const bool checkUnchanged = ownFile && !options.replaceChanged && m_onDisk.Exists();
+    if (checkUnchanged) {
         const fileio::FileIdentity now = fileio::IdentityOf(file);
         if (now.Exists() && now != m_onDisk) {
             return Refusal(path, FileProblem::ChangedOnDisk);
+        }
+    }
+    // The damaged file a backup was read in place of is replaced only as the jumper decides.
+    const bool overDamaged = exists && ownFile && m_fromBackup;
+    std::string aside;
+    if (overDamaged && options.damaged == DamagedFile::Ask) {
+        FileResult result = Refusal(path, FileProblem::DamagedOnDisk);
+        result.aside = platform::Utf8ToUtf16(DamagedPathOf(file));
+        return result;
+    }
+    if (overDamaged && options.damaged == DamagedFile::Keep) {
+        aside = DamagedPathOf(file);
+        if (aside.empty()) {
+            return Refusal(path, FileProblem::DamagedNotKept);
         }
     }
     std::unique_ptr<CSaveJob, SaveJobDeleter> job(new CSaveJob);
     job->ownLock = m_lock.IsHeld() && fileio::IsSameFile(m_lock.GetBookPath(), file);
     if (options.lock && !job->ownLock) {
         LockHolder holder;
-        if (job->lock.Acquire(file, false, holder) == CBookLock::Outcome::HeldElsewhere) {
+        const CBookLock::Outcome outcome = job->lock.Acquire(file, false, holder);
+        if (outcome == CBookLock::Outcome::HeldElsewhere) {
             FileResult result = Refusal(path, FileProblem::Locked);
             result.holder = holder;
+            result.lockPath = platform::Utf8ToUtf16(CBookLock::LockPathOf(file));
             return result;
         }
+        if (outcome == CBookLock::Outcome::Unavailable) {
+            return LockFailure(path, file, job->lock.GetSystemError(), true);
+        }
         job->lock.RemoveLeftovers(BackupPathOf(file));
+    }
+    // Checked once more immediately before the rename, under the lock: another program may have
+    // saved the book while this one wrote.
+    if (checkUnchanged) {
+        save->GuardCommit(m_onDisk, job->lock.IsHeld() ? job->lock.GetDescriptor()
+                                    : job->ownLock     ? m_lock.GetDescriptor()
+                                                       : -1);
     }
     // The damaged file a backup was read in place of does not become the backup: the backup is
     // the good copy.
     const std::string backup = BackupPathOf(file);
-    if (exists && !backup.empty() && !(ownFile && m_fromBackup)) {
+    if (exists && !backup.empty() && !overDamaged) {
         job->backup = backup;
     }
+    job->aside = std::move(aside);
     job->path = path;
     job->file = file;
     job->gzip = !HasPlainExtension(path);
     job->save = std::move(save);
-    job->settings = m_settings;
-    job->jumps.reserve(m_jumps.size());
+    job->content.settings = m_settings;
+    job->content.jumps.reserve(m_jumps.size());
     for (const std::unique_ptr<CJump>& jump : m_jumps) {
-        job->jumps.push_back(*jump);
+        job->content.jumps.push_back(std::make_unique<CJump>(*jump));
     }
-    job->creator = CreatorText();
-    job->modified = COleDateTime::GetCurrentUtcTime();
+    job->stamp = StampNow();
     job->onDone = std::move(onDone);
     CSaveJob& running = *job;
     m_save = std::move(job);
@@ -579,8 +498,24 @@ FileResult CLogbook::FinishSave()
         return Refusal(path, FileProblem::NotRegular, strings::NotARegularFile);
     case FileProblem::NoMemory:
         return Refusal(path, FileProblem::NoMemory, strings::OutOfMemory);
-    default:
-        return Refusal(path, FileProblem::WriteFailed, 0, job->systemError);
+    case FileProblem::ChangedOnDisk:
+        return Refusal(path, FileProblem::ChangedOnDisk);
+    case FileProblem::BackupFailed:
+    case FileProblem::DamagedNotKept: {
+        FileResult result = Refusal(path, job->problem, 0, job->systemError);
+        const std::u16string copy =
+            platform::Utf8ToUtf16(job->problem == FileProblem::BackupFailed ? job->backup : job->aside);
+        result.aside = job->problem == FileProblem::DamagedNotKept ? copy : std::u16string();
+        result.message =
+            FormatString(job->problem == FileProblem::BackupFailed ? strings::BackupNotMade : strings::DamagedNotKept,
+                         copy, SystemErrorText(job->systemError));
+        return result;
+    }
+    default: {
+        FileResult result = Refusal(path, FileProblem::WriteFailed, 0, job->systemError);
+        AddSystemReason(result);
+        return result;
+    }
     }
     CSaveFile& save = *job->save;
     FileResult result = Refusal(path, FileProblem::None);
@@ -623,23 +558,6 @@ FileResult CLogbook::Save(const SaveOptions& options)
         return *std::move(refusal);
     }
     return FinishSave();
-}
-
-CJump* CLogbook::InsertInOrder(std::unique_ptr<CJump> jump)
-{
-    return m_jumps
-        .insert(m_jumps.begin() + static_cast<std::ptrdiff_t>(OrderedPosition(jump->GetNumber())), std::move(jump))
-        ->get();
-}
-
-std::size_t CLogbook::OrderedPosition(int number) const
-{
-    // From the end, as most jumps come in order: after the last one that is not greater.
-    std::size_t at = m_jumps.size();
-    while (at > 0 && m_jumps[at - 1]->GetNumber() > number) {
-        --at;
-    }
-    return at;
 }
 
 std::size_t CLogbook::ReorderedPosition(std::size_t index) const
@@ -792,45 +710,4 @@ std::u16string CLogbook::ResolveMediaPath(std::u16string_view name) const
         return local;
     }
     return m_path.substr(0, slash + 1) + local;
-}
-
-bool CLogbook::OnStartElement(CXmlParser& parser, std::string_view name)
-{
-    namespace element = schema::element;
-    namespace attribute = schema::attribute;
-
-    if (name == element::vtl) {
-        std::u16string version;
-        // Compared as text, as earlier versions did: 1.10 sorts before 1.2 and is read.
-        if (parser.GetAttribute(attribute::version, version) &&
-            version <= std::u16string_view(schema::value::version)) {
-            return true;
-        }
-        parser.SetError(strings::UnsupportedVersion, version);
-        return false;
-    }
-    if (name == element::settings) {
-        parser.SetHandler(&m_settings);
-        return true;
-    }
-    if (name == element::log) {
-        return true;
-    }
-    if (name == element::jump) {
-        int number = 0;
-        std::u16string tsText;
-        std::u16string modText;
-        CDateTimeTz date;
-        COleDateTime modified;
-        // Without an error text of our own the parser names the tag and its attributes.
-        if (!parser.GetAttributeInt(attribute::n, number, false) || !parser.GetAttribute(attribute::ts, tsText) ||
-            !parser.GetAttribute(attribute::mod, modText) || !ParseIsoDateTime(tsText, date) ||
-            !ParseIsoUtc(modText, modified)) {
-            return false;
-        }
-        parser.SetHandler(InsertInOrder(std::make_unique<CJump>(number, date, modified)));
-        return true;
-    }
-    parser.SetError(strings::InvalidFile);
-    return false;
 }

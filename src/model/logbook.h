@@ -11,11 +11,11 @@
 #include "model/booklock.h"
 #include "model/fileresult.h"
 #include "model/jump.h"
+#include "model/logbookcontent.h"
 #include "model/logbookobserver.h"
 #include "model/logsettings.h"
 #include "values/datetime.h"
 #include "xml/fileio.h"
-#include "xml/xmlparser.h"
 #include "xml/xmlsink.h"
 
 #include <cstdint>
@@ -40,17 +40,26 @@ enum class FileAccess
     ReadOnly   // takes no lock; the book is never saved over its file
 };
 
+// What becomes of the damaged file a book read from its backup replaces on its first save.
+enum class DamagedFile
+{
+    Ask,    // nothing is saved over it: the save is refused with DamagedOnDisk
+    Keep,   // it stays beside the book under the name DamagedOnDisk gave (DamagedPathOf)
+    Discard // the jumper chose to let it go
+};
+
 struct SaveOptions
 {
     // Take the lock of a new file the book is saved to (File New, Save As).
     bool lock = false;
     // The user agreed to replace a file another program changed since it was read or saved here.
     bool replaceChanged = false;
+    DamagedFile damaged = DamagedFile::Ask;
 };
 
-class CLogbook : public CXmlHandler
+class CLogbook
 {
-    using JumpStore = std::vector<std::unique_ptr<CJump>>;
+    using JumpStore = CLogbookContent::JumpStore;
 
 public:
     // The jumps in list order, to read: each element is a const CJump*.
@@ -104,7 +113,7 @@ public:
     // The preferences (not owned, may be null) choose the units of the distance totals; without
     // them the totals are shown in the first-run units (imperial).
     explicit CLogbook(const CPreferences* preferences = nullptr);
-    ~CLogbook() override;
+    virtual ~CLogbook();
     CLogbook(const CLogbook&) = delete;
     CLogbook& operator=(const CLogbook&) = delete;
 
@@ -116,7 +125,7 @@ public:
     // program (nothing is read then) and memory running out. When it reads, the history starts anew.
     FileResult Open(std::u16string_view path, FileAccess access = FileAccess::Unguarded);
     // Reads the backup copy of the file at path in its place. The book keeps path, is modified,
-    // and its first save replaces the damaged file without making it the backup.
+    // and its first save over the damaged file asks (DamagedOnDisk) and never makes it the backup.
     FileResult OpenBackup(std::u16string_view path, FileAccess access = FileAccess::Unguarded);
     // Writes the log book to path, after copying any existing file to its backup name. The file
     // is replaced only once the new one is complete on disk; on failure it is left as it was and
@@ -245,9 +254,6 @@ public:
     // Names made on the handheld may use '\' as separator.
     std::u16string ResolveMediaPath(std::u16string_view name) const;
 
-    // The top level of the file: root, settings, log and jump elements.
-    bool OnStartElement(CXmlParser& parser, std::string_view name) override;
-
 protected:
     // Creates the sink the document is written to (the temporary file open as fd); a seam for tests.
     // Called on the save's worker thread.
@@ -270,10 +276,6 @@ private:
 
     static constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
 
-    // The reader's insertion: in number order, without history, totals or observers.
-    CJump* InsertInOrder(std::unique_ptr<CJump> jump);
-    // Where AddJump puts a jump numbered number.
-    std::size_t OrderedPosition(int number) const;
     // Where the jump at index belongs once its number changed: where AddJump would put it among
     // the others, unless it is still in order where it is.
     std::size_t ReorderedPosition(std::size_t index) const;

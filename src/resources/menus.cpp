@@ -37,6 +37,8 @@ constexpr std::array kFileItems = {
 constexpr std::array kEditItems = {
     Item(commands::EditUndo, u"&Undo"),
     Item(commands::EditRedo, u"&Redo"),
+    SeparatorItem(),
+    Item(commands::EditFind, u"&Find\tCtrl+F"),
 };
 constexpr std::array kViewItems = {
     Item(commands::ZoomIn, u"Zoom &In\tCtrl++"),         Item(commands::ZoomOut, u"Zoom &Out\tCtrl+-"),
@@ -65,7 +67,7 @@ constexpr std::array kMainAccelerators = {
     Accelerator{u'N', commands::FileNew},        Accelerator{u'O', commands::FileOpen},
     Accelerator{u'S', commands::FileSave},       Accelerator{u'P', commands::FilePrint},
     Accelerator{u'Z', commands::EditUndo},       Accelerator{u'Y', commands::EditRedo},
-    Accelerator{u'Z', commands::EditRedo, true},
+    Accelerator{u'Z', commands::EditRedo, true}, Accelerator{u'F', commands::EditFind},
 };
 
 constexpr std::array kAcceleratorTables = {

@@ -55,6 +55,24 @@ enum Id : unsigned
     AnotherProgram = 4121,
     LogbookFiles = 4122,
     AllFiles = 4123,
+    LockUnavailable = 4150,
+    OpenReadOnlyQuestion = 4151,
+    NoSpaceLeft = 4152,
+    MediumReadOnly = 4153,
+    DiskError = 4154,
+    NameTooLong = 4155,
+    IsALink = 4156,
+    IsNotAFile = 4157,
+    FolderMissing = 4158,
+    BackupNotMade = 4159,
+    OpenBackupCopyOne = 4160,
+    KeepDamagedQuestion = 4161,
+    KeepDamaged = 4162,
+    DiscardDamaged = 4163,
+    DamagedNotKept = 4164,
+    LockOfOtherHost = 4165,
+    LockOfOtherHostCli = 4166,
+    LockUnavailableSave = 4167,
 
     // Alarms and questions
     MembershipExpires = 5005,
@@ -213,6 +231,10 @@ enum Id : unsigned
     CsvSignedUnsigned = 8446,
     CsvColumnTaken = 8447,
 
+    // Finding jumps in the list
+    FindPlaceholder = 8480,
+    FindCount = 8481,
+
     // Printed log pages
     PageDate = 8460,
     PagePlace = 8461,
@@ -264,6 +286,26 @@ enum Id : unsigned
     ImportRowsInFile = 8525,
     ImportSeveralTables = 8526,
     ImportTableWithOthers = 8527,
+    ExportOverLogbook = 8530,
+    ExportNotARegularFile = 8531,
+    ExportWriteErrorBecause = 8532,
+    ExportNoSpace = 8533,
+    ExportReadOnlyMedium = 8534,
+    ExportNotAllowed = 8535,
+    ExportNoFolder = 8536,
+    ExportStandardOutput = 8537,
+
+    // Why a row of an import is not added
+    ImportInBookAs = 8600,
+    ImportSameRecording = 8601,
+    ImportNumberInBook = 8603,
+    ImportTooShort = 8604,
+    ImportNoFreefall = 8605,
+    ImportNoCanopy = 8606,
+    ImportSameInBook = 8607,
+    ImportOneSameInBook = 8608,
+    ImportKeepInNote = 8609,
+    CsvKeptInNote = 8610,
 };
 } // namespace strings
 

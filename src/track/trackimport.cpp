@@ -1,23 +1,20 @@
 #include "track/trackimport.h"
 
 #include "model/logbook.h"
+#include "model/preferences.h"
 #include "platform/core/textconv.h"
+#include "resources/stringtable.h"
 #include "track/trackreader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <limits>
-#include <optional>
-#include <unordered_map>
-#include <utility>
+#include <cstdio>
 
 namespace
 {
 
 constexpr double kProfileLead = 10.0;      // seconds of the profile before the exit
 constexpr double kProfileSpacing = 1.0;    // about one waypoint a second is plenty for a chart
-constexpr std::int64_t kSameExitMs = 2000; // two exits this close are one jump
 constexpr double kUnixEpochDays = 25569.0; // 1970-01-01 as days since 1899-12-30
 
 double Round(double value, double step)
@@ -48,21 +45,6 @@ std::string CardName(const std::filesystem::path& path, TrackFormat format)
         name += name.empty() ? parts[i] : "/" + parts[i];
     }
     return name;
-}
-
-constexpr std::u16string_view kSessionWord = u"session ";
-
-std::u16string SessionMark(const std::string& sessionId)
-{
-    return std::u16string(kSessionWord) + platform::Utf8ToUtf16(sessionId);
-}
-
-// UTC seconds of a jump's local date and time with its offset.
-std::int64_t JumpUtcSeconds(const CJump& jump)
-{
-    const CDateTimeTz& date = jump.GetDateTime();
-    const double local = (date.GetValue().GetDays() - kUnixEpochDays) * 86400.0;
-    return static_cast<std::int64_t>(std::llround(local)) - static_cast<std::int64_t>(date.GetOffset()) * 60;
 }
 
 void ExtractProfile(const CTrackRecording& recording, CTrackAnalysis& analysis)
@@ -101,21 +83,31 @@ int WholeMetres(double metres)
     return static_cast<int>(std::lround(metres));
 }
 
-std::unique_ptr<CJump> BuildJump(const CTrackAnalysis& analysis, int number, int rig, const platform::ITimeZone& zone)
+// The jump of an analysis as a row of the plan, numbered by the plan.
+CImportRow MakeRow(const CTrackAnalysis& analysis, std::size_t origin, int rig, const platform::ITimeZone& zone)
 {
     const CJumpDetection& d = analysis.detection;
-    auto jump = std::make_unique<CJump>(number, GetExitLocalTime(analysis, zone), COleDateTime::GetCurrentUtcTime());
+    CImportRow row;
+    row.file = analysis.path;
+    row.origin = origin;
+    row.sessionId = analysis.sessionId;
 
-    CJumpFallrate& fallrate = jump->GetFallrate();
-    fallrate.SetKind(FallrateKind::Import);
-    fallrate.SetExit(WholeMetres(d.AboveGround(d.exit)));
-    fallrate.SetOpen(WholeMetres(d.AboveGround(d.deployment)));
-    fallrate.SetFfTime(WholeMetres(d.deployment.t - d.exit.t));
-    fallrate.SetCpTime(d.landing ? WholeMetres(d.landing->t - d.deployment.t) : 0);
-    fallrate.SetVMax(Round(d.vMax, 0.1));
-    fallrate.SetVAvg(Round(d.vAvg, 0.1));
+    const CDateTimeTz exit = GetExitLocalTime(analysis, zone);
+    row.utcOffset = exit.GetOffset();
+    CJumpEdit& values = row.values;
+    values.date = exit.GetDatePart();
+    values.timeOfDay = exit.GetValue();
+    values.kind = FallrateKind::Import;
+    values.exit = WholeMetres(d.AboveGround(d.exit));
+    values.open = WholeMetres(d.AboveGround(d.deployment));
+    values.ffTime = WholeMetres(d.deployment.t - d.exit.t);
+    row.cpTime = d.landing ? WholeMetres(d.landing->t - d.deployment.t) : 0;
+    values.vMax = Round(d.vMax, 0.1);
+    values.vAvg = Round(d.vAvg, 0.1);
+    values.rigNumber = rig;
+    values.noteText = MakeImportNote(analysis);
 
-    CProfile& profile = jump->GetProfile();
+    CProfile& profile = row.profile;
     profile.SetType(u"gps");
     for (const CGpsProfilePoint& point : analysis.profile) {
         profile.AddWaypoint(point.a, point.t, point.lat, point.lon);
@@ -126,11 +118,7 @@ std::unique_ptr<CJump> BuildJump(const CTrackAnalysis& analysis, int number, int
     if (d.landing) {
         profile.AddAnnotation({Round(d.AboveGround(*d.landing), 0.1), Round(d.landing->t - d.exit.t, 0.1), u"Landing"});
     }
-    if (rig > 0) {
-        jump->GetEquipment().SetRig(rig);
-    }
-    jump->SetNoteText(MakeImportNote(analysis));
-    return jump;
+    return row;
 }
 
 // The number of the one active rig; 0 when there is none or more than one.
@@ -147,55 +135,14 @@ int SoleActiveRig(const CLogbook& book)
     return active == 1 ? rig : 0;
 }
 
-// What the book already holds, looked up once: the sessions its notes name and the times of its
-// jumps, so that a card of a thousand recordings against ten thousand jumps stays quick.
-class CBookIndex
+// A speed as the preferences show it, to a tenth, with its unit.
+std::u16string SpeedText(double metresPerSecond, const CPreferences& preferences)
 {
-public:
-    explicit CBookIndex(const CLogbook& book)
-    {
-        m_times.reserve(book.GetJumps().size());
-        for (const auto& jump : book.GetJumps()) {
-            m_times.emplace_back(JumpUtcSeconds(*jump), jump->GetNumber());
-            const std::u16string& note = jump->GetNote();
-            for (std::size_t at = note.find(kSessionWord); at != std::u16string::npos;
-                 at = note.find(kSessionWord, at + 1)) {
-                const std::size_t start = at + kSessionWord.size();
-                std::size_t end = start;
-                while (end < note.size() && note[end] < 0x80 && std::isalnum(static_cast<unsigned char>(note[end]))) {
-                    ++end;
-                }
-                m_sessions.emplace(platform::Utf16ToUtf8(note.substr(start, end - start)), jump->GetNumber());
-            }
-        }
-        std::sort(m_times.begin(), m_times.end());
-    }
-
-    // The number of the jump of that session, or else of one within two seconds of the exit.
-    std::optional<int> Find(const std::string& sessionId, std::int64_t exitSeconds) const
-    {
-        if (!sessionId.empty()) {
-            if (const auto it = m_sessions.find(sessionId); it != m_sessions.end()) {
-                return it->second;
-            }
-        }
-        const std::int64_t slack = kSameExitMs / 1000;
-        const auto near = std::lower_bound(m_times.begin(), m_times.end(),
-                                           std::make_pair(exitSeconds - slack, std::numeric_limits<int>::min()));
-        if (near != m_times.end() && near->first <= exitSeconds + slack) {
-            return near->second;
-        }
-        return std::nullopt;
-    }
-
-private:
-    std::unordered_map<std::string, int> m_sessions;
-    std::vector<std::pair<std::int64_t, int>> m_times; // UTC seconds and number, in time order
-};
-
-std::string JumpText(int number)
-{
-    return "jump " + std::to_string(number);
+    const char* unit = preferences.IsMetric() ? (preferences.GetSpeedUnit() != 0 ? "km/h" : "m/s")
+                                              : (preferences.GetSpeedUnit() != 0 ? "mph" : "ft/s");
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f %s", preferences.SpeedToDisplay(metresPerSecond), unit);
+    return platform::Utf8ToUtf16(text);
 }
 
 } // namespace
@@ -205,7 +152,7 @@ std::u16string MakeImportNote(const CTrackAnalysis& analysis)
     std::u16string note = u"Imported from " + platform::Utf8ToUtf16(CardName(analysis.path, analysis.format)) + u" (" +
                           platform::Utf8ToUtf16(GetTrackFormatText(analysis.format));
     if (!analysis.sessionId.empty()) {
-        note += u", " + SessionMark(analysis.sessionId);
+        note += u", " + MakeSessionMark(analysis.sessionId);
     }
     return note + u").";
 }
@@ -257,64 +204,47 @@ CTrackAnalysis AnalyseTrackFile(const std::filesystem::path& path)
     return AnalyseTrack(recording);
 }
 
-CTrackImportPlan PlanTrackImport(const CLogbook& book, const std::vector<CTrackAnalysis>& analyses,
-                                 const platform::ITimeZone& zone)
+std::u16string GetNoJumpReason(const CJumpDetection& detection, const CPreferences& preferences)
 {
-    CTrackImportPlan plan;
-    std::vector<const CTrackAnalysis*> found;
-    for (const CTrackAnalysis& analysis : analyses) {
-        if (!analysis.read) {
-            plan.skipped.push_back({analysis.path, analysis.message});
-        } else if (!analysis.detection.found) {
-            plan.skipped.push_back({analysis.path, "no jump: " + DescribeNoJump(analysis.detection)});
-        } else {
-            found.push_back(&analysis);
-        }
+    switch (detection.reason) {
+    case NoJumpReason::TooShort:
+        return LoadString(strings::ImportTooShort);
+    case NoJumpReason::NoFreefall:
+        return FormatString(strings::ImportNoFreefall, SpeedText(detection.fastestDescent, preferences));
+    case NoJumpReason::NoCanopy:
+        return LoadString(strings::ImportNoCanopy);
+    case NoJumpReason::None:
+        break;
     }
-    std::stable_sort(found.begin(), found.end(), [](const CTrackAnalysis* a, const CTrackAnalysis* b) {
-        return a->detection.exit.utcMs < b->detection.exit.utcMs;
-    });
-
-    const int rig = SoleActiveRig(book);
-    int number = book.GetLastNumber();
-    const CBookIndex index(book);
-    std::vector<const CTrackAnalysis*> taken;
-    for (const CTrackAnalysis* analysis : found) {
-        const std::int64_t exitSeconds = RoundToSecond(analysis->detection.exit.utcMs);
-        std::string duplicate;
-        if (const std::optional<int> there = index.Find(analysis->sessionId, exitSeconds)) {
-            duplicate = "already in the log book as " + JumpText(*there);
-        }
-        for (const CTrackAnalysis* earlier : taken) {
-            if (!duplicate.empty()) {
-                break;
-            }
-            const bool sameSession = !analysis->sessionId.empty() && analysis->sessionId == earlier->sessionId;
-            const bool sameExit =
-                std::llabs(earlier->detection.exit.utcMs - analysis->detection.exit.utcMs) <= kSameExitMs;
-            if (sameSession || sameExit) {
-                duplicate = "the same recording as " + earlier->path.string();
-            }
-        }
-        if (!duplicate.empty()) {
-            plan.skipped.push_back({analysis->path, duplicate});
-            continue;
-        }
-        if (number == std::numeric_limits<int>::max()) {
-            plan.skipped.push_back({analysis->path, "no jump number is left after " + JumpText(number)});
-            continue;
-        }
-        taken.push_back(analysis);
-        plan.jumps.push_back(BuildJump(*analysis, ++number, rig, zone));
-        plan.sources.push_back(analysis->path);
-    }
-    return plan;
+    return {};
 }
 
-std::size_t ApplyTrackImport(CLogbook& book, CTrackImportPlan& plan)
+CImportPlan PlanTrackImport(const CLogbook& book, const std::vector<CTrackAnalysis>& analyses,
+                            const CPreferences& preferences, const platform::ITimeZone& zone)
 {
-    // One step of the book's history, so one Undo takes the whole import back.
-    const std::size_t added = book.AddJumps(std::move(plan.jumps));
-    plan.jumps.clear();
-    return added;
+    CImportPlan plan;
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < analyses.size(); ++i) {
+        const CTrackAnalysis& analysis = analyses[i];
+        if (analysis.HasJump()) {
+            found.push_back(i);
+            continue;
+        }
+        CImportRow& row = plan.rows.emplace_back();
+        row.file = analysis.path;
+        row.origin = i;
+        row.state = ImportRowState::Refused;
+        row.reason =
+            analysis.read ? GetNoJumpReason(analysis.detection, preferences) : platform::Utf8ToUtf16(analysis.message);
+    }
+    // Numbered in the order the jumps were made.
+    std::stable_sort(found.begin(), found.end(), [&](std::size_t a, std::size_t b) {
+        return analyses[a].detection.exit.utcMs < analyses[b].detection.exit.utcMs;
+    });
+    const int rig = SoleActiveRig(book);
+    for (const std::size_t i : found) {
+        plan.rows.push_back(MakeRow(analyses[i], i, rig, zone));
+    }
+    CompletePlan(book, plan);
+    return plan;
 }

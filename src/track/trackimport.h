@@ -1,8 +1,9 @@
 #pragma once
 // From recordings to log-book jumps: each file is read and examined on its own (AnalyseTrackFile,
-// safe on any thread), then the jumps of the chosen analyses are numbered, checked against the book
-// and each other, and built (PlanTrackImport); ApplyTrackImport finally hands them to the book.
+// safe on any thread), then the analyses become the rows of an import plan (PlanTrackImport), which
+// ApplyImportPlan hands to the book.
 
+#include "model/importplan.h"
 #include "model/jump.h"
 #include "model/profile.h"
 #include "platform/core/services.h"
@@ -12,11 +13,11 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 class CLogbook;
+class CPreferences;
 
 // What one file gave. Only what building the jump needs is kept, so a card of a thousand
 // recordings stays small in memory.
@@ -43,32 +44,20 @@ CTrackAnalysis AnalyseTrackFile(const std::filesystem::path& path);
 // Examines a recording already read.
 CTrackAnalysis AnalyseTrack(const CTrackRecording& recording);
 
-struct CTrackImportSkip
-{
-    std::filesystem::path path;
-    std::string reason;
-};
-
-struct CTrackImportPlan
-{
-    // The jumps to add, in number order, and the file each came from.
-    std::vector<std::unique_ptr<CJump>> jumps;
-    std::vector<std::filesystem::path> sources;
-    // Recordings not turned into jumps, and why.
-    std::vector<CTrackImportSkip> skipped;
-};
-
-// Builds the jumps of the analyses that hold one: numbered after the book's last jump in the order
-// of their exits, each recording already in the book (same FlySight 2 session or an exit within
-// 2 s) or met twice skipped with a notice. Local times take the offset zone gives for the exit.
-CTrackImportPlan PlanTrackImport(const CLogbook& book, const std::vector<CTrackAnalysis>& analyses,
-                                 const platform::ITimeZone& zone = platform::TimeZone());
+// The plan of the analyses: a row for each jump found, in the order of their exits, and one for
+// each file that gave none, with the reason in the preferences' units. Local times take the offset
+// zone gives for the exit; the equipment is the book's only active rig. The jumps the book holds
+// already (the same FlySight 2 session, or the same exit) or the plan holds twice are skipped, the
+// others numbered after the book's last jump.
+CImportPlan PlanTrackImport(const CLogbook& book, const std::vector<CTrackAnalysis>& analyses,
+                            const CPreferences& preferences, const platform::ITimeZone& zone = platform::TimeZone());
 
 // The exit as the jump's date: local time with the offset zone gives for that instant, to the second.
 CDateTimeTz GetExitLocalTime(const CTrackAnalysis& analysis, const platform::ITimeZone& zone = platform::TimeZone());
 
-// Adds the planned jumps to the book; returns how many were added.
-std::size_t ApplyTrackImport(CLogbook& book, CTrackImportPlan& plan);
+// Why a recording that was read holds no jump ("no jump: no freefall: the fastest descent was
+// 0.7 mph"), in the preferences' units.
+std::u16string GetNoJumpReason(const CJumpDetection& detection, const CPreferences& preferences);
 
 // The note an imported jump carries: where it came from, and the session that recognises it again.
 std::u16string MakeImportNote(const CTrackAnalysis& analysis);

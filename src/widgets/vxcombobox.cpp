@@ -2,6 +2,7 @@
 
 #include "platform/qt/dialogbuilder.h"
 
+#include <QAbstractItemView>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,6 +19,8 @@ CVxComboBox::CVxComboBox(QWidget* parent) : QComboBox(parent)
     lineEdit()->installEventFilter(this);
     // A text picked from the list shows its start, as a narrow field holds only part of it.
     connect(this, &QComboBox::activated, this, [this] { lineEdit()->setCursorPosition(0); });
+    // The list's entries too, cut at their end: a rig is told by its harness and main canopy.
+    view()->setTextElideMode(Qt::ElideRight);
 }
 
 bool CVxComboBox::SubclassDlgItem(int id, QWidget& parent)
@@ -61,6 +64,7 @@ void CVxComboBox::focusInEvent(QFocusEvent* event)
         lineEdit()->setTextMargins(1, 0, 1, 0);
     }
     QComboBox::focusInEvent(event);
+    platform::ShowStartOfSelection(*lineEdit());
 }
 
 bool CVxComboBox::eventFilter(QObject* watched, QEvent* event)

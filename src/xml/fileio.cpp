@@ -190,4 +190,23 @@ FolderSync SyncFolder(const std::string& folder)
     return error == EINVAL || error == ENOTSUP ? FolderSync::Unsupported : FolderSync::Failed;
 }
 
+int LockByte(int fd, long long offset, ByteLock kind, bool wait)
+{
+    struct flock lock
+    {
+    };
+    lock.l_type = kind == ByteLock::Shared ? F_RDLCK : kind == ByteLock::Exclusive ? F_WRLCK : F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = static_cast<off_t>(offset);
+    lock.l_len = 1;
+    int result;
+    do {
+        result = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) {
+        return 0;
+    }
+    return errno == EACCES ? EAGAIN : errno;
+}
+
 } // namespace fileio

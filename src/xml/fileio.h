@@ -74,4 +74,17 @@ enum class FolderSync
 };
 FolderSync SyncFolder(const std::string& folder);
 
+// A record lock on one byte of an open file, held by the open file description (not the process), so
+// two descriptors of one program exclude each other as two programs do, and the system drops it when
+// the holder dies. Converting a held lock is atomic. 0 on success, else the errno: EAGAIN when
+// another holds a conflicting lock (and wait is false), EINVAL or ENOLCK where the file system has
+// no record locks.
+enum class ByteLock
+{
+    Shared,
+    Exclusive,
+    None // releases it
+};
+int LockByte(int fd, long long offset, ByteLock kind, bool wait);
+
 } // namespace fileio

@@ -13,6 +13,8 @@ namespace
 constexpr std::size_t kMaxTempStem = 200;
 constexpr char kRandomPart[] = "XXXXXX";
 constexpr std::size_t kRandomLength = sizeof(kRandomPart) - 1;
+// The byte of a book's lock file held around the last check and the rename (the claims hold byte 0).
+constexpr long long kCommitByte = 1;
 
 mode_t DefaultFileMode()
 {
@@ -24,6 +26,22 @@ mode_t DefaultFileMode()
 bool IsRandomCharacter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Gives the new file the owner and group of the one it replaces, so that a save by another user
+// (root, say) does not take the book from its owner. Where the process may not give it away, the
+// group alone may still be one of its own; where neither is allowed the file stays the process's.
+// The mode is set afterwards, as a change of owner may clear its set-id bits.
+bool TakeOwnerAndMode(int fd, const struct stat& of, mode_t mode)
+{
+    struct stat now
+    {
+    };
+    if (::fstat(fd, &now) == 0 && (now.st_uid != of.st_uid || now.st_gid != of.st_gid) &&
+        ::fchown(fd, of.st_uid, of.st_gid) != 0) {
+        (void)!::fchown(fd, static_cast<uid_t>(-1), of.st_gid);
+    }
+    return ::fchmod(fd, mode) == 0;
 }
 
 } // namespace
@@ -78,14 +96,16 @@ bool CSaveFile::Open()
     struct stat st
     {
     };
+    bool keepOwner = false;
     if (::lstat(m_target.c_str(), &st) == 0) {
         // A link in place of the target is replaced itself (the links to follow are followed).
         if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
             return Fail(SaveFileError::NotRegular, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
         }
         if (m_mode < 0 && S_ISREG(st.st_mode)) {
-            // Replacing the file does not change who may read it.
+            // Replacing the file does not change who owns it or who may read it.
             mode = st.st_mode & 07777;
+            keepOwner = true;
         }
     }
     const std::string folder = fileio::FolderOf(m_target);
@@ -98,10 +118,17 @@ bool CSaveFile::Open()
     }
     m_fd = fd;
     m_temporary = std::move(pattern);
-    if (::fchmod(m_fd, mode) != 0) {
+    if (keepOwner ? !TakeOwnerAndMode(m_fd, st, mode) : ::fchmod(m_fd, mode) != 0) {
         return Fail(SaveFileError::CreateFailed, errno);
     }
     return true;
+}
+
+void CSaveFile::GuardCommit(const fileio::FileIdentity& unchanged, int lockFd)
+{
+    m_guarded = true;
+    m_unchanged = unchanged;
+    m_commitLock = lockFd;
 }
 
 bool CSaveFile::Commit()
@@ -127,9 +154,27 @@ bool CSaveFile::Commit()
     if (!fileio::Close(fd)) {
         return Fail(SaveFileError::WriteFailed, errno);
     }
-    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-        return Fail(SaveFileError::RenameFailed, errno);
+    // A file system without record locks still gets the check, only not under the lock.
+    const bool commitLocked = m_guarded && m_commitLock >= 0 &&
+                              fileio::LockByte(m_commitLock, kCommitByte, fileio::ByteLock::Exclusive, true) == 0;
+    const auto unlock = [&] {
+        if (commitLocked) {
+            fileio::LockByte(m_commitLock, kCommitByte, fileio::ByteLock::None, false);
+        }
+    };
+    if (m_guarded) {
+        const fileio::FileIdentity now = fileio::IdentityOf(m_target);
+        if (now.Exists() && now != m_unchanged) {
+            unlock();
+            return Fail(SaveFileError::Changed, 0);
+        }
     }
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        const int error = errno;
+        unlock();
+        return Fail(SaveFileError::RenameFailed, error);
+    }
+    unlock();
     m_temporary.clear();
     // The new file is in place whatever happens now: a failed folder sync is reported as such and
     // never undoes the rename.
@@ -172,7 +217,12 @@ SaveFileError CopyFileSafely(const std::string& source, const std::string& targe
     if (!copy.Open()) {
         ::close(in);
         systemError = copy.GetSystemError();
-        return copy.GetError();
+        return copy.GetError() == SaveFileError::NotRegular ? SaveFileError::TargetNotRegular : copy.GetError();
+    }
+    if (!TakeOwnerAndMode(copy.GetDescriptor(), st, st.st_mode & 07777)) {
+        systemError = errno;
+        ::close(in);
+        return SaveFileError::CreateFailed;
     }
     char buffer[65536];
     for (;;) {
@@ -201,4 +251,25 @@ SaveFileError CopyFileSafely(const std::string& source, const std::string& targe
     }
     systemError = 0;
     return SaveFileError::None;
+}
+
+SaveFileError KeepCopyOf(const std::string& source, const std::string& name, int& systemError)
+{
+    if (::link(source.c_str(), name.c_str()) == 0) {
+        fileio::SyncFolder(fileio::FolderOf(name));
+        systemError = 0;
+        return SaveFileError::None;
+    }
+    systemError = errno;
+    if (systemError == EEXIST || systemError == ENOSPC || systemError == EROFS || systemError == ENOENT) {
+        return SaveFileError::CreateFailed;
+    }
+    struct stat st
+    {
+    };
+    if (::lstat(name.c_str(), &st) == 0) {
+        systemError = EEXIST;
+        return SaveFileError::CreateFailed;
+    }
+    return CopyFileSafely(source, name, systemError);
 }

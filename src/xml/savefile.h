@@ -17,17 +17,19 @@
 enum class SaveFileError
 {
     None,
-    NotRegular,   // the target is a folder, a device or a pipe: never replaced
-    CreateFailed, // no temporary file beside the target (a read-only folder, a full disk)
-    WriteFailed,  // closing or syncing the temporary file failed
-    RenameFailed, // the temporary file could not take the target's place
-    ReadFailed    // CopyFileSafely: the source could not be read
+    NotRegular,      // the target is a folder, a device or a pipe: never replaced
+    CreateFailed,    // no temporary file beside the target (a read-only folder, a full disk)
+    WriteFailed,     // closing or syncing the temporary file failed
+    RenameFailed,    // the temporary file could not take the target's place
+    Changed,         // another program replaced the target since it was read (GuardCommit)
+    ReadFailed,      // CopyFileSafely: the source could not be read
+    TargetNotRegular // CopyFileSafely: the target is a folder, a device or a pipe
 };
 
 class CSaveFile
 {
 public:
-    // Keeps the target's permissions, or those of a new file for a new one.
+    // Keeps the target's permissions, owner and group, or those of a new file for a new one.
     static constexpr int kTargetMode = -1;
 
     // path as the user named it. With followLinks a symbolic link keeps pointing at the file it
@@ -48,6 +50,11 @@ public:
     bool Commit();
     // Removes the temporary file; the target stays as it was.
     void Cancel();
+    // Makes Commit check, immediately before the rename, that the target is still the file
+    // identified by unchanged (or no file at all), and refuse with Changed otherwise. With lockFd
+    // (a book's lock file, -1 for none) the check and the rename hold one of its bytes exclusive,
+    // so that two programs that both have the book open never replace it at once.
+    void GuardCommit(const fileio::FileIdentity& unchanged, int lockFd);
 
     SaveFileError GetError() const { return m_error; }
     int GetSystemError() const { return m_systemError; }
@@ -72,6 +79,9 @@ private:
     std::string m_temporary;
     int m_mode;
     int m_fd = -1;
+    bool m_guarded = false;
+    fileio::FileIdentity m_unchanged;
+    int m_commitLock = -1;
     SaveFileError m_error = SaveFileError::None;
     int m_systemError = 0;
     fileio::FolderSync m_folderSync = fileio::FolderSync::Failed;
@@ -79,6 +89,13 @@ private:
 };
 
 // Copies the regular file source over target through a CSaveFile, so an older target is only
-// ever replaced by a complete copy; the copy gets the source's permissions. A source that is no
-// regular file is not read (NotRegular); target is replaced itself, never the file a link names.
+// ever replaced by a complete copy; the copy gets the source's permissions, and its owner and group
+// where the process may set them. A source that is no regular file is not read (NotRegular); a
+// target that is a folder, a device or a pipe is not replaced (TargetNotRegular); target is
+// replaced itself, never the file a link names.
 SaveFileError CopyFileSafely(const std::string& source, const std::string& target, int& systemError);
+
+// Gives the regular file source a second name, a new file that must not exist yet: a hard link where
+// the file system has them (no space needed, the bytes stay exactly as they are), else a complete
+// copy through CopyFileSafely.
+SaveFileError KeepCopyOf(const std::string& source, const std::string& name, int& systemError);

@@ -154,6 +154,76 @@ void AppendCodePoint(std::u16string& out, std::uint32_t value)
     }
 }
 
+// What the bytes at a byte of 0x80 or above are in UTF-8.
+struct Utf8Sequence
+{
+    enum Kind
+    {
+        Character, // a well-formed sequence of length bytes
+        Stray,     // a byte that starts no complete sequence: not UTF-8 at all
+        Refused    // a complete sequence of a form UTF-8 forbids: overlong, a surrogate, beyond U+10FFFF
+    } kind;
+    int length;
+    std::uint32_t value;
+};
+
+Utf8Sequence ReadUtf8(const unsigned char* p, const unsigned char* end)
+{
+    const unsigned char lead = *p;
+    const int length = lead < 0xC0   ? 0
+                       : lead < 0xE0 ? 2
+                       : lead < 0xF0 ? 3
+                       : lead < 0xF8 ? 4
+                       : lead < 0xFC ? 5
+                       : lead < 0xFE ? 6
+                                     : 0;
+    if (length == 0 || end - p < length) {
+        return {Utf8Sequence::Stray, 1, lead};
+    }
+    std::uint32_t value = lead & (0x7Fu >> length);
+    for (int i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80) {
+            return {Utf8Sequence::Stray, 1, lead};
+        }
+        value = (value << 6) | (p[i] & 0x3Fu);
+    }
+    static constexpr std::uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
+    const bool allowed = value >= kShortest[length] && IsScalarValue(value);
+    return {allowed ? Utf8Sequence::Character : Utf8Sequence::Refused, length, value};
+}
+
+// The first byte of text that UTF-8 forbids, or npos. Bytes that are no UTF-8 at all pass: they are
+// read as Windows-1252, what such bytes are in books that other tools wrote.
+std::size_t FindRefusedUtf8(std::string_view text)
+{
+    const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = begin + text.size();
+    for (const auto* p = begin; p < end;) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        const Utf8Sequence sequence = ReadUtf8(p, end);
+        if (sequence.kind == Utf8Sequence::Refused) {
+            return static_cast<std::size_t>(p - begin);
+        }
+        p += sequence.length;
+    }
+    return std::string_view::npos;
+}
+
+// A byte of 0x80 or above as the Windows-1252 character it is; the five bytes that code page
+// leaves free stay the control characters of Latin-1.
+char16_t Windows1252(unsigned char byte)
+{
+    static constexpr char16_t kHigh[32] = {u'\u20AC', u'\u0081', u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020',
+                                           u'\u2021', u'\u02C6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', u'\u008D',
+                                           u'\u017D', u'\u008F', u'\u0090', u'\u2018', u'\u2019', u'\u201C', u'\u201D',
+                                           u'\u2022', u'\u2013', u'\u2014', u'\u02DC', u'\u2122', u'\u0161', u'\u203A',
+                                           u'\u0153', u'\u009D', u'\u017E', u'\u0178'};
+    return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : static_cast<char16_t>(byte);
+}
+
 // The value of a decimal reference: optional sign, digits up to the first other byte. Large values
 // are capped just above the last code point; they are refused either way.
 long DecimalReference(std::string_view digits)
@@ -261,6 +331,8 @@ void CXmlParser::Reset()
     m_firstTag = true;
     m_stopped = false;
     m_encodingFixed = false;
+    m_hasRoot = false;
+    m_rootClosed = false;
     m_tagName.Clear();
     m_attributeName.Clear();
     ClearAttributes();
@@ -306,6 +378,12 @@ bool CXmlParser::FeedPart(const char* data, std::ptrdiff_t length)
         const char c = data[position];
         switch (state) {
         case Content: // between tags: line breaks, blanks, '<' or the first byte of a text
+            if (m_rootClosed && c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+                // Nothing but blanks after the root's end tag: no second root, no text.
+                Stop(XmlErrorKind::Malformed, m_fed + static_cast<std::uint64_t>(position));
+                m_state = state;
+                return false;
+            }
             if (c == '<') {
                 if (!CarriedTokenFits(position)) {
                     m_state = state;
@@ -584,6 +662,16 @@ bool CXmlParser::TakeToken(Token& target, const char* data, std::ptrdiff_t posit
         m_carry.clear();
     }
     m_tokenStart = -1;
+    if (m_encoding == Encoding::Utf8) {
+        const std::string_view token = target.Get();
+        const std::size_t refused = FindRefusedUtf8(token);
+        if (refused != std::string_view::npos) {
+            // The token ends at position; a carried one began in an earlier chunk.
+            Stop(XmlErrorKind::Malformed,
+                 m_fed + static_cast<std::uint64_t>(position) - token.size() + static_cast<std::uint64_t>(refused));
+            return false;
+        }
+    }
     return true;
 }
 
@@ -644,6 +732,10 @@ bool CXmlParser::OnStartTag()
         }
     }
 
+    if (m_depth >= m_depthLimit) {
+        Stop(XmlErrorKind::TooDeep, m_tagOffset);
+        return false;
+    }
     CXmlHandler* handler = ResponsibleHandler();
     if (m_depth == m_stack.size()) {
         m_stack.emplace_back();
@@ -692,6 +784,7 @@ bool CXmlParser::OnEndTag()
     if (m_depth > 0 && SameName(m_stack[m_depth - 1].name, tagName)) {
         --m_depth;
     }
+    m_rootClosed = m_rootClosed || (m_hasRoot && m_depth == 0);
     if (!accepted && m_error.kind == XmlErrorKind::None) {
         Stop(XmlErrorKind::EndRefused, m_tagOffset);
         m_error.text = m_text.Get();
@@ -814,55 +907,14 @@ std::u16string CXmlParser::Decode(std::string_view raw) const
             continue;
         }
 
-        // A UTF-8 sequence; its length comes from the lead byte. A stray continuation byte is
-        // read as the lead of a five-byte sequence.
-        int length;
-        std::uint32_t value;
-        std::uint32_t minimum;
-        if (lead < 0xC0) {
-            length = 5;
-            value = lead & 0x3F;
-            minimum = UINT32_MAX;
-        } else if (lead < 0xE0) {
-            length = 2;
-            value = lead & 0x1F;
-            minimum = 0x80;
-        } else if (lead < 0xF0) {
-            length = 3;
-            value = lead & 0x0F;
-            minimum = 0x800;
-        } else if (lead < 0xF8) {
-            length = 4;
-            value = lead & 0x07;
-            minimum = 0x10000;
-        } else if (lead < 0xFC) {
-            length = 5;
-            value = lead & 0x03;
-            minimum = UINT32_MAX;
+        // Refused forms stopped the parse; what starts no sequence is the Windows-1252 it was written in.
+        const Utf8Sequence sequence = ReadUtf8(p, end);
+        if (sequence.kind == Utf8Sequence::Character) {
+            AppendCodePoint(out, sequence.value);
         } else {
-            length = 6;
-            value = lead & 0x01;
-            minimum = UINT32_MAX;
+            out.push_back(Windows1252(lead));
         }
-        ++p;
-        int taken = 1;
-        // The byte that breaks a sequence is not part of it; it starts the next character.
-        while (taken < length && p < end && (*p & 0xC0) == 0x80) {
-            value = (value << 6) | (*p & 0x3F);
-            ++p;
-            ++taken;
-        }
-        const bool wellFormed = taken == length && value >= minimum && IsScalarValue(value);
-        if (value <= 0xFF) {
-            if (value == 0) {
-                break;
-            }
-            out.push_back(static_cast<char16_t>(value));
-        } else if (wellFormed) {
-            AppendCodePoint(out, value);
-        } else {
-            out.push_back(u'?');
-        }
+        p += sequence.kind == Utf8Sequence::Character ? sequence.length : 1;
     }
 
     std::size_t first = 0;
@@ -877,6 +929,11 @@ std::u16string CXmlParser::Decode(std::string_view raw) const
         return out.substr(first, last - first);
     }
     return out;
+}
+
+void CXmlParser::SetDocumentRoot()
+{
+    m_hasRoot = m_hasRoot || m_depth == 1;
 }
 
 void CXmlParser::SetHandler(CXmlHandler* handler)

@@ -30,7 +30,8 @@ enum class XmlErrorKind
     Message,      // a handler refused with a message of its own
     Malformed,    // a byte the reader does not accept at that place
     Incomplete,   // the input ended inside a tag or with an element still open
-    TokenTooLong  // a name, value or text longer than the token limit
+    TokenTooLong, // a name, value or text longer than the token limit
+    TooDeep       // an element nested deeper than the depth limit
 };
 
 // Why a parse stopped, as found: raw names and values, so that whoever shows it decides the words.
@@ -60,6 +61,9 @@ public:
     // Far above any text or value of a real log book, and small enough that a file made of one
     // endless run of blanks cannot take all memory.
     static constexpr std::size_t kDefaultTokenLimit = std::size_t{64} << 20;
+    // A log book nests its elements a few levels deep; elements it does not know may nest as well,
+    // but not so deep that a small file of nested tags takes gigabytes.
+    static constexpr std::size_t kDefaultDepthLimit = 64;
 
     explicit CXmlParser(CXmlHandler* root);
     virtual ~CXmlParser() = default;
@@ -84,11 +88,17 @@ public:
     // Longest token (name, value, text) carried from one chunk into the next, counted whole; a
     // longer one stops the parse with TokenTooLong.
     void SetTokenLimit(std::size_t bytes) { m_tokenLimit = bytes; }
+    // Most elements open at once; one more stops the parse with TooDeep.
+    void SetDepthLimit(std::size_t depth) { m_depthLimit = depth; }
 
     std::u16string Decode(std::string_view raw) const;
 
     // For handlers, during OnStartElement and OnEndElement.
     void SetHandler(CXmlHandler* handler);
+    // The top-level element being started is the document's root: nothing but blanks may follow
+    // its end tag (a second root or text after it stops the parse as Malformed). Documents
+    // without one, and fragments, may hold any number of top-level elements.
+    void SetDocumentRoot();
     bool GetAttribute(std::string_view name, std::u16string& out) const;
     bool GetAttributeBool(std::string_view name, bool& out) const;
     bool GetAttributeInt(std::string_view name, int& out, bool allowNegative) const;
@@ -189,6 +199,9 @@ private:
     std::size_t m_depth = 0;
     std::ptrdiff_t m_tokenStart = -1;
     std::size_t m_tokenLimit = kDefaultTokenLimit;
+    std::size_t m_depthLimit = kDefaultDepthLimit;
+    bool m_hasRoot = false;
+    bool m_rootClosed = false;
     // Bytes fed before the current chunk, and the input offset of the current tag's '<'.
     std::uint64_t m_fed = 0;
     std::uint64_t m_tagOffset = 0;

@@ -140,8 +140,33 @@ TEST_F(Exchange, ExportRefusesARangeWithoutJumpsAndReportsAFileItCannotWrite)
     EXPECT_EQ(MessagesShown(),
               (std::vector<std::u16string>{
                   LoadString(strings::ExportNoJumps),
-                  FormatString(strings::ExportWriteError, PathOf(QStringLiteral("no/such/folder/out.csv"))),
+                  FormatString(strings::ExportWriteErrorBecause, PathOf(QStringLiteral("no/such/folder/out.csv")),
+                               LoadString(strings::ExportNoFolder)),
               }));
+}
+
+TEST_F(Exchange, ExportOntoTheOpenBookIsRefusedAndTheBookStays)
+{
+    StartWithJumps(3);
+    const std::u16string bookPath = Logbook().GetPath();
+    QFile bookFile(QString::fromStdU16String(bookPath));
+    ASSERT_TRUE(bookFile.open(QIODevice::ReadOnly));
+    const QByteArray before = bookFile.readAll();
+    bookFile.close();
+    // Once as a table, once as pages under a name that is no log book's.
+    const std::u16string copy = PathOf(QStringLiteral("copy.pdf"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdU16String(bookPath), QString::fromStdU16String(copy)));
+    for (const std::u16string& target : {bookPath, copy}) {
+        fake.messages.shown.clear();
+        fake.fileDialogs.answers.push_back(target);
+        platform::QueueModalStep([&](QWidget& modal) { dynamic_cast<CDlgExport&>(modal).OnCommand(platform::IDOK); });
+        EXPECT_TRUE(Frame().ExecuteCommand(commands::FileExport));
+        EXPECT_EQ(MessagesShown(),
+                  (std::vector<std::u16string>{
+                      FormatString(strings::ExportOverLogbook, QString::fromStdU16String(target).toStdU16String())}));
+    }
+    ASSERT_TRUE(bookFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bookFile.readAll(), before);
 }
 
 TEST_F(Exchange, PdfPagesAreDrawnWhileTheProgressWindowShows)
@@ -272,23 +297,24 @@ TEST_F(TableImport, AsksWhatTheFileLeavesOpenAndAddsEveryReadableRowAtOnce)
         EXPECT_TRUE(Control<QWidget>(file, CDlgCsvImportPageFile::DatesId)->isVisible());
         EXPECT_TRUE(LabelText(file, CDlgCsvImportPageFile::SummaryId).contains(QStringLiteral("4 rows in the file.")));
         EXPECT_TRUE(platform::GetControlText(*platform::FindDlgItem(file, CDlgCsvImportPageFile::NoticeId))
-                        .contains(Q(FormatString(strings::CsvAskColumn, u"Jumpmaster"))));
+                        .contains(Q(FormatString(strings::CsvKeptInNote, u"Jumpmaster"))));
 
         // OK first asks for the answers, one after the other.
         sheet.OnCommand(platform::IDOK);
         Choose(file, CDlgCsvImportPageFile::UnitsId, 2);
         sheet.OnCommand(platform::IDOK);
         Choose(file, CDlgCsvImportPageFile::DatesId, 1);
-        EXPECT_EQ(sheet.GetReview().jumps.size(), 2u);
-        EXPECT_EQ(sheet.GetReview().refused.size(), 1u);
-        EXPECT_EQ(sheet.GetReview().skipped.size(), 1u);
+        const CImportPlan& plan = sheet.GetReview().plan;
+        EXPECT_EQ(plan.CountToAdd(), 2u);
+        EXPECT_EQ(plan.Count(ImportRowState::Refused), 1u);
+        EXPECT_EQ(plan.Count(ImportSkip::NumberTaken), 1u);
 
         sheet.SetActivePage(CDlgCsvImport::JumpsPage);
         const QAbstractItemModel* rows = sheet.GetJumpsPage().GetList()->model();
         ASSERT_EQ(rows->rowCount(), 3); // two to add and the one skipped
         EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("3"));
         EXPECT_EQ(rows->index(0, 3).data().toString(), QStringLiteral("Eloy"));
-        EXPECT_EQ(rows->index(2, 3).data().toString(), Q(LoadString(strings::ImportRowSkipped)));
+        EXPECT_EQ(rows->index(2, 3).data().toString(), Q(FormatString(strings::ImportNumberInBook, u"2")));
 
         sheet.SetActivePage(CDlgCsvImport::RefusedPage);
         QListWidget* refused = sheet.GetRefusedPage().GetList();
@@ -296,20 +322,21 @@ TEST_F(TableImport, AsksWhatTheFileLeavesOpenAndAddsEveryReadableRowAtOnce)
         EXPECT_EQ(refused->item(0)->text(),
                   Q(FormatString(strings::ImportRefusedLine, u"5", FormatString(strings::CsvBadDate, u"2026-02-30"))));
 
-        // The column that matches nothing waits for the user; OK says so and shows it.
-        sheet.OnCommand(platform::IDOK);
-        EXPECT_EQ(sheet.GetActiveIndex(), CDlgCsvImport::ColumnsPage);
+        // The column that matches nothing is marked and kept in the notes until the user reads it as a column.
+        sheet.SetActivePage(CDlgCsvImport::ColumnsPage);
         CDlgCsvImportPageColumns& columns = sheet.GetColumnsPage();
-        EXPECT_EQ(columns.GetList()->currentRow(), 5);
         EXPECT_TRUE(columns.GetList()->item(5)->font().bold());
+        EXPECT_TRUE(
+            columns.GetList()->item(5)->text().endsWith(u'(' + Q(LoadString(strings::ImportKeepInNote)) + u')'));
+        columns.SelectHeader(5);
+        EXPECT_EQ(columns.GetReadAs()->currentIndex(), CDlgCsvImportPageColumns::KeepInNoteIndex);
         Choose(columns, CDlgCsvImportPageColumns::ReadAsId, 1 + static_cast<int>(CsvColumn::Signer));
         EXPECT_EQ(Logbook().GetJumps().size(), 2u) << "nothing is added before OK";
         sheet.OnCommand(platform::IDOK);
     });
     EXPECT_TRUE(ImportTableFile(Frame(), path));
     EXPECT_EQ(MessagesShown(), (std::vector<std::u16string>{LoadString(strings::ImportChooseUnits),
-                                                            LoadString(strings::ImportChooseDateOrder),
-                                                            FormatString(strings::CsvAskColumn, u"Jumpmaster")}));
+                                                            LoadString(strings::ImportChooseDateOrder)}));
     ASSERT_EQ(Logbook().GetJumps().size(), 4u);
     const CJump& third = *Logbook().GetJumps()[2];
     EXPECT_EQ(third.GetNumber(), 3);
@@ -321,6 +348,48 @@ TEST_F(TableImport, AsksWhatTheFileLeavesOpenAndAddsEveryReadableRowAtOnce)
     EXPECT_EQ(Logbook().GetTotalFreefallTime(), before + third.GetFreefallTime(Logbook().GetSettings()) +
                                                     Logbook().GetJumps()[3]->GetFreefallTime(Logbook().GetSettings()));
     EXPECT_TRUE(Logbook().IsModified());
+}
+
+TEST_F(TableImport, ColumnsOfAnotherLogBookAreKeptInTheNotesOrLeftOut)
+{
+    // Another tool's words: the gear and the canopy are equipment, a timestamp gives date and time.
+    const std::u16string path = WriteTable("Timestamp,gearUsed,canopy,Jumpmaster,Exit [m],Canopy [s]\r\n"
+                                           "2026-07-12 10:30,Javelin,Sabre2 150,Tom,4000,240\r\n"
+                                           "2026-07-13 11:00,Javelin,Sabre2 150,,3800,200\r\n");
+    for (const bool leaveOut : {false, true}) {
+        platform::QueueModalStep([&](QWidget& modal) {
+            auto& sheet = dynamic_cast<CDlgCsvImport&>(modal);
+            EXPECT_TRUE(sheet.GetReview().IsComplete());
+            EXPECT_EQ(sheet.GetReview().plan.CountToAdd(), 2u);
+            CDlgCsvImportPageColumns& columns = sheet.GetColumnsPage();
+            sheet.SetActivePage(CDlgCsvImport::ColumnsPage);
+            // The choices are named as the export names its columns.
+            EXPECT_EQ(columns.GetReadAs()->itemText(1 + static_cast<int>(CsvColumn::Canopy)),
+                      QStringLiteral("Canopy [s]"));
+            EXPECT_EQ(columns.GetList()->item(0)->text(), QStringLiteral("Timestamp \u2192 Date"));
+            EXPECT_EQ(columns.GetList()->item(1)->text(), QStringLiteral("gearUsed \u2192 Equipment"));
+            EXPECT_EQ(columns.GetList()->item(5)->text(), QStringLiteral("Canopy [s] \u2192 Canopy [s]"));
+            // The second equipment column and the one of no meaning go to the notes.
+            EXPECT_TRUE(columns.GetList()->item(2)->font().bold());
+            EXPECT_TRUE(columns.GetList()->item(3)->font().bold());
+            if (leaveOut) {
+                columns.SelectHeader(3);
+                Choose(columns, CDlgCsvImportPageColumns::ReadAsId, 0);
+                EXPECT_FALSE(columns.GetList()->item(3)->font().bold());
+            }
+            sheet.OnCommand(platform::IDOK);
+        });
+        EXPECT_TRUE(ImportTableFile(Frame(), path));
+        EXPECT_TRUE(MessagesShown().empty());
+        ASSERT_EQ(Logbook().GetJumps().size(), 4u);
+        const CJump& first = *Logbook().GetJumps()[2];
+        EXPECT_EQ(first.GetDateTime().GetValue(), COleDateTime(2026, 7, 12, 10, 30, 0));
+        EXPECT_EQ(first.GetEquipment().GetDescription(), u"Javelin");
+        std::u16string note;
+        EXPECT_TRUE(first.GetNoteText(note));
+        EXPECT_EQ(note, leaveOut ? u"canopy: Sabre2 150" : u"canopy: Sabre2 150\r\nJumpmaster: Tom");
+        ASSERT_TRUE(Logbook().Undo());
+    }
 }
 
 TEST_F(TableImport, CancelAddsNothing)
@@ -341,7 +410,7 @@ TEST_F(TableImport, NumbersInTheBookCanComeAfterTheLast)
     const std::u16string path = WriteTable("Number,Date\r\n1,2026-04-12\r\n2,2026-04-13\r\n");
     platform::QueueModalStep([](QWidget& modal) {
         auto& sheet = dynamic_cast<CDlgCsvImport&>(modal);
-        EXPECT_TRUE(sheet.GetReview().jumps.empty());
+        EXPECT_EQ(sheet.GetReview().plan.CountToAdd(), 0u);
         Choose(sheet.GetFilePage(), CDlgCsvImportPageFile::DuplicatesId, 1);
         sheet.SetActivePage(CDlgCsvImport::JumpsPage);
         const QAbstractItemModel* rows = sheet.GetJumpsPage().GetList()->model();

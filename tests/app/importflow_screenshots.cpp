@@ -23,7 +23,7 @@ TEST_F(ImportFlow, ReviewScreen)
             Track("card") + "\n" + Track("warm-up.csv") + "\n" + Track("wingsuit-fast-canopy.csv") + "\n" +
             Track("ride-down.csv") + "\n" + Track("long-recording.csv")));
         Review([this] { Frame().ExecuteCommand(commands::FileImport); },
-               [this](CDlgImport& dialog) {
+               [this](CDlgTrackImport& dialog) {
                    Save(QStringLiteral("import"));
                    dialog.GetList()->setCurrentItem(dialog.GetList()->topLevelItem(2));
                    Save(QStringLiteral("import-nojump"));
@@ -40,8 +40,8 @@ TEST_F(ImportFlow, ReviewWhileReading)
     for (const bool landscape : {false, true}) {
         Frame().SetLandscape(landscape);
         fake.fileDialogs.answers.push_back(platform::Utf8ToUtf16(folder));
-        Review([this] { Frame().ExecuteCommand(commands::FileImportFolder); }, [](CDlgImport&) {},
-               [this](CDlgImport&) { Save(QStringLiteral("import-reading")); });
+        Review([this] { Frame().ExecuteCommand(commands::FileImportFolder); }, [](CDlgTrackImport&) {},
+               [this](CDlgTrackImport&) { Save(QStringLiteral("import-reading")); });
     }
     Frame().SetLandscape(false);
 }

@@ -35,7 +35,7 @@ TEST_F(ImportFlow, FilesFromTheMenuAreReviewedAndTheCheckedOnesAdded)
                                                              "\n" + Track("climb-after-apex.csv") + "\n" +
                                                              Track("base.csv")));
     Review([this] { Frame().ExecuteCommand(commands::FileImport); },
-           [](CDlgImport& dialog) {
+           [](CDlgTrackImport& dialog) {
                QTreeWidget& list = *dialog.GetList();
                ASSERT_EQ(list.topLevelItemCount(), 4);
                EXPECT_EQ(Summary(dialog), QStringLiteral("3 of 4 recordings hold a new jump."));
@@ -47,9 +47,10 @@ TEST_F(ImportFlow, FilesFromTheMenuAreReviewedAndTheCheckedOnesAdded)
                EXPECT_FALSE(warmUp->data(0, Qt::CheckStateRole).isValid());
                QTreeWidgetItem* hop = list.topLevelItem(0);
                EXPECT_EQ(hop->checkState(0), Qt::Checked);
-               EXPECT_EQ(hop->text(CDlgImport::TimeColumn), QStringLiteral("19:00")); // 17:00 UTC, summer time
-               EXPECT_TRUE(hop->text(CDlgImport::DelayColumn).endsWith(QStringLiteral(" s")));
-               EXPECT_NEAR(hop->text(CDlgImport::DelayColumn).chopped(2).toInt(), 6, 2); // four seconds and the opening
+               EXPECT_EQ(hop->text(CDlgTrackImport::TimeColumn), QStringLiteral("19:00")); // 17:00 UTC, summer time
+               EXPECT_TRUE(hop->text(CDlgTrackImport::DelayColumn).endsWith(QStringLiteral(" s")));
+               EXPECT_NEAR(hop->text(CDlgTrackImport::DelayColumn).chopped(2).toInt(), 6,
+                           2); // four seconds and the opening
                // The BASE jump is left out.
                list.topLevelItem(3)->setCheckState(0, Qt::Unchecked);
                QTest::keyClick(&dialog, Qt::Key_Return);
@@ -72,7 +73,7 @@ TEST_F(ImportFlow, AFolderIsWalkedAndWhatIsThereAlreadyIsGreyed)
     const std::string card = Track("card");
     fake.fileDialogs.answers.push_back(platform::Utf8ToUtf16(card));
     Review([this] { Frame().ExecuteCommand(commands::FileImportFolder); },
-           [](CDlgImport& dialog) {
+           [](CDlgTrackImport& dialog) {
                EXPECT_EQ(dialog.GetList()->topLevelItemCount(), 2); // the card's two recordings, nothing else
                QTest::keyClick(&dialog, Qt::Key_Return);
            });
@@ -81,7 +82,7 @@ TEST_F(ImportFlow, AFolderIsWalkedAndWhatIsThereAlreadyIsGreyed)
 
     fake.fileDialogs.answers.push_back(platform::Utf8ToUtf16(card));
     Review([this] { Frame().ExecuteCommand(commands::FileImportFolder); },
-           [](CDlgImport& dialog) {
+           [](CDlgTrackImport& dialog) {
                QTreeWidget& list = *dialog.GetList();
                ASSERT_EQ(list.topLevelItemCount(), 2);
                EXPECT_EQ(Summary(dialog), QStringLiteral("0 of 2 recordings hold a new jump."));
@@ -107,7 +108,7 @@ TEST_F(ImportFlow, DroppedFilesOpenTheReviewAndCancelAddsNothing)
             QCoreApplication::sendEvent(&Frame(), &drop);
             EXPECT_TRUE(drop.isAccepted());
         },
-        [](CDlgImport& dialog) {
+        [](CDlgTrackImport& dialog) {
             QTreeWidget& list = *dialog.GetList();
             ASSERT_EQ(list.topLevelItemCount(), 3);
             EXPECT_EQ(list.topLevelItem(2)->text(0), QStringLiteral("binary.csv: not a recording"));
@@ -122,13 +123,13 @@ TEST_F(ImportFlow, OkWaitsUntilEverythingIsRead)
     StartWithBook();
     fake.fileDialogs.answers.push_back(platform::Utf8ToUtf16(ManyCopies("long-recording.csv", 80)));
     Review([this] { Frame().ExecuteCommand(commands::FileImportFolder); },
-           [](CDlgImport& dialog) {
+           [](CDlgTrackImport& dialog) {
                EXPECT_EQ(dialog.GetList()->topLevelItemCount(), 80);
                EXPECT_EQ(Summary(dialog), QStringLiteral("1 of 80 recordings hold a new jump."));
                EXPECT_TRUE(dialog.GetList()->topLevelItem(1)->text(0).contains(QStringLiteral("the same recording")));
                QTest::keyClick(&dialog, Qt::Key_Return);
            },
-           [this](CDlgImport& dialog) {
+           [this](CDlgTrackImport& dialog) {
                EXPECT_TRUE(Summary(dialog).startsWith(QStringLiteral("Reading "))) << Summary(dialog).toStdString();
                QTest::keyClick(&dialog, Qt::Key_Return);
                EXPECT_TRUE(dialog.IsRunning()) << "OK waits for the list to be complete";
@@ -169,7 +170,7 @@ TEST_F(ImportFlow, ATableChosenOrDroppedGoesToTheTableReview)
         auto* sheet = dynamic_cast<CDlgCsvImport*>(&modal);
         ASSERT_NE(sheet, nullptr) << "the table's review opens, not the one of recordings";
         ++reviews;
-        EXPECT_EQ(sheet->GetReview().jumps.size(), 1u);
+        EXPECT_EQ(sheet->GetReview().plan.CountToAdd(), 1u);
         sheet->OnCommand(platform::IDOK);
     };
     platform::QueueModalStep(addAll);
@@ -292,7 +293,7 @@ TEST_F(ImportUndo, RealRecordingsChosenTogether)
     fake.fileDialogs.answers.push_back(platform::Utf8ToUtf16(chosen));
     size_t checked = 0;
     Review([this] { Frame().ExecuteCommand(commands::FileImport); },
-           [&](CDlgImport& dialog) {
+           [&](CDlgTrackImport& dialog) {
                QTreeWidget& list = *dialog.GetList();
                for (int row = 0; row < list.topLevelItemCount(); ++row) {
                    checked += list.topLevelItem(row)->checkState(0) == Qt::Checked ? 1 : 0;
@@ -315,7 +316,7 @@ TEST_F(ImportUndo, ATableOfSeveralJumps)
     platform::QueueModalStep([](QWidget& modal) {
         auto* sheet = dynamic_cast<CDlgCsvImport*>(&modal);
         ASSERT_NE(sheet, nullptr);
-        EXPECT_EQ(sheet->GetReview().jumps.size(), 3u);
+        EXPECT_EQ(sheet->GetReview().plan.CountToAdd(), 3u);
         sheet->OnCommand(platform::IDOK);
     });
     fake.fileDialogs.answers.push_back(platform::Utf8ToUtf16(table));

@@ -3,7 +3,7 @@
 // The import of GPS recordings in the real program, for the window tests and the pictures: a
 // program with a small log book open, and the review run with a step once it has read everything.
 
-#include "app/dlgimport.h"
+#include "app/dlgtrackimport.h"
 #include "apptest.h"
 #include "platform/qt/modalwindow.h"
 #include "screenshots.h"
@@ -39,12 +39,12 @@ protected:
 
     // Runs the review the action opens: waits for the reading to end, then the step.
     // reading, when given, runs first while the recordings are still being read.
-    void Review(const std::function<void()>& action, const std::function<void(CDlgImport&)>& step,
-                const std::function<void(CDlgImport&)>& reading = {})
+    void Review(const std::function<void()>& action, const std::function<void(CDlgTrackImport&)>& step,
+                const std::function<void(CDlgTrackImport&)>& reading = {})
     {
         bool ran = false;
         platform::QueueModalStep([&](QWidget& modal) {
-            auto* dialog = qobject_cast<CDlgImport*>(&modal);
+            auto* dialog = qobject_cast<CDlgTrackImport*>(&modal);
             ASSERT_NE(dialog, nullptr) << "the review opens";
             QElapsedTimer clock;
             clock.start();
@@ -83,9 +83,9 @@ protected:
         return folder;
     }
 
-    static QString Summary(const CDlgImport& dialog)
+    static QString Summary(const CDlgTrackImport& dialog)
     {
-        return static_cast<QLabel*>(dialog.GetDlgItem(CDlgImport::SummaryId))->text();
+        return static_cast<QLabel*>(dialog.GetDlgItem(CDlgTrackImport::SummaryId))->text();
     }
 
     void Save(const QString& name)

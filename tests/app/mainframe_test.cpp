@@ -658,10 +658,21 @@ TEST_F(MainFrame, ABookThatCannotBeReadAtStartUpIsNamedAndItsBackupOffered)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), damaged);
     file.close();
+    // The first save asks what becomes of the damaged file, and keeps it beside the book.
+    fake.messages.shown.clear();
+    fake.messages.answers = {platform::MessageResult::Yes};
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
     EXPECT_TRUE(WaitForSave());
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    const std::u16string aside = PathOf(QStringLiteral("Jumps.damaged-2008-10-05.vtz"));
+    EXPECT_NE(fake.messages.shown[0].text.find(aside), std::u16string::npos);
+    EXPECT_EQ(fake.messages.shown[0].labels.yes, u"Keep");
+    EXPECT_EQ(fake.messages.shown[0].labels.no, u"Discard");
     EXPECT_FALSE(Logbook().IsModified());
     EXPECT_EQ(JumpsOnDisk(path), 3);
+    QFile kept(QString::fromStdU16String(aside));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
 }
 
 TEST_F(MainFrame, ADamagedBookWithoutABackupIsNamedToo)

@@ -261,9 +261,10 @@ TEST_F(MainView, NewThatCannotBeWrittenStaysOnTheStartScreen)
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileNew));
     EXPECT_EQ(View().GetMode(), CMainView::Start);
     EXPECT_FALSE(Logbook().HasPath());
-    ASSERT_EQ(fake.messages.shown.size(), 1u);
-    EXPECT_EQ(fake.messages.shown[0].text, u"An error occured while writing the ventari file.");
-    EXPECT_EQ(fake.messages.shown[0].icon, platform::MessageIcon::Error);
+    ASSERT_EQ(fake.messages.shown.size(), 2u);
+    EXPECT_EQ(fake.messages.shown[0].text, u"The folder does not exist.");
+    EXPECT_EQ(fake.messages.shown[1].text, u"An error occured while writing the ventari file.");
+    EXPECT_EQ(fake.messages.shown[1].icon, platform::MessageIcon::Error);
 }
 
 TEST_F(MainView, CancelledFileDialogsChangeNothing)
@@ -1028,8 +1029,10 @@ TEST_F(MainView, SaveAsThatFailsIsReported)
     Start();
     fake.fileDialogs.answers = {PathOf(QStringLiteral("missing/folder/copy.vtz"))};
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSaveAs));
-    ASSERT_EQ(fake.messages.shown.size(), 1u);
-    EXPECT_EQ(fake.messages.shown[0].text, u"The file could not be saved.");
+    // The reason first, then what it means.
+    ASSERT_EQ(fake.messages.shown.size(), 2u);
+    EXPECT_EQ(fake.messages.shown[0].text, u"The folder does not exist.");
+    EXPECT_EQ(fake.messages.shown[1].text, u"The file could not be saved.");
     EXPECT_EQ(Logbook().GetPath(), PathOf(QStringLiteral("log.vtl")));
 }
 

@@ -6,6 +6,7 @@
 #include "screenshots.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -118,6 +119,21 @@ TEST_F(Screenshots, JumpListAndSignList)
     Frame().SetZoom(2.5);
     Frame().ExecuteCommand(commands::List);
     Save(QStringLiteral("list-zoom2.5"));
+}
+
+TEST_F(Screenshots, FindInTheJumpList)
+{
+    StartWithLogbook();
+    BothOrientations([this] {
+        Frame().ExecuteCommand(commands::EditFind);
+        QTest::keyClicks(View().GetFindField(), QStringLiteral("eloy"));
+        Save(QStringLiteral("find"));
+        QTest::keyClick(View().GetFindField(), Qt::Key_Escape);
+        Frame().ExecuteCommand(commands::Back);
+    });
+    Frame().SetZoom(2.5);
+    Frame().ExecuteCommand(commands::EditFind);
+    Save(QStringLiteral("find-zoom2.5"));
 }
 
 TEST_F(Screenshots, ContextMenuAndDeleteQuestion)

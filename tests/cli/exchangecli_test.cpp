@@ -8,10 +8,16 @@
 #include "resources/stringtable.h"
 #include "testfiles.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,6 +101,84 @@ TEST_F(ExchangeCli, ExportRefusalsAndUsageErrors)
     }
 }
 
+TEST_F(ExchangeCli, AnExportNeverReplacesALogBookOrAnythingButARegularFile)
+{
+    namespace fs = std::filesystem;
+    const std::string bookBytes = testfiles::ReadBytes(folder / "book.vtz");
+    fs::copy_file(folder / "book.vtz", folder / "copy.csv");
+    ASSERT_TRUE(book.SaveAs(PathOf("plain.vtl")));
+    const std::string plainBytes = testfiles::ReadBytes(folder / "plain.vtl");
+    fs::create_symlink(folder / "book.vtz", folder / "link.csv");
+    fs::create_hard_link(folder / "book.vtz", folder / "hard.csv");
+    fs::create_directory(folder / "folder.csv");
+    ASSERT_EQ(::mkfifo((folder / "fifo.csv").c_str(), 0600), 0);
+    const struct
+    {
+        const char* target;
+        unsigned message;
+    } cases[] = {
+        {"book.vtz", strings::ExportOverLogbook},     {"copy.csv", strings::ExportOverLogbook},
+        {"plain.vtl", strings::ExportOverLogbook},    {"link.csv", strings::ExportOverLogbook},
+        {"hard.csv", strings::ExportOverLogbook},     {"folder.csv", strings::ExportNotARegularFile},
+        {"fifo.csv", strings::ExportNotARegularFile},
+    };
+    for (const auto& c : cases) {
+        for (const char* kind : {"--csv", "--pdf"}) {
+            // The pages are refused before the program that draws them is started.
+            ASSERT_EQ(::setenv("VENTARI_PROGRAM", "/bin/true", 1), 0);
+            const int status = Run({"export", Path("book.vtz"), kind, Path(c.target)});
+            ::unsetenv("VENTARI_PROGRAM");
+            EXPECT_EQ(status, kCliRefused) << c.target << " " << kind;
+            EXPECT_EQ(err.str(), "ventari-cli: " +
+                                     Utf16ToUtf8(FormatString(c.message, platform::Utf8ToUtf16(Path(c.target)))) + "\n")
+                << c.target;
+            EXPECT_TRUE(out.str().empty());
+        }
+    }
+    EXPECT_EQ(testfiles::ReadBytes(folder / "book.vtz"), bookBytes);
+    EXPECT_EQ(testfiles::ReadBytes(folder / "copy.csv"), bookBytes);
+    EXPECT_EQ(testfiles::ReadBytes(folder / "plain.vtl"), plainBytes);
+    EXPECT_TRUE(fs::is_symlink(folder / "link.csv"));
+    EXPECT_TRUE(fs::is_fifo(folder / "fifo.csv"));
+    EXPECT_TRUE(fs::is_directory(folder / "folder.csv"));
+    EXPECT_EQ(JumpsOnDisk(), 2u);
+}
+
+TEST_F(ExchangeCli, AnExportFollowsALinkAndReplacesAnEarlierExport)
+{
+    namespace fs = std::filesystem;
+    testfiles::WriteBytes(folder / "old.csv", "Number,Date\r\n1,2020-01-01\r\n");
+    fs::create_symlink("old.csv", folder / "link.csv");
+    ASSERT_EQ(Run({"export", Path("book.vtz"), "--csv", Path("link.csv"), "--units", "m"}), kCliOk) << err.str();
+    EXPECT_TRUE(fs::is_symlink(folder / "link.csv"));
+    EXPECT_EQ(testfiles::ReadBytes(folder / "old.csv"), ExportCsv(book, MetricPreferences(0), {}));
+    EXPECT_EQ(testfiles::Entries(folder), (std::vector<std::string>{"book.vtz", "link.csv", "old.csv"}));
+}
+
+TEST_F(ExchangeCli, AStandardOutputThatCannotBeWrittenIsReported)
+{
+    // A stream that takes no byte, as a full disk behind standard output.
+    struct CFull final : std::streambuf
+    {
+        int overflow(int) override { return traits_type::eof(); }
+        std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+    } full;
+    std::ostream stuck(&full);
+    err.str({});
+    EXPECT_EQ(RunCli({"export", Path("book.vtz"), "--csv", "-"}, stuck, err), kCliRefused);
+    EXPECT_EQ(err.str(), "ventari-cli: " + Utf16ToUtf8(LoadString(strings::ExportStandardOutput)) + "\n");
+}
+
+TEST_F(ExchangeCli, AFailedWriteSaysWhy)
+{
+    EXPECT_EQ(Run({"export", Path("book.vtz"), "--csv", Path("no/such/folder/out.csv")}), kCliRefused);
+    EXPECT_EQ(err.str(), "ventari-cli: " +
+                             Utf16ToUtf8(FormatString(strings::ExportWriteErrorBecause,
+                                                      platform::Utf8ToUtf16(Path("no/such/folder/out.csv")),
+                                                      LoadString(strings::ExportNoFolder))) +
+                             "\n");
+}
+
 TEST_F(ExchangeCli, PdfPagesWithoutTheProgramAreRefusedWithWhereItWasLookedFor)
 {
     const std::string missing = Path("no-such-program");
@@ -119,8 +203,7 @@ TEST_F(ExchangeCli, ATableIsRecognisedAndRefusedWithEveryQuestionUnlessAnOptionA
     testfiles::WriteBytes(folder / "jumps.txt", kTable);
     EXPECT_EQ(Run({"import", Path("book.vtz"), Path("jumps.txt")}), kCliRefused);
     const std::string questions = err.str();
-    EXPECT_NE(questions.find(Utf16ToUtf8(FormatString(strings::CsvAskColumn, u"Jumpmaster"))), std::string::npos);
-    EXPECT_NE(questions.find("--map \"Jumpmaster=COLUMN\""), std::string::npos);
+    EXPECT_EQ(questions.find("Jumpmaster"), std::string::npos) << "a column of no meaning is asked about no more";
     EXPECT_NE(questions.find(Utf16ToUtf8(LoadString(strings::CsvAskUnits))), std::string::npos);
     EXPECT_NE(questions.find("--units m or --units ft"), std::string::npos);
     EXPECT_NE(questions.find("--date-order dmy or --date-order mdy"), std::string::npos);
@@ -151,6 +234,43 @@ TEST_F(ExchangeCli, ATableIsRecognisedAndRefusedWithEveryQuestionUnlessAnOptionA
     EXPECT_NE(out.str().find(Utf16ToUtf8(LoadString(strings::CsvOneSignedUnsigned))), std::string::npos);
     EXPECT_EQ(JumpsOnDisk(), 4u);
     EXPECT_TRUE(std::filesystem::exists(folder / "book.bak")) << "the save keeps its backup";
+}
+
+TEST_F(ExchangeCli, ColumnsThatMatchNothingAreKeptInTheNotesUnlessMappedOrLeftOut)
+{
+    testfiles::WriteBytes(folder / "other.csv", "Date/Time,Rig,Jumpmaster,Exit [m]\r\n"
+                                                "2026-07-12 10:30,Javelin,Tom,4000\r\n");
+    const std::string notice = Utf16ToUtf8(FormatString(strings::CsvKeptInNote, u"Jumpmaster")) +
+                               " --map \"Jumpmaster=COLUMN\" reads it as a column, --map \"Jumpmaster=\" leaves "
+                               "it out.\n";
+    const struct
+    {
+        std::vector<std::string> options;
+        bool told;
+        std::u16string note;
+    } cases[] = {
+        {{}, true, u"Jumpmaster: Tom"},
+        {{"--map", "Jumpmaster="}, false, u""},
+        {{"--map", "Jumpmaster=Signer"}, false, FormatString(strings::CsvSignedBy, u"Tom")},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> line = {"import", Path("book.vtz"), Path("other.csv")};
+        line.insert(line.end(), c.options.begin(), c.options.end());
+        EXPECT_EQ(Run(line), kCliOk) << err.str();
+        EXPECT_EQ(out.str().find(notice) != std::string::npos, c.told) << out.str();
+        CLogbook reread;
+        ASSERT_TRUE(reread.Open(PathOf("book.vtz")));
+        ASSERT_EQ(reread.GetJumps().size(), 3u);
+        const CJump& added = *reread.GetJumps().back();
+        EXPECT_EQ(added.GetEquipment().GetDescription(), u"Javelin");
+        std::u16string note;
+        EXPECT_TRUE(added.GetNoteText(note));
+        EXPECT_EQ(note, c.note);
+        // Back to the two jumps the book had, for the next case.
+        const CJump* last = reread.GetJumps().back();
+        ASSERT_TRUE(reread.RemoveJump(last));
+        ASSERT_TRUE(reread.Save());
+    }
 }
 
 TEST_F(ExchangeCli, AnExportReadBackByTheImportGivesTheSameJumps)
@@ -267,6 +387,127 @@ TEST_F(ExchangeCli, ATableIsNotAddedToABookAnotherProgramHasOpen)
     }
     EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliOk) << err.str();
     EXPECT_EQ(JumpsOnDisk(), 3u);
+}
+
+TEST_F(ExchangeCli, ABookIsRefusedWhileAProgramThatOpenedItAnywayStillHasIt)
+{
+    testfiles::WriteBytes(folder / "table.csv", "Number,Date,Place\r\n7,2026-04-12,Eloy\r\n");
+    auto first = std::make_unique<LockHolder>(Path("book.vtz"));
+    ASSERT_TRUE(first->IsReady());
+    CLogbook second;
+    ASSERT_TRUE(second.Open(PathOf("book.vtz"), FileAccess::Anyway));
+    // The first program closes the book; the second still has it, and its next save would
+    // overwrite what the command line added.
+    first.reset();
+    EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliRefused);
+    EXPECT_EQ(JumpsOnDisk(), 2u);
+    second.Clear();
+    EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliOk) << err.str();
+    EXPECT_EQ(JumpsOnDisk(), 3u);
+}
+
+TEST_F(ExchangeCli, TwoImportsAtOnceNeverLoseAJump)
+{
+    namespace fs = std::filesystem;
+    constexpr uid_t kNobody = 65534;
+    struct Variant
+    {
+        const char* what;
+        void (*make)(const fs::path& lock);
+        bool asNobody; // a lock of another user stops only an ordinary user
+    };
+    const Variant variants[] = {
+        {"a lock that works", [](const fs::path&) {}, false},
+        {"a dangling link", [](const fs::path& lock) { fs::create_symlink("/nonexistent/lock", lock); }, false},
+        {"a folder", [](const fs::path& lock) { fs::create_directory(lock); }, false},
+        {"a stale lock of another user",
+         [](const fs::path& lock) {
+             testfiles::WriteBytes(lock, "4711\nsomewhere\n1223456789\n");
+             ::chmod(lock.c_str(), 0644);
+         },
+         true},
+    };
+    const std::string initial = testfiles::ReadBytes(folder / "book.vtz");
+    const fs::path lock = folder / ".book.vtz.lock";
+    constexpr int kRounds = 5;
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        if (v.asNobody && ::geteuid() != 0) {
+            std::printf("[ skipped  ] %s: needs root to leave a lock of another user\n", v.what);
+            continue;
+        }
+        int added = 0;
+        int refused = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            std::error_code ignored;
+            fs::remove_all(lock, ignored);
+            testfiles::WriteBytes(folder / "book.vtz", initial);
+            v.make(lock);
+            const int numbers[2] = {100 + 2 * round, 101 + 2 * round};
+            for (int i = 0; i < 2; ++i) {
+                testfiles::WriteBytes(folder / ("t" + std::to_string(i) + ".csv"),
+                                      "Number,Date,Place\r\n" + std::to_string(numbers[i]) + ",2026-04-12,Eloy\r\n");
+            }
+            if (v.asNobody) {
+                for (const fs::path& path : fs::directory_iterator(folder)) {
+                    if (path != lock) {
+                        (void)!::chown(path.c_str(), kNobody, kNobody);
+                    }
+                }
+                (void)!::chown(folder.c_str(), kNobody, kNobody);
+            }
+            // Both wait at the gate, then import at the same moment.
+            int gate[2];
+            ASSERT_EQ(::pipe(gate), 0);
+            pid_t children[2];
+            for (int i = 0; i < 2; ++i) {
+                children[i] = ::fork();
+                if (children[i] == 0) {
+                    ::close(gate[1]);
+                    char go;
+                    (void)!::read(gate[0], &go, 1);
+                    if (v.asNobody &&
+                        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+                        ::_exit(99);
+                    }
+                    std::ostringstream childOut;
+                    std::ostringstream childErr;
+                    ::_exit(RunCli({"import", Path("book.vtz"), Path(("t" + std::to_string(i) + ".csv").c_str())},
+                                   childOut, childErr));
+                }
+            }
+            ::close(gate[0]);
+            ::close(gate[1]);
+            int status[2];
+            for (int i = 0; i < 2; ++i) {
+                int raw = 0;
+                while (::waitpid(children[i], &raw, 0) < 0 && errno == EINTR) {
+                }
+                status[i] = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+                ASSERT_TRUE(status[i] == kCliOk || status[i] == kCliRefused) << status[i];
+            }
+            // Every jump an import said it added is in the book.
+            CLogbook reread;
+            ASSERT_TRUE(reread.Open(PathOf("book.vtz")));
+            std::size_t expected = 2;
+            for (int i = 0; i < 2; ++i) {
+                if (status[i] == kCliOk) {
+                    ++expected;
+                    ++added;
+                    EXPECT_TRUE(reread.IsNumberInUse(numbers[i], nullptr))
+                        << "round " << round << ": jump " << numbers[i] << " lost";
+                } else {
+                    ++refused;
+                }
+            }
+            EXPECT_EQ(reread.GetJumps().size(), expected) << "round " << round;
+        }
+        std::printf("[ imports  ] %s: %d rounds, %d added, %d refused, 0 lost\n", v.what, kRounds, added, refused);
+        if (v.make != variants[0].make) {
+            // A lock that cannot be taken is a refusal, never a save without one.
+            EXPECT_EQ(added, 0);
+        }
+    }
 }
 
 // A table named again, or together with the folder it sits in, is the one table.

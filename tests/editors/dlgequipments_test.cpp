@@ -6,6 +6,7 @@
 #include "resources/menus.h"
 #include "resources/stringtable.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -347,6 +348,13 @@ TEST_F(RigDialog, NamesTooLongForTheirFieldsShowTheirStart)
             }
             EXPECT_EQ(edit->cursorPosition(), 0) << id;
         }
+        // Also when a field is reached with Tab, which selects its whole text.
+        auto* serial = qobject_cast<QLineEdit*>(Item(dialog, Rig::HarnessSerialId));
+        Item(dialog, Rig::HarnessId)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(serial->hasFocus());
+        EXPECT_EQ(serial->selectedText(), serial->text());
+        EXPECT_EQ(serial->cursorPosition(), 0);
         dialog.EndModal(IDCANCEL);
     });
 }

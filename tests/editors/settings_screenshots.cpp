@@ -122,4 +122,12 @@ TEST_F(Screenshots, EquipmentSheetAndRigDialog)
     CEquipment rig = book.GetSettings().GetEquipments().GetRigs()[1];
     CDlgEquipment dialog(nullptr, rig);
     Run(dialog, [&] { Save("rig-without-reserve"); });
+
+    // Names longer than their fields show their start.
+    CEquipment longNames(4, true);
+    longNames.Set(true, 0, u"Javelin Odyssey", u"JO-2008-4711", u"Sabre2 Crossfire", 170, u"S2-170-0815",
+                  u"PD Optimum Reserve", 176, u"PDR-176-0042", u"Cypres 2 Expert", u"C2-E-123456",
+                  COleDateTime(2008, 5, 1, 0, 0, 0));
+    CDlgEquipment longDialog(nullptr, longNames);
+    Run(longDialog, [&] { Save("rig-long-names"); });
 }

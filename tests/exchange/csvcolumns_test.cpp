@@ -65,8 +65,15 @@ TEST(CsvHeaders, UnitsInBracketsOrAsTheLastWord)
         {u"Date (d/m/y)", Date},
         {u"Exit [km/h]", std::nullopt, CsvUnit::KilometresPerHour},
         {u"Place [m]", std::nullopt, CsvUnit::Metres},
-        // "Canopy" alone names the canopy flown more often than the time under it.
-        {u"Canopy", std::nullopt},
+        // "Canopy" alone names the canopy flown; with seconds, the time under it.
+        {u"Canopy", Equipment},
+        // Other log books' and tools' words for the gear and for a date with its time.
+        {u"gearUsed", Equipment},
+        {u"Harness", Equipment},
+        {u"Main canopy", Equipment},
+        {u"Timestamp", Date},
+        {u"Date/Time", Date},
+        {u"Date and time", Date},
     };
     for (const HeaderCase& c : cases) {
         const CsvHeaderMatch match = MatchCsvHeader(c.header);
@@ -81,8 +88,13 @@ TEST(CsvHeaders, EveryExportHeaderMatchesItsColumn)
         const auto column = static_cast<CsvColumn>(i);
         std::u16string header(GetCsvColumnName(column));
         EXPECT_EQ(MatchCsvHeader(header).column == column, column != CsvColumn::Canopy) << Narrow(header);
-        EXPECT_EQ(FindCsvColumnByName(header), column);
+        // The review's and the command line's choices are the export's names where the unit is fixed.
+        EXPECT_EQ(FindCsvColumnByName(GetCsvChoiceName(column)), column);
+        EXPECT_EQ(MatchCsvHeader(GetCsvChoiceName(column)).column, column) << Narrow(GetCsvChoiceName(column));
     }
+    EXPECT_EQ(GetCsvChoiceName(CsvColumn::Canopy), u"Canopy [s]");
+    EXPECT_EQ(GetCsvChoiceName(CsvColumn::Equipment), u"Equipment");
+    EXPECT_EQ(FindCsvColumnByName(u"Canopy"), std::nullopt) << "canopy alone is no time";
     EXPECT_EQ(FindCsvColumnByName(u"max speed"), CsvColumn::MaxSpeed);
     EXPECT_EQ(FindCsvColumnByName(u"nothing"), std::nullopt);
 }

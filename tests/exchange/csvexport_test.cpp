@@ -33,7 +33,6 @@ protected:
         AddJump(book, 7,
                 {.date = kDay,
                  .timeOfDay = TimeOfDay(14, 30),
-                 .offset = 120,
                  .exit = 4000,
                  .open = 1000,
                  .windDirection = 270,
@@ -45,10 +44,10 @@ protected:
                  .landing = u"Stand-up",
                  .noteText = u"Good exit.\r\nSaid \"wow\".",
                  .signer = u"Anna Berg, D-123",
-                 .signatureLines = {{{1, 2}, {3, 4}}}});
+                 .signatureLines = {{{1, 2}, {3, 4}}}},
+                120);
         AddJump(book, 8,
                 {.date = COleDateTime(2026, 4, 13, 0, 0, 0),
-                 .offset = -210,
                  .kind = FallrateKind::Manual,
                  .exit = 3000,
                  .open = 900,
@@ -60,18 +59,19 @@ protected:
                  .place = u"\u0141\u00f3d\u017a",
                  .size = 3,
                  .points = 12,
-                 .team = u"=SUM(A1)"});
-        std::unique_ptr<CJump> imported = MakeJump({.date = COleDateTime(2026, 4, 14, 0, 0, 0),
-                                                    .timeOfDay = TimeOfDay(9, 5),
-                                                    .offset = 0,
-                                                    .kind = FallrateKind::Import,
-                                                    .exit = 4012,
-                                                    .open = 987,
-                                                    .ffTime = 58,
-                                                    .cpTime = 241,
-                                                    .vMax = 61.5,
-                                                    .vAvg = 52.25},
-                                                   9);
+                 .team = u"=SUM(A1)"},
+                -210);
+        CImportRow row;
+        row.values = {.date = COleDateTime(2026, 4, 14, 0, 0, 0),
+                      .timeOfDay = TimeOfDay(9, 5),
+                      .kind = FallrateKind::Import,
+                      .exit = 4012,
+                      .open = 987,
+                      .ffTime = 58,
+                      .vMax = 61.5,
+                      .vAvg = 52.25};
+        row.cpTime = 241;
+        std::unique_ptr<CJump> imported = MakeJump(row, 9);
         imported->SetNote(u"<p style=\"margin: 0\"><b>Exit</b> at 4000 m</p><p style=\"margin: 0\">N&ouml;? &amp; "
                           u"&#x263A;</p>");
         book.AddJump(std::move(imported));

@@ -17,18 +17,66 @@ namespace
 using namespace exchangetest;
 using platform::Utf16ToUtf8;
 
+struct CsvPlannedJump
+{
+    int line = 0;
+    int fileNumber = 0;
+    bool renumbered = false;
+    std::unique_ptr<CJump> jump;
+};
+
+struct CsvRefusedRow
+{
+    int line = 0;
+    std::u16string reason;
+};
+
+struct CsvSkippedRow
+{
+    int line = 0;
+    int number = 0;
+    std::u16string reason;
+};
+
+// A review with its plan sorted as the jumper sees it: the jumps to add (made as they would be
+// added), the rows skipped and the rows refused, each in file order.
+struct SeenReview : CsvImportReview
+{
+    SeenReview() = default;
+    explicit SeenReview(CsvImportReview review) : CsvImportReview(std::move(review))
+    {
+        for (const CImportRow& row : plan.rows) {
+            switch (row.state) {
+            case ImportRowState::Add:
+                jumps.push_back({row.line, row.values.number, row.renumbered, MakeJump(row, row.number)});
+                break;
+            case ImportRowState::Skipped:
+                skipped.push_back({row.line, row.values.number, row.reason});
+                break;
+            case ImportRowState::Refused:
+                refused.push_back({row.line, row.reason});
+                break;
+            }
+        }
+    }
+
+    std::vector<CsvPlannedJump> jumps;
+    std::vector<CsvSkippedRow> skipped;
+    std::vector<CsvRefusedRow> refused;
+};
+
 class CsvImport : public ExchangeTest
 {
 protected:
     // Reads the text and reviews it against the book; the read must succeed.
-    CsvImportReview Review(const std::string& csv, const CsvImportAnswers& answers = {})
+    SeenReview Review(const std::string& csv, const CsvImportAnswers& answers = {})
     {
         std::u16string message;
         EXPECT_TRUE(import.Read(csv, message)) << Utf16ToUtf8(message);
-        return import.Review(book, answers);
+        return SeenReview(import.Review(book, answers));
     }
 
-    static std::vector<int> Numbers(const CsvImportReview& review)
+    static std::vector<int> Numbers(const SeenReview& review)
     {
         std::vector<int> numbers;
         for (const CsvPlannedJump& planned : review.jumps) {
@@ -98,7 +146,7 @@ TEST_F(CsvImport, EveryUnreadableRowIsRefusedWithItsLineAndReason)
                             "\"\r\n"                                        // 15
                             "13,2026-04-12,,4000,1000,,,\"never closed\r\n" // 16
                             "14,2026-04-12,,4000,1000,,,last\r\n";          // 17
-    const CsvImportReview review = Review(csv);
+    const SeenReview review = Review(csv);
     ASSERT_TRUE(review.IsComplete());
     EXPECT_EQ(Numbers(review), (std::vector<int>{1, 14}));
 
@@ -128,7 +176,7 @@ TEST_F(CsvImport, EveryUnreadableRowIsRefusedWithItsLineAndReason)
 TEST_F(CsvImport, AltitudesWithoutAUnitAskOnce)
 {
     const std::string csv = "Jump #,Date,Exit altitude,Deployment\r\n1,2026-04-12,13000,3000\r\n2,2026-04-13,,\r\n";
-    CsvImportReview review = Review(csv);
+    SeenReview review = Review(csv);
     EXPECT_TRUE(review.needsUnits);
     EXPECT_FALSE(review.IsComplete());
     EXPECT_TRUE(review.jumps.empty()) << "nothing is read in a unit that was guessed";
@@ -145,7 +193,7 @@ TEST_F(CsvImport, AltitudesWithoutAUnitAskOnce)
 
 TEST_F(CsvImport, UnitsFromTheHeaderOrAUnitColumnNeedNoAnswer)
 {
-    CsvImportReview review = Review("No.,Date,Exit (ft),Open [m]\r\n1,12.4.2026,\"13,000\",1000\r\n");
+    SeenReview review = Review("No.,Date,Exit (ft),Open [m]\r\n1,12.4.2026,\"13,000\",1000\r\n");
     ASSERT_TRUE(review.IsComplete());
     EXPECT_EQ(review.jumps[0].jump->GetFallrate().GetExit(), 3962);
     EXPECT_EQ(review.jumps[0].jump->GetFallrate().GetOpen(), 1000);
@@ -164,7 +212,7 @@ TEST_F(CsvImport, UnitsFromTheHeaderOrAUnitColumnNeedNoAnswer)
 TEST_F(CsvImport, DateOrderIsAskedWhenNoDateTellsIt)
 {
     const std::string ambiguous = "Jump,Date,Place\r\n1,4/5/2026,A\r\n2,6/7/2026,B\r\n";
-    CsvImportReview review = Review(ambiguous);
+    SeenReview review = Review(ambiguous);
     EXPECT_TRUE(review.needsDateOrder);
     EXPECT_TRUE(review.jumps.empty());
 
@@ -192,24 +240,35 @@ TEST_F(CsvImport, DateOrderIsAskedWhenNoDateTellsIt)
     EXPECT_EQ(review.refused[0].reason, FormatString(strings::CsvBadDate, u"13/5/2026"));
 }
 
-TEST_F(CsvImport, ColumnsThatMatchNothingWaitForTheUser)
+TEST_F(CsvImport, ColumnsThatMatchNothingAreKeptInTheNoteUntilTheUserDecides)
 {
-    const std::string csv = "Jump,Date,Jumpmaster,Date,Place\r\n1,2026-04-12,Tom,2026-01-01,Eloy\r\n";
-    CsvImportReview review = Review(csv);
+    const std::string csv = "Jump,Date,Jumpmaster,Date,Place,Notes\r\n1,2026-04-12,Tom,2026-01-01,Eloy,Hop\r\n"
+                            "2,2026-04-13,,2026-01-02,Eloy,\r\n";
+    SeenReview review = Review(csv);
     EXPECT_EQ(review.undecided, (std::vector<int>{2, 3}));
-    EXPECT_FALSE(review.IsComplete());
+    EXPECT_TRUE(review.IsComplete()) << "nothing of a migrated log blocks it";
+    EXPECT_TRUE(review.headers[2].inNote);
+    EXPECT_TRUE(review.headers[3].inNote);
+    EXPECT_FALSE(review.headers[1].inNote);
     EXPECT_TRUE(review.headers[3].taken);
     EXPECT_EQ(review.headers[3].column, CsvColumn::Date);
-    // The rows are read all the same, so the user sees what the columns give.
-    ASSERT_EQ(review.jumps.size(), 1u);
+    ASSERT_EQ(review.jumps.size(), 2u);
     EXPECT_EQ(review.jumps[0].jump->GetDate(), COleDateTime(2026, 4, 12, 0, 0, 0));
+    // Under the jump's own note, header by header; an empty cell adds no line.
+    EXPECT_EQ(Note(*review.jumps[0].jump), u"Hop\r\nJumpmaster: Tom\r\nDate: 2026-01-01");
+    EXPECT_EQ(Note(*review.jumps[1].jump), u"Date: 2026-01-02");
+
+    // Kept in the note by choice, even a column that names one of ours.
+    review = Review(csv, {.keptInNote = {4}});
+    EXPECT_EQ(review.jumps[0].jump->GetPlace(), u"");
+    EXPECT_EQ(Note(*review.jumps[0].jump), u"Hop\r\nJumpmaster: Tom\r\nDate: 2026-01-01\r\nPlace: Eloy");
 
     CsvImportAnswers answers;
     answers.assignments[2] = CsvColumn::Signer;
     answers.assignments[3] = std::nullopt;
     review = Review(csv, answers);
     EXPECT_TRUE(review.IsComplete());
-    EXPECT_EQ(Note(*review.jumps[0].jump), FormatString(strings::CsvSignedBy, u"Tom"));
+    EXPECT_EQ(Note(*review.jumps[0].jump), u"Hop\r\n" + FormatString(strings::CsvSignedBy, u"Tom"));
     EXPECT_EQ(review.jumps[0].jump->GetPlace(), u"Eloy");
 
     // The user may read a matched column as something else, and the date column as another one.
@@ -222,7 +281,7 @@ TEST_F(CsvImport, ColumnsThatMatchNothingWaitForTheUser)
     review = Review(csv, answers);
     EXPECT_FALSE(review.hasDateColumn);
     EXPECT_FALSE(review.IsComplete());
-    ASSERT_EQ(review.refused.size(), 1u);
+    ASSERT_EQ(review.refused.size(), 2u);
     EXPECT_EQ(review.refused[0].reason, LoadString(strings::CsvNoDateColumn));
 }
 
@@ -230,7 +289,7 @@ TEST_F(CsvImport, NumbersInTheBookAreSkippedOrAddedAfterTheLast)
 {
     AddJump(book, 5);
     const std::string csv = "Number,Date\r\n5,2026-04-12\r\n6,2026-04-12\r\n,2026-04-13\r\n6,2026-04-14\r\n";
-    CsvImportReview review = Review(csv);
+    SeenReview review = Review(csv);
     EXPECT_EQ(Numbers(review), (std::vector<int>{6, 7}));
     ASSERT_EQ(review.skipped.size(), 2u);
     EXPECT_EQ(review.skipped[0].line, 2);
@@ -238,7 +297,7 @@ TEST_F(CsvImport, NumbersInTheBookAreSkippedOrAddedAfterTheLast)
     EXPECT_EQ(review.skipped[1].line, 5);
     EXPECT_FALSE(review.jumps[1].renumbered) << "a row without a number was never numbered";
 
-    review = Review(csv, {.duplicates = CsvDuplicates::AddAfterLast});
+    review = Review(csv, {.duplicates = ImportNumbers::AfterLast});
     EXPECT_EQ(Numbers(review), (std::vector<int>{7, 6, 8, 9}));
     EXPECT_TRUE(review.jumps[0].renumbered);
     EXPECT_EQ(review.jumps[0].fileNumber, 5);
@@ -254,7 +313,7 @@ TEST_F(CsvImport, FallrateKindComesFromTheFileOrItsFreefallTime)
                             "3,2026-04-12,4000,1000,99,,vertical,,\r\n"
                             "4,2026-04-12,4012,987,58,241,Import,61.5,52.25\r\n"
                             "5,2026-04-12,4000,1000,61,,Standard,,\r\n";
-    const CsvImportReview review = Review(csv);
+    const SeenReview review = Review(csv);
     ASSERT_EQ(review.jumps.size(), 5u);
     const CLogSettings& settings = book.GetSettings();
     const CJumpFallrate& standard = review.jumps[0].jump->GetFallrate();
@@ -286,7 +345,7 @@ TEST_F(CsvImport, SignedJumpsComeBackUnsignedWithTheSignerInTheNote)
                             "2,2026-04-12,,yes,\r\n"
                             "3,2026-04-12,Solo,No,\r\n"
                             "4,2026-04-12,,perhaps,\r\n";
-    const CsvImportReview review = Review(csv);
+    const SeenReview review = Review(csv);
     ASSERT_EQ(review.jumps.size(), 3u);
     EXPECT_EQ(review.signedCount, 2);
     for (const CsvPlannedJump& planned : review.jumps) {
@@ -308,7 +367,7 @@ TEST_F(CsvImport, EquipmentFindsTheRigOfTheBook)
                             "2,2026-04-12,\"Vector, Stiletto 135\"\r\n"
                             "3,2026-04-12,\"[7] Mirage, Katana 120\"\r\n"
                             "4,2026-04-12,Borrowed Sabre 170\r\n";
-    const CsvImportReview review = Review(csv);
+    const SeenReview review = Review(csv);
     ASSERT_EQ(review.jumps.size(), 4u);
     EXPECT_EQ(review.jumps[0].jump->GetEquipment().GetRigNumber(), 1);
     EXPECT_EQ(review.jumps[1].jump->GetEquipment().GetRigNumber(), 2);
@@ -323,7 +382,7 @@ TEST_F(CsvImport, SpreadsheetsOfOtherCountries)
     // Semicolons and decimal commas, a tab-separated export, dates with dots, times with AM/PM.
     CsvImportAnswers answers;
     answers.assignments[1] = std::nullopt;
-    CsvImportReview review =
+    SeenReview review =
         Review("Nr;Datum;Date;Exit [m];Max Speed [km/h];Wind Speed [kn]\r\n1;x;5.10.2008;4.000;198,8;9,7\r\n", answers);
     ASSERT_EQ(review.jumps.size(), 1u);
     const CJump& jump = *review.jumps[0].jump;
@@ -340,26 +399,38 @@ TEST_F(CsvImport, SpreadsheetsOfOtherCountries)
     EXPECT_EQ(import.GetSeparator(), '\t');
 }
 
-TEST_F(CsvImport, RowsWithoutAnOffsetTakeTheDevicesOne)
+TEST_F(CsvImport, RowsWithoutAnOffsetTakeTheOneOfTheirOwnDateAndTime)
 {
-    fake.clock.offsetMinutes = 330;
-    const CsvImportReview review = Review("Number,Date,Time\r\n1,2026-04-12,10:00\r\n2,2026-04-12,\r\n");
-    ASSERT_EQ(review.jumps.size(), 2u);
-    EXPECT_EQ(review.jumps[0].jump->GetDateTime().GetOffset(), 330);
+    // Imported in January in Central Europe: a July jump was made in summer time all the same.
+    fake.clock.offsetMinutes = 60;
+    fake.timeZone.standardMinutes = 60;
+    fake.timeZone.europeanSummerTime = true;
+    const SeenReview review = Review("Number,Date,Time\r\n1,2026-07-12,10:00\r\n2,2026-01-12,10:00\r\n"
+                                     "3,2026-07-12,\r\n"
+                                     // The hour after the change to summer time, and the last before it.
+                                     "4,2026-03-29,03:30\r\n5,2026-03-29,01:59\r\n"
+                                     // The hour that comes twice at the change back is read as standard time.
+                                     "6,2026-10-25,02:30\r\n7,2026-10-25,03:00\r\n");
+    ASSERT_EQ(review.jumps.size(), 7u);
+    const int offsets[] = {120, 60, 120, 120, 60, 60, 60};
+    for (std::size_t i = 0; i < review.jumps.size(); ++i) {
+        EXPECT_EQ(review.jumps[i].jump->GetDateTime().GetOffset(), offsets[i]) << "line " << review.jumps[i].line;
+    }
+    EXPECT_EQ(review.jumps[0].jump->GetDateTime().GetValue(), COleDateTime(2026, 7, 12, 10, 0, 0));
     EXPECT_TRUE(review.jumps[0].jump->HasTime());
-    EXPECT_FALSE(review.jumps[1].jump->HasTime());
+    EXPECT_FALSE(review.jumps[2].jump->HasTime());
 }
 
 TEST_F(CsvImport, AddingPutsEveryJumpInAtOnceWithItsTotals)
 {
     AddJump(book, 1);
-    CsvImportReview review = Review("Number,Date,Exit [m],Open [m]\r\n3,2026-04-12,4000,1000\r\n2,2026-04-11,2000,"
-                                    "1000\r\n");
+    SeenReview review = Review("Number,Date,Exit [m],Open [m]\r\n3,2026-04-12,4000,1000\r\n2,2026-04-11,2000,"
+                               "1000\r\n");
     EXPECT_EQ(book.GetJumps().size(), 1u) << "a review adds nothing";
 
     const int before = book.GetTotalFreefallTime();
-    EXPECT_EQ(AddImportedJumps(book, review), 2);
-    EXPECT_TRUE(review.jumps.empty());
+    EXPECT_EQ(ApplyImportPlan(book, review.plan), 2u);
+    EXPECT_EQ(review.plan.CountToAdd(), 0u);
     ASSERT_EQ(book.GetJumps().size(), 3u);
     EXPECT_EQ(book.GetJumps()[1]->GetNumber(), 2);
     EXPECT_EQ(book.GetJumps()[2]->GetNumber(), 3);
@@ -475,8 +546,9 @@ TEST_F(CsvImport, AnExportReadBackGivesTheSameJumps)
         ASSERT_TRUE(reader.Read(csv, message)) << Utf16ToUtf8(message);
         CsvImportReview review = reader.Review(book, {});
         ASSERT_TRUE(review.IsComplete());
-        EXPECT_TRUE(review.refused.empty()) << Utf16ToUtf8(review.refused.front().reason);
-        ASSERT_EQ(AddImportedJumps(book, review), static_cast<int>(original.GetJumps().size()));
+        EXPECT_EQ(review.plan.CountToAdd(), review.plan.rows.size());
+
+        ASSERT_EQ(ApplyImportPlan(book, review.plan), original.GetJumps().size());
 
         for (std::size_t i = 0; i < original.GetJumps().size(); ++i) {
             ExpectSameJump(*original.GetJumps()[i], *book.GetJumps()[i], book.GetSettings());

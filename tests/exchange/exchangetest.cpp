@@ -3,9 +3,12 @@
 namespace exchangetest
 {
 
-const CJump& AddJump(CLogbook& book, int number, const CJumpValues& values)
+const CJump& AddJump(CLogbook& book, int number, const CJumpEdit& values, std::int16_t utcOffset)
 {
-    return *book.AddJump(MakeJump(values, number));
+    CImportRow row;
+    row.values = values;
+    row.utcOffset = utcOffset;
+    return *book.AddJump(MakeJump(row, number));
 }
 
 void AddRigs(CLogbook& book)

@@ -3,7 +3,7 @@
 // Small log books for the exchange tests: jumps described by named fields, a rig or two, and
 // preferences in either unit system.
 
-#include "exchange/jumpvalues.h"
+#include "model/importplan.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
 #include "platform/core/fakeservices.h"
@@ -18,7 +18,8 @@ namespace exchangetest
 inline const COleDateTime kDay{2026, 4, 12, 0, 0, 0};
 
 // Adds the jump with its shares of the totals.
-const CJump& AddJump(CLogbook& book, int number, const CJumpValues& values = {});
+// A jump made of the values, as an import makes it, added to the book.
+const CJump& AddJump(CLogbook& book, int number, const CJumpEdit& values = {}, std::int16_t utcOffset = 0);
 // Rig 1 "[1] Javelin, Sabre2 150, PD 143" and rig 2 "[2] Vector, Stiletto 135".
 void AddRigs(CLogbook& book);
 COleDateTime TimeOfDay(int hour, int minute);

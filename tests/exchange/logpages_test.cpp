@@ -14,7 +14,8 @@ protected:
     LogPagesTest()
     {
         book.SetPreferences(22.3, 300, 15840);
-        book.SetProfile(false, COleDateTime(), false, 0, {u"A 1234", u"D-88"}, {u"Tandem"}, {});
+        book.SetProfile(false, COleDateTime(), false, 0, {u"A 1234", u"D-88"}, {u"Tandem"},
+                        {u"Gold Wings", u"Star Crest"});
         AddRigs(book);
         for (int n = 1; n <= 20; ++n) {
             AddJump(book, n,
@@ -39,6 +40,7 @@ TEST_F(LogPagesTest, EightJumpsAPageWithTheTotalsCarriedForward)
     EXPECT_EQ(pages.name, u"Jan Kowalski");
     EXPECT_EQ(pages.licenses, u"A 1234, D-88");
     EXPECT_EQ(pages.ratings, u"Tandem");
+    EXPECT_EQ(pages.awards, u"Gold Wings, Star Crest");
     EXPECT_EQ(pages.altitudeUnit, u"m");
     ASSERT_EQ(pages.pages.size(), 3u);
 
@@ -73,7 +75,7 @@ TEST_F(LogPagesTest, RowsInDisplayUnitsWithTheirSignature)
     EXPECT_EQ(pages.altitudeUnit, u"ft");
     const std::vector<LogPageRow>& rows = pages.pages[0].rows;
     EXPECT_EQ(rows[1].date, u"4/2/2026");
-    EXPECT_EQ(rows[1].time, u"9:05");
+    EXPECT_EQ(rows[1].time, u"09:05"); // zero-padded, as 10:30 beside it
     EXPECT_EQ(rows[0].time, u"");
     EXPECT_EQ(rows[0].exit, u"13,123");
     EXPECT_EQ(rows[0].open, u"3,281");

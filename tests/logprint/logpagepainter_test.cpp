@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace
 {
@@ -132,6 +133,59 @@ TEST_F(LogPdf, FiveDigitJumpNumbersAreShownWhole)
     const QString text = pdftools::Text(pdf);
     for (const char* number : {"10000", "88888", "99999"}) {
         EXPECT_TRUE(text.contains(QString::fromLatin1(number))) << number << "\n" << text.toStdString();
+    }
+}
+
+TEST_F(LogPdf, HeaderListsTheAwardsAndLongNamesShowTheirStart)
+{
+    book.SetProfile(false, COleDateTime(), false, 0, {u"A 1234"}, {u"Tandem"},
+                    {u"Gold Wings (1000 jumps)", u"Star Crest", u"4-way bronze 2007"});
+    CEquipment rig(3, true);
+    rig.Set(true, 0, u"Javelin Odyssey", u"", u"Sabre2", 170, u"", u"PD Optimum Reserve", 176, u"", u"", u"",
+            COleDateTime());
+    std::vector<CEquipment> rigs = book.GetSettings().GetEquipments().GetRigs();
+    rigs.push_back(rig);
+    book.SetEquipments(false, 0, 365, rigs);
+    struct Row
+    {
+        int number;
+        std::u16string place;
+        std::optional<COleDateTime> time;
+    };
+    const Row rows[] = {
+        {21, u"Skydive Spaceland", TimeOfDay(9, 5)},                     // fits once set a step smaller
+        {22, u"Skydive Spaceland Clewiston Florida", TimeOfDay(10, 30)}, // still too long: cut at its end
+        {23, u"Eloy", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        AddJump(book, row.number,
+                {.date = COleDateTime(2026, 5, 1, 0, 0, 0),
+                 .timeOfDay = row.time,
+                 .exit = 4000,
+                 .open = 1000,
+                 .rigNumber = 3,
+                 .place = row.place});
+    }
+    const QString pdf =
+        Write(BuildLogPages(book, MetricPreferences(), {.range = CJumpRange::Numbers(21, 23)}), LogPaper::A4);
+    const QString text = pdftools::Text(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Awards: Gold Wings (1000 jumps), Star Crest, 4-way bronze 2007")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Licenses: A 1234")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Ratings: Tandem")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Skydive Spaceland ")) ||
+                text.contains(QStringLiteral("Skydive Spaceland\n")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Skydive Spacela\u2026"))) << "set smaller, not cut";
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Skydive Spaceland \\S+\u2026"))))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Florida")));
+    // The rig whole over its lines, starting with its number.
+    for (const char* part : {"[3] Javelin Odyssey,", "Sabre2 170, PD", "Optimum Reserve 176"}) {
+        EXPECT_TRUE(text.contains(QString::fromLatin1(part))) << part << "\n" << text.toStdString();
+    }
+    for (const char* time : {"09:05", "10:30"}) {
+        EXPECT_TRUE(text.contains(QString::fromLatin1(time))) << time << "\n" << text.toStdString();
     }
 }
 

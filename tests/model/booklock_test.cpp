@@ -11,12 +11,17 @@
 #include "testfiles.h"
 #include "xml/savefile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -146,8 +151,18 @@ TEST_F(BookLock, SaysWhoHoldsTheBookAndGoesWithItsHolder)
     EXPECT_EQ(holder.host, CBookLock::HostName());
     EXPECT_LE(holder.since, before);
     EXPECT_GT(holder.since, before - 60);
-    // Taking it over is for locks nobody holds: a live holder keeps it.
-    EXPECT_EQ(lock.Acquire(book, true, holder), CBookLock::Outcome::HeldElsewhere);
+    // Taking it over is for locks nobody holds: beside a live holder it is a claim of our own, and
+    // the holder keeps its lock.
+    EXPECT_EQ(lock.Acquire(book, true, holder), CBookLock::Outcome::Joined);
+    EXPECT_TRUE(lock.IsHeld());
+    EXPECT_EQ(holder.processId, other.GetPid());
+    CBookLock third;
+    LockHolder named;
+    EXPECT_EQ(third.Acquire(book, false, named), CBookLock::Outcome::HeldElsewhere);
+    EXPECT_EQ(named.processId, other.GetPid());
+    lock.Release();
+    EXPECT_TRUE(fs::exists(lockFile));
+    EXPECT_EQ(third.Acquire(book, false, named), CBookLock::Outcome::HeldElsewhere);
 }
 
 TEST_F(BookLock, TheLockOfAProcessThatIsGoneIsTakenOver)
@@ -206,6 +221,207 @@ TEST_F(BookLock, RemovesOnlyTheTemporaryFilesOfItsOwnBook)
     std::vector<std::string> expected = kept;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Entries(), expected);
+}
+
+// The ways a lock file can be in the way: each makes the lock impossible to take.
+struct BlockedLock
+{
+    const char* what;
+    int error;
+    // Puts the obstacle in place for the book at book; false to skip (the reason in skip).
+    bool (*make)(const std::string& book, const std::string& lockFile, std::string& skip);
+    bool asNobody; // the lock is tried by the unprivileged user nobody (permissions do not stop root)
+};
+
+constexpr uid_t kNobody = 65534;
+
+const BlockedLock kBlockedLocks[] = {
+    {"a dangling link", ELOOP,
+     [](const std::string&, const std::string& lockFile, std::string&) {
+         fs::create_symlink("/nonexistent/lock", lockFile);
+         return true;
+     },
+     false},
+    {"a folder", EISDIR,
+     [](const std::string&, const std::string& lockFile, std::string&) {
+         fs::create_directory(lockFile);
+         return true;
+     },
+     false},
+    {"a pipe", EINVAL,
+     [](const std::string&, const std::string& lockFile, std::string&) {
+         return ::mkfifo(lockFile.c_str(), 0644) == 0;
+     },
+     false},
+    {"a stale lock of another user", EACCES,
+     [](const std::string&, const std::string& lockFile, std::string& skip) {
+         // Left by a killed "sudo ventari-cli import": root's file, which the jumper may only read.
+         if (::geteuid() != 0) {
+             skip = "needs root to leave a lock of another user";
+             return false;
+         }
+         WriteBytes(lockFile, "4711\n" + CBookLock::HostName() + "\n1223456789\n");
+         ::chmod(lockFile.c_str(), 0644);
+         const fs::path folder = fs::path(lockFile).parent_path();
+         for (const fs::path& path : {folder, folder / "Jumps.vtz", folder / "Jumps.bak"}) {
+             (void)!::chown(path.c_str(), kNobody, kNobody);
+         }
+         return true;
+     },
+     true},
+};
+
+// Runs body in a child process, as nobody when asNobody; the child's exit status, or -1.
+int InChild(bool asNobody, const std::function<int()>& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            ::_exit(99);
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(BookLock, ALockThatCannotBeTakenRefusesTheBookWithItsReason)
+{
+    for (const BlockedLock& c : kBlockedLocks) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        WriteBook(book);
+        std::string skip;
+        if (!c.make(book, lockFile, skip)) {
+            std::printf("[ skipped  ] %s: %s\n", c.what, skip.c_str());
+            continue;
+        }
+        const std::vector<std::string> before = Entries();
+        const int status = InChild(c.asNobody, [&] {
+            CBookLock lock;
+            LockHolder holder;
+            if (lock.Acquire(book, false, holder) != CBookLock::Outcome::Unavailable) {
+                return 1;
+            }
+            if (lock.GetSystemError() != c.error) {
+                return 2;
+            }
+            // Opened anyway gets no further: without a lock no other program is kept out.
+            CLogbook logbook;
+            for (const FileAccess access : {FileAccess::Exclusive, FileAccess::Anyway}) {
+                const FileResult result = logbook.Open(Utf8ToUtf16(book), access);
+                if (result.problem != FileProblem::LockFailed || logbook.HasPath()) {
+                    return 3;
+                }
+                // The message names the lock file.
+                if (result.message.find(Utf8ToUtf16(lockFile)) == std::u16string::npos ||
+                    result.lockPath != Utf8ToUtf16(lockFile)) {
+                    return 4;
+                }
+            }
+            // Read-only needs no lock.
+            if (!logbook.Open(Utf8ToUtf16(book), FileAccess::ReadOnly)) {
+                return 5;
+            }
+            // Nor is a book saved to a place whose lock cannot be taken.
+            CLogbook unguarded;
+            if (!unguarded.Open(Utf8ToUtf16(book))) {
+                return 6;
+            }
+            testfiles::ChangeBook(unguarded);
+            const FileResult saved = unguarded.SaveAs(Utf8ToUtf16(book), {.lock = true});
+            return saved.problem == FileProblem::LockFailed ? 0 : 7;
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(Entries(), before);
+    }
+}
+
+TEST_F(BookLock, ALockFileMadeForALockThatFailsIsRemoved)
+{
+    // A name too long for a lock file beside it: nothing can be made, and nothing is left.
+    const std::string longBook = (folder / (std::string(250, 'j') + ".vtz")).string();
+    WriteBook(longBook);
+    CBookLock lock;
+    LockHolder holder;
+    EXPECT_EQ(lock.Acquire(longBook, false, holder), CBookLock::Outcome::Unavailable);
+    EXPECT_EQ(lock.GetSystemError(), ENAMETOOLONG);
+    CLogbook logbook;
+    const FileResult result = logbook.Open(Utf8ToUtf16(longBook), FileAccess::Exclusive);
+    EXPECT_EQ(result.problem, FileProblem::LockFailed);
+    EXPECT_NE(result.message.find(u"The name is too long"), std::u16string::npos);
+    EXPECT_EQ(Entries().size(), 1u);
+}
+
+TEST_F(BookLock, AProgramThatOpenedAnywayKeepsTheBookHeldAfterTheFirstOneCloses)
+{
+    WriteBook(book);
+    auto first = std::make_unique<CHolder>(book);
+    ASSERT_TRUE(first->HasTaken());
+    CLogbook anyway;
+    ASSERT_TRUE(anyway.Open(Utf8ToUtf16(book), FileAccess::Anyway));
+
+    // The first program closes the book: its lock file stays, as the second still has the book.
+    first.reset();
+    ASSERT_TRUE(fs::exists(lockFile));
+    CLogbook third;
+    const FileResult refused = third.Open(Utf8ToUtf16(book), FileAccess::Exclusive);
+    EXPECT_EQ(refused.problem, FileProblem::Locked);
+    // The first one named in the file is gone; the book is held by somebody not named.
+    EXPECT_FALSE(refused.holder.IsKnown());
+
+    // The last one to close removes it, and the book is free again.
+    anyway.Clear();
+    EXPECT_FALSE(fs::exists(lockFile));
+    EXPECT_TRUE(third.Open(Utf8ToUtf16(book), FileAccess::Exclusive));
+}
+
+// Another program saves the book after this one checked it and while it writes.
+class CRacedLogbook : public CLogbook
+{
+public:
+    std::string book;
+    std::string theirs;
+
+protected:
+    std::unique_ptr<IXmlSink> CreateSink(bool gzip, int fd) override
+    {
+        if (!theirs.empty()) {
+            const std::string temporary = book + ".theirs";
+            WriteBytes(temporary, theirs);
+            fs::rename(temporary, book);
+        }
+        return CLogbook::CreateSink(gzip, fd);
+    }
+};
+
+TEST_F(BookLock, TheBookIsCheckedOnceMoreImmediatelyBeforeItIsReplaced)
+{
+    for (const FileAccess access : {FileAccess::Unguarded, FileAccess::Exclusive, FileAccess::Anyway}) {
+        SCOPED_TRACE(static_cast<int>(access));
+        WriteBook(book);
+        const std::string other = (folder / "Other.vtz").string();
+        WriteBook(other, 7);
+        CRacedLogbook logbook;
+        logbook.book = book;
+        ASSERT_TRUE(logbook.Open(Utf8ToUtf16(book), access));
+        logbook.theirs = ReadBytes(other);
+        testfiles::ChangeBook(logbook);
+        const FileResult result = logbook.Save();
+        EXPECT_EQ(result.problem, FileProblem::ChangedOnDisk);
+        EXPECT_EQ(ReadBytes(book), logbook.theirs);
+        EXPECT_TRUE(logbook.IsModified());
+        // Theirs replaced only when the jumper says so.
+        logbook.theirs.clear();
+        ASSERT_TRUE(logbook.Save({.replaceChanged = true}));
+        CLogbook reopened;
+        ASSERT_TRUE(reopened.Open(Utf8ToUtf16(book)));
+        EXPECT_EQ(reopened.GetJumps().size(), 3u);
+        logbook.Clear();
+    }
 }
 
 // --- the log book with its lock ---------------------------------------------------------------------

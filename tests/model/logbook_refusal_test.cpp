@@ -6,6 +6,7 @@
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
 #include "testfiles.h"
+#include "xml/xmlparser.h"
 
 #include <filesystem>
 #include <functional>
@@ -235,18 +236,29 @@ TEST_F(LogbookRefusal, TheSameDocumentOpensFromEitherContainer)
     }
 }
 
-TEST_F(LogbookRefusal, AHugeAttributeOrDeepNestingInsideAJumpIsRead)
+std::string Nested(std::size_t depth)
 {
     std::string nested;
-    for (int i = 0; i < 100000; ++i) {
+    for (std::size_t i = 0; i < depth; ++i) {
         nested += "<x>";
     }
-    for (int i = 0; i < 100000; ++i) {
+    for (std::size_t i = 0; i < depth; ++i) {
         nested += "</x>";
     }
+    return nested;
+}
+
+const std::string kJumpStart = "<jump n=\"1\" ts=\"2008-06-01T10:00:00Z\" mod=\"2008-06-01T12:00:00Z\">";
+// Where the content of a jump begins in Book(kJumpStart + ...).
+const std::size_t kInJump = Book("").size() - std::string("</log></vtl>").size() + kJumpStart.size();
+
+TEST_F(LogbookRefusal, AHugeAttributeOrNestingOfUnknownElementsInsideAJumpIsRead)
+{
+    // The jump is the third level (vtl, log, jump): unknown elements may fill the rest of the
+    // parser's depth.
     const std::string huge(8 << 20, 'A');
-    const std::string jump = "<jump n=\"1\" ts=\"2008-06-01T10:00:00Z\" mod=\"2008-06-01T12:00:00Z\">" + nested +
-                             "<image name=\"" + huge + "\"/></jump>";
+    const std::string jump =
+        kJumpStart + Nested(CXmlParser::kDefaultDepthLimit - 3) + "<image name=\"" + huge + "\"/></jump>";
     WriteBytes(folder / "large.vtz", Gzip(Book(jump)));
 
     CLogbook logbook;
@@ -254,6 +266,46 @@ TEST_F(LogbookRefusal, AHugeAttributeOrDeepNestingInsideAJumpIsRead)
     ASSERT_EQ(logbook.GetJumps().size(), 1u);
     EXPECT_EQ(logbook.GetAt(0)->GetImage().GetName().size(), huge.size());
     EXPECT_TRUE(fake.messages.shown.empty());
+}
+
+TEST_F(LogbookRefusal, DamageAfterTheRootOrInTheTextIsRefusedWithItsOffset)
+{
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        std::uint64_t offset; // into the document
+    } cases[] = {
+        {"a level too deep", Book(kJumpStart + Nested(CXmlParser::kDefaultDepthLimit - 2) + "</jump>"),
+         kInJump + 3 * (CXmlParser::kDefaultDepthLimit - 3)},
+        {"a second root", Book(Jump(1)) + Book(Jump(2)), Book(Jump(1)).size()},
+        {"text after the root", Book(Jump(1)) + "\n<!-- -->", Book(Jump(1)).size() + 1},
+        {"an overlong slash in a place", Book(kJumpStart + "<dz>Eloy\xC0\xAF</dz></jump>"), kInJump + 4 + 4},
+        {"a surrogate in a note", Book(kJumpStart + "<note>\xED\xB2\x80</note></jump>"), kInJump + 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"damaged.vtz", "damaged.vtl"}) {
+            WriteBytes(folder / name, std::string(name).ends_with(".vtz") ? Gzip(c.bytes) : c.bytes);
+            CLogbook logbook;
+            const FileResult result = logbook.Open(PathOf(folder / name));
+            EXPECT_EQ(result.problem, FileProblem::Damaged) << name;
+            EXPECT_EQ(result.offset, c.offset) << name;
+            EXPECT_TRUE(logbook.GetJumps().empty());
+        }
+    }
+}
+
+TEST_F(LogbookRefusal, TextThatIsNoUtf8IsReadWholeAsWindows1252)
+{
+    // "München-Riem" as an older tool wrote it, in Latin-1 under a UTF-8 declaration.
+    WriteBytes(folder / "latin.vtz",
+               Gzip(Book(kJumpStart + "<dz>M\xFCnchen-Riem</dz><note>Sch\xF6ner Sprung \x96 \x80 20</note></jump>")));
+    CLogbook logbook;
+    ASSERT_TRUE(logbook.Open(PathOf(folder / "latin.vtz")));
+    ASSERT_EQ(logbook.GetJumps().size(), 1u);
+    EXPECT_EQ(logbook.GetAt(0)->GetPlace(), u"M\u00FCnchen-Riem");
+    EXPECT_EQ(logbook.GetAt(0)->GetNote(), u"Sch\u00F6ner Sprung \u2013 \u20AC 20");
 }
 
 } // namespace

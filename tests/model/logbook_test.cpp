@@ -505,8 +505,9 @@ TEST_F(LogbookFiles, ADamagedFileOffersItsBackupWhichReplacesItOnlyWhenSaved)
     EXPECT_TRUE(reader.IsModified());
     EXPECT_EQ(ReadBytes(folder / "Jumps.vtz"), damaged);
 
-    // The first save replaces the damaged file and keeps the good backup as it is.
-    ASSERT_TRUE(reader.Save());
+    // The first save replaces the damaged file (here the jumper let it go) and keeps the good
+    // backup as it is.
+    ASSERT_TRUE(reader.Save({.damaged = DamagedFile::Discard}));
     EXPECT_FALSE(reader.IsFromBackup());
     EXPECT_EQ(ReadBytes(folder / "Jumps.bak"), good);
     CLogbook again;

@@ -1,6 +1,8 @@
 #include "model/logbook.h"
+#include "model/preferences.h"
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
+#include "resources/stringtable.h"
 #include "track/trackimport.h"
 #include "track/trackreader.h"
 #include "tracktest.h"
@@ -46,7 +48,36 @@ protected:
         book.AddJump(std::make_unique<CJump>(number, date, COleDateTime(2024, 5, 1, 12, 0, 0)));
     }
 
+    CImportPlan Plan(const CLogbook& book, const std::vector<CTrackAnalysis>& analyses) const
+    {
+        return PlanTrackImport(book, analyses, preferences);
+    }
+
+    // The rows to add, and the others, in the plan's order.
+    static std::vector<const CImportRow*> Added(const CImportPlan& plan)
+    {
+        std::vector<const CImportRow*> rows;
+        for (const CImportRow& row : plan.rows) {
+            if (row.IsToAdd()) {
+                rows.push_back(&row);
+            }
+        }
+        return rows;
+    }
+    static std::vector<const CImportRow*> Others(const CImportPlan& plan)
+    {
+        std::vector<const CImportRow*> rows;
+        for (const CImportRow& row : plan.rows) {
+            if (!row.IsToAdd()) {
+                rows.push_back(&row);
+            }
+        }
+        return rows;
+    }
+    static std::string Reason(const CImportRow* row) { return platform::Utf16ToUtf8(row->reason); }
+
     platform::CFakePlatform fake;
+    CPreferences preferences;
 };
 
 TEST_F(TrackImport, BuildsAnImportJumpFromTheRecording)
@@ -55,10 +86,11 @@ TEST_F(TrackImport, BuildsAnImportJumpFromTheRecording)
     ASSERT_TRUE(analysis.HasJump());
     const CJumpDetection& d = analysis.detection;
     CLogbook book;
-    const CTrackImportPlan plan = PlanTrackImport(book, {analysis});
-    ASSERT_EQ(plan.jumps.size(), 1u);
-    EXPECT_TRUE(plan.skipped.empty());
-    const CJump& jump = *plan.jumps[0];
+    CImportPlan plan = Plan(book, {analysis});
+    ASSERT_EQ(plan.rows.size(), 1u);
+    ASSERT_TRUE(plan.rows[0].IsToAdd());
+    ASSERT_EQ(ApplyImportPlan(book, plan), 1u);
+    const CJump& jump = *book.GetJumps()[0];
 
     EXPECT_EQ(jump.GetNumber(), 1);
     // The exit at 10:02:32 UTC is 12:02:32 summer time in Central Europe.
@@ -113,12 +145,12 @@ TEST_F(TrackImport, OffsetIsTheOneInForceAtTheExit)
     const CTrackAnalysis summer = Analyse("hop-and-pop.csv");
     const CTrackAnalysis winter = Analyse("hop-and-pop.csv", -160 * kDayMs);
     CLogbook book;
-    const CTrackImportPlan plan = PlanTrackImport(book, {summer, winter});
-    ASSERT_EQ(plan.jumps.size(), 2u);
-    EXPECT_EQ(plan.jumps[0]->GetDateTime().GetOffset(), 60); // January comes first
-    EXPECT_EQ(plan.jumps[1]->GetDateTime().GetOffset(), 120);
-    EXPECT_EQ(plan.jumps[0]->GetDateTime().GetValue().GetHour(), 18); // 17:00 UTC
-    EXPECT_EQ(plan.jumps[1]->GetDateTime().GetValue().GetHour(), 19);
+    const std::vector<const CImportRow*> rows = Added(Plan(book, {summer, winter}));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->GetDateTime().GetOffset(), 60); // January comes first
+    EXPECT_EQ(rows[1]->GetDateTime().GetOffset(), 120);
+    EXPECT_EQ(rows[0]->GetDateTime().GetValue().GetHour(), 18); // 17:00 UTC
+    EXPECT_EQ(rows[1]->GetDateTime().GetValue().GetHour(), 19);
 }
 
 TEST_F(TrackImport, ExitNearMidnightFallsOnTheLocalDay)
@@ -126,9 +158,9 @@ TEST_F(TrackImport, ExitNearMidnightFallsOnTheLocalDay)
     // 22:02 UTC on 15 June is 00:02 on 16 June in Central European summer time.
     const CTrackAnalysis late = Analyse("climb-after-apex.csv", 12 * 3600 * 1000);
     CLogbook book;
-    const CTrackImportPlan plan = PlanTrackImport(book, {late});
-    ASSERT_EQ(plan.jumps.size(), 1u);
-    const COleDateTime& local = plan.jumps[0]->GetDateTime().GetValue();
+    const CImportPlan plan = Plan(book, {late});
+    ASSERT_EQ(plan.CountToAdd(), 1u);
+    const COleDateTime local = plan.rows[0].GetDateTime().GetValue();
     EXPECT_EQ(local.GetDay(), 16);
     EXPECT_EQ(local.GetHour(), 0);
 }
@@ -139,18 +171,24 @@ TEST_F(TrackImport, NumbersFollowTheExitsAfterTheLastJump)
     AddEarlierJump(book);
     const std::vector<CTrackAnalysis> analyses = {Analyse("headwind-canopy.csv"), Analyse("warm-up.csv"),
                                                   Analyse("climb-after-apex.csv"), Analyse("base.csv")};
-    const CTrackImportPlan plan = PlanTrackImport(book, analyses);
-    ASSERT_EQ(plan.jumps.size(), 3u);
+    const CImportPlan plan = Plan(book, analyses);
+    const std::vector<const CImportRow*> rows = Added(plan);
+    ASSERT_EQ(rows.size(), 3u);
     // 15 June (climb), 20 June (headwind), 2 July (BASE).
-    EXPECT_EQ(plan.jumps[0]->GetNumber(), 42);
-    EXPECT_EQ(plan.sources[0].filename(), "climb-after-apex.csv");
-    EXPECT_EQ(plan.jumps[1]->GetNumber(), 43);
-    EXPECT_EQ(plan.sources[1].filename(), "headwind-canopy.csv");
-    EXPECT_EQ(plan.jumps[2]->GetNumber(), 44);
-    EXPECT_EQ(plan.sources[2].filename(), "base.csv");
-    ASSERT_EQ(plan.skipped.size(), 1u);
-    EXPECT_EQ(plan.skipped[0].path.filename(), "warm-up.csv");
-    EXPECT_EQ(plan.skipped[0].reason.rfind("no jump: no freefall", 0), 0u) << plan.skipped[0].reason;
+    EXPECT_EQ(rows[0]->number, 42);
+    EXPECT_EQ(rows[0]->file.filename(), "climb-after-apex.csv");
+    EXPECT_EQ(rows[1]->number, 43);
+    EXPECT_EQ(rows[1]->file.filename(), "headwind-canopy.csv");
+    EXPECT_EQ(rows[2]->number, 44);
+    EXPECT_EQ(rows[2]->file.filename(), "base.csv");
+    EXPECT_EQ(rows[2]->origin, 3u);
+    const std::vector<const CImportRow*> others = Others(plan);
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(others[0]->file.filename(), "warm-up.csv");
+    EXPECT_EQ(others[0]->state, ImportRowState::Refused);
+    // In the book's units: the imperial first-run preferences show feet per second.
+    EXPECT_EQ(Reason(others[0]).rfind("no jump: no freefall: the fastest descent was ", 0), 0u) << Reason(others[0]);
+    EXPECT_NE(Reason(others[0]).find(" ft/s"), std::string::npos) << Reason(others[0]);
 }
 
 TEST_F(TrackImport, RecognisesARecordingAlreadyImported)
@@ -159,18 +197,19 @@ TEST_F(TrackImport, RecognisesARecordingAlreadyImported)
     AddEarlierJump(book);
     const CTrackAnalysis fs2 = Analyse("card/24-08-10/14-30-02/TRACK.CSV");
     const CTrackAnalysis fs1 = Analyse("climb-after-apex.csv");
-    CTrackImportPlan first = PlanTrackImport(book, {fs2, fs1, fs1});
-    ASSERT_EQ(first.jumps.size(), 2u);
-    ASSERT_EQ(first.skipped.size(), 1u);
-    EXPECT_EQ(first.skipped[0].reason, "the same recording as " + fs1.path.string());
-    EXPECT_EQ(ApplyTrackImport(book, first), 2u);
+    CImportPlan first = Plan(book, {fs2, fs1, fs1});
+    ASSERT_EQ(first.CountToAdd(), 2u);
+    ASSERT_EQ(Others(first).size(), 1u);
+    EXPECT_EQ(Reason(Others(first)[0]), "the same recording as " + fs1.path.string());
+    EXPECT_EQ(Others(first)[0]->state, ImportRowState::Skipped);
+    EXPECT_EQ(ApplyImportPlan(book, first), 2u);
 
     // Again: both are in the book now, the FlySight 2 one by its session.
-    CTrackImportPlan again = PlanTrackImport(book, {fs1, fs2});
-    EXPECT_TRUE(again.jumps.empty());
-    ASSERT_EQ(again.skipped.size(), 2u);
-    EXPECT_EQ(again.skipped[0].reason, "already in the log book as jump 42");
-    EXPECT_EQ(again.skipped[1].reason, "already in the log book as jump 43");
+    const CImportPlan again = Plan(book, {fs1, fs2});
+    EXPECT_EQ(again.CountToAdd(), 0u);
+    ASSERT_EQ(Others(again).size(), 2u);
+    EXPECT_EQ(Reason(Others(again)[0]), "already in the log book as jump 42");
+    EXPECT_EQ(Reason(Others(again)[1]), "already in the log book as jump 43");
 
     // The session is recognised even once the jumper has corrected the time of the jump...
     const CJump* imported = book.GetJumps().back();
@@ -179,11 +218,11 @@ TEST_F(TrackImport, RecognisesARecordingAlreadyImported)
     edit.date = COleDateTime(2024, 8, 10, 0, 0, 0);
     edit.timeOfDay = COleDateTime(1899, 12, 30, 9, 0, 0);
     ASSERT_TRUE(book.ChangeJump(imported, edit));
-    EXPECT_TRUE(PlanTrackImport(book, {fs2}).jumps.empty());
+    EXPECT_EQ(Plan(book, {fs2}).CountToAdd(), 0u);
     // ... but with neither the note nor the time left it is a jump of its own.
     edit.noteText.clear();
     ASSERT_TRUE(book.ChangeJump(imported, edit));
-    EXPECT_EQ(PlanTrackImport(book, {fs2}).jumps.size(), 1u);
+    EXPECT_EQ(Plan(book, {fs2}).CountToAdd(), 1u);
 }
 
 TEST_F(TrackImport, SameExitWithinTwoSecondsIsTheSameJump)
@@ -202,8 +241,7 @@ TEST_F(TrackImport, SameExitWithinTwoSecondsIsTheSameJump)
         CDateTimeTz date;
         date.Set(COleDateTime(days), 120);
         book.AddJump(std::make_unique<CJump>(7, date, COleDateTime(days)));
-        const CTrackImportPlan plan = PlanTrackImport(book, {analysis});
-        EXPECT_EQ(plan.jumps.empty(), c.duplicate) << c.secondsApart;
+        EXPECT_EQ(Plan(book, {analysis}).CountToAdd() == 0, c.duplicate) << c.secondsApart;
     }
 }
 
@@ -225,10 +263,10 @@ TEST_F(TrackImport, EquipmentIsTheOnlyActiveRig)
     for (const Case& c : cases) {
         CLogbook book;
         book.SetEquipments(false, 30, 365, c.rigs);
-        const CTrackImportPlan plan = PlanTrackImport(book, {analysis});
-        ASSERT_EQ(plan.jumps.size(), 1u);
-        EXPECT_EQ(plan.jumps[0]->GetEquipment().GetKind(), c.kind) << c.rigs.size();
-        EXPECT_EQ(plan.jumps[0]->GetEquipment().GetRigNumber(), c.number);
+        CImportPlan plan = Plan(book, {analysis});
+        ASSERT_EQ(ApplyImportPlan(book, plan), 1u);
+        EXPECT_EQ(book.GetJumps()[0]->GetEquipment().GetKind(), c.kind) << c.rigs.size();
+        EXPECT_EQ(book.GetJumps()[0]->GetEquipment().GetRigNumber(), c.number);
     }
 }
 
@@ -237,23 +275,28 @@ TEST_F(TrackImport, RefusedFilesAreSkippedWithTheirReason)
     const CTrackAnalysis binary = AnalyseTrackFile(Fixture("binary.csv"));
     EXPECT_FALSE(binary.read);
     CLogbook book;
-    const CTrackImportPlan plan = PlanTrackImport(book, {binary, AnalyseTrackFile(folder / "missing.csv")});
-    EXPECT_TRUE(plan.jumps.empty());
-    ASSERT_EQ(plan.skipped.size(), 2u);
-    EXPECT_NE(plan.skipped[0].reason.find("is a binary file"), std::string::npos);
-    EXPECT_NE(plan.skipped[1].reason.find("cannot be opened"), std::string::npos);
+    const CImportPlan plan = Plan(book, {binary, AnalyseTrackFile(folder / "missing.csv")});
+    EXPECT_EQ(plan.CountToAdd(), 0u);
+    ASSERT_EQ(plan.rows.size(), 2u);
+    EXPECT_NE(Reason(&plan.rows[0]).find("is a binary file"), std::string::npos);
+    EXPECT_NE(Reason(&plan.rows[1]).find("cannot be opened"), std::string::npos);
+    EXPECT_EQ(plan.Count(ImportRowState::Refused), 2u);
 }
 
 TEST_F(TrackImport, AddedJumpsSurviveSaveAndOpen)
 {
     CLogbook book;
     AddEarlierJump(book);
-    CTrackImportPlan plan = PlanTrackImport(book, {Analyse("canopy-swoop.csv"), Analyse("base.csv")});
+    CImportPlan plan = Plan(book, {Analyse("canopy-swoop.csv"), Analyse("base.csv")});
     const int before = book.GetTotalFreefallTime();
-    const int freefall = plan.jumps[0]->GetFallrate().GetFfTime() + plan.jumps[1]->GetFallrate().GetFfTime();
-    const std::size_t points = plan.jumps[0]->GetProfile().GetWaypointCount();
-    ASSERT_EQ(ApplyTrackImport(book, plan), 2u);
-    EXPECT_TRUE(plan.jumps.empty());
+    ASSERT_EQ(plan.rows.size(), 2u);
+    const int freefall = plan.rows[0].values.ffTime + plan.rows[1].values.ffTime;
+    const std::size_t points = plan.rows[0].profile.GetWaypointCount();
+    ASSERT_EQ(ApplyImportPlan(book, plan), 2u);
+    EXPECT_TRUE(plan.rows.empty());
+    EXPECT_TRUE(book.Undo()) << "one step";
+    EXPECT_EQ(book.GetJumps().size(), 1u);
+    ASSERT_TRUE(book.Redo());
     EXPECT_TRUE(book.IsModified());
     EXPECT_EQ(book.GetTotalFreefallTime(), before + freefall);
     EXPECT_EQ(book.GetLastNumber(), 43);
@@ -272,7 +315,7 @@ TEST_F(TrackImport, AddedJumpsSurviveSaveAndOpen)
     EXPECT_EQ(swoop.GetDateTime().GetOffset(), 120);
     EXPECT_EQ(reopened.GetTotalFreefallTime(), before + freefall);
     // Seconds of the exit are kept, so the same file is recognised after the round trip.
-    EXPECT_TRUE(PlanTrackImport(reopened, {Analyse("canopy-swoop.csv")}).jumps.empty());
+    EXPECT_EQ(Plan(reopened, {Analyse("canopy-swoop.csv")}).CountToAdd(), 0u);
 }
 
 } // namespace
@@ -280,14 +323,17 @@ TEST_F(TrackImport, AddedJumpsSurviveSaveAndOpen)
 namespace
 {
 
-TEST_F(TrackImport, NoNumberPastTheLargestIsInvented)
+TEST_F(TrackImport, NoNumberPastTheEditorsLargestIsGiven)
 {
     CLogbook book;
-    AddEarlierJump(book, std::numeric_limits<int>::max());
-    const CTrackImportPlan plan = PlanTrackImport(book, {Analyse("base.csv")});
-    EXPECT_TRUE(plan.jumps.empty());
-    ASSERT_EQ(plan.skipped.size(), 1u);
-    EXPECT_EQ(plan.skipped[0].reason.rfind("no jump number is left", 0), 0u);
+    AddEarlierJump(book, kMaxJumpNumber - 1);
+    const CImportPlan plan = Plan(book, {Analyse("base.csv"), Analyse("hop-and-pop.csv")});
+    const std::vector<const CImportRow*> rows = Added(plan);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->number, kMaxJumpNumber);
+    ASSERT_EQ(Others(plan).size(), 1u);
+    EXPECT_EQ(Others(plan)[0]->state, ImportRowState::Refused);
+    EXPECT_EQ(Others(plan)[0]->reason, LoadString(strings::CsvNoNumberLeft));
 }
 
 } // namespace

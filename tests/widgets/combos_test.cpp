@@ -215,6 +215,14 @@ TEST_F(Fields, AnEntryPickedFromTheListShowsItsStart)
     // Set by the program, too.
     SetControlText(equipment, rig + QStringLiteral(", Cypres"));
     EXPECT_EQ(equipment.lineEdit()->cursorPosition(), 0);
+
+    // Tabbed into again: all of it selected, its start in view.
+    Leave();
+    Enter(equipment);
+    EXPECT_EQ(equipment.lineEdit()->selectedText(), rig + QStringLiteral(", Cypres"));
+    EXPECT_EQ(equipment.lineEdit()->cursorPosition(), 0);
+    // The open list cuts an entry at its end, never in its middle.
+    EXPECT_EQ(equipment.view()->textElideMode(), Qt::ElideRight);
 }
 
 // ---- number field ----

@@ -74,12 +74,18 @@ TEST(XmlDecode, TurnsReferencesAndUtf8IntoWideText)
         {"\xC5\x82", u"\u0142"},
         {"\xE2\x82\xAC", u"\u20AC"},
         {"\xF0\x9F\x98\x80", u"\U0001F600"},
-        // A broken sequence ends at the byte that broke it; that byte starts the next character.
-        {"\xE2\x82\xC3\xA9", u"\u0082\u00E9"},
-        {"\xC5x", u"\u0005x"},
-        {"\xE2\x82", u"\u0082"},
-        {"\xED\xA0\x80", u"?"},
-        {"\xF4\x90\x80\x80", u"?"},
+        // A byte that starts no complete sequence is its Windows-1252 character; the next byte
+        // starts the next character. Nothing is cut.
+        {"\xE2\x82\xC3\xA9", u"\u00E2\u201A\u00E9"},
+        {"\xC5x", u"\u00C5x"},
+        {"\xE2\x82", u"\u00E2\u201A"},
+        {"M\xFCnchen-Riem", u"M\u00FCnchen-Riem"},
+        {"\x80\x81\x9F\xA0\xFF", u"\u20AC\u0081\u0178\u00A0\u00FF"},
+        // Forms UTF-8 forbids stop a parse before any handler reads them (see the parser's tests);
+        // read on their own they are bytes of Windows-1252 too, never a character they spell.
+        {"\xC0\xAF", u"\u00C0\u00AF"},
+        {"\xED\xA0\x80", u"\u00ED\u00A0\u20AC"},
+        {"\xF4\x90\x80\x80", u"\u00F4\u0090\u20AC\u20AC"},
         {std::string_view("a\0b", 3), u"a"},
         {"a&#x00;b", u"a"},
         {"  a b \t\r\n", u"a b"},

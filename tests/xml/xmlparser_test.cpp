@@ -49,6 +49,9 @@ std::string Describe(const XmlError& error)
     case XmlErrorKind::TokenTooLong:
         out = "too-long";
         break;
+    case XmlErrorKind::TooDeep:
+        out = "too-deep " + error.tag;
+        break;
     }
     return out + " @" + std::to_string(error.offset);
 }
@@ -77,6 +80,7 @@ Outcome Parse(const Document& document, const std::vector<std::size_t>& cuts)
     CRecordingHandler handler;
     handler.refuseStart = document.refuseStart;
     handler.refuseEnd = document.refuseEnd;
+    handler.root = "vtl";
     CXmlParser parser(&handler);
     parser.Reset();
     Outcome outcome;
@@ -143,6 +147,41 @@ const std::vector<Document>& Documents()
          true,
          false,
          "incomplete ?xml @52"},
+        {"a byte that is no UTF-8 is the Windows-1252 character it was written as",
+         kProlog + "<r a=\"M\xFCnchen\">\x80 M\xFCnchen-Riem \x93x\x94 \xE2\x82 \xBF</r>",
+         {"start r a=[M\xC3\xBCnchen]",
+          "end r [\xE2\x82\xAC M\xC3\xBCnchen-Riem \xE2\x80\x9Cx\xE2\x80\x9D \xC3\xA2\xE2\x80\x9A \xC2\xBF]"}},
+        {"an overlong form is refused where it stands",
+         kProlog + "<r>ok</r><r>a\xC0\xAF</r>",
+         {"start r", "end r [ok]", "start r"},
+         false,
+         false,
+         "malformed  @52"},
+        {"a surrogate is refused where it stands",
+         kProlog + "<r a=\"\xED\xA0\x80\"/>",
+         {},
+         false,
+         false,
+         "malformed r @45"},
+        {"a code point beyond U+10FFFF is refused where it stands",
+         kProlog + "<r>\xF4\x90\x80\x80</r>",
+         {"start r"},
+         false,
+         false,
+         "malformed  @42"},
+        {"content after the root's end tag",
+         kProlog + "<vtl version=\"1\"></vtl>\r\n x",
+         {"start vtl version=[1]", "end vtl []"},
+         false,
+         true,
+         "malformed  @65"},
+        {"a second root",
+         "<vtl a=\"1\"/>\n<vtl a=\"2\"/>",
+         {"start vtl a=[1]", "end vtl []"},
+         false,
+         true,
+         "malformed  @13"},
+        {"blanks after the root", "<vtl a=\"1\"><b/></vtl>\r\n\t \n", {"start vtl a=[1]", "end b []", "end vtl []"}},
         {"references",
          "<r a=\"&amp;&#x41;\">&lt;&#x20AC;&#xD83D;&#xDE00;</r>",
          {"start r a=[&A]", "end r [<\xE2\x82\xAC\xF0\x9F\x98\x80]"}},

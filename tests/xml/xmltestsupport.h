@@ -64,9 +64,13 @@ public:
     std::vector<std::string> names = {"a", "b", "c", "n", "id", "mod", "/", "encoding", "version"};
     std::string refuseStart; // refuse the start of this element
     std::string refuseEnd;   // refuse the end of this element
+    std::string root;        // a top-level element of this name is the document's root
 
     bool OnStartElement(CXmlParser& parser, std::string_view name) override
     {
+        if (name == root) {
+            parser.SetDocumentRoot();
+        }
         std::string line = "start " + std::string(name);
         for (const std::string& attribute : names) {
             std::u16string value;

@@ -46,6 +46,19 @@ QString WithoutMnemonic(const QString& text)
     return shown;
 }
 
+class CLineEdit final : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QLineEdit::focusInEvent(event);
+        ShowStartOfSelection(*this);
+    }
+};
+
 // A multi-line edit without want-return leaves Return to its window (the dialog's OK).
 class CReturnToWindow final : public QObject
 {
@@ -97,7 +110,7 @@ QWidget* MakeWidget(QWidget& parent, const resources::ControlTemplate& control, 
             }
             return edit;
         }
-        auto* edit = new QLineEdit(text, &parent);
+        auto* edit = new CLineEdit(text, &parent);
         edit->setReadOnly((style & ReadOnly) != 0);
         edit->setFrame((style & Border) != 0);
         if ((style & Number) != 0) {
@@ -320,6 +333,14 @@ QString GetControlText(const QWidget& control)
         return picker->text();
     }
     return control.windowTitle();
+}
+
+void ShowStartOfSelection(QLineEdit& edit)
+{
+    const auto length = static_cast<int>(edit.text().size());
+    if (length > 0 && edit.selectionLength() == length && edit.cursorPosition() == length) {
+        edit.setSelection(length, -length);
+    }
 }
 
 void SetControlText(QWidget& control, const QString& text)

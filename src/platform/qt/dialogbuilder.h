@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 
 namespace resources
@@ -53,5 +54,8 @@ void ConnectButtonCommand(QWidget& control, const std::function<void(int id)>& h
 // caption. Setting it on a drop-down list selects the entry with that text.
 QString GetControlText(const QWidget& control);
 void SetControlText(QWidget& control, const QString& text);
+// A field reached with Tab has its whole text selected; the cursor then goes to the start, so that
+// a narrow field shows the start of a long name rather than its end.
+void ShowStartOfSelection(QLineEdit& edit);
 
 } // namespace platform

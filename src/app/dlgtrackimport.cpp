@@ -1,4 +1,4 @@
-#include "app/dlgimport.h"
+#include "app/dlgtrackimport.h"
 
 #include "model/logbook.h"
 #include "model/preferences.h"
@@ -48,31 +48,31 @@ std::u16string ShortYearPattern()
 
 } // namespace
 
-std::string CDlgImport::ShortReason(const Row& row)
+std::u16string CDlgTrackImport::ShortReason(const Row& row)
 {
     if (!row.analysis->read) {
-        return "not a recording";
+        return u"not a recording";
     }
     if (!row.analysis->detection.found) {
-        return "no jump";
+        return u"no jump";
     }
     return row.reason;
 }
 
-CDlgImport::CDlgImport(QWidget* parent, CLogbook& book, const CPreferences& preferences,
-                       std::vector<std::filesystem::path> inputs)
+CDlgTrackImport::CDlgTrackImport(QWidget* parent, CLogbook& book, const CPreferences& preferences,
+                                 std::vector<CImportFile> files)
     : CVxDialog(resources::dialogs::ImportReview, parent, false), m_book(book), m_preferences(preferences),
-      m_inputs(std::move(inputs))
+      m_files(std::move(files))
 {
     setObjectName(QStringLiteral("importReview"));
 }
 
-CDlgImport::~CDlgImport()
+CDlgTrackImport::~CDlgTrackImport()
 {
     StopReading();
 }
 
-void CDlgImport::OnInitDialog()
+void CDlgTrackImport::OnInitDialog()
 {
     CVxDialog::OnInitDialog();
     SetCaption(LoadString(strings::ImportCaption));
@@ -107,13 +107,13 @@ void CDlgImport::OnInitDialog()
     StartReading();
 }
 
-void CDlgImport::resizeEvent(QResizeEvent* event)
+void CDlgTrackImport::resizeEvent(QResizeEvent* event)
 {
     CVxDialog::resizeEvent(event);
     LayOut();
 }
 
-void CDlgImport::LayOut()
+void CDlgTrackImport::LayOut()
 {
     QWidget* summary = GetDlgItem(SummaryId);
     QWidget* detail = GetDlgItem(DetailId);
@@ -132,20 +132,18 @@ void CDlgImport::LayOut()
     detail->setGeometry(margin, listTop + listHeight + 4, width, detailHeight);
 }
 
-void CDlgImport::StartReading()
+void CDlgTrackImport::StartReading()
 {
     StopReading();
     m_stop = false;
     m_reading = true;
-    m_total = 0;
+    if (m_progress != nullptr) {
+        m_progress->setRange(0, static_cast<int>(std::min<std::size_t>(m_files.size(), 1'000'000)));
+    }
     ShowProgress();
     // Reading a card can take a while: it runs on a thread of its own, and each recording comes
     // back through the event loop, so the screen stays responsive and shows the rows as they come.
-    m_worker = QThread::create([this, inputs = m_inputs] {
-        const std::vector<CImportFile> files = CollectImportFiles(inputs);
-        const std::size_t total = files.size();
-        QMetaObject::invokeMethod(
-            this, [this, total] { OnCounted(total); }, Qt::QueuedConnection);
+    m_worker = QThread::create([this, files = m_files] {
         for (const CImportFile& file : files) {
             if (m_stop) {
                 return;
@@ -160,7 +158,7 @@ void CDlgImport::StartReading()
     m_worker->start();
 }
 
-void CDlgImport::StopReading()
+void CDlgTrackImport::StopReading()
 {
     if (m_worker == nullptr) {
         return;
@@ -171,29 +169,20 @@ void CDlgImport::StopReading()
     m_worker = nullptr;
 }
 
-void CDlgImport::OnCounted(std::size_t total)
-{
-    m_total = total;
-    if (m_progress != nullptr) {
-        m_progress->setRange(0, static_cast<int>(std::min<std::size_t>(total, 1'000'000)));
-    }
-    ShowProgress();
-}
-
-void CDlgImport::OnAnalysed(std::shared_ptr<const CTrackAnalysis> analysis)
+void CDlgTrackImport::OnAnalysed(std::shared_ptr<const CTrackAnalysis> analysis)
 {
     Row row{analysis, {}};
     if (!analysis->read) {
-        row.reason = analysis->message;
+        row.reason = platform::Utf8ToUtf16(analysis->message);
     } else if (!analysis->detection.found) {
-        row.reason = "no jump: " + DescribeNoJump(analysis->detection);
+        row.reason = GetNoJumpReason(analysis->detection, m_preferences);
     }
     m_rows.push_back(std::move(row));
     ShowRow(static_cast<int>(m_rows.size()) - 1);
     ShowProgress();
 }
 
-void CDlgImport::OnFinished()
+void CDlgTrackImport::OnFinished()
 {
     if (m_worker != nullptr) {
         m_worker->wait();
@@ -201,24 +190,22 @@ void CDlgImport::OnFinished()
         m_worker = nullptr;
     }
     m_reading = false;
-    // The jumps already in the book, or met twice, are shown for what they are and left out.
-    std::vector<CTrackAnalysis> found;
-    std::vector<int> foundRows;
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].reason.empty()) {
-            found.push_back(*m_rows[i].analysis);
-            foundRows.push_back(static_cast<int>(i));
-        }
+    // One plan of every recording: the jumps already in the book, or met twice, are shown for
+    // what they are and left out; OK adds the others from this plan.
+    std::vector<CTrackAnalysis> analyses;
+    analyses.reserve(m_rows.size());
+    for (const Row& row : m_rows) {
+        analyses.push_back(*row.analysis);
     }
-    const CTrackImportPlan preview = PlanTrackImport(m_book, found);
-    for (const CTrackImportSkip& skip : preview.skipped) {
-        for (const int row : foundRows) {
-            Row& candidate = m_rows[static_cast<std::size_t>(row)];
-            if (candidate.analysis->path == skip.path && candidate.reason.empty()) {
-                candidate.reason = skip.reason;
-                ShowRow(row);
-                break;
-            }
+    m_plan = PlanTrackImport(m_book, analyses, m_preferences);
+    for (std::size_t k = 0; k < m_plan.rows.size(); ++k) {
+        const CImportRow& planned = m_plan.rows[k];
+        Row& row = m_rows[planned.origin];
+        if (planned.state == ImportRowState::Add) {
+            row.planRow = static_cast<int>(k);
+        } else if (row.reason.empty()) {
+            row.reason = planned.reason;
+            ShowRow(static_cast<int>(planned.origin));
         }
     }
     ShowProgress();
@@ -228,7 +215,7 @@ void CDlgImport::OnFinished()
     ShowDetail();
 }
 
-void CDlgImport::ShowRow(int index)
+void CDlgTrackImport::ShowRow(int index)
 {
     if (m_list == nullptr) {
         return;
@@ -270,8 +257,8 @@ void CDlgImport::ShowRow(int index)
         // Greyed across the row: the name and the gist of why; the detail below says it all.
         item->setData(DateColumn, Qt::CheckStateRole, QVariant());
         item->setFirstColumnSpanned(true);
-        item->setText(DateColumn, name + QStringLiteral(": ") + Utf8(ShortReason(row)));
-        item->setToolTip(DateColumn, Utf8(row.reason));
+        item->setText(DateColumn, name + QStringLiteral(": ") + ToQString(ShortReason(row)));
+        item->setToolTip(DateColumn, ToQString(row.reason));
         const QBrush grey = m_list->palette().brush(QPalette::Disabled, QPalette::Text);
         for (int column = 0; column < ColumnCount; ++column) {
             item->setForeground(column, grey);
@@ -279,21 +266,19 @@ void CDlgImport::ShowRow(int index)
     }
 }
 
-void CDlgImport::ShowProgress()
+void CDlgTrackImport::ShowProgress()
 {
     auto* summary = qobject_cast<QLabel*>(GetDlgItem(SummaryId));
     if (m_progress != nullptr) {
         m_progress->setVisible(m_reading);
-        if (m_total > 0) {
-            m_progress->setValue(static_cast<int>(std::min(m_rows.size(), m_total)));
-        }
+        m_progress->setValue(static_cast<int>(std::min(m_rows.size(), m_files.size())));
     }
     if (summary == nullptr) {
         return;
     }
     if (m_reading) {
         summary->setText(ToQString(FormatString(strings::ImportReading, Number(m_rows.size() + 1).toStdU16String(),
-                                                m_total > 0 ? Number(m_total).toStdU16String() : u"...")));
+                                                Number(m_files.size()).toStdU16String())));
         return;
     }
     if (m_rows.empty()) {
@@ -308,7 +293,7 @@ void CDlgImport::ShowProgress()
         FormatString(strings::ImportFound, Number(addable).toStdU16String(), Number(m_rows.size()).toStdU16String())));
 }
 
-void CDlgImport::ShowDetail()
+void CDlgTrackImport::ShowDetail()
 {
     auto* detail = qobject_cast<QLabel*>(GetDlgItem(DetailId));
     if (detail == nullptr || m_list == nullptr) {
@@ -323,8 +308,7 @@ void CDlgImport::ShowDetail()
     const CTrackAnalysis& analysis = *row.analysis;
     const QString name = Utf8(analysis.read ? GetRecordingName(analysis) : analysis.path.filename().string());
     if (!row.reason.empty() || !analysis.HasJump()) {
-        detail->setText(
-            ToQString(FormatString(strings::ImportNoJump, name.toStdU16String(), Utf8(row.reason).toStdU16String())));
+        detail->setText(ToQString(FormatString(strings::ImportNoJump, name.toStdU16String(), row.reason)));
         return;
     }
     const CJumpDetection& d = analysis.detection;
@@ -337,7 +321,7 @@ void CDlgImport::ShowDetail()
     detail->setText(ToQString(FormatString(strings::ImportJumpDetail, name.toStdU16String(), facts.toStdU16String())));
 }
 
-void CDlgImport::OnUpdateCommand(platform::CCmdUI& cmdUI)
+void CDlgTrackImport::OnUpdateCommand(platform::CCmdUI& cmdUI)
 {
     if (cmdUI.GetId() == resources::commands::DialogOk) {
         cmdUI.Enable(!m_reading);
@@ -346,24 +330,25 @@ void CDlgImport::OnUpdateCommand(platform::CCmdUI& cmdUI)
     CVxDialog::OnUpdateCommand(cmdUI);
 }
 
-void CDlgImport::OnOK()
+void CDlgTrackImport::OnOK()
 {
     if (m_reading) {
         return; // the list is not complete yet
     }
-    std::vector<CTrackAnalysis> chosen;
+    // The jumps of the plan made once all were read; only which of them are ticked may change.
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         const QTreeWidgetItem* item = m_list != nullptr ? m_list->topLevelItem(static_cast<int>(i)) : nullptr;
-        if (m_rows[i].reason.empty() && item != nullptr && item->checkState(DateColumn) == Qt::Checked) {
-            chosen.push_back(*m_rows[i].analysis);
+        if (m_rows[i].planRow >= 0) {
+            m_plan.rows[static_cast<std::size_t>(m_rows[i].planRow)].chosen =
+                m_rows[i].reason.empty() && item != nullptr && item->checkState(DateColumn) == Qt::Checked;
         }
     }
-    CTrackImportPlan plan = PlanTrackImport(m_book, chosen);
-    m_added = ApplyTrackImport(m_book, plan);
+    NumberPlan(m_book, m_plan);
+    m_added = ApplyImportPlan(m_book, m_plan);
     EndModal(platform::IDOK);
 }
 
-void CDlgImport::OnCancel()
+void CDlgTrackImport::OnCancel()
 {
     StopReading();
     m_reading = false;

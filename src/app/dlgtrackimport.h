@@ -1,14 +1,16 @@
 #pragma once
-// The review of an import: the recordings under the chosen files and folders are read off the user
-// interface thread and listed as they come, one row per recording with the date, time, exit,
-// opening and delay of its jump and a check box, or greyed with the reason it holds none. OK adds
-// the checked jumps to the log book as one change.
+// The review of an import of recordings: the files are read off the user interface thread and
+// listed as they come, one row per recording with the date, time, exit, opening and delay of its
+// jump and a check box, or greyed with the reason it holds none. Once all are read they make one
+// import plan, which greys the jumps the book holds already; OK adds the checked jumps of that plan
+// to the log book as one change.
 
+#include "model/importplan.h"
+#include "track/importfile.h"
 #include "track/trackimport.h"
 #include "widgets/vxdialog.h"
 
 #include <atomic>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +22,7 @@ class QProgressBar;
 class QThread;
 class QTreeWidget;
 
-class CDlgImport : public CVxDialog
+class CDlgTrackImport : public CVxDialog
 {
     Q_OBJECT
 
@@ -40,9 +42,9 @@ public:
         ColumnCount
     };
 
-    CDlgImport(QWidget* parent, CLogbook& book, const CPreferences& preferences,
-               std::vector<std::filesystem::path> inputs);
-    ~CDlgImport() override;
+    // files: what was collected under the chosen files and folders (CollectImportFiles).
+    CDlgTrackImport(QWidget* parent, CLogbook& book, const CPreferences& preferences, std::vector<CImportFile> files);
+    ~CDlgTrackImport() override;
 
     bool IsReading() const { return m_reading; }
     QTreeWidget* GetList() const { return m_list; }
@@ -62,13 +64,13 @@ private:
     struct Row
     {
         std::shared_ptr<const CTrackAnalysis> analysis;
-        std::string reason; // why it cannot be added; empty for a jump to add
+        std::u16string reason; // why it cannot be added; empty for a jump to add
+        int planRow = -1;      // its jump's row of the plan, once planned
     };
 
-    static std::string ShortReason(const Row& row);
+    static std::u16string ShortReason(const Row& row);
     void StartReading();
     void StopReading();
-    void OnCounted(std::size_t total);
     void OnAnalysed(std::shared_ptr<const CTrackAnalysis> analysis);
     void OnFinished();
     void ShowRow(int row);
@@ -78,13 +80,13 @@ private:
 
     CLogbook& m_book;
     const CPreferences& m_preferences;
-    std::vector<std::filesystem::path> m_inputs;
+    std::vector<CImportFile> m_files;
     std::vector<Row> m_rows;
+    CImportPlan m_plan;
     QTreeWidget* m_list = nullptr;
     QProgressBar* m_progress = nullptr;
     QThread* m_worker = nullptr;
     std::atomic<bool> m_stop{false};
     bool m_reading = false;
-    std::size_t m_total = 0;
     std::size_t m_added = 0;
 };

@@ -1,0 +1,31 @@
+#pragma once
+
+// What a log book holds, apart from its history and its file: the settings and the jumps in the
+// order of their numbers. The reader builds one, the writer writes one, and a book takes one over
+// as a whole.
+
+#include "model/jump.h"
+#include "model/logsettings.h"
+
+#include <memory>
+#include <vector>
+
+struct CLogbookContent
+{
+    // Each jump on its own, so that a change of the list moves pointers and never jumps. A save's
+    // copy could share unchanged jumps with the book instead of copying them: only the book's
+    // Snapshot makes such a copy.
+    using JumpStore = std::vector<std::unique_ptr<CJump>>;
+
+    CLogSettings settings;
+    JumpStore jumps;
+};
+
+// The content as it stood at one step of a book's history: what a save writes while the book
+// goes on changing.
+struct CLogbookSnapshot
+{
+    CLogbookContent content;
+    // The book's GetStep() when the copy was taken.
+    std::uint64_t step = 0;
+};

@@ -1,0 +1,183 @@
+#include "model/logbookreader.h"
+
+#include "model/schema.h"
+#include "resources/stringtable.h"
+#include "values/datetime.h"
+#include "xml/xmlparser.h"
+#include "xml/xmlsource.h"
+
+#include <optional>
+
+namespace
+{
+
+FileProblem ProblemOf(XmlSourceError error)
+{
+    switch (error) {
+    case XmlSourceError::None:
+    case XmlSourceError::ReadFailed:
+        break;
+    case XmlSourceError::Missing:
+        return FileProblem::Missing;
+    case XmlSourceError::NoAccess:
+        return FileProblem::NoAccess;
+    case XmlSourceError::NotRegular:
+        return FileProblem::NotRegular;
+    case XmlSourceError::Damaged:
+        return FileProblem::Damaged;
+    case XmlSourceError::NoMemory:
+        return FileProblem::NoMemory;
+    }
+    return FileProblem::ReadFailed;
+}
+
+// The top level of the file: root, settings, log and jump elements, each jump put in number order
+// as it comes. Notes whether the document held any element of a log book.
+class CTopLevelReader final : public CXmlHandler
+{
+public:
+    explicit CTopLevelReader(CLogbookContent& content) : m_content(content) {}
+
+    bool OnStartElement(CXmlParser& parser, std::string_view name) override
+    {
+        const bool accepted = Accept(parser, name);
+        m_found = m_found || accepted;
+        return accepted;
+    }
+
+    bool FoundLogbook() const { return m_found; }
+
+private:
+    bool Accept(CXmlParser& parser, std::string_view name)
+    {
+        namespace element = schema::element;
+        namespace attribute = schema::attribute;
+
+        if (name == element::vtl) {
+            std::u16string version;
+            // Compared as text, as earlier versions did: 1.10 sorts before 1.2 and is read.
+            if (parser.GetAttribute(attribute::version, version) &&
+                version <= std::u16string_view(schema::value::version)) {
+                parser.SetDocumentRoot();
+                return true;
+            }
+            parser.SetError(strings::UnsupportedVersion, version);
+            return false;
+        }
+        if (name == element::settings) {
+            parser.SetHandler(&m_content.settings);
+            return true;
+        }
+        if (name == element::log) {
+            return true;
+        }
+        if (name == element::jump) {
+            int number = 0;
+            std::u16string tsText;
+            std::u16string modText;
+            CDateTimeTz date;
+            COleDateTime modified;
+            // Without an error text of our own the parser names the tag and its attributes.
+            if (!parser.GetAttributeInt(attribute::n, number, false) || !parser.GetAttribute(attribute::ts, tsText) ||
+                !parser.GetAttribute(attribute::mod, modText) || !ParseIsoDateTime(tsText, date) ||
+                !ParseIsoUtc(modText, modified)) {
+                return false;
+            }
+            parser.SetHandler(InsertInOrder(std::make_unique<CJump>(number, date, modified)));
+            return true;
+        }
+        parser.SetError(strings::InvalidFile);
+        return false;
+    }
+
+    // After the last jump whose number is not greater; from the end, as most jumps come in order.
+    CJump* InsertInOrder(std::unique_ptr<CJump> jump)
+    {
+        CLogbookContent::JumpStore& jumps = m_content.jumps;
+        std::size_t at = jumps.size();
+        while (at > 0 && jumps[at - 1]->GetNumber() > jump->GetNumber()) {
+            --at;
+        }
+        return jumps.insert(jumps.begin() + static_cast<std::ptrdiff_t>(at), std::move(jump))->get();
+    }
+
+    CLogbookContent& m_content;
+    bool m_found = false;
+};
+
+} // namespace
+
+FileResult FileOutcome(std::u16string_view path, FileProblem problem, unsigned messageId, int systemError)
+{
+    FileResult result;
+    result.path = path;
+    result.problem = problem;
+    result.messageId = messageId;
+    if (messageId != 0) {
+        result.message = LoadString(messageId);
+    }
+    result.systemError = systemError;
+    return result;
+}
+
+FileResult ReadLogbookFile(const std::u16string& path, const std::string& file, bool gzip, CLogbookContent& content,
+                           fileio::FileIdentity* identity)
+{
+    CFileSource source;
+    if (!source.Open(file)) {
+        return FileOutcome(path, ProblemOf(source.GetError()),
+                           source.GetError() == XmlSourceError::NotRegular ? unsigned{strings::NotARegularFile} : 0u,
+                           source.GetSystemError());
+    }
+    if (identity != nullptr) {
+        *identity = source.GetIdentity();
+    }
+    CTopLevelReader reader(content);
+    CXmlParser parser(&reader);
+    std::optional<CGzipSource> unpacked;
+    if (gzip) {
+        unpacked.emplace(source);
+    }
+    // Inflating the next part overlaps parsing the last one.
+    CReadAheadSource input(gzip ? static_cast<IXmlSource&>(*unpacked) : source);
+    if (parser.Parse(input)) {
+        // An empty file, or one without any element of a log book, is no log book: taking it for an
+        // empty one would let the next save put it over the backup of the real one.
+        return reader.FoundLogbook() ? FileOutcome(path, FileProblem::None)
+                                     : FileOutcome(path, FileProblem::NotALogbook, strings::InvalidFile);
+    }
+    if (input.GetError() != XmlSourceError::None) {
+        return FileOutcome(path, ProblemOf(input.GetError()), 0, input.GetSystemError());
+    }
+    const XmlError& error = parser.GetError();
+    FileResult result = FileOutcome(path, FileProblem::ParserError);
+    result.element = error.tag;
+    result.offset = error.offset;
+    switch (error.kind) {
+    case XmlErrorKind::Message:
+        result.messageId = error.messageId != 0 ? error.messageId : strings::ParserError;
+        result.problem = error.messageId == strings::UnsupportedVersion ? FileProblem::UnsupportedVersion
+                         : error.messageId == strings::InvalidFile      ? FileProblem::NotALogbook
+                                                                        : FileProblem::ParserError;
+        break;
+    case XmlErrorKind::StartRefused:
+    case XmlErrorKind::EndRefused:
+        result.messageId = strings::ParserError;
+        break;
+    case XmlErrorKind::TokenTooLong:
+        result.problem = FileProblem::TooLarge;
+        result.messageId = strings::FileTooLarge;
+        result.message = LoadString(strings::FileTooLarge);
+        return result;
+    case XmlErrorKind::None:
+    case XmlErrorKind::Malformed:
+    case XmlErrorKind::Incomplete:
+    case XmlErrorKind::TooDeep:
+        // A document that breaks off or breaks a rule of the markup: damaged, and the reader has
+        // no words of its own for it.
+        result.problem = FileProblem::Damaged;
+        return result;
+    }
+    result.message = ParserErrorText(parser);
+    return result;
+}
