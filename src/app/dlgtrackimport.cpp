@@ -36,16 +36,6 @@ QString Number(std::size_t value)
     return QString::number(static_cast<qulonglong>(value));
 }
 
-// The device's date pattern with a two-digit year: the row has room for five columns only.
-std::u16string ShortYearPattern()
-{
-    std::u16string pattern = GetShortDatePattern();
-    if (const std::size_t at = pattern.find(u"yyyy"); at != std::u16string::npos) {
-        pattern.replace(at, 4, u"yy");
-    }
-    return pattern;
-}
-
 } // namespace
 
 std::u16string CDlgTrackImport::ShortReason(const Row& row)
@@ -234,7 +224,7 @@ void CDlgTrackImport::ShowRow(int index)
         const auto altitude = [this](double metres) {
             return QString::number(std::lround(m_preferences.AltitudeToDisplay(metres)));
         };
-        item->setText(DateColumn, ToQString(FormatDate(local, ShortYearPattern())));
+        item->setText(DateColumn, ToQString(FormatDate(local)));
         item->setText(TimeColumn, QStringLiteral("%1:%2")
                                       .arg(local.GetHour(), 2, 10, QLatin1Char('0'))
                                       .arg(local.GetMinute(), 2, 10, QLatin1Char('0')));

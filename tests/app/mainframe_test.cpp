@@ -257,8 +257,8 @@ TEST_F(MainFrame, RigAlarmsForActiveRigsWithAnInspectionDateInListOrder)
     fake.clock.utc = {2008, 12, 10, 12, 0, 0, 0}; // 30 days before rig 1 is due
     Start();
     ASSERT_EQ(fake.messages.shown.size(), 2u);
-    EXPECT_EQ(fake.messages.shown[0].text, u"Equipment 1 needs to be inspected 1/9/2009.");
-    EXPECT_EQ(fake.messages.shown[1].text, u"Equipment 4 needs to be inspected 2/1/2008.");
+    EXPECT_EQ(fake.messages.shown[0].text, u"Equipment 1 needs to be inspected 01/09/2009.");
+    EXPECT_EQ(fake.messages.shown[1].text, u"Equipment 4 needs to be inspected 02/01/2008.");
     EXPECT_EQ(fake.messages.shown[0].icon, platform::MessageIcon::Information);
     app.reset();
 
@@ -266,7 +266,7 @@ TEST_F(MainFrame, RigAlarmsForActiveRigsWithAnInspectionDateInListOrder)
     fake.clock.utc = {2008, 12, 9, 12, 0, 0, 0};
     Start();
     ASSERT_EQ(fake.messages.shown.size(), 1u);
-    EXPECT_EQ(fake.messages.shown[0].text, u"Equipment 4 needs to be inspected 2/1/2008.");
+    EXPECT_EQ(fake.messages.shown[0].text, u"Equipment 4 needs to be inspected 02/01/2008.");
 }
 
 TEST_F(MainFrame, RigAlarmsOffRaiseNothing)

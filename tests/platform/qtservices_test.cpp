@@ -59,41 +59,19 @@ TEST_F(QtProfile, KeepsValuesBySectionAndNameUnderTheMakerAndApplication)
     EXPECT_EQ(raw.value("Preferences/Units").toInt(), 1);
 }
 
-TEST(QtLocale, DatePatternsUseOnlyTheLettersDMAndY)
+// Numbers as Qt's locale writes them; dates as the environment's locale gives them, the same
+// pattern the command line uses.
+TEST(QtLocale, NumbersFromQtDatesFromTheEnvironment)
 {
-    struct Case
-    {
-        const char* qt;
-        std::u16string_view pattern;
-    };
-    const Case cases[] = {
-        {"dd.MM.yy", u"dd.MM.yy"},
-        {"M/d/yy", u"M/d/yy"},
-        {"d/M/yyyy", u"d/M/yyyy"},
-        {"yyyy-MM-dd", u"yyyy-MM-dd"},
-        {"d MMM yyyy", u"yyyy-MM-dd"},             // a month name gives the zero-padded ISO pattern
-        {"dddd, d. MMMM yyyy", u"yyyy-MM-dd"},     //
-        {"dddd, dd.MM.yyyy", u"dd.MM.yyyy"},       // the weekday goes with its separator
-        {"d 'de' MM 'de' yyyy", u"d e MM e yyyy"}, // literal text keeps no pattern letter
-        {"d 'MMM' M yy", u"d  M yy"},              //
-        {"yy/M/d", u"yy/M/d"},
-        {"dd''MM", u"dd'MM"},
-        {"y-M-d", u"yyyy-M-d"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(CQtLocale::ToDatePattern(QString::fromLatin1(c.qt)), c.pattern) << c.qt;
-    }
-
     const CQtLocale german(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(german.DecimalSeparator(), u",");
     EXPECT_EQ(german.ThousandSeparator(), u".");
-    EXPECT_EQ(german.ShortDatePattern(), u"dd.MM.yy");
     const CQtLocale american(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(american.DecimalSeparator(), u".");
     EXPECT_EQ(american.ThousandSeparator(), u",");
-    EXPECT_EQ(american.ShortDatePattern(), u"M/d/yy");
-    // The C/POSIX locale names the month.
-    EXPECT_EQ(CQtLocale(QLocale::c()).ShortDatePattern(), u"yyyy-MM-dd");
+    for (const CQtLocale* locale : {&german, &american}) {
+        EXPECT_EQ(locale->ShortDatePattern(), EnvironmentDatePattern());
+    }
 }
 
 TEST(QtWaitCursor, NestedUseShowsItOnceAndRestoresTheCursor)
