@@ -118,7 +118,8 @@ void CDlgTrackImport::LayOut()
     const int detailHeight = 3 * line + 4; // the name and a reason that may wrap once
     const int listTop = 16 + line;
     const int listHeight = std::max(3 * line, height() - listTop - detailHeight - 8);
-    m_list->setGeometry(margin, listTop, width, listHeight);
+    // The list spans the screen, so that a whole date fits beside the four figures.
+    m_list->setGeometry(1, listTop, this->width() - 2, listHeight);
     detail->setGeometry(margin, listTop + listHeight + 4, width, detailHeight);
 }
 

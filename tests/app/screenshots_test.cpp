@@ -172,6 +172,20 @@ TEST_F(Screenshots, EditMenuAfterADelete)
     edit->close();
 }
 
+TEST_F(Screenshots, ViewMenuWithTurnScreen)
+{
+    StartWithLogbook();
+    QMenu* view = Frame().GetCommandBar()->GetMenus().at(2);
+    for (QToolButton* button : Frame().GetCommandBar()->findChildren<QToolButton*>()) {
+        if (button->text() == QStringLiteral("&View")) {
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+    }
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }));
+    Save(QStringLiteral("viewmenu"));
+    view->close();
+}
+
 TEST_F(Screenshots, About)
 {
     Start();
