@@ -71,6 +71,6 @@ QString EditStateOf(const QWidget& root)
 bool ConfirmDiscard()
 {
     return platform::MessageBox().Ask(LoadString(strings::DiscardChanges), platform::MessageButtons::YesNo,
-                                      {LoadString(strings::Discard), LoadString(strings::KeepEditing)}) ==
+                                      {LoadString(strings::Discard), LoadString(strings::KeepEditing), true}) ==
            platform::MessageResult::Yes;
 }

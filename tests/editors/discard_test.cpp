@@ -154,6 +154,7 @@ TEST_F(Discard, EscapeAndCancelAskAndKeepEditingKeepsWhatWasTyped)
             EXPECT_EQ(shown.text, u"Discard the changes?");
             EXPECT_EQ(shown.labels.yes, u"Discard");
             EXPECT_EQ(shown.labels.no, u"Keep editing");
+            EXPECT_TRUE(shown.labels.noIsSafe);
         }
     }
     // Nothing of it reached the book.

@@ -95,6 +95,8 @@ struct MessageLabels
 {
     std::u16string yes;
     std::u16string no;
+    // No is the answer that loses nothing ("Keep editing"): it has the focus, and Escape gives it.
+    bool noIsSafe = false;
 };
 
 class IMessageBox
