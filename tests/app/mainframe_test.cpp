@@ -10,11 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <functional>
 
 using namespace apptest;
@@ -949,6 +952,23 @@ TEST_F(MainFrame, EveryPictureButtonHasATipWithItsCommandAndKeys)
         }
     }
     EXPECT_EQ(ToolButton(commands::UserProfile)->toolTip(), "User Profile");
+
+    // The tips show where the mouse rests, through the enlarged screen, on the buttons and the bar.
+    Frame().SetZoom(2);
+    auto* graphics = Frame().findChild<QGraphicsView*>();
+    ASSERT_NE(graphics, nullptr);
+    for (QWidget* button :
+         {static_cast<QWidget*>(ToolButton(commands::Equipment)), static_cast<QWidget*>(Button(commands::List))}) {
+        const QPoint onSurface = button->mapTo(Frame().GetSurface(), button->rect().center());
+        const QPoint at = graphics->mapFromScene(Frame().GetSurface()->graphicsProxyWidget()->mapToScene(onSurface));
+        QTest::mouseMove(graphics->viewport(), at);
+        QTest::qWait(20);
+        QTest::mouseMove(graphics->viewport(), at + QPoint(1, 1));
+        EXPECT_TRUE(QTest::qWaitFor([button] {
+            return QToolTip::isVisible() && QToolTip::text() == button->toolTip();
+        })) << button->toolTip().toStdString();
+        QToolTip::hideText();
+    }
 }
 
 // View > Turn Screen turns it as Ctrl+R does, and a window the desktop makes wider than tall turns
