@@ -20,10 +20,8 @@ CDlgProgress::CDlgProgress(QWidget* parent, std::u16string_view caption, Job job
 
 CDlgProgress::~CDlgProgress()
 {
-    if (m_worker.joinable()) {
-        m_cancel = true;
-        m_worker.join();
-    }
+    m_cancel = true;
+    m_worker.Abandon();
 }
 
 void CDlgProgress::OnInitDialog()
@@ -44,15 +42,15 @@ void CDlgProgress::OnInitDialog()
     m_done = 0;
     m_total = 0;
     m_cancel = false;
-    m_finished = false;
-    m_worker = std::thread([this] {
-        m_result = m_job([this](int done, int total) {
-            m_done = done;
-            m_total = total;
-            return !m_cancel.load();
-        });
-        m_finished = true;
-    });
+    m_worker.Start(
+        [this] {
+            m_result = m_job([this](int done, int total) {
+                m_done = done;
+                m_total = total;
+                return !m_cancel.load();
+            });
+        },
+        [this] { OnFinished(); });
     m_timer->start();
     Poll();
 }
@@ -70,16 +68,18 @@ void CDlgProgress::Poll()
                                                 FormatFixedInt(total, 0, false))));
         }
     }
-    if (m_finished) {
-        m_timer->stop();
-        m_worker.join();
-        EndModal(m_result == LogPrintResult::Done ? platform::IDOK : platform::IDCANCEL);
-    }
+}
+
+void CDlgProgress::OnFinished()
+{
+    m_timer->stop();
+    Poll();
+    EndModal(m_result == LogPrintResult::Done ? platform::IDOK : platform::IDCANCEL);
 }
 
 void CDlgProgress::OnCancel()
 {
-    // The worker stops after its page; Poll ends the window then.
+    // The worker stops after its page; its end closes the window then.
     m_cancel = true;
 }
 

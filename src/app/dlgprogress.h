@@ -4,13 +4,13 @@
 // it is ("Page 120 of 1,250") and the screen keeps answering. Cancel stops after the page being
 // drawn; the window ends by itself when the work is done.
 
+#include "app/workerrun.h"
 #include "logprint/logpagepainter.h"
 #include "widgets/vxdialog.h"
 
 #include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 
 class QProgressBar;
 class QTimer;
@@ -43,15 +43,17 @@ protected:
     void OnCancel() override;
 
 private:
+    // Shows how far the job is; a timer calls it while the job runs.
     void Poll();
+    // The job has returned: on the windows' thread.
+    void OnFinished();
 
     std::u16string m_caption;
     Job m_job;
-    std::thread m_worker;
+    CWorkerRun m_worker;
     std::atomic<int> m_done{0};
     std::atomic<int> m_total{0};
     std::atomic<bool> m_cancel{false};
-    std::atomic<bool> m_finished{false};
     LogPrintResult m_result = LogPrintResult::Cancelled;
     QProgressBar* m_bar = nullptr;
     QTimer* m_timer = nullptr;

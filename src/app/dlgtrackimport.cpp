@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QResizeEvent>
-#include <QThread>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
@@ -41,10 +40,10 @@ QString Number(std::size_t value)
 std::u16string CDlgTrackImport::ShortReason(const Row& row)
 {
     if (!row.analysis->read) {
-        return u"not a recording";
+        return LoadString(strings::ImportNotRecordingShort);
     }
     if (!row.analysis->detection.found) {
-        return u"no jump";
+        return LoadString(strings::ImportNoJumpShort);
     }
     return row.reason;
 }
@@ -134,30 +133,24 @@ void CDlgTrackImport::StartReading()
     ShowProgress();
     // Reading a card can take a while: it runs on a thread of its own, and each recording comes
     // back through the event loop, so the screen stays responsive and shows the rows as they come.
-    m_worker = QThread::create([this, files = m_files] {
-        for (const CImportFile& file : files) {
-            if (m_stop) {
-                return;
+    m_worker.Start(
+        [this, files = m_files] {
+            for (const CImportFile& file : files) {
+                if (m_stop) {
+                    return;
+                }
+                auto analysis = std::make_shared<const CTrackAnalysis>(AnalyseImportFile(file));
+                QMetaObject::invokeMethod(
+                    this, [this, analysis] { OnAnalysed(analysis); }, Qt::QueuedConnection);
             }
-            auto analysis = std::make_shared<const CTrackAnalysis>(AnalyseImportFile(file));
-            QMetaObject::invokeMethod(
-                this, [this, analysis] { OnAnalysed(analysis); }, Qt::QueuedConnection);
-        }
-        QMetaObject::invokeMethod(
-            this, [this] { OnFinished(); }, Qt::QueuedConnection);
-    });
-    m_worker->start();
+        },
+        [this] { OnFinished(); });
 }
 
 void CDlgTrackImport::StopReading()
 {
-    if (m_worker == nullptr) {
-        return;
-    }
     m_stop = true;
-    m_worker->wait();
-    delete m_worker;
-    m_worker = nullptr;
+    m_worker.Abandon();
 }
 
 void CDlgTrackImport::OnAnalysed(std::shared_ptr<const CTrackAnalysis> analysis)
@@ -175,11 +168,6 @@ void CDlgTrackImport::OnAnalysed(std::shared_ptr<const CTrackAnalysis> analysis)
 
 void CDlgTrackImport::OnFinished()
 {
-    if (m_worker != nullptr) {
-        m_worker->wait();
-        delete m_worker;
-        m_worker = nullptr;
-    }
     m_reading = false;
     // One plan of every recording: the jumps already in the book, or met twice, are shown for
     // what they are and left out; OK adds the others from this plan.

@@ -5,6 +5,7 @@
 // import plan, which greys the jumps the book holds already; OK adds the checked jumps of that plan
 // to the log book as one change.
 
+#include "app/workerrun.h"
 #include "model/importplan.h"
 #include "track/importfile.h"
 #include "track/trackimport.h"
@@ -19,7 +20,6 @@ class CLogbook;
 class CPreferences;
 class QLabel;
 class QProgressBar;
-class QThread;
 class QTreeWidget;
 
 class CDlgTrackImport : public CVxDialog
@@ -85,7 +85,7 @@ private:
     CImportPlan m_plan;
     QTreeWidget* m_list = nullptr;
     QProgressBar* m_progress = nullptr;
-    QThread* m_worker = nullptr;
+    CWorkerRun m_worker;
     std::atomic<bool> m_stop{false};
     bool m_reading = false;
     std::size_t m_added = 0;

@@ -39,7 +39,7 @@ std::u16string AlarmText(const CDateAlarm& alarm)
 }
 } // namespace
 
-CMainFrame::CMainFrame() : m_logbook(&m_preferences), m_files(m_logbook), m_view(*this)
+CMainFrame::CMainFrame() : m_bookFile(m_logbook), m_files(m_bookFile), m_view(*this)
 {
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &CMainFrame::OnApplicationStateChanged);
 }
@@ -89,15 +89,15 @@ void CMainFrame::UpdateCommandUI()
 void CMainFrame::UpdateTitle()
 {
     QString title = QStringLiteral("Ventari");
-    if (m_logbook.HasPath()) {
-        const QString name = QFileInfo(QString::fromStdU16String(m_logbook.GetPath())).fileName();
+    if (m_bookFile.HasPath()) {
+        const QString name = QFileInfo(QString::fromStdU16String(m_bookFile.GetPath())).fileName();
         title = QString::fromStdU16String(FormatString(
-            m_logbook.IsReadOnly() ? strings::TitleBookReadOnly : strings::TitleBook, name.toStdU16String()));
+            m_bookFile.IsReadOnly() ? strings::TitleBookReadOnly : strings::TitleBook, name.toStdU16String()));
     }
     if (windowTitle() != title) {
         setWindowTitle(title);
     }
-    const bool modified = m_logbook.HasPath() && m_logbook.IsModified();
+    const bool modified = m_bookFile.HasPath() && m_logbook.IsModified();
     if (isWindowModified() != modified) {
         setWindowModified(modified);
     }
@@ -115,7 +115,7 @@ void CMainFrame::ResumeAutoSave()
 
 void CMainFrame::CheckAlarms()
 {
-    if (!m_logbook.HasPath()) {
+    if (!m_bookFile.HasPath()) {
         return;
     }
     const COleDateTime now = COleDateTime::GetCurrentTime();
@@ -142,7 +142,7 @@ bool CMainFrame::SaveBeforeLeaving(CBookFiles::LeaveRequest request)
 
 bool CMainFrame::RunToolbarEditor(int id)
 {
-    if (!m_logbook.HasPath()) {
+    if (!m_bookFile.HasPath()) {
         return true;
     }
     switch (id) {
@@ -172,7 +172,7 @@ bool CMainFrame::OnCommand(int id)
     case resources::commands::Preferences:
         return RunToolbarEditor(id);
     case resources::commands::Statistics:
-        if (m_logbook.HasPath()) {
+        if (m_bookFile.HasPath()) {
             Editors().statistics(*this);
         }
         return true;
@@ -197,7 +197,7 @@ void CMainFrame::OnUpdateCommand(platform::CCmdUI& cmdUI)
     case resources::commands::Equipment:
     case resources::commands::Preferences:
     case resources::commands::Statistics:
-        cmdUI.Enable(m_logbook.HasPath());
+        cmdUI.Enable(m_bookFile.HasPath());
         break;
     case resources::commands::EditUndo: {
         const std::u16string name = m_logbook.GetUndoName();

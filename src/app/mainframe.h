@@ -24,6 +24,8 @@ public:
 
     CPreferences& GetPreferences() { return m_preferences; }
     CLogbook& GetLogbook() { return m_logbook; }
+    // The log book's file: its path, its lock, the reading and writing.
+    CBookFile& GetBookFile() { return m_bookFile; }
     CMainView& GetView() { return m_view; }
     // The File commands' work and every message about the log book's file.
     CBookFiles& GetFiles() { return m_files; }
@@ -64,6 +66,7 @@ private:
 
     CPreferences m_preferences;
     CLogbook m_logbook;
+    CBookFile m_bookFile;
     CBookFiles m_files;
     CMainView m_view;
     bool m_saveOnDeactivate = true;

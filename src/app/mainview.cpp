@@ -296,7 +296,7 @@ void CMainView::PlaceButtons()
 void CMainView::Refresh()
 {
     update();
-    SetMode(m_frame.GetLogbook().HasPath() ? Buttons : Start);
+    SetMode(m_frame.GetBookFile().HasPath() ? Buttons : Start);
 }
 
 void CMainView::SetMode(ViewMode mode)
@@ -331,7 +331,7 @@ void CMainView::SetMode(ViewMode mode)
 void CMainView::UpdateButtons()
 {
     const CLogbook& logbook = m_frame.GetLogbook();
-    const bool open = logbook.HasPath();
+    const bool open = m_frame.GetBookFile().HasPath();
     if (m_signButton != nullptr) {
         m_signButton->setEnabled(open && logbook.HasUnsigned());
     }
@@ -450,7 +450,7 @@ void CMainView::PaintStatistics(QPainter& painter)
 // A tap on the statistics panel opens the Statistics screen.
 void CMainView::mousePressEvent(QMouseEvent* event)
 {
-    m_panelPressed = event->button() == Qt::LeftButton && m_mode == Buttons && m_frame.GetLogbook().HasPath() &&
+    m_panelPressed = event->button() == Qt::LeftButton && m_mode == Buttons && m_frame.GetBookFile().HasPath() &&
                      GetStatisticsRect().contains(event->position().toPoint());
     if (m_panelPressed) {
         event->accept(); // so that the release comes here too
@@ -475,7 +475,7 @@ void CMainView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QPixmap background = resources::LoadBitmap(m_backgroundId, BitmapRatioFor(painter));
     painter.drawPixmap(0, 0, background.isNull() ? m_background : background);
-    if (m_mode == Buttons && m_frame.GetLogbook().HasPath()) {
+    if (m_mode == Buttons && m_frame.GetBookFile().HasPath()) {
         PaintStatistics(painter);
     }
 }
@@ -587,7 +587,7 @@ bool CMainView::IsFinding() const
 
 void CMainView::StartFind()
 {
-    if (m_list == nullptr || !m_frame.GetLogbook().HasPath() || m_frame.GetLogbook().GetJumps().empty()) {
+    if (m_list == nullptr || !m_frame.GetBookFile().HasPath() || m_frame.GetLogbook().GetJumps().empty()) {
         return;
     }
     if (m_mode != JumpList) {
@@ -727,7 +727,7 @@ bool CMainView::CanShowPicture(const CJump& jump) const
 {
     const std::u16string& thumbnail = jump.GetImage().GetThumbnail();
     return !thumbnail.empty() &&
-           IsViewablePicture(platform::ToQString(m_frame.GetLogbook().ResolveMediaPath(thumbnail)));
+           IsViewablePicture(platform::ToQString(m_frame.GetBookFile().ResolveMediaPath(thumbnail)));
 }
 
 void CMainView::OnListGesture(const QPoint& pos)
@@ -833,19 +833,20 @@ bool CMainView::OnCommand(int id)
 void CMainView::OnUpdateCommand(platform::CCmdUI& cmdUI)
 {
     const CLogbook& logbook = m_frame.GetLogbook();
+    const bool open = m_frame.GetBookFile().HasPath();
     switch (cmdUI.GetId()) {
     case FileSave:
-        cmdUI.Enable(logbook.HasPath() && logbook.IsModified());
+        cmdUI.Enable(open && logbook.IsModified());
         break;
     case FileSaveAs:
     case FileImport:
     case FileImportFolder:
-        cmdUI.Enable(logbook.HasPath());
+        cmdUI.Enable(open);
         break;
     case FileExport:
     case FilePrint:
     case EditFind:
-        cmdUI.Enable(logbook.HasPath() && !logbook.GetJumps().empty());
+        cmdUI.Enable(open && !logbook.GetJumps().empty());
         break;
     case FileNew:
     case FileOpen:
@@ -883,9 +884,8 @@ void CMainView::OnFileNew()
     const QString file = platform::ToQString(path);
     // A file the user chose to replace stays when the new one cannot be written.
     const bool existed = QFileInfo::exists(file);
-    CLogbook& logbook = m_frame.GetLogbook();
-    const std::u16string previous = logbook.GetPath();
-    logbook.Clear();
+    const std::u16string previous = m_frame.GetBookFile().GetPath();
+    m_frame.GetBookFile().New();
     const bool saved = m_frame.GetFiles().SaveAs(path, CBookFiles::SaveOrigin::New);
     Refresh();
     if (!saved) {
@@ -909,11 +909,11 @@ void CMainView::AbandonNewBook(const std::u16string& path, bool replaced, const 
 {
     CBookFiles& files = m_frame.GetFiles();
     files.FinishRunningSave();
-    m_frame.GetLogbook().Clear();
+    m_frame.GetBookFile().New();
     const QString file = platform::ToQString(path);
     QFile::remove(file);
     if (replaced) {
-        const QString backup = QString::fromStdString(CLogbook::BackupPathOf(file.toStdString()));
+        const QString backup = QString::fromStdString(CBookFile::BackupPathOf(file.toStdString()));
         if (!backup.isEmpty()) {
             QFile::rename(backup, file);
         }
@@ -942,7 +942,7 @@ void CMainView::OnFileOpen()
 
 void CMainView::OnFileSaveAs()
 {
-    if (!m_frame.GetLogbook().HasPath()) {
+    if (!m_frame.GetBookFile().HasPath()) {
         return;
     }
     std::u16string path;
@@ -953,7 +953,7 @@ void CMainView::OnFileSaveAs()
 
 void CMainView::OnFileImport(bool folder)
 {
-    if (!m_frame.GetLogbook().HasPath()) {
+    if (!m_frame.GetBookFile().HasPath()) {
         return;
     }
     std::vector<std::filesystem::path> paths;
@@ -987,7 +987,7 @@ void CMainView::ImportFiles(const std::vector<std::filesystem::path>& paths)
 
 void CMainView::OnNewJump()
 {
-    if (!m_frame.GetLogbook().HasPath()) {
+    if (!m_frame.GetBookFile().HasPath()) {
         return;
     }
     Editors().jumpEditor(m_frame, nullptr, false);
@@ -996,7 +996,7 @@ void CMainView::OnNewJump()
 void CMainView::OnSign()
 {
     CLogbook& logbook = m_frame.GetLogbook();
-    if (!logbook.HasPath()) {
+    if (!m_frame.GetBookFile().HasPath()) {
         return;
     }
     const int count = logbook.CountUnsigned();
@@ -1011,7 +1011,7 @@ void CMainView::OnSign()
 void CMainView::OnList()
 {
     const CLogbook& logbook = m_frame.GetLogbook();
-    if (!logbook.HasPath()) {
+    if (!m_frame.GetBookFile().HasPath()) {
         return;
     }
     if (!logbook.GetJumps().empty()) {
@@ -1033,7 +1033,7 @@ void CMainView::OnShowPicture()
     if (jump == nullptr || jump->GetImage().GetThumbnail().empty()) {
         return;
     }
-    const QString path = platform::ToQString(m_frame.GetLogbook().ResolveMediaPath(jump->GetImage().GetThumbnail()));
+    const QString path = platform::ToQString(m_frame.GetBookFile().ResolveMediaPath(jump->GetImage().GetThumbnail()));
     // Only a picture goes to the desktop: a log book may name any file, and opening a program or
     // script would run it.
     if (!IsViewablePicture(path)) {

@@ -206,9 +206,10 @@ bool TakeTableOption(const std::vector<std::string>& args, std::size_t& i, CTabl
     return true;
 }
 
-int ImportTable(const std::string& bookPath, CLogbook& book, const std::filesystem::path& table,
+int ImportTable(const std::string& bookPath, CBookFile& bookFile, const std::filesystem::path& table,
                 const CTableImportOptions& options, bool dryRun, CCliIo& io)
 {
+    CLogbook& book = bookFile.GetBook();
     const std::string name = table.string();
     const auto refuse = [&](const std::u16string& reason) {
         io.err << "ventari-cli: " << name << ": " << Utf16ToUtf8(reason) << "\n";
@@ -258,5 +259,5 @@ int ImportTable(const std::string& bookPath, CLogbook& book, const std::filesyst
         return none && review.plan.Count(ImportRowState::Refused) > 0 ? kCliRefused : kCliOk;
     }
     ApplyImportPlan(book, review.plan);
-    return SaveCliBook(book, bookPath, io) ? kCliOk : kCliRefused;
+    return SaveCliBook(bookFile, bookPath, io) ? kCliOk : kCliRefused;
 }

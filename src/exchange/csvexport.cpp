@@ -116,9 +116,7 @@ private:
 void WriteJump(CRowWriter& row, const CJump& jump, const CLogSettings& settings, const CPreferences& preferences)
 {
     const CJumpFallrate& fallrate = jump.GetFallrate();
-    auto altitude = [&](int metres) {
-        return IntText(static_cast<int>(std::lround(preferences.AltitudeToDisplay(metres))));
-    };
+    auto altitude = [&](int metres) { return std::to_string(std::llround(preferences.AltitudeToDisplay(metres))); };
     auto speed = [&](double stored) {
         if (std::fabs(stored) <= kTolerance) {
             return std::string();

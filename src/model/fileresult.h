@@ -57,7 +57,7 @@ struct FileResult
     std::u16string message;   // its text, shown first by the windows that show the reader's word
     int systemError = 0;      // errno of a failed system call
     std::string element;      // ParserError, NotALogbook, UnsupportedVersion: the element concerned
-    std::uint64_t offset = 0; // and where its tag begins in the document
+    std::uint64_t offset = 0; // and where its tag begins in the document (Damaged: the damage)
     LockHolder holder;        // Locked: who has the book
     std::u16string lockPath;  // Locked, LockFailed: the lock file
     std::u16string aside;     // DamagedOnDisk, DamagedNotKept: where the damaged file is kept

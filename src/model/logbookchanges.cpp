@@ -59,6 +59,9 @@ public:
     // Tells the observers what the last Toggle did.
     virtual void Notify(const CLogbook& book) const noexcept = 0;
 
+    // Names the book as it stands with this step made (GetStep).
+    std::uint64_t serial = 0;
+
 private:
     unsigned m_nameId = strings::StepSettings;
     int m_nameValue = 0;
@@ -238,13 +241,9 @@ private:
     CLogSettings m_other;
 };
 
-CLogbook::CLogbook(const CPreferences* preferences) : m_preferences(preferences) {}
+CLogbook::CLogbook() = default;
 
-CLogbook::~CLogbook()
-{
-    // The worker of a running save writes through this book's sink; it ends before the book does.
-    m_save.reset();
-}
+CLogbook::~CLogbook() = default;
 
 const CJump* CLogbook::AddJump(std::unique_ptr<CJump> jump)
 {
@@ -419,10 +418,8 @@ void CLogbook::Commit(std::unique_ptr<CStep> step) noexcept
     if (m_savedAt != kNever && m_savedAt > m_done) {
         m_savedAt = kNever;
     }
-    if (m_savingAt != kNever && m_savingAt > m_done) {
-        m_savingAt = kNever;
-    }
     m_steps.erase(m_steps.begin() + static_cast<std::ptrdiff_t>(m_done), m_steps.end());
+    step->serial = ++m_serials;
     m_steps.push_back(std::move(step));
     ++m_done;
     ++m_changes;
@@ -434,7 +431,23 @@ void CLogbook::ClearHistory() noexcept
     m_steps.clear();
     m_done = 0;
     m_savedAt = kNever;
-    m_savingAt = kNever;
+    m_baseStep = ++m_serials;
+}
+
+std::uint64_t CLogbook::GetStep() const
+{
+    return m_done > 0 ? m_steps[m_done - 1]->serial : m_baseStep;
+}
+
+void CLogbook::MarkSaved(std::uint64_t step) noexcept
+{
+    if (step == m_baseStep) {
+        m_savedAt = 0;
+        return;
+    }
+    const auto it = std::find_if(m_steps.begin(), m_steps.end(),
+                                 [step](const std::unique_ptr<CStep>& made) { return made->serial == step; });
+    m_savedAt = it == m_steps.end() ? kNever : static_cast<std::size_t>(it - m_steps.begin()) + 1;
 }
 
 void CLogbook::AddObserver(ILogbookObserver& observer) const

@@ -147,7 +147,9 @@ FileResult ReadLogbookFile(const std::u16string& path, const std::string& file, 
                                      : FileOutcome(path, FileProblem::NotALogbook, strings::InvalidFile);
     }
     if (input.GetError() != XmlSourceError::None) {
-        return FileOutcome(path, ProblemOf(input.GetError()), 0, input.GetSystemError());
+        FileResult result = FileOutcome(path, ProblemOf(input.GetError()), 0, input.GetSystemError());
+        result.offset = input.GetErrorOffset();
+        return result;
     }
     const XmlError& error = parser.GetError();
     FileResult result = FileOutcome(path, FileProblem::ParserError);

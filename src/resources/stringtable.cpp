@@ -181,6 +181,7 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::NoPositions, u"The profile holds no positions."},
         {strings::TrackExit, u"Exit"},
         {strings::TrackLanding, u"Landing"},
+        {strings::TrackDeployment, u"Deployment"},
         {strings::WindDirection, u"Direction"},
         {strings::ColumnYear, u"Year"},
         {strings::ColumnJumps, u"Jumps"},
@@ -331,6 +332,8 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::ImportSameInBook, u"%1 jumps already in the book"},
         {strings::ImportOneSameInBook, u"One jump already in the book"},
         {strings::ImportKeepInNote, u"Keep in the note"},
+        {strings::ImportNotRecordingShort, u"not a recording"},
+        {strings::ImportNoJumpShort, u"no jump"},
         {strings::CsvKeptInNote, u"The column \"%1\" matches nothing of a log book: its values are kept in each "
                                  u"jump's note as \"%1: value\"."},
     };

@@ -169,6 +169,7 @@ enum Id : unsigned
     NoPositions = 6112,
     TrackExit = 6113,
     TrackLanding = 6114,
+    TrackDeployment = 6115,
     WindDirection = 6116,
     ColumnYear = 6117,
     ColumnJumps = 6118,
@@ -296,16 +297,18 @@ enum Id : unsigned
     ExportStandardOutput = 8537,
 
     // Why a row of an import is not added
-    ImportInBookAs = 8600,
-    ImportSameRecording = 8601,
-    ImportNumberInBook = 8603,
-    ImportTooShort = 8604,
-    ImportNoFreefall = 8605,
-    ImportNoCanopy = 8606,
-    ImportSameInBook = 8607,
-    ImportOneSameInBook = 8608,
-    ImportKeepInNote = 8609,
-    CsvKeptInNote = 8610,
+    ImportInBookAs = 8640,
+    ImportSameRecording = 8641,
+    ImportNumberInBook = 8643,
+    ImportTooShort = 8644,
+    ImportNoFreefall = 8645,
+    ImportNoCanopy = 8646,
+    ImportSameInBook = 8647,
+    ImportOneSameInBook = 8648,
+    ImportKeepInNote = 8649,
+    CsvKeptInNote = 8650,
+    ImportNotRecordingShort = 8651,
+    ImportNoJumpShort = 8652,
 };
 } // namespace strings
 

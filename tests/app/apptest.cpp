@@ -1,6 +1,7 @@
 #include "apptest.h"
 
 #include "app/splashwnd.h"
+#include "filedbook.h"
 #include "generator.h"
 #include "model/logbook.h"
 #include "platform/qt/modalwindow.h"
@@ -132,14 +133,14 @@ std::u16string AppTest::UseLogbook(const std::vector<TestJump>& jumps, const std
 int AppTest::UseGeneratedLogbook(const GeneratorOptions& options, const QString& name,
                                  const std::function<void(CLogbook&)>& more)
 {
-    CLogbook book;
+    CFiledBook book;
     GenerateLogbook(book, options);
     const int lastGenerated = book.GetLastNumber();
     if (more) {
         more(book);
     }
     const std::u16string path = PathOf(name);
-    EXPECT_TRUE(book.SaveAs(path));
+    EXPECT_TRUE(book.file.SaveAs(path));
     fake.profile.WriteString(u"General", u"LastFile", path);
     return lastGenerated;
 }

@@ -1,4 +1,5 @@
 #include "app/jumplistmodel.h"
+#include "filedbook.h"
 #include "model/logbook.h"
 #include "platform/core/fakeservices.h"
 
@@ -72,7 +73,7 @@ protected:
     }
 
     platform::CFakePlatform fake;
-    CLogbook book;
+    CFiledBook book;
     CJumpListModel model;
 };
 
@@ -115,7 +116,7 @@ TEST_F(JumpListModel, RowsBehindARemovedJumpKeepTheirJumps)
 TEST_F(JumpListModel, ARowWhoseJumpHasGoneShowsNothing)
 {
     model.Fill(false);
-    book.Clear(); // as when another file is read while the list is still up
+    book.file.New(); // as when another file is read while the list is still up
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.GetJump(3), nullptr);
     EXPECT_FALSE(model.index(3, 0).data().isValid());
@@ -248,7 +249,7 @@ TEST_F(JumpListModel, RowsFollowTheChangesOfTheBookAndTheSelectionStaysWithItsJu
     };
     for (const FollowCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CLogbook book;
+        CFiledBook book;
         for (int number = 1; number <= 4; ++number) {
             book.AddJump(NewJump(number, number % 2 == 1));
         }

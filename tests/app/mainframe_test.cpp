@@ -1,5 +1,6 @@
 #include "apptest.h"
 #include "bookchange.h"
+#include "filedbook.h"
 #include "platform/qt/commandbar.h"
 #include "platform/qt/popupmenu.h"
 #include "resources/menus.h"
@@ -51,7 +52,7 @@ protected:
     {
         UseLogbook({{1, "2008-06-01", "Gliwice"}, {2, "2008-06-02", "Gliwice"}});
         Start();
-        ASSERT_TRUE(Logbook().HasPath());
+        ASSERT_TRUE(Frame().GetBookFile().HasPath());
         const CJump* first = Logbook().GetAt(0);
         ASSERT_TRUE(Logbook().RemoveJump(first));
     }
@@ -59,8 +60,8 @@ protected:
     // The number of jumps in the file on disk; -1 when it cannot be read.
     static int JumpsOnDisk(const std::u16string& path)
     {
-        CLogbook reader;
-        return reader.Open(path) ? static_cast<int>(reader.GetJumps().size()) : -1;
+        CFiledBook reader;
+        return reader.file.Open(path) ? static_cast<int>(reader.GetJumps().size()) : -1;
     }
 };
 
@@ -78,7 +79,7 @@ TEST_F(MainFrame, FirstStartShowsTheStartScreenWithTheToolbarDisabled)
         EXPECT_FALSE(ToolButton(command)->isEnabled()) << command;
     }
     EXPECT_TRUE(fake.messages.shown.empty());
-    EXPECT_FALSE(Logbook().HasPath());
+    EXPECT_FALSE(Frame().GetBookFile().HasPath());
 }
 
 TEST_F(MainFrame, ToolbarCommandsNeedAFileAndReachTheEditors)
@@ -116,7 +117,7 @@ TEST_F(MainFrame, StartsWithTheLastFileAndRemembersIt)
 {
     const std::u16string path = UseLogbook({{1, "2008-06-01", "Gliwice"}, {2, "2008-06-02", "Eloy"}});
     Start();
-    EXPECT_EQ(Logbook().GetPath(), path);
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), path);
     // The frame shows the wait cursor while the book is read.
     EXPECT_EQ(fake.waitCursor.shows, 1);
     EXPECT_EQ(fake.waitCursor.depth, 0);
@@ -124,11 +125,37 @@ TEST_F(MainFrame, StartsWithTheLastFileAndRemembersIt)
     EXPECT_TRUE(Frame().isVisible());
 }
 
+TEST_F(MainFrame, TheBookReadOrWrittenLastIsTheOneTheNextStartOpens)
+{
+    const auto last = [this] { return fake.profile.GetString(u"General", u"LastFile", u""); };
+    const std::u16string first = UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    fake.profile.WriteString(u"General", u"LastFile", u"");
+    CLogbook alone;
+    ASSERT_TRUE(CBookFile(alone).Open(first));
+    EXPECT_EQ(last(), u""); // the book file alone remembers nothing
+
+    fake.profile.WriteString(u"General", u"LastFile", first);
+    Start();
+    const std::u16string other = WriteFile(QStringLiteral("other.vtl"), LogbookXml({{9, "2008-08-01", "Eloy"}}));
+    fake.fileDialogs.answers = {other};
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileOpen));
+    EXPECT_EQ(last(), other);
+
+    fake.fileDialogs.answers = {PathOf(QStringLiteral("gone.vtz"))};
+    Frame().ExecuteCommand(commands::FileOpen);
+    EXPECT_FALSE(Frame().GetBookFile().HasPath());
+    EXPECT_EQ(last(), other);
+
+    fake.fileDialogs.answers = {PathOf(QStringLiteral("fresh.vtz"))};
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileNew));
+    EXPECT_EQ(last(), PathOf(QStringLiteral("fresh.vtz")));
+}
+
 TEST_F(MainFrame, MissingOrBrokenLastFileStartsWithoutAFile)
 {
     fake.profile.WriteString(u"General", u"LastFile", PathOf(QStringLiteral("gone.vtz")));
     Start();
-    EXPECT_FALSE(Logbook().HasPath());
+    EXPECT_FALSE(Frame().GetBookFile().HasPath());
     EXPECT_TRUE(fake.messages.shown.empty());
     app.reset();
 
@@ -137,7 +164,7 @@ TEST_F(MainFrame, MissingOrBrokenLastFileStartsWithoutAFile)
         WriteFile(QStringLiteral("broken.vtl"), "<vtl version=\"1.2\"><log><comment>?</comment></log></vtl>");
     fake.profile.WriteString(u"General", u"LastFile", broken);
     Start();
-    EXPECT_FALSE(Logbook().HasPath());
+    EXPECT_FALSE(Frame().GetBookFile().HasPath());
     EXPECT_EQ(View().GetMode(), CMainView::Start);
     ASSERT_EQ(fake.messages.shown.size(), 1u);
     EXPECT_EQ(fake.messages.shown[0].text,
@@ -150,7 +177,7 @@ TEST_F(MainFrame, TheOnlyArgumentIsOpenedInsteadOfTheLastFile)
     UseLogbook({{1, "2008-06-01", "Gliwice"}});
     const std::u16string given = WriteFile(QStringLiteral("given.vtl"), LogbookXml({{7, "2008-07-01", "Eloy"}}));
     Start({QString::fromStdU16String(given)});
-    EXPECT_EQ(Logbook().GetPath(), given);
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), given);
     EXPECT_EQ(Logbook().GetLastNumber(), 7);
 
     // A name relative to the working folder is made whole, as the desktop may pass one.
@@ -159,14 +186,14 @@ TEST_F(MainFrame, TheOnlyArgumentIsOpenedInsteadOfTheLastFile)
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     Start({QStringLiteral("given.vtl")});
     QDir::setCurrent(previous);
-    EXPECT_EQ(Logbook().GetPath(), given);
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), given);
 }
 
 TEST_F(MainFrame, AnArgumentThatCannotBeOpenedIsReported)
 {
     const std::u16string missing = PathOf(QStringLiteral("missing.vtz"));
     Start({QString::fromStdU16String(missing)});
-    EXPECT_FALSE(Logbook().HasPath());
+    EXPECT_FALSE(Frame().GetBookFile().HasPath());
     ASSERT_EQ(fake.messages.shown.size(), 1u);
     EXPECT_EQ(fake.messages.shown[0].text,
               u"The log book " + missing + u" could not be opened. The file does not exist.");
@@ -301,7 +328,7 @@ TEST_F(MainFrame, AlarmsAfterFileOpenButNotAfterFileNew)
 TEST_F(MainFrame, LosingTheForegroundToAnotherProgramSavesAModifiedLogbook)
 {
     StartModified();
-    const std::u16string path = Logbook().GetPath();
+    const std::u16string path = Frame().GetBookFile().GetPath();
     LoseForeground();
     EXPECT_FALSE(Logbook().IsModified());
     EXPECT_EQ(JumpsOnDisk(path), 1);
@@ -368,7 +395,7 @@ TEST_F(MainFrame, AFailingAutoSaveIsNotReported)
 TEST_F(MainFrame, TheScreenAnswersDuringTheAutomaticSaveAndAChangeMadeThenIsSavedNext)
 {
     StartModified();
-    const std::u16string path = Logbook().GetPath();
+    const std::u16string path = Frame().GetBookFile().GetPath();
     LoseForeground(false);
     // The outcome is taken only once the event loop turns again: the save is still on its way.
     ASSERT_TRUE(Frame().GetFiles().IsSaving());
@@ -390,7 +417,7 @@ TEST_F(MainFrame, TheScreenAnswersDuringTheAutomaticSaveAndAChangeMadeThenIsSave
 TEST_F(MainFrame, LosingTheForegroundAgainDuringASaveSavesOnceItEnds)
 {
     StartModified();
-    const std::u16string path = Logbook().GetPath();
+    const std::u16string path = Frame().GetBookFile().GetPath();
     LoseForeground(false);
     const CJump* last = Logbook().GetAt(0);
     ASSERT_TRUE(Logbook().RemoveJump(last));
@@ -414,7 +441,7 @@ TEST_F(MainFrame, ExitNewAndOpenWaitForARunningSaveAndSaveWhatChangedSince)
          [this] {
              fake.fileDialogs.answers = {PathOf(QStringLiteral("fresh.vtz"))};
              return Frame().ExecuteCommand(commands::FileNew) &&
-                    Logbook().GetPath() == PathOf(QStringLiteral("fresh.vtz"));
+                    Frame().GetBookFile().GetPath() == PathOf(QStringLiteral("fresh.vtz"));
          }},
         {"open",
          [this] {
@@ -428,7 +455,7 @@ TEST_F(MainFrame, ExitNewAndOpenWaitForARunningSaveAndSaveWhatChangedSince)
         app.reset();
         QFile::remove(dir.filePath(QStringLiteral("fresh.vtz")));
         StartModified();
-        const std::u16string path = Logbook().GetPath();
+        const std::u16string path = Frame().GetBookFile().GetPath();
         LoseForeground(false);
         const CJump* last = Logbook().GetAt(0);
         ASSERT_TRUE(Logbook().RemoveJump(last));
@@ -456,7 +483,7 @@ TEST_F(MainFrame, ExitDuringAnAutomaticSaveThatFailsTellsTheUserAndStays)
 TEST_F(MainFrame, ExitSavesTheModifiedLogbook)
 {
     StartModified();
-    const std::u16string path = Logbook().GetPath();
+    const std::u16string path = Frame().GetBookFile().GetPath();
     Click(commands::AppExit);
     EXPECT_FALSE(Frame().isVisible());
     EXPECT_EQ(JumpsOnDisk(path), 1);
@@ -505,11 +532,11 @@ TEST_F(MainFrame, ClosingAgainAfterTheWarningLeavesTheProgram)
 TEST_F(MainFrame, ReplacingAModifiedLogbookSavesItFirst)
 {
     StartModified();
-    const std::u16string path = Logbook().GetPath();
+    const std::u16string path = Frame().GetBookFile().GetPath();
     fake.fileDialogs.answers = {PathOf(QStringLiteral("fresh.vtz"))};
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileNew));
     EXPECT_EQ(JumpsOnDisk(path), 1);
-    EXPECT_EQ(Logbook().GetPath(), PathOf(QStringLiteral("fresh.vtz")));
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), PathOf(QStringLiteral("fresh.vtz")));
 
     // Open takes the same care.
     app.reset();
@@ -520,13 +547,13 @@ TEST_F(MainFrame, ReplacingAModifiedLogbookSavesItFirst)
     fake.fileDialogs.answers = {other};
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileOpen));
     EXPECT_EQ(JumpsOnDisk(path), 0); // both jumps deleted, and so written
-    EXPECT_EQ(Logbook().GetPath(), other);
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), other);
 }
 
 TEST_F(MainFrame, ReplacingWhenTheSaveFailsKeepsTheModifiedLogbook)
 {
     StartModified();
-    const std::u16string path = Logbook().GetPath();
+    const std::u16string path = Frame().GetBookFile().GetPath();
     const std::u16string other = WriteFile(QStringLiteral("other.vtl"), LogbookXml({{9, "2008-08-01", "Eloy"}}));
     // The log book's folder goes; the file to open lives on elsewhere.
     QTemporaryDir elsewhere;
@@ -536,7 +563,7 @@ TEST_F(MainFrame, ReplacingWhenTheSaveFailsKeepsTheModifiedLogbook)
 
     fake.fileDialogs.answers = {moved};
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileOpen));
-    EXPECT_EQ(Logbook().GetPath(), path);
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), path);
     EXPECT_TRUE(Logbook().IsModified());
     EXPECT_EQ(Logbook().GetJumps().size(), 1u);
     ASSERT_EQ(fake.messages.shown.size(), 1u);
@@ -578,11 +605,11 @@ private:
 // A gzip book saved twice, so that its backup holds the first save; then the book is cut short.
 std::u16string WriteDamagedBookWithBackup(const std::u16string& path)
 {
-    CLogbook book;
-    EXPECT_TRUE(book.Open(FixturePath(QStringLiteral("statistics.vtl")).toStdU16String()));
-    EXPECT_TRUE(book.SaveAs(path));
+    CFiledBook book;
+    EXPECT_TRUE(book.file.Open(FixturePath(QStringLiteral("statistics.vtl")).toStdU16String()));
+    EXPECT_TRUE(book.file.SaveAs(path));
     testfiles::ChangeBook(book);
-    EXPECT_TRUE(book.Save());
+    EXPECT_TRUE(book.file.Save());
     QFile file(QString::fromStdU16String(path));
     EXPECT_TRUE(file.open(QIODevice::ReadWrite));
     EXPECT_TRUE(file.resize(file.size() / 2));
@@ -639,10 +666,11 @@ TEST_F(MainFrame, ABookThatCannotBeReadAtStartUpIsNamedAndItsBackupOffered)
                                  u" could not be opened. The file is damaged.\n\nOpen the "
                                  u"backup copy from ";
     EXPECT_EQ(offer.text.substr(0, start.size()), start);
-    EXPECT_EQ(offer.text.back(), u'?');
+    // When, and what it holds.
+    EXPECT_EQ(offer.text.substr(offer.text.size() - 14), u" with 3 jumps?");
     EXPECT_EQ(offer.icon, platform::MessageIcon::Question);
     EXPECT_EQ(offer.buttons, platform::MessageButtons::YesNo);
-    EXPECT_FALSE(Logbook().HasPath());
+    EXPECT_FALSE(Frame().GetBookFile().HasPath());
     EXPECT_EQ(View().GetMode(), CMainView::Start);
 
     // Taken: the backup's jumps under the book's own name, waiting to be saved over the damage.
@@ -651,7 +679,7 @@ TEST_F(MainFrame, ABookThatCannotBeReadAtStartUpIsNamedAndItsBackupOffered)
     fake.messages.answers = {platform::MessageResult::Yes};
     Start();
     EXPECT_EQ(fake.messages.shown.size(), 1u);
-    EXPECT_EQ(Logbook().GetPath(), path);
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), path);
     EXPECT_EQ(Logbook().GetJumps().size(), 3u);
     EXPECT_TRUE(Logbook().IsModified());
     EXPECT_EQ(View().GetMode(), CMainView::Buttons);
@@ -676,6 +704,27 @@ TEST_F(MainFrame, ABookThatCannotBeReadAtStartUpIsNamedAndItsBackupOffered)
     QFile kept(QString::fromStdU16String(aside));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), damaged);
+}
+
+TEST_F(MainFrame, LeavingABookReadFromItsBackupAsksAboutTheDamagedFile)
+{
+    const std::u16string path = WriteDamagedBookWithBackup(PathOf(QStringLiteral("Jumps.vtz")));
+    fake.profile.WriteString(u"General", u"LastFile", path);
+    fake.messages.answers = {platform::MessageResult::Yes};
+    Start();
+    ASSERT_EQ(Frame().GetBookFile().GetPath(), path);
+
+    // Cancel stays, with the damaged file as it was; Discard lets it go and leaves.
+    fake.messages.shown.clear();
+    fake.messages.answers = {platform::MessageResult::Cancel};
+    EXPECT_FALSE(Frame().close());
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_EQ(fake.messages.shown[0].labels.no, u"Discard");
+    EXPECT_EQ(JumpsOnDisk(path), -1);
+    fake.messages.answers = {platform::MessageResult::No};
+    EXPECT_TRUE(Frame().close());
+    EXPECT_EQ(JumpsOnDisk(path), 3);
+    EXPECT_FALSE(QFile::exists(QString::fromStdU16String(PathOf(QStringLiteral("Jumps.damaged-2008-10-05.vtz")))));
 }
 
 TEST_F(MainFrame, ADamagedBookWithoutABackupIsNamedToo)
@@ -733,8 +782,8 @@ TEST_F(MainFrame, ABookOpenInAnotherProgramIsOpenedAsTheJumperChooses)
         EXPECT_EQ(question.buttons, platform::MessageButtons::YesNoCancel);
         EXPECT_EQ(question.labels.yes, u"Read-only");
         EXPECT_EQ(question.labels.no, u"Open anyway");
-        EXPECT_EQ(Logbook().HasPath(), c.opened);
-        EXPECT_EQ(Logbook().IsReadOnly(), c.readOnly);
+        EXPECT_EQ(Frame().GetBookFile().HasPath(), c.opened);
+        EXPECT_EQ(Frame().GetBookFile().IsReadOnly(), c.readOnly);
     }
 
     // Read-only: the changes go to another file, never over the one in use.
@@ -750,10 +799,71 @@ TEST_F(MainFrame, ABookOpenInAnotherProgramIsOpenedAsTheJumperChooses)
     EXPECT_TRUE(Logbook().IsModified());
 }
 
+TEST_F(MainFrame, AFileSaveThatFailsSaysWhyWhileTheAutomaticSaveStaysSilent)
+{
+    StartModified();
+    const std::u16string path = Frame().GetBookFile().GetPath();
+    // The backup cannot be made: a folder where it belongs.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("log.bak")));
+    LoseForeground();
+    EXPECT_TRUE(fake.messages.shown.empty());
+    EXPECT_TRUE(Logbook().IsModified());
+    RegainForeground();
+
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
+    EXPECT_TRUE(WaitForSave());
+    ASSERT_EQ(fake.messages.shown.size(), 2u);
+    EXPECT_EQ(fake.messages.shown[0].text, u"The backup copy " + PathOf(QStringLiteral("log.bak")) +
+                                               u" could not be made, so the log book was not replaced. It is a "
+                                               u"folder, a device or a pipe, not a file.");
+    EXPECT_EQ(fake.messages.shown[0].icon, platform::MessageIcon::Error);
+    EXPECT_EQ(fake.messages.shown[1].text, u"The file could not be saved.");
+    EXPECT_TRUE(Logbook().IsModified());
+    EXPECT_EQ(JumpsOnDisk(path), 2);
+}
+
+TEST_F(MainFrame, ALockOfAnotherComputerSaysHowToGoOn)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    WriteFile(QStringLiteral(".log.vtl.lock"), "4711\nother-laptop\n1223456789\n");
+    fake.messages.answers = {platform::MessageResult::No};
+    Start();
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    const std::u16string hint =
+        u"The lock was written on other-laptop. If the log book is no longer open there, choose \"Open anyway\".";
+    const std::u16string& text = fake.messages.shown[0].text;
+    EXPECT_EQ(text.substr(text.size() - hint.size()), hint);
+    // Open anyway takes it over.
+    EXPECT_TRUE(Frame().GetBookFile().HasPath());
+    EXPECT_FALSE(Frame().GetBookFile().IsReadOnly());
+}
+
+TEST_F(MainFrame, ABookWhoseLockCannotBeTakenIsOfferedReadOnly)
+{
+    const std::u16string path = UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral(".log.vtl.lock")));
+    for (const platform::MessageResult answer : {platform::MessageResult::No, platform::MessageResult::Yes}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        app.reset();
+        fake.messages.shown.clear();
+        fake.messages.answers = {answer};
+        Start();
+        ASSERT_EQ(fake.messages.shown.size(), 1u);
+        const platform::ShownMessage& question = fake.messages.shown[0];
+        EXPECT_NE(question.text.find(PathOf(QStringLiteral(".log.vtl.lock"))), std::u16string::npos);
+        EXPECT_NE(question.text.find(u"It is a folder, a device or a pipe, not a file."), std::u16string::npos);
+        EXPECT_EQ(question.text.substr(question.text.size() - 28), u"Open the log book read-only?");
+        EXPECT_EQ(question.buttons, platform::MessageButtons::YesNo);
+        EXPECT_EQ(Frame().GetBookFile().HasPath(), answer == platform::MessageResult::Yes);
+        EXPECT_EQ(Frame().GetBookFile().IsReadOnly(), answer == platform::MessageResult::Yes);
+    }
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), path);
+}
+
 TEST_F(MainFrame, AFileChangedOnDiskIsReplacedOnlyWhenTheJumperSaysSo)
 {
     StartModified();
-    const std::u16string path = Logbook().GetPath();
+    const std::u16string path = Frame().GetBookFile().GetPath();
     // Another program writes the book meanwhile.
     WriteFile(QStringLiteral("log.vtl"), LogbookXml({{7, "2008-07-01", "Eloy"}, {8, "2008-07-02", "Eloy"}}));
 
@@ -821,7 +931,7 @@ TEST_F(MainFrame, OnlyTheSameRequestAgainWithNothingChangedLeavesABookThatCannot
         fake.messages.shown.clear();
         ASSERT_TRUE(QDir().mkpath(dir.path()));
         StartModified();
-        const std::u16string path = Logbook().GetPath();
+        const std::u16string path = Frame().GetBookFile().GetPath();
         QTemporaryDir elsewhere;
         const std::u16string other = elsewhere.filePath(QStringLiteral("other.vtl")).toStdU16String();
         {
@@ -839,11 +949,11 @@ TEST_F(MainFrame, OnlyTheSameRequestAgainWithNothingChangedLeavesABookThatCannot
             case Open:
                 fake.fileDialogs.answers = {other};
                 Frame().ExecuteCommand(commands::FileOpen);
-                return Logbook().GetPath() == other;
+                return Frame().GetBookFile().GetPath() == other;
             case New:
                 fake.fileDialogs.answers = {fresh};
                 Frame().ExecuteCommand(commands::FileNew);
-                return Logbook().GetPath() == fresh;
+                return Frame().GetBookFile().GetPath() == fresh;
             }
             return false;
         };
@@ -855,7 +965,7 @@ TEST_F(MainFrame, OnlyTheSameRequestAgainWithNothingChangedLeavesABookThatCannot
         EXPECT_EQ(ask(c.second), c.goesAhead);
         EXPECT_EQ(fake.messages.shown.size(), c.goesAhead ? 1u : 2u);
         if (!c.goesAhead) {
-            EXPECT_EQ(Logbook().GetPath(), path);
+            EXPECT_EQ(Frame().GetBookFile().GetPath(), path);
             EXPECT_TRUE(Logbook().IsModified());
         }
     }
@@ -894,7 +1004,7 @@ TEST_F(MainFrame, TheTitleNamesTheBookAndMarksUnsavedChanges)
     ASSERT_TRUE(other.IsReady());
     fake.messages.answers = {platform::MessageResult::Yes};
     Start();
-    ASSERT_TRUE(Logbook().IsReadOnly());
+    ASSERT_TRUE(Frame().GetBookFile().IsReadOnly());
     Frame().UpdateCommandUI();
     EXPECT_EQ(Frame().windowTitle(), QStringLiteral("log.vtl (read-only)[*] \u2013 Ventari"));
 }

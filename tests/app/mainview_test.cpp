@@ -1,5 +1,6 @@
 #include "app/picturefile.h"
 #include "apptest.h"
+#include "filedbook.h"
 #include "platform/qt/commandbar.h"
 #include "platform/qt/modalwindow.h"
 #include "platform/qt/popupmenu.h"
@@ -149,11 +150,11 @@ TEST_F(MainView, NewWithAChosenFileWritesAnEmptyLogbook)
                                         platform::FileDialogOption::HideReadOnly |
                                         platform::FileDialogOption::PathMustExist);
 
-    EXPECT_EQ(Logbook().GetPath(), path);
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), path);
     EXPECT_EQ(View().GetMode(), CMainView::Buttons);
     EXPECT_EQ(steps, (std::vector<std::string>{"profile+navigation", "equipment", "preferences"}));
-    CLogbook written;
-    ASSERT_TRUE(written.Open(path));
+    CFiledBook written;
+    ASSERT_TRUE(written.file.Open(path));
     EXPECT_TRUE(written.GetJumps().empty());
     EXPECT_EQ(fake.profile.GetString(u"General", u"LastFile", u""), path);
 }
@@ -238,7 +239,7 @@ TEST_F(MainView, CancellingAnEditorOfNewLeavesNothingBehind)
         fake.fileDialogs.answers = {path};
         EXPECT_TRUE(Frame().ExecuteCommand(commands::FileNew));
         EXPECT_EQ(steps.size(), static_cast<std::size_t>(c.cancelAt + 1));
-        EXPECT_EQ(Logbook().GetPath(), open);
+        EXPECT_EQ(Frame().GetBookFile().GetPath(), open);
         EXPECT_EQ(View().GetMode(), c.bookOpen ? CMainView::Buttons : CMainView::Start);
         if (c.bookOpen) {
             EXPECT_EQ(Logbook().GetJumps().size(), 1u);
@@ -260,7 +261,7 @@ TEST_F(MainView, NewThatCannotBeWrittenStaysOnTheStartScreen)
     fake.fileDialogs.answers = {PathOf(QStringLiteral("no/such/folder/new.vtz"))};
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileNew));
     EXPECT_EQ(View().GetMode(), CMainView::Start);
-    EXPECT_FALSE(Logbook().HasPath());
+    EXPECT_FALSE(Frame().GetBookFile().HasPath());
     ASSERT_EQ(fake.messages.shown.size(), 2u);
     EXPECT_EQ(fake.messages.shown[0].text, u"The folder does not exist.");
     EXPECT_EQ(fake.messages.shown[1].text, u"An error occured while writing the ventari file.");
@@ -275,7 +276,7 @@ TEST_F(MainView, CancelledFileDialogsChangeNothing)
         EXPECT_TRUE(Frame().ExecuteCommand(command));
     }
     EXPECT_EQ(fake.fileDialogs.calls.size(), 3u);
-    EXPECT_TRUE(Logbook().HasPath());
+    EXPECT_TRUE(Frame().GetBookFile().HasPath());
     EXPECT_EQ(Logbook().GetJumps().size(), 1u);
     EXPECT_TRUE(fake.messages.shown.empty());
 }
@@ -285,7 +286,7 @@ TEST_F(MainView, OpenShowsTheStatisticsOfTheLogbook)
     Start();
     fake.fileDialogs.answers = {CopyFixture(QStringLiteral("statistics.vtl"))};
     Click(commands::FileOpen);
-    ASSERT_TRUE(Logbook().HasPath());
+    ASSERT_TRUE(Frame().GetBookFile().HasPath());
     EXPECT_EQ(View().GetMode(), CMainView::Buttons);
     EXPECT_FALSE(fake.fileDialogs.calls.at(0).save);
 
@@ -992,8 +993,8 @@ TEST_F(MainView, SaveIsEnabledOnlyForAModifiedFile)
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
     EXPECT_TRUE(WaitForSave());
     EXPECT_FALSE(Logbook().IsModified());
-    CLogbook written;
-    ASSERT_TRUE(written.Open(path));
+    CFiledBook written;
+    ASSERT_TRUE(written.file.Open(path));
     EXPECT_EQ(written.GetJumps().size(), 1u);
 }
 
@@ -1032,7 +1033,7 @@ TEST_F(MainView, SaveAsThatFailsIsReported)
     ASSERT_EQ(fake.messages.shown.size(), 2u);
     EXPECT_EQ(fake.messages.shown[0].text, u"The folder does not exist.");
     EXPECT_EQ(fake.messages.shown[1].text, u"The file could not be saved.");
-    EXPECT_EQ(Logbook().GetPath(), PathOf(QStringLiteral("log.vtl")));
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), PathOf(QStringLiteral("log.vtl")));
 }
 
 TEST_F(MainView, OpenThatFailsReportsAndReturnsToTheStart)

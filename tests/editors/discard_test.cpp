@@ -98,7 +98,7 @@ protected:
     }
 
     CPreferences preferences;
-    CLogbook book{&preferences};
+    CLogbook book;
     const CJump* slot = nullptr;
     CEquipment rig{1, true};
 };

@@ -4,6 +4,7 @@
 #include "editors/dlgequipments.h"
 #include "editors/dlgpreferences.h"
 #include "editors/dlguser.h"
+#include "filedbook.h"
 #include "platform/qt/commandbar.h"
 #include "platform/qt/dialogbuilder.h"
 #include "platform/qt/modalwindow.h"
@@ -132,8 +133,8 @@ TEST_F(EditorFlows, FileNewLeadsThroughProfileEquipmentAndPreferences)
 
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
     EXPECT_TRUE(WaitForSave());
-    CLogbook stored;
-    ASSERT_TRUE(stored.Open(path));
+    CFiledBook stored;
+    ASSERT_TRUE(stored.file.Open(path));
     const CLogSettings& settings = stored.GetSettings();
     EXPECT_EQ(settings.GetMembership().GetExpirationDate(), COleDateTime(2009, 4, 30, 0, 0, 0));
     EXPECT_EQ(settings.GetLicenses(), std::vector<std::u16string>{u"USPA C-1234"});
@@ -162,7 +163,7 @@ TEST_F(EditorFlows, CancellingTheProfileOfANewFileOpensNothingElseAndGivesTheBoo
     EXPECT_FALSE(another);
     ClearModalSteps();
     // The new book is given up with its file.
-    EXPECT_FALSE(Logbook().HasPath());
+    EXPECT_FALSE(Frame().GetBookFile().HasPath());
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdU16String(PathOf(QStringLiteral("new.vtz")))));
     EXPECT_EQ(View().GetMode(), CMainView::Start);
 }
@@ -170,7 +171,7 @@ TEST_F(EditorFlows, CancellingTheProfileOfANewFileOpensNothingElseAndGivesTheBoo
 TEST_F(EditorFlows, TheToolbarOpensTheTabbedEditorsAndTheStatisticsFollowThePreferences)
 {
     const std::u16string path = StartWithACustomJump();
-    ASSERT_TRUE(Logbook().HasPath());
+    ASSERT_TRUE(Frame().GetBookFile().HasPath());
 
     Next<CDlgUser>([&](CDlgUser& sheet) {
         EXPECT_FALSE(sheet.IsNavigation());
@@ -193,8 +194,8 @@ TEST_F(EditorFlows, TheToolbarOpensTheTabbedEditorsAndTheStatisticsFollowThePref
     EXPECT_NE(StatisticsValue(1), before);
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
     EXPECT_TRUE(WaitForSave());
-    CLogbook stored;
-    ASSERT_TRUE(stored.Open(path));
+    CFiledBook stored;
+    ASSERT_TRUE(stored.file.Open(path));
     EXPECT_EQ(Logbook().GetTotalFreefallTime(), stored.GetTotalFreefallTime());
 }
 
@@ -365,8 +366,8 @@ TEST_P(UndoThroughTheWindows, TakeBackAndRedoTheChange)
     // The file gets the change made again.
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
     EXPECT_TRUE(WaitForSave());
-    CLogbook stored;
-    ASSERT_TRUE(stored.Open(path));
+    CFiledBook stored;
+    ASSERT_TRUE(stored.file.Open(path));
     EXPECT_EQ(bookdump::FirstDifference(bookdump::Dump(stored), after.book), "");
 }
 

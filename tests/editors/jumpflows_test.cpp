@@ -3,6 +3,7 @@
 
 #include "apptest.h"
 #include "editors/dlgjump.h"
+#include "filedbook.h"
 #include "model/logbook.h"
 #include "platform/qt/commandbar.h"
 #include "platform/qt/dialogbuilder.h"
@@ -78,9 +79,9 @@ protected:
     // What the file holds after the book is saved.
     std::unique_ptr<CLogbook> Stored() const
     {
-        EXPECT_TRUE(Logbook().SaveAs(Logbook().GetPath()));
+        EXPECT_TRUE(Frame().GetBookFile().SaveAs(Frame().GetBookFile().GetPath()));
         auto stored = std::make_unique<CLogbook>();
-        EXPECT_TRUE(stored->Open(Logbook().GetPath()));
+        EXPECT_TRUE(CBookFile(*stored).Open(Frame().GetBookFile().GetPath()));
         return stored;
     }
 };

@@ -1,6 +1,8 @@
 #include "exchange/csvexport.h"
+#include "exchange/logpages.h"
 #include "exchangetest.h"
 
+#include <climits>
 #include <clocale>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -104,6 +106,19 @@ TEST_F(CsvExport, ImperialUnitsInTheHeaderAndTheValues)
     // 4000 m and 1000 m in whole feet; 5 m/s of wind in mph.
     EXPECT_NE(lines[1].find(",13123,3281,61,"), std::string::npos);
     EXPECT_EQ(lines[2].substr(lines[2].rfind(",270,")), ",270,11.18468146");
+}
+
+TEST(CsvExportExtremes, TheLargestStoredAltitudeIsExportedInFeetWhole)
+{
+    // 2,147,483,647 m is 7,045,550,023 ft: beyond an int, and never a negative altitude.
+    CLogbook book;
+    AddJump(book, 1, {.date = kDay, .exit = INT_MAX, .open = 1000});
+    const std::vector<std::string> lines = Lines(ExportCsv(book, ImperialPreferences(0), {}));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find(",7045550023,3281,"), std::string::npos) << lines[1];
+    const LogPages pages = BuildLogPages(book, ImperialPreferences(0), {});
+    ASSERT_FALSE(pages.pages.empty());
+    EXPECT_EQ(pages.pages[0].rows[0].exit, u"7045550023");
 }
 
 TEST_F(CsvExport, ImportedJumpKeepsItsMeasuredValuesAndAFormattedNoteAsText)

@@ -304,6 +304,29 @@ TEST_F(CsvImport, NumbersInTheBookAreSkippedOrAddedAfterTheLast)
     EXPECT_TRUE(review.skipped.empty());
 }
 
+TEST_F(CsvImport, ARowOfAJumpTheBookHoldsIsSkippedWhateverItsNumber)
+{
+    // A recording's jump, to the second.
+    AddJump(book, 7,
+            {.date = COleDateTime(2026, 4, 12, 0, 0, 0),
+             .timeOfDay = COleDateTime(1899, 12, 30, 10, 2, 32),
+             .exit = 4000,
+             .open = 1000},
+            120);
+    const SeenReview review = Review("Date,Time,UTC Offset,Exit [m]\r\n"
+                                     "2026-04-12,10:02,+02:00,4030\r\n" // its minute, 30 m apart
+                                     "2026-04-12,10:02,+02:00,4040\r\n" // another jump on the minute
+                                     "2026-04-12,08:02,+00:00,3990\r\n" // the same instant in UTC
+                                     "2026-04-12,10:03,+02:00,4000\r\n" // the next minute
+                                     "2026-04-12,,+02:00,4000\r\n");    // no time at all
+    EXPECT_EQ(Numbers(review), (std::vector<int>{8, 9, 10}));
+    ASSERT_EQ(review.skipped.size(), 2u);
+    EXPECT_EQ(review.skipped[0].line, 2);
+    EXPECT_EQ(review.skipped[0].reason, FormatString(strings::ImportInBookAs, u"7"));
+    EXPECT_EQ(review.skipped[1].line, 4);
+    EXPECT_EQ(review.plan.Count(ImportSkip::SameJump), 2u);
+}
+
 TEST_F(CsvImport, FallrateKindComesFromTheFileOrItsFreefallTime)
 {
     const std::string csv = "Number,Date,Exit [m],Open [m],Freefall,Canopy [s],Fallrate,Max Speed [m/s],Avg Speed "
@@ -417,6 +440,13 @@ TEST_F(CsvImport, RowsWithoutAnOffsetTakeTheOneOfTheirOwnDateAndTime)
         EXPECT_EQ(review.jumps[i].jump->GetDateTime().GetOffset(), offsets[i]) << "line " << review.jumps[i].line;
     }
     EXPECT_EQ(review.jumps[0].jump->GetDateTime().GetValue(), COleDateTime(2026, 7, 12, 10, 0, 0));
+
+    // A timestamp that names its zone keeps it.
+    const SeenReview stamped = Review("Timestamp\r\n2026-07-12T08:30:00Z\r\n2026-07-12 10:30+02:00\r\n");
+    ASSERT_EQ(stamped.jumps.size(), 2u);
+    EXPECT_EQ(stamped.jumps[0].jump->GetDateTime().GetOffset(), 0);
+    EXPECT_EQ(stamped.jumps[0].jump->GetDateTime().GetValue(), COleDateTime(2026, 7, 12, 8, 30, 0));
+    EXPECT_EQ(stamped.jumps[1].jump->GetDateTime().GetOffset(), 120);
     EXPECT_TRUE(review.jumps[0].jump->HasTime());
     EXPECT_FALSE(review.jumps[2].jump->HasTime());
 }
@@ -554,7 +584,7 @@ TEST_F(CsvImport, AnExportReadBackGivesTheSameJumps)
             ExpectSameJump(*original.GetJumps()[i], *book.GetJumps()[i], book.GetSettings());
         }
         EXPECT_EQ(book.GetTotalFreefallTime(), original.GetTotalFreefallTime());
-        EXPECT_EQ(book.GetTotalFreefallDistance(false), original.GetTotalFreefallDistance(false));
+        EXPECT_EQ(book.GetTotalFreefallDistance(), original.GetTotalFreefallDistance());
     }
 }
 

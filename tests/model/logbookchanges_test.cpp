@@ -4,6 +4,7 @@
 
 #include "bookdump.h"
 #include "failingallocation.h"
+#include "filedbook.h"
 #include "generator.h"
 #include "model/logbook.h"
 #include "platform/core/fakeservices.h"
@@ -67,7 +68,7 @@ void PrintTo(const Totals& totals, std::ostream* os)
 
 Totals Shown(const CLogbook& book)
 {
-    return {book.GetTotalFreefallTime(), book.GetTotalFreefallDistance(false), book.GetTotalCanopyDistance(false)};
+    return {book.GetTotalFreefallTime(), book.GetTotalFreefallDistance(), book.GetTotalCanopyDistance()};
 }
 
 Totals Counted(const CLogbook& book)
@@ -193,18 +194,18 @@ protected:
         options.signedPercent = 30;
         options.inkLines = 2;
         options.inkPoints = 3;
-        CLogbook generated;
+        CFiledBook generated;
         GenerateLogbook(generated, options);
         path = PathOf("Jumps.vtz");
-        ASSERT_TRUE(generated.SaveAs(path));
-        ASSERT_TRUE(book.Open(path));
+        ASSERT_TRUE(generated.file.SaveAs(path));
+        ASSERT_TRUE(book.file.Open(path));
         ASSERT_EQ(Numbers(book), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     }
 
     const CJump* Unsigned() const { return book.GetUnsignedAt(0); }
 
     platform::CFakePlatform fake;
-    CLogbook book;
+    CFiledBook book;
     std::u16string path;
 };
 
@@ -395,7 +396,7 @@ TEST_F(LogbookChanges, TheModifiedFlagFollowsTheHistory)
     };
     renumber(0, 40);
     renumber(0, 41);
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(book.file.Save());
     EXPECT_FALSE(book.IsModified());
     // Saving keeps the history; either side of the saved step is a change.
     ASSERT_TRUE(book.Undo());
@@ -421,15 +422,15 @@ TEST_F(LogbookChanges, TheModifiedFlagFollowsTheHistory)
 
     // Opening a book or starting a new one forgets the history.
     ASSERT_TRUE(book.Redo());
-    ASSERT_TRUE(book.Open(path));
+    ASSERT_TRUE(book.file.Open(path));
     EXPECT_FALSE(book.CanUndo());
     EXPECT_FALSE(book.CanRedo());
     EXPECT_FALSE(book.IsModified());
     renumber(0, 60);
-    book.Clear();
+    book.file.New();
     EXPECT_FALSE(book.CanUndo());
     EXPECT_TRUE(book.IsModified());
-    ASSERT_TRUE(book.SaveAs(PathOf("New.vtz")));
+    ASSERT_TRUE(book.file.SaveAs(PathOf("New.vtz")));
     EXPECT_FALSE(book.IsModified());
 }
 
@@ -487,7 +488,7 @@ TEST_F(LogbookChanges, AChangeThatRunsOutOfMemoryLeavesTheBookAsItWas)
         SCOPED_TRACE(c.name);
         int failures = 0;
         for (long allocations = 0;; ++allocations) {
-            ASSERT_TRUE(book.Open(path));
+            ASSERT_TRUE(book.file.Open(path));
             // A step taken back, which a failed change must not throw away.
             ASSERT_TRUE(book.SetPreferences(40.0, 1, 1));
             ASSERT_TRUE(book.Undo());

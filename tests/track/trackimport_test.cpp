@@ -1,4 +1,7 @@
+#include "exchange/csvexport.h"
+#include "exchange/csvimport.h"
 #include "model/logbook.h"
+#include "filedbook.h"
 #include "model/preferences.h"
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
@@ -85,7 +88,7 @@ TEST_F(TrackImport, BuildsAnImportJumpFromTheRecording)
     const CTrackAnalysis analysis = Analyse("climb-after-apex.csv"); // 2024-06-15, from 10:00:00 UTC
     ASSERT_TRUE(analysis.HasJump());
     const CJumpDetection& d = analysis.detection;
-    CLogbook book;
+    CFiledBook book;
     CImportPlan plan = Plan(book, {analysis});
     ASSERT_EQ(plan.rows.size(), 1u);
     ASSERT_TRUE(plan.rows[0].IsToAdd());
@@ -144,8 +147,9 @@ TEST_F(TrackImport, OffsetIsTheOneInForceAtTheExit)
     // The same recording moved to January: winter time, whatever the season of the import.
     const CTrackAnalysis summer = Analyse("hop-and-pop.csv");
     const CTrackAnalysis winter = Analyse("hop-and-pop.csv", -160 * kDayMs);
-    CLogbook book;
-    const std::vector<const CImportRow*> rows = Added(Plan(book, {summer, winter}));
+    CFiledBook book;
+    const CImportPlan plan = Plan(book, {summer, winter});
+    const std::vector<const CImportRow*> rows = Added(plan);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->GetDateTime().GetOffset(), 60); // January comes first
     EXPECT_EQ(rows[1]->GetDateTime().GetOffset(), 120);
@@ -157,7 +161,7 @@ TEST_F(TrackImport, ExitNearMidnightFallsOnTheLocalDay)
 {
     // 22:02 UTC on 15 June is 00:02 on 16 June in Central European summer time.
     const CTrackAnalysis late = Analyse("climb-after-apex.csv", 12 * 3600 * 1000);
-    CLogbook book;
+    CFiledBook book;
     const CImportPlan plan = Plan(book, {late});
     ASSERT_EQ(plan.CountToAdd(), 1u);
     const COleDateTime local = plan.rows[0].GetDateTime().GetValue();
@@ -167,7 +171,7 @@ TEST_F(TrackImport, ExitNearMidnightFallsOnTheLocalDay)
 
 TEST_F(TrackImport, NumbersFollowTheExitsAfterTheLastJump)
 {
-    CLogbook book;
+    CFiledBook book;
     AddEarlierJump(book);
     const std::vector<CTrackAnalysis> analyses = {Analyse("headwind-canopy.csv"), Analyse("warm-up.csv"),
                                                   Analyse("climb-after-apex.csv"), Analyse("base.csv")};
@@ -193,7 +197,7 @@ TEST_F(TrackImport, NumbersFollowTheExitsAfterTheLastJump)
 
 TEST_F(TrackImport, RecognisesARecordingAlreadyImported)
 {
-    CLogbook book;
+    CFiledBook book;
     AddEarlierJump(book);
     const CTrackAnalysis fs2 = Analyse("card/24-08-10/14-30-02/TRACK.CSV");
     const CTrackAnalysis fs1 = Analyse("climb-after-apex.csv");
@@ -235,7 +239,7 @@ TEST_F(TrackImport, SameExitWithinTwoSecondsIsTheSameJump)
         bool duplicate;
     };
     for (const Case c : {Case{0, true}, Case{2, true}, Case{-2, true}, Case{3, false}, Case{-30, false}}) {
-        CLogbook book;
+        CFiledBook book;
         // A jump typed in by hand at that time, in local summer time.
         const double days = static_cast<double>(exitSeconds + c.secondsApart + 7200) / 86400.0 + 25569.0;
         CDateTimeTz date;
@@ -261,7 +265,7 @@ TEST_F(TrackImport, EquipmentIsTheOnlyActiveRig)
         {{CEquipment(3, false)}, CEquipmentRef::Kind::None, 0},
     };
     for (const Case& c : cases) {
-        CLogbook book;
+        CFiledBook book;
         book.SetEquipments(false, 30, 365, c.rigs);
         CImportPlan plan = Plan(book, {analysis});
         ASSERT_EQ(ApplyImportPlan(book, plan), 1u);
@@ -274,7 +278,7 @@ TEST_F(TrackImport, RefusedFilesAreSkippedWithTheirReason)
 {
     const CTrackAnalysis binary = AnalyseTrackFile(Fixture("binary.csv"));
     EXPECT_FALSE(binary.read);
-    CLogbook book;
+    CFiledBook book;
     const CImportPlan plan = Plan(book, {binary, AnalyseTrackFile(folder / "missing.csv")});
     EXPECT_EQ(plan.CountToAdd(), 0u);
     ASSERT_EQ(plan.rows.size(), 2u);
@@ -285,7 +289,7 @@ TEST_F(TrackImport, RefusedFilesAreSkippedWithTheirReason)
 
 TEST_F(TrackImport, AddedJumpsSurviveSaveAndOpen)
 {
-    CLogbook book;
+    CFiledBook book;
     AddEarlierJump(book);
     CImportPlan plan = Plan(book, {Analyse("canopy-swoop.csv"), Analyse("base.csv")});
     const int before = book.GetTotalFreefallTime();
@@ -302,9 +306,9 @@ TEST_F(TrackImport, AddedJumpsSurviveSaveAndOpen)
     EXPECT_EQ(book.GetLastNumber(), 43);
 
     const std::u16string path = platform::Utf8ToUtf16((folder / "book.vtz").string());
-    ASSERT_TRUE(book.SaveAs(path));
-    CLogbook reopened;
-    ASSERT_TRUE(reopened.Open(path));
+    ASSERT_TRUE(book.file.SaveAs(path));
+    CFiledBook reopened;
+    ASSERT_TRUE(reopened.file.Open(path));
     ASSERT_EQ(reopened.GetJumps().size(), 3u);
     const CJump& swoop = *reopened.GetJumps()[1];
     EXPECT_EQ(swoop.GetFallrate().GetKind(), FallrateKind::Import);
@@ -323,9 +327,67 @@ TEST_F(TrackImport, AddedJumpsSurviveSaveAndOpen)
 namespace
 {
 
-TEST_F(TrackImport, NoNumberPastTheEditorsLargestIsGiven)
+TEST_F(TrackImport, ACardImportedAgainIntoABookRestoredFromATableAddsNothing)
 {
     CLogbook book;
+    AddEarlierJump(book);
+    const std::vector<CTrackAnalysis> card = {Analyse("climb-after-apex.csv"), Analyse("hop-and-pop.csv"),
+                                              Analyse("canopy-swoop.csv")};
+    CImportPlan first = Plan(book, card);
+    ASSERT_EQ(ApplyImportPlan(book, first), 3u);
+
+    // Out to a table and back into a new book, in feet: the table keeps the minute of each exit and
+    // its altitude to a foot.
+    CPreferences imperial;
+    imperial.Set(CPreferences::Imperial, 0, 0);
+    CCsvImport table;
+    std::u16string message;
+    ASSERT_TRUE(table.Read(ExportCsv(book, imperial, {}), message)) << platform::Utf16ToUtf8(message);
+    CLogbook restored;
+    CsvImportReview review = table.Review(restored, {});
+    ASSERT_EQ(ApplyImportPlan(restored, review.plan), 4u);
+    ASSERT_EQ(restored.GetJumps()[1]->GetDateTime().GetValue().GetSecond(), 0);
+    ASSERT_EQ(restored.GetJumps()[1]->GetDateTime().GetValue().GetMinute(),
+              book.GetJumps()[1]->GetDateTime().GetValue().GetMinute());
+
+    const CImportPlan again = Plan(restored, card);
+    EXPECT_EQ(again.CountToAdd(), 0u);
+    ASSERT_EQ(Others(again).size(), 3u);
+    EXPECT_EQ(Reason(Others(again)[0]), "already in the log book as jump 42");
+    EXPECT_EQ(Others(again)[0]->skip, ImportSkip::SameJump);
+    EXPECT_EQ(Reason(Others(again)[2]), "already in the log book as jump 44");
+}
+
+TEST_F(TrackImport, AJumpKeptToTheMinuteIsTheSameOnItsMinuteWithin30Metres)
+{
+    const CTrackAnalysis analysis = Analyse("hop-and-pop.csv");
+    const CImportRow exit = Plan(CLogbook(), {analysis}).rows.at(0);
+    const COleDateTime at = exit.GetDateTime().GetValue();
+    ASSERT_GE(at.GetSecond(), 3) << "the fixture's exit is not at the start of its minute";
+    struct Case
+    {
+        int minutes; // the typed time's minute after the exit's
+        int metres;  // the typed exit above the recorded one
+        bool withTime;
+        bool same;
+    };
+    for (const Case c :
+         {Case{0, 0, true, true}, Case{0, 30, true, true}, Case{0, -30, true, true}, Case{0, 31, true, false},
+          Case{1, 0, true, false}, Case{-1, 0, true, false}, Case{0, 0, false, false}}) {
+        CLogbook book;
+        const COleDateTime time(1899, 12, 30, at.GetHour(), at.GetMinute() + c.minutes, 0);
+        CDateTimeTz date(exit.values.date, c.withTime ? &time : nullptr);
+        date.Set(date.GetValue(), exit.utcOffset);
+        auto typed = std::make_unique<CJump>(7, date, COleDateTime(2024, 1, 1, 0, 0, 0));
+        typed->GetFallrate().SetExit(exit.values.exit + c.metres);
+        book.AddJump(std::move(typed));
+        EXPECT_EQ(Plan(book, {analysis}).CountToAdd() == 0, c.same) << c.minutes << " min, " << c.metres << " m";
+    }
+}
+
+TEST_F(TrackImport, NoNumberPastTheEditorsLargestIsGiven)
+{
+    CFiledBook book;
     AddEarlierJump(book, kMaxJumpNumber - 1);
     const CImportPlan plan = Plan(book, {Analyse("base.csv"), Analyse("hop-and-pop.csv")});
     const std::vector<const CImportRow*> rows = Added(plan);

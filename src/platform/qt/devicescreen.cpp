@@ -19,6 +19,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <array>
@@ -271,7 +272,7 @@ void CDeviceScreen::SetZoom(qreal zoom)
 bool CDeviceScreen::CanZoomIn() const
 {
     const auto next = std::upper_bound(kZoomSteps.begin(), kZoomSteps.end(), m_zoom + 1e-9);
-    return next != kZoomSteps.end() && *next <= FitZoom(GetScreenSize(), AvailableDesktop());
+    return next != kZoomSteps.end() && *next <= FitZoom(GetScreenSize(), RoomForWindow());
 }
 
 bool CDeviceScreen::CanZoomOut() const
@@ -326,6 +327,30 @@ QSize CDeviceScreen::AvailableDesktop() const
     return desktop != nullptr ? desktop->availableGeometry().size() : GetScreenSize();
 }
 
+QSize CDeviceScreen::RoomForWindow() const
+{
+    // The title bar and borders the window manager adds take room of their own.
+    const QSize frame = isVisible() ? (frameGeometry().size() - size()).expandedTo(QSize(0, 0)) : QSize(0, 0);
+    return AvailableDesktop() - frame;
+}
+
+void CDeviceScreen::KeepOnDesktop()
+{
+    const QScreen* desktop = screen();
+    if (!isVisible() || isMaximized() || isFullScreen() || desktop == nullptr) {
+        return;
+    }
+    const QRect available = desktop->availableGeometry();
+    const QRect frame = frameGeometry();
+    // Right and bottom edges first, so that a window larger than the area keeps its title bar.
+    QPoint shift(std::min(0, available.right() - frame.right()), std::min(0, available.bottom() - frame.bottom()));
+    shift.rx() = std::max(shift.x(), available.left() - frame.left());
+    shift.ry() = std::max(shift.y(), available.top() - frame.top());
+    if (!shift.isNull()) {
+        move(pos() + shift);
+    }
+}
+
 void CDeviceScreen::LayoutSurface()
 {
     const QSize size = GetScreenSize();
@@ -352,6 +377,7 @@ void CDeviceScreen::UpdateGeometry()
     m_sizingWindow = true;
     setMinimumSize(size);
     resize(Scaled(size, m_zoom));
+    KeepOnDesktop();
     m_sizingWindow = false;
     ApplyZoom(m_zoom);
 }
@@ -366,6 +392,24 @@ void CDeviceScreen::ApplyZoom(qreal zoom)
     const QSize shown = Scaled(size, zoom);
     m_view->setFixedSize(shown);
     m_view->move(std::max(0, (width() - shown.width()) / 2), std::max(0, (height() - shown.height()) / 2));
+}
+
+void CDeviceScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The frame is known once the window manager has put the window up: a zoom chosen before
+    // that steps down until the window with its frame fits the available area.
+    QTimer::singleShot(0, this, [this] {
+        const bool framed = frameGeometry().size() != size();
+        if (framed && isVisible() && !isMaximized() && !isFullScreen()) {
+            const qreal fitting = FitZoom(GetScreenSize(), RoomForWindow());
+            if (fitting < m_zoom) {
+                SetZoom(fitting);
+            } else {
+                KeepOnDesktop();
+            }
+        }
+    });
 }
 
 void CDeviceScreen::resizeEvent(QResizeEvent* event)

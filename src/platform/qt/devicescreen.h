@@ -127,6 +127,7 @@ protected:
     // A window the window manager resized shows the largest zoom that fits it, turned when the
     // window's proportions are the other orientation's.
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     class CSurface;
@@ -145,6 +146,11 @@ private:
     // The zoom chosen by the user, kept in the profile; 0 forgets it.
     void RememberZoom(qreal zoom);
     QSize AvailableDesktop() const;
+    // The room the window's inside has on its desktop: the available area less the window
+    // manager's frame once the window has one.
+    QSize RoomForWindow() const;
+    // Moves the window, frame and all, back inside the available area where it reaches beyond it.
+    void KeepOnDesktop();
     void ShowActiveAppearance();
     QWidget* FocusInSurface() const;
 
