@@ -3,6 +3,7 @@
 #include "platform/core/services.h"
 #include "resources/stringtable.h"
 #include "widgets/signaturectrl.h"
+#include "widgets/vxtable.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -55,6 +56,8 @@ QString EditStateOf(const QWidget& root)
             for (const auto& line : ink->GetLines()) {
                 state += QString::number(line.size()) + u',';
             }
+        } else if (qobject_cast<const CVxTableView*>(widget) != nullptr) {
+            continue; // a table to read, such as a profile's thousands of waypoints
         } else if (const auto* list = qobject_cast<const QAbstractItemView*>(widget)) {
             if (list->model() != nullptr) {
                 AddItems(state, *list->model());
