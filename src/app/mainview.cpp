@@ -679,6 +679,15 @@ bool CMainView::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Escape) {
             EndFind();
+            // The focus would make the first row current, and the next turn of the screen would
+            // scroll up to it: the row at the bottom of what is shown is current instead.
+            if (!m_list->currentIndex().isValid() && m_rows->rowCount() > 0) {
+                QModelIndex shown = m_list->indexAt(QPoint(1, m_list->viewport()->height() - 2));
+                if (!shown.isValid()) {
+                    shown = m_rows->index(m_rows->rowCount() - 1, 0);
+                }
+                m_list->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::NoUpdate);
+            }
             m_list->setFocus();
             return true;
         }

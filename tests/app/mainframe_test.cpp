@@ -1,9 +1,13 @@
+#include "app/dlgprogress.h"
 #include "apptest.h"
 #include "bookchange.h"
 #include "filedbook.h"
+#include "generator.h"
+#include "platform/core/textconv.h"
 #include "platform/qt/commandbar.h"
 #include "platform/qt/popupmenu.h"
 #include "resources/menus.h"
+#include "screenshots.h"
 #include "widgets/vxbutton.h"
 
 #include <QApplication>
@@ -16,7 +20,9 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <functional>
@@ -149,6 +155,67 @@ TEST_F(MainFrame, TheBookReadOrWrittenLastIsTheOneTheNextStartOpens)
     fake.fileDialogs.answers = {PathOf(QStringLiteral("fresh.vtz"))};
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileNew));
     EXPECT_EQ(last(), PathOf(QStringLiteral("fresh.vtz")));
+}
+
+// A large book is read beside the screen: the window keeps answering, shows how far the reading
+// is, and Cancel leaves the open book as it was.
+TEST_F(MainFrame, ALongOpenShowsItsProgressAndCancelKeepsTheOpenBook)
+{
+    const std::u16string first = UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    {
+        GeneratorOptions options;
+        options.jumps = 20000;
+        CFiledBook large;
+        GenerateLogbook(large, options);
+        ASSERT_TRUE(large.file.SaveAs(PathOf(QStringLiteral("large.vtz"))));
+    }
+    Start();
+    ASSERT_EQ(Frame().GetBookFile().GetPath(), first);
+    // The reading of this book takes longer than the moment after which the progress shows.
+    Frame().GetFiles().SetProgressDelay(0);
+
+    int ticks = 0;
+    bool shown = false;
+    fake.fileDialogs.answers = {PathOf(QStringLiteral("large.vtz"))};
+    platform::QueueModalStep([&](QWidget& modal) {
+        auto& progress = dynamic_cast<CDlgProgress&>(modal);
+        shown = progress.isVisible() && progress.GetCaption() == u"Open";
+        auto* timer = new QTimer(&progress);
+        QObject::connect(timer, &QTimer::timeout, [&] { ++ticks; });
+        timer->start(1);
+        progress.OnCommand(platform::IDCANCEL);
+    });
+    Frame().ExecuteCommand(commands::FileOpen);
+    EXPECT_FALSE(platform::HasModalSteps());
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), first);
+    EXPECT_EQ(Logbook().GetJumps().size(), 1u);
+    EXPECT_FALSE(Logbook().IsModified());
+    EXPECT_TRUE(fake.messages.shown.empty());
+    EXPECT_EQ(fake.profile.GetString(u"General", u"LastFile", u""), first);
+
+    // Left alone, the window ends by itself once the book is read.
+    fake.fileDialogs.answers = {PathOf(QStringLiteral("large.vtz"))};
+    bool pictured = false;
+    platform::QueueModalStep([&](QWidget& modal) {
+        auto& progress = dynamic_cast<CDlgProgress&>(modal);
+        auto* timer = new QTimer(&progress);
+        QObject::connect(timer, &QTimer::timeout, [&] {
+            ++ticks;
+            // A picture for people to look at, where the picture tests keep theirs.
+            if (!pictured && progress.GetBar()->value() > 0 && qEnvironmentVariableIsSet("VENTARI_SCREENSHOTS")) {
+                pictured = Frame().grab().save(ScreenshotFolder() + QStringLiteral("/open-progress.png"));
+            }
+        });
+        timer->start(1);
+    });
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileOpen));
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), PathOf(QStringLiteral("large.vtz")));
+    EXPECT_EQ(Logbook().GetJumps().size(), 20000u);
+    for (const auto& message : fake.messages.shown) {
+        EXPECT_NE(message.icon, platform::MessageIcon::Error); // the book's alarms, no failure
+    }
 }
 
 TEST_F(MainFrame, MissingOrBrokenLastFileStartsWithoutAFile)
