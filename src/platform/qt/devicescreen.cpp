@@ -397,19 +397,34 @@ void CDeviceScreen::ApplyZoom(qreal zoom)
 void CDeviceScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The frame is known once the window manager has put the window up: a zoom chosen before
-    // that steps down until the window with its frame fits the available area.
-    QTimer::singleShot(0, this, [this] {
-        const bool framed = frameGeometry().size() != size();
-        if (framed && isVisible() && !isMaximized() && !isFullScreen()) {
-            const qreal fitting = FitZoom(GetScreenSize(), RoomForWindow());
-            if (fitting < m_zoom) {
-                SetZoom(fitting);
-            } else {
-                KeepOnDesktop();
-            }
-        }
-    });
+    // The frame is known once the window manager has put the window up, which may be at once or
+    // with its first move.
+    m_placing = true;
+    QTimer::singleShot(0, this, [this] { FitOnDesktop(); });
+}
+
+void CDeviceScreen::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (m_placing) {
+        FitOnDesktop();
+    }
+}
+
+void CDeviceScreen::FitOnDesktop()
+{
+    const bool framed = frameGeometry().size() != size();
+    if (!m_placing || !framed || !isVisible() || isMaximized() || isFullScreen()) {
+        return;
+    }
+    // Once: later moves are the user's.
+    m_placing = false;
+    const qreal fitting = FitZoom(GetScreenSize(), RoomForWindow());
+    if (fitting < m_zoom) {
+        SetZoom(fitting);
+    } else {
+        KeepOnDesktop();
+    }
 }
 
 void CDeviceScreen::resizeEvent(QResizeEvent* event)

@@ -128,6 +128,7 @@ protected:
     // window's proportions are the other orientation's.
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     class CSurface;
@@ -151,12 +152,16 @@ private:
     QSize RoomForWindow() const;
     // Moves the window, frame and all, back inside the available area where it reaches beyond it.
     void KeepOnDesktop();
+    // Just put up by the window manager, whose frame is now known: the zoom steps down until the
+    // window with its frame fits the available area, and the window is kept on it.
+    void FitOnDesktop();
     void ShowActiveAppearance();
     QWidget* FocusInSurface() const;
 
     bool m_landscape = false;
     qreal m_zoom = 1.0;
     bool m_sizingWindow = false; // the window takes the size of the zoom, no choice of the user
+    bool m_placing = false;      // shown, and not yet fitted to the desktop with its frame
     std::u16string m_caption;
     int m_menuId = 0;
     int m_toolbarId = 0;
