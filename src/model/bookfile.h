@@ -94,7 +94,7 @@ public:
     // The file that replaces the book on disk, for the path as named.
     using SaveFileFactory = std::function<std::unique_ptr<CSaveFile>(const std::string& path)>;
 
-    // The descriptor's own sink, compressed at level 9 on every core for gzip.
+    // The descriptor's own sink, compressed on every core for gzip (CParallelGzipSink).
     static std::unique_ptr<IXmlSink> DefaultSink(bool gzip, int fd);
     static std::unique_ptr<CSaveFile> DefaultSaveFile(const std::string& path);
 
@@ -149,8 +149,8 @@ public:
     // taking that change back leaves it unmodified. Problem Unchanged when no save was started.
     FileResult FinishSave();
 
-    // The backup name of a book: the last three characters of its name replaced by "bak"; empty
-    // when that would name another folder's file or the book itself.
+    // The backup name of a book: for a .vtz or .vtl book its extension replaced by "bak"
+    // (Jumps.bak), for any other name the name with ".bak" added; empty for a folder's path.
     static std::string BackupPathOf(const std::string& path);
 
     bool HasPath() const { return !m_path.empty(); }

@@ -151,6 +151,8 @@ std::u16string SystemErrorText(int error)
         return LoadString(strings::FileNoAccess);
     case EIO:
         return LoadString(strings::DiskError);
+    case EAGAIN:
+        return LoadString(strings::FileBusy);
     case ENAMETOOLONG:
         return LoadString(strings::NameTooLong);
     case ELOOP:

@@ -76,6 +76,7 @@ const std::map<unsigned, std::u16string>& Table()
          u"The file cannot be locked against other programs, so it was not saved: the lock file %1 cannot be used. %2"},
         {strings::OpenReadOnlyQuestion, u"Open the log book read-only?"},
         {strings::NoSpaceLeft, u"There is not enough space on the disk."},
+        {strings::FileBusy, u"Another program is using the file at this moment. Try again in a moment."},
         {strings::MediumReadOnly, u"The medium is read-only."},
         {strings::DiskError, u"The disk reported an error."},
         {strings::NameTooLong, u"The name is too long for the disk."},
@@ -98,6 +99,32 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::InspectionDue, u"Equipment %1 needs to be inspected %2."},
         {strings::DeleteJump, u"Do you want to delete jump number %1?"},
         {strings::CurrencyLapsed, u"Your last jump was %1 days ago (current within %2 days)."},
+        {strings::DiscardChanges, u"Discard the changes?"},
+        {strings::Discard, u"Discard"},
+        {strings::KeepEditing, u"Keep editing"},
+        {strings::StepNewJump, u"New Jump %1"},
+        {strings::StepImportJump, u"Import of 1 Jump"},
+        {strings::StepImportJumps, u"Import of %1 Jumps"},
+        {strings::StepDeleteJump, u"Delete Jump %1"},
+        {strings::StepChangeJump, u"Change Jump %1"},
+        {strings::StepSignJump, u"Sign Jump %1"},
+        {strings::StepPreferences, u"Preferences Change"},
+        {strings::StepProfile, u"User Profile Change"},
+        {strings::StepEquipment, u"Equipment Change"},
+        {strings::StepSettings, u"Settings Change"},
+        {strings::UndoNamed, u"&Undo %1"},
+        {strings::RedoNamed, u"&Redo %1"},
+        {strings::UndoPlain, u"&Undo"},
+        {strings::RedoPlain, u"&Redo"},
+        {strings::TipNewBook, u"New Log Book"},
+        {strings::TipOpenBook, u"Open Log Book"},
+        {strings::TipBack, u"Back"},
+        {strings::TipNewJump, u"New Jump"},
+        {strings::TipSign, u"Sign Jumps"},
+        {strings::TipList, u"Jump List"},
+        {strings::TipExit, u"Exit"},
+        {strings::TitleBook, u"%1[*] \u2013 Ventari"},
+        {strings::TitleBookReadOnly, u"%1 (read-only)[*] \u2013 Ventari"},
 
         {strings::UserProfile, u"User Profile"},
         {strings::Membership, u"Membership"},
@@ -224,15 +251,12 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::CsvAskUnits, u"The file does not say whether its altitudes are in metres or in feet."},
         {strings::CsvAskDateOrder, u"The dates of the file read as day/month/year or as month/day/year, and none of "
                                    u"them tells which."},
-        {strings::CsvAskColumn, u"The column \"%1\" matches nothing of a log book: assign it or leave it out."},
         {strings::CsvDayFirstFound, u"Dates are read day first, as line %1 shows."},
         {strings::CsvMonthFirstFound, u"Dates are read month first, as line %1 shows."},
         {strings::CsvOneSignedUnsigned, u"One signed jump comes back unsigned: a table holds no signature ink. The "
                                         u"signer is named in its note."},
         {strings::CsvSignedUnsigned, u"%1 signed jumps come back unsigned: a table holds no signature ink. The signers "
                                      u"are named in their notes."},
-        {strings::CsvColumnTaken, u"The column \"%1\" names %2, which an earlier column is read as already: assign it "
-                                  u"or leave it out."},
 
         {strings::PageDate, u"Date"},
         {strings::PagePlace, u"Place / Aircraft"},
@@ -310,6 +334,8 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::ImportKeepInNote, u"Keep in the note"},
         {strings::ImportNotRecordingShort, u"not a recording"},
         {strings::ImportNoJumpShort, u"no jump"},
+        {strings::CsvTakenKeptInNote, u"The column \"%1\" names %2, which an earlier column is read as already: its "
+                                      u"values are kept in each jump's note as \"%1: value\"."},
         {strings::CsvKeptInNote, u"The column \"%1\" matches nothing of a log book: its values are kept in each "
                                  u"jump's note as \"%1: value\"."},
     };

@@ -27,7 +27,7 @@ constexpr std::size_t kInputSize = 128 * 1024;
 // Members inflated ahead of the reader, beyond one per worker.
 constexpr std::size_t kSpareMembers = 2;
 // More workers than the reader can take from is memory for nothing.
-constexpr int kMaxWorkers = 8;
+constexpr int kMaxWorkers = 4;
 // A member of ours is its data compressed, which never grows by more than a small part.
 constexpr std::uint32_t kMaxMemberSize = gzipmember::kMaxDataSize + gzipmember::kMaxDataSize / 8 + 4096;
 
@@ -313,11 +313,16 @@ private:
         }
         m_stream.next_out = reinterpret_cast<Bytef*>(buffer);
         m_stream.avail_out = static_cast<uInt>(size);
-        while (m_stream.avail_out == size) {
+        // The whole buffer filled where the member has the bytes, so that the reader gets few, full
+        // reads.
+        while (m_stream.avail_out > 0) {
             if (!Fill(1)) {
                 return -1;
             }
             if (Available() == 0) {
+                if (m_stream.avail_out < size) {
+                    break; // what came before the cut first; the next read finds it
+                }
                 // The file ends inside the member.
                 Fail(XmlSourceError::Damaged, 0, m_offset);
                 return -1;
