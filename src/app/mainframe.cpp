@@ -38,7 +38,7 @@ std::u16string AlarmText(const CDateAlarm& alarm)
 }
 } // namespace
 
-CMainFrame::CMainFrame() : m_bookFile(m_logbook), m_files(m_bookFile), m_view(*this)
+CMainFrame::CMainFrame() : m_bookFile(m_logbook), m_files(m_bookFile, this), m_view(*this)
 {
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &CMainFrame::OnApplicationStateChanged);
 }

@@ -1,6 +1,7 @@
 // ventari-cli new: an empty log book with the program's defaults, as File New starts one.
 
 #include "cli/clicommand.h"
+#include "model/bookfile.h"
 #include "model/logbook.h"
 #include "platform/core/textconv.h"
 

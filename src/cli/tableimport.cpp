@@ -87,7 +87,7 @@ std::vector<std::string> KeptColumns(const CsvImportReview& review)
     for (int index : review.undecided) {
         const CsvHeaderInfo& header = review.headers[static_cast<std::size_t>(index)];
         const std::string text = Utf16ToUtf8(header.text);
-        notices.push_back(Utf16ToUtf8(FormatString(strings::CsvKeptInNote, header.text)) + " --map \"" + text +
+        notices.push_back(Utf16ToUtf8(review.DescribeKeptInNote(index)) + " --map \"" + text +
                           "=COLUMN\" reads it as a column, --map \"" + text + "=\" leaves it out.");
     }
     return notices;

@@ -53,7 +53,8 @@ struct CImportRow
 
     ImportRowState state = ImportRowState::Add;
     ImportSkip skip = ImportSkip::None;
-    // Why it is skipped or refused, as the jumper reads it; empty for a row to add.
+    // Why it is skipped or refused, as the jumper reads it; for a row to add, what the jumper should
+    // check before adding it (such a row comes unchosen), or empty.
     std::u16string reason;
 
     // In stored units. values.number is the number the source gives, 0 for none; values.timeOfDay

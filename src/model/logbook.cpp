@@ -29,10 +29,8 @@ CLogbookSnapshot CLogbook::Snapshot() const
 {
     CLogbookSnapshot snapshot;
     snapshot.content.settings = m_settings;
-    snapshot.content.jumps.reserve(m_jumps.size());
-    for (const std::unique_ptr<CJump>& jump : m_jumps) {
-        snapshot.content.jumps.push_back(std::make_unique<CJump>(*jump));
-    }
+    // The jumps themselves, not copies: a change replaces a jump the snapshot holds.
+    snapshot.content.jumps = m_jumps;
     snapshot.step = GetStep();
     return snapshot;
 }
@@ -76,7 +74,7 @@ void CLogbook::RecomputeTotals() noexcept
         m_totalFreefallTime = 0;
         m_totalFreefallDistance = 0;
         m_totalCanopyDistance = 0;
-        for (const std::unique_ptr<CJump>& jump : m_jumps) {
+        for (const std::shared_ptr<CJump>& jump : m_jumps) {
             AddShares(*jump, 1, freefallTime(*jump));
         }
     };
@@ -117,7 +115,7 @@ COleDateTime CLogbook::GetLastDate() const
 
 bool CLogbook::IsNumberInUse(int number, const CJump* except) const
 {
-    return std::any_of(m_jumps.begin(), m_jumps.end(), [number, except](const std::unique_ptr<CJump>& jump) {
+    return std::any_of(m_jumps.begin(), m_jumps.end(), [number, except](const std::shared_ptr<CJump>& jump) {
         return jump.get() != except && jump->GetNumber() == number;
     });
 }
@@ -125,13 +123,13 @@ bool CLogbook::IsNumberInUse(int number, const CJump* except) const
 bool CLogbook::HasUnsigned() const
 {
     return std::any_of(m_jumps.begin(), m_jumps.end(),
-                       [](const std::unique_ptr<CJump>& jump) { return !jump->IsSigned(); });
+                       [](const std::shared_ptr<CJump>& jump) { return !jump->IsSigned(); });
 }
 
 int CLogbook::CountUnsigned() const
 {
     return static_cast<int>(std::count_if(m_jumps.begin(), m_jumps.end(),
-                                          [](const std::unique_ptr<CJump>& jump) { return !jump->IsSigned(); }));
+                                          [](const std::shared_ptr<CJump>& jump) { return !jump->IsSigned(); }));
 }
 
 const CJump* CLogbook::GetUnsignedAt(int index) const
@@ -139,7 +137,7 @@ const CJump* CLogbook::GetUnsignedAt(int index) const
     if (index < 0) {
         return nullptr;
     }
-    for (const std::unique_ptr<CJump>& jump : m_jumps) {
+    for (const std::shared_ptr<CJump>& jump : m_jumps) {
         if (!jump->IsSigned() && index-- == 0) {
             return jump.get();
         }
@@ -150,7 +148,7 @@ const CJump* CLogbook::GetUnsignedAt(int index) const
 int CLogbook::IndexOf(const CJump* jump) const
 {
     const auto it = std::find_if(m_jumps.begin(), m_jumps.end(),
-                                 [jump](const std::unique_ptr<CJump>& entry) { return entry.get() == jump; });
+                                 [jump](const std::shared_ptr<CJump>& entry) { return entry.get() == jump; });
     return jump == nullptr || it == m_jumps.end() ? -1 : static_cast<int>(it - m_jumps.begin());
 }
 

@@ -86,8 +86,9 @@ public:
     // tells the observers. saved: the content is what the book's file holds, so the book is
     // unmodified; otherwise it is modified until it is saved.
     void Replace(CLogbookContent content, bool saved = false) noexcept;
-    // A copy of the content as it stands, and the step it stands at, for a save that writes while
-    // the book changes on.
+    // The content as it stands, and the step it stands at, for a save that writes while the book
+    // changes on: the settings copied, the jumps shared (no jump is copied here). A change of a jump
+    // the snapshot still holds replaces it by a changed copy, so the snapshot keeps what it took.
     CLogbookSnapshot Snapshot() const;
     // Names the state the book is in among the steps of its history: it changes with every change,
     // undo and redo, and comes back when a step taken back is made again.
@@ -122,7 +123,9 @@ public:
     // The jump editor's update of a jump of this book (CJump::Set). A jump whose number changed
     // moves to where AddJump would put it among the others, unless it is still in order where it
     // is. True when anything changed; false, and no step, when nothing did or the jump is not in
-    // the book.
+    // the book. While a save's snapshot holds the jump, the jump is a new object in its place after
+    // the call (found again through GetJumps), and the pointer given names the jump as it stood,
+    // until the save lets it go.
     bool ChangeJump(const CJump* jump, const CJumpEdit& edit);
     // Takes the jump out when it is in the list, and nulls the pointer; false when it is not.
     // Undo puts it back where it was.
@@ -185,6 +188,9 @@ private:
     // Where the jump at index belongs once its number changed: where AddJump would put it among
     // the others, unless it is still in order where it is.
     std::size_t ReorderedPosition(std::size_t index) const;
+    // The jump at index, ready to be changed in place: a copy of it in its place first when a
+    // save's snapshot holds it.
+    CJump& WritableJump(std::size_t index);
     void AddShares(const CJump& jump, std::int64_t sign);
     void AddShares(const CJump& jump, std::int64_t sign, int freefallTime);
     double ScaledDistance(std::int64_t total) const;

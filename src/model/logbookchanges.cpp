@@ -13,7 +13,7 @@ namespace
 {
 
 // Moves the entry at from to to; those between move one place towards from.
-void MoveEntry(std::vector<std::unique_ptr<CJump>>& jumps, std::size_t from, std::size_t to) noexcept
+void MoveEntry(CLogbookContent::JumpStore& jumps, std::size_t from, std::size_t to) noexcept
 {
     const auto begin = jumps.begin();
     const auto at = [begin](std::size_t index) { return begin + static_cast<std::ptrdiff_t>(index); };
@@ -141,7 +141,7 @@ public:
     // Edits the jump at index, which holds what this step was made with; false when nothing changed.
     bool Apply(CLogbook& book, std::size_t index, const CJumpEdit& edit)
     {
-        CJump& jump = *book.m_jumps[index];
+        CJump& jump = book.WritableJump(index);
         book.AddShares(jump, -1);
         bool changed = false;
         try {
@@ -169,7 +169,7 @@ public:
 
     void Toggle(CLogbook& book) override
     {
-        CJump& jump = *book.m_jumps[m_to];
+        CJump& jump = book.WritableJump(m_to);
         book.AddShares(jump, -1);
         jump.SwapContent(m_other);
         if (m_otherSignature) {
@@ -207,7 +207,7 @@ public:
     {
         // Only a preset's speed moves a freefall time; distances do not depend on the settings.
         if (!SameFallrateSpeeds(book.m_settings, m_other)) {
-            for (const std::unique_ptr<CJump>& jump : book.m_jumps) {
+            for (const std::shared_ptr<CJump>& jump : book.m_jumps) {
                 if (IsPresetKind(jump->GetFallrate().GetKind())) {
                     book.m_totalFreefallTime += jump->GetFreefallTime(m_other) - jump->GetFreefallTime(book.m_settings);
                 }
@@ -226,6 +226,16 @@ public:
 private:
     CLogSettings m_other;
 };
+
+CJump& CLogbook::WritableJump(std::size_t index)
+{
+    std::shared_ptr<CJump>& jump = m_jumps[index];
+    // Shared only with a save's snapshot, which must keep the jump as it stood.
+    if (jump.use_count() > 1) {
+        jump = std::make_shared<CJump>(*jump);
+    }
+    return *jump;
+}
 
 CLogbook::CLogbook() = default;
 
@@ -264,8 +274,9 @@ std::size_t CLogbook::AddJumps(std::vector<std::unique_ptr<CJump>> jumps)
         positions.push_back(static_cast<int>(before + k));
     }
     const std::size_t count = jumps.size();
+    JumpStore held(std::make_move_iterator(jumps.begin()), std::make_move_iterator(jumps.end()));
     ReserveStep();
-    auto step = std::make_unique<CPlacement>(std::move(positions), std::move(jumps));
+    auto step = std::make_unique<CPlacement>(std::move(positions), std::move(held));
     step->Toggle(*this);
     Commit(std::move(step));
     return count;

@@ -76,6 +76,7 @@ const std::map<unsigned, std::u16string>& Table()
          u"The file cannot be locked against other programs, so it was not saved: the lock file %1 cannot be used. %2"},
         {strings::OpenReadOnlyQuestion, u"Open the log book read-only?"},
         {strings::NoSpaceLeft, u"There is not enough space on the disk."},
+        {strings::FileBusy, u"Another program is using the file at this moment. Try again in a moment."},
         {strings::MediumReadOnly, u"The medium is read-only."},
         {strings::DiskError, u"The disk reported an error."},
         {strings::NameTooLong, u"The name is too long for the disk."},
@@ -224,15 +225,12 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::CsvAskUnits, u"The file does not say whether its altitudes are in metres or in feet."},
         {strings::CsvAskDateOrder, u"The dates of the file read as day/month/year or as month/day/year, and none of "
                                    u"them tells which."},
-        {strings::CsvAskColumn, u"The column \"%1\" matches nothing of a log book: assign it or leave it out."},
         {strings::CsvDayFirstFound, u"Dates are read day first, as line %1 shows."},
         {strings::CsvMonthFirstFound, u"Dates are read month first, as line %1 shows."},
         {strings::CsvOneSignedUnsigned, u"One signed jump comes back unsigned: a table holds no signature ink. The "
                                         u"signer is named in its note."},
         {strings::CsvSignedUnsigned, u"%1 signed jumps come back unsigned: a table holds no signature ink. The signers "
                                      u"are named in their notes."},
-        {strings::CsvColumnTaken, u"The column \"%1\" names %2, which an earlier column is read as already: assign it "
-                                  u"or leave it out."},
 
         {strings::PageDate, u"Date"},
         {strings::PagePlace, u"Place / Aircraft"},
@@ -279,6 +277,8 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::ExportNotAllowed, u"you are not allowed to write there"},
         {strings::ExportNoFolder, u"the folder does not exist"},
         {strings::ExportStandardOutput, u"The table could not be written to standard output."},
+        {strings::OpenCaption, u"Open"},
+        {strings::OpenReading, u"%1 of %2 KB read"},
         {strings::ExportJumpCount, u"%1 jumps"},
         {strings::ExportOneJump, u"One jump"},
         {strings::ExportJumpsOnPages, u"%1 jumps on %2 pages"},
@@ -308,6 +308,8 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::ImportKeepInNote, u"Keep in the note"},
         {strings::ImportNotRecordingShort, u"not a recording"},
         {strings::ImportNoJumpShort, u"no jump"},
+        {strings::CsvTakenKeptInNote, u"The column \"%1\" names %2, which an earlier column is read as already: its "
+                                      u"values are kept in each jump's note as \"%1: value\"."},
         {strings::CsvKeptInNote, u"The column \"%1\" matches nothing of a log book: its values are kept in each "
                                  u"jump's note as \"%1: value\"."},
     };

@@ -73,6 +73,7 @@ enum Id : unsigned
     LockOfOtherHost = 4165,
     LockOfOtherHostCli = 4166,
     LockUnavailableSave = 4167,
+    FileBusy = 4168,
 
     // Alarms and questions
     MembershipExpires = 5005,
@@ -194,12 +195,10 @@ enum Id : unsigned
     CsvSignedNoName = 8431,
     CsvAskUnits = 8440,
     CsvAskDateOrder = 8441,
-    CsvAskColumn = 8442,
     CsvDayFirstFound = 8443,
     CsvMonthFirstFound = 8444,
     CsvOneSignedUnsigned = 8445,
     CsvSignedUnsigned = 8446,
-    CsvColumnTaken = 8447,
 
     // Finding jumps in the list
     FindPlaceholder = 8480,
@@ -264,6 +263,8 @@ enum Id : unsigned
     ExportNotAllowed = 8535,
     ExportNoFolder = 8536,
     ExportStandardOutput = 8537,
+    OpenCaption = 8690,
+    OpenReading = 8691,
 
     // Why a row of an import is not added
     ImportInBookAs = 8640,
@@ -278,6 +279,7 @@ enum Id : unsigned
     CsvKeptInNote = 8650,
     ImportNotRecordingShort = 8651,
     ImportNoJumpShort = 8652,
+    CsvTakenKeptInNote = 8653,
 };
 } // namespace strings
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The gzip members the log book's files are made of. Each member holds about a megabyte of the
+// The gzip members the log book's files are made of. Each member holds a quarter megabyte of the
 // document, compressed on its own, and names its own length in an extra field of its header
 // (subfield "VZ"), so that a reader can find every member without inflating the one before and
 // inflate them side by side. To any other gzip reader the file is one document in concatenated
@@ -17,7 +17,7 @@ constexpr std::size_t kHeaderSize = 20;
 // CRC-32 and length of the member's data, modulo 2^32.
 constexpr std::size_t kTrailerSize = 8;
 // The document's bytes in one member.
-constexpr std::size_t kDataSize = std::size_t{1} << 20;
+constexpr std::size_t kDataSize = std::size_t{256} << 10;
 // What a reader takes from a member that says it is one of ours: far above kDataSize, and small
 // enough that no member can ask for much memory.
 constexpr std::uint32_t kMaxDataSize = std::uint32_t{16} << 20;

@@ -18,11 +18,11 @@
 class CParallelGzipSink final : public IXmlSink
 {
 public:
-    static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+    static constexpr std::size_t kBlockSize = std::size_t{256} << 10;
     static constexpr int kMaxThreads = 16;
     // libdeflate's level: the lowest at which the members of a log book's document together are
     // no larger than zlib's level-9 stream of it (bench/gzipsink_bench prints every level).
-    static constexpr int kLevel = 6;
+    static constexpr int kLevel = 5;
 
     // threads: 0 = one per core available to this process (at most kMaxThreads); 1 = every member
     // compressed in the calling thread, without any worker. The output receives the gzip bytes and

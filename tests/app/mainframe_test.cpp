@@ -1,8 +1,12 @@
+#include "app/dlgprogress.h"
 #include "apptest.h"
 #include "bookchange.h"
 #include "filedbook.h"
+#include "generator.h"
+#include "platform/core/textconv.h"
 #include "platform/qt/commandbar.h"
 #include "resources/menus.h"
+#include "screenshots.h"
 #include "widgets/vxbutton.h"
 
 #include <QApplication>
@@ -13,7 +17,9 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 
@@ -145,6 +151,67 @@ TEST_F(MainFrame, TheBookReadOrWrittenLastIsTheOneTheNextStartOpens)
     fake.fileDialogs.answers = {PathOf(QStringLiteral("fresh.vtz"))};
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileNew));
     EXPECT_EQ(last(), PathOf(QStringLiteral("fresh.vtz")));
+}
+
+// A large book is read beside the screen: the window keeps answering, shows how far the reading
+// is, and Cancel leaves the open book as it was.
+TEST_F(MainFrame, ALongOpenShowsItsProgressAndCancelKeepsTheOpenBook)
+{
+    const std::u16string first = UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    {
+        GeneratorOptions options;
+        options.jumps = 20000;
+        CFiledBook large;
+        GenerateLogbook(large, options);
+        ASSERT_TRUE(large.file.SaveAs(PathOf(QStringLiteral("large.vtz"))));
+    }
+    Start();
+    ASSERT_EQ(Frame().GetBookFile().GetPath(), first);
+    // The reading of this book takes longer than the moment after which the progress shows.
+    Frame().GetFiles().SetProgressDelay(0);
+
+    int ticks = 0;
+    bool shown = false;
+    fake.fileDialogs.answers = {PathOf(QStringLiteral("large.vtz"))};
+    platform::QueueModalStep([&](QWidget& modal) {
+        auto& progress = dynamic_cast<CDlgProgress&>(modal);
+        shown = progress.isVisible() && progress.GetCaption() == u"Open";
+        auto* timer = new QTimer(&progress);
+        QObject::connect(timer, &QTimer::timeout, [&] { ++ticks; });
+        timer->start(1);
+        progress.OnCommand(platform::IDCANCEL);
+    });
+    Frame().ExecuteCommand(commands::FileOpen);
+    EXPECT_FALSE(platform::HasModalSteps());
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), first);
+    EXPECT_EQ(Logbook().GetJumps().size(), 1u);
+    EXPECT_FALSE(Logbook().IsModified());
+    EXPECT_TRUE(fake.messages.shown.empty());
+    EXPECT_EQ(fake.profile.GetString(u"General", u"LastFile", u""), first);
+
+    // Left alone, the window ends by itself once the book is read.
+    fake.fileDialogs.answers = {PathOf(QStringLiteral("large.vtz"))};
+    bool pictured = false;
+    platform::QueueModalStep([&](QWidget& modal) {
+        auto& progress = dynamic_cast<CDlgProgress&>(modal);
+        auto* timer = new QTimer(&progress);
+        QObject::connect(timer, &QTimer::timeout, [&] {
+            ++ticks;
+            // A picture for people to look at, where the picture tests keep theirs.
+            if (!pictured && progress.GetBar()->value() > 0 && qEnvironmentVariableIsSet("VENTARI_SCREENSHOTS")) {
+                pictured = Frame().grab().save(ScreenshotFolder() + QStringLiteral("/open-progress.png"));
+            }
+        });
+        timer->start(1);
+    });
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileOpen));
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), PathOf(QStringLiteral("large.vtz")));
+    EXPECT_EQ(Logbook().GetJumps().size(), 20000u);
+    for (const auto& message : fake.messages.shown) {
+        EXPECT_NE(message.icon, platform::MessageIcon::Error); // the book's alarms, no failure
+    }
 }
 
 TEST_F(MainFrame, MissingOrBrokenLastFileStartsWithoutAFile)
@@ -700,6 +767,27 @@ TEST_F(MainFrame, ABookThatCannotBeReadAtStartUpIsNamedAndItsBackupOffered)
     QFile kept(QString::fromStdU16String(aside));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), damaged);
+}
+
+TEST_F(MainFrame, LeavingABookReadFromItsBackupAsksAboutTheDamagedFile)
+{
+    const std::u16string path = WriteDamagedBookWithBackup(PathOf(QStringLiteral("Jumps.vtz")));
+    fake.profile.WriteString(u"General", u"LastFile", path);
+    fake.messages.answers = {platform::MessageResult::Yes};
+    Start();
+    ASSERT_EQ(Frame().GetBookFile().GetPath(), path);
+
+    // Cancel stays, with the damaged file as it was; Discard lets it go and leaves.
+    fake.messages.shown.clear();
+    fake.messages.answers = {platform::MessageResult::Cancel};
+    EXPECT_FALSE(Frame().close());
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_EQ(fake.messages.shown[0].labels.no, u"Discard");
+    EXPECT_EQ(JumpsOnDisk(path), -1);
+    fake.messages.answers = {platform::MessageResult::No};
+    EXPECT_TRUE(Frame().close());
+    EXPECT_EQ(JumpsOnDisk(path), 3);
+    EXPECT_FALSE(QFile::exists(QString::fromStdU16String(PathOf(QStringLiteral("Jumps.damaged-2008-10-05.vtz")))));
 }
 
 TEST_F(MainFrame, ADamagedBookWithoutABackupIsNamedToo)

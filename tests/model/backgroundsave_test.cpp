@@ -6,6 +6,7 @@
 #include "filedbook.h"
 #include "generator.h"
 #include "model/logbook.h"
+#include "model/logbookwriter.h"
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
 #include "testfiles.h"
@@ -173,6 +174,93 @@ TEST_F(BackgroundSave, TheFileHoldsTheBookAsItStoodAtTheStartAndLaterStepsKeepIt
         EXPECT_EQ(JumpsIn(PathOf("Jumps.vtz")), static_cast<int>(saved));
         c.after(book);
         EXPECT_EQ(book.IsModified(), c.modifiedAfter);
+    }
+}
+
+// The save writes the jumps the book shares with it while the jumper edits them: every jump
+// changed, some changes taken back and made again, and the file still holds each jump as it stood.
+TEST_F(BackgroundSave, JumpsChangedDuringTheSaveReachTheBookButNotTheFile)
+{
+    CHeldLogbook book;
+    book.hold = true;
+    Prepare(book, 20);
+    std::vector<std::u16string> saved;
+    for (const CJump* jump : book.GetJumps()) {
+        saved.push_back(jump->GetPlace());
+    }
+    ASSERT_TRUE(book.file.StartSave().started);
+    ASSERT_TRUE(book.WaitUntilHeld());
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        const CJump* jump = book.GetJumps()[i];
+        CJumpEdit edit = CJumpEdit::Of(*jump);
+        edit.place = u"Changed " + platform::Utf8ToUtf16(std::to_string(i));
+        ASSERT_TRUE(book.ChangeJump(jump, edit));
+    }
+    for (std::size_t i = 0; i < saved.size() / 2; ++i) {
+        ASSERT_TRUE(book.Undo());
+    }
+    for (std::size_t i = 0; i < saved.size() / 2; ++i) {
+        ASSERT_TRUE(book.Redo());
+    }
+    book.Release();
+    ASSERT_TRUE(book.file.FinishSave().Succeeded());
+    EXPECT_TRUE(book.IsModified());
+
+    CFiledBook reader;
+    ASSERT_TRUE(reader.file.Open(PathOf("Jumps.vtz")));
+    ASSERT_EQ(reader.GetJumps().size(), saved.size());
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        EXPECT_EQ(reader.GetJumps()[i]->GetPlace(), saved[i]) << i;
+        EXPECT_EQ(book.GetJumps()[i]->GetPlace(), u"Changed " + platform::Utf8ToUtf16(std::to_string(i))) << i;
+    }
+}
+
+// The jumps' markup made on several cores is the document made on one, byte for byte, and a sink
+// that fails part way fails the document whatever the number of cores.
+TEST_F(BackgroundSave, TheDocumentIsTheSameOnOneCoreAndOnMany)
+{
+    CFiledBook book;
+    GeneratorOptions options;
+    options.jumps = 700;
+    options.profilePoints = 40;
+    GenerateLogbook(book, options);
+    const CLogbookSnapshot snapshot = book.Snapshot();
+    const LogbookStamp stamp{u"Ventari test", COleDateTime(2027, 1, 4, 10, 0, 0)};
+    const auto document = [&](int threads) {
+        std::string bytes;
+        EXPECT_TRUE(WriteLogbook(snapshot.content, stamp, CreateMemorySink(bytes), false, threads));
+        return bytes;
+    };
+    const std::string one = document(1);
+    ASSERT_GT(one.size(), 100000u);
+    for (const int threads : {2, 5, 16}) {
+        SCOPED_TRACE(threads);
+        EXPECT_TRUE(document(threads) == one);
+    }
+
+    class CFailingSink final : public IXmlSink
+    {
+    public:
+        explicit CFailingSink(std::size_t room) : m_room(room) {}
+        bool Write(const char*, std::size_t length) override
+        {
+            if (length > m_room) {
+                return false;
+            }
+            m_room -= length;
+            return true;
+        }
+        bool Close() override { return true; }
+
+    private:
+        std::size_t m_room;
+    };
+    for (const int threads : {1, 4}) {
+        for (const std::size_t room : {std::size_t{100}, one.size() / 2, one.size() - 1}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, room " + std::to_string(room));
+            EXPECT_FALSE(WriteLogbook(snapshot.content, stamp, std::make_unique<CFailingSink>(room), false, threads));
+        }
+        EXPECT_TRUE(WriteLogbook(snapshot.content, stamp, std::make_unique<CFailingSink>(one.size()), false, threads));
     }
 }
 

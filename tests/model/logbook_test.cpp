@@ -742,6 +742,52 @@ TEST_F(LogbookFiles, TheExtensionChoosesPlainOrGzip)
     EXPECT_FALSE(packed.file.Open(PathOf("packed.vtl")));
 }
 
+// The reading of an open runs on its own, beside the book, and can be stopped there.
+TEST_F(LogbookFiles, AnOpenStoppedWhileItReadsLeavesTheOpenBookAsItWas)
+{
+    CFiledBook book;
+    ASSERT_TRUE(book.file.Open(Fixture("reading-rules.vtl")));
+    GeneratorOptions options;
+    options.jumps = 2000;
+    {
+        CFiledBook large;
+        GenerateLogbook(large, options);
+        ASSERT_TRUE(large.file.SaveAs(PathOf("large.vtz")));
+    }
+    const std::uint64_t size = fs::file_size(folder / "large.vtz");
+
+    // Read to the end, the progress reaches the whole file.
+    std::uint64_t last = 0;
+    int calls = 0;
+    const ReadProgress watch = [&](std::uint64_t read, std::uint64_t total) {
+        EXPECT_EQ(total, size);
+        EXPECT_GE(read, last);
+        last = read;
+        ++calls;
+        return true;
+    };
+    CFiledBook other;
+    CBookFile::COpening opening = other.file.BeginOpen(PathOf("large.vtz"), FileAccess::Exclusive, false);
+    opening.Read(&watch);
+    EXPECT_EQ(other.GetJumps().size(), 0u); // nothing reaches the book before the end
+    ASSERT_TRUE(other.file.EndOpen(std::move(opening)));
+    EXPECT_EQ(other.GetJumps().size(), 2000u);
+    EXPECT_GT(calls, 1);
+    EXPECT_EQ(last, size);
+    other.file.New();
+
+    // Stopped after its first part: the open book and its file stay as they were.
+    const std::vector<int> before = Numbers(book);
+    const ReadProgress stop = [](std::uint64_t, std::uint64_t) { return false; };
+    opening = book.file.BeginOpen(PathOf("large.vtz"), FileAccess::Exclusive, false);
+    opening.Read(&stop);
+    const FileResult stopped = book.file.EndOpen(std::move(opening));
+    EXPECT_EQ(stopped.problem, FileProblem::Cancelled);
+    EXPECT_EQ(Numbers(book), before);
+    EXPECT_EQ(book.file.GetPath(), Fixture("reading-rules.vtl"));
+    EXPECT_FALSE(book.IsModified());
+}
+
 TEST_F(LogbookFiles, SaveWritesOnlyAModifiedBookWithAPath)
 {
     fake.profile.strings[u"General\\LastFile"] = u"previous";

@@ -331,6 +331,47 @@ TEST_F(LogbookChanges, EachChangeIsOneStepThatUndoAndRedoTakeBackAndMakeAgainExa
     }
 }
 
+// A save's snapshot takes no copy of any jump: it holds the book's own, and a change, its undo and
+// its redo replace a jump it holds rather than change it, so it keeps the book as it stood while
+// every jump no change touched stays shared. Without a snapshot a change keeps the jump in place.
+TEST_F(LogbookChanges, ASnapshotSharesTheJumpsAndKeepsThemAsTheyStoodThroughEveryChange)
+{
+    const std::string opened = Dump(book);
+    for (const ChangeCase& c : ChangeCases()) {
+        SCOPED_TRACE(c.name);
+        CLogbookSnapshot snapshot = book.Snapshot();
+        ASSERT_EQ(snapshot.content.jumps.size(), book.GetJumps().size());
+        for (std::size_t i = 0; i < snapshot.content.jumps.size(); ++i) {
+            EXPECT_EQ(snapshot.content.jumps[i].get(), book.GetJumps()[i]);
+        }
+        ASSERT_TRUE(c.change(book));
+        const std::vector<const CJump*> changed = Jumps(book);
+        ASSERT_TRUE(book.Undo());
+        ASSERT_TRUE(book.Redo());
+        const std::size_t shared = static_cast<std::size_t>(
+            std::count_if(snapshot.content.jumps.begin(), snapshot.content.jumps.end(), [&](const auto& jump) {
+                return std::find(changed.begin(), changed.end(), jump.get()) != changed.end();
+            }));
+        EXPECT_GE(shared + 1, snapshot.content.jumps.size());
+
+        CLogbook held;
+        held.Replace(snapshot.content);
+        EXPECT_EQ(FirstDifference(Dump(held), opened), "");
+        ASSERT_TRUE(book.Undo());
+        EXPECT_EQ(FirstDifference(Dump(book), opened), "");
+    }
+
+    // No snapshot: the jump edited is the same object before and after.
+    const CJump* jump = book.GetAt(3);
+    CJumpEdit edit = CJumpEdit::Of(*jump);
+    edit.place = u"Klatovy";
+    ASSERT_TRUE(book.ChangeJump(jump, edit));
+    EXPECT_EQ(jump->GetPlace(), u"Klatovy");
+    ASSERT_TRUE(book.Undo());
+    EXPECT_EQ(FirstDifference(Dump(book), opened), "");
+    EXPECT_EQ(book.IndexOf(jump), 3);
+}
+
 TEST_F(LogbookChanges, ManyStepsGoBackOneByOneToTheOpenedBook)
 {
     std::vector<std::string> states{Dump(book)};

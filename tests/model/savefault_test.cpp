@@ -752,6 +752,12 @@ TEST_F(SaveFaults, AFullOrReadOnlyDiskStopsTheSaveAndSaysWhy)
             out += "failed " + std::to_string(free) + " " + std::to_string(static_cast<int>(result.problem)) +
                    (kept ? " kept " : " changed ") + platform::Utf16ToUtf8(result.message) + "\n";
         }
+        // A lock file made for a save that cannot be made does not stay behind.
+        FillAllBut(disk / "filler", 0);
+        const FileResult refused = book.file.SaveAs(Utf8ToUtf16((disk / "New.vtz").string()), {.lock = true});
+        fs::remove(disk / "filler");
+        out += std::string("newlock ") + (refused ? "saved" : "refused") +
+               (fs::exists(disk / ".New.vtz.lock") ? " left\n" : " gone\n");
         // A medium that became read-only.
         testfiles::ChangeBook(book);
         if (::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
@@ -778,6 +784,8 @@ TEST_F(SaveFaults, AFullOrReadOnlyDiskStopsTheSaveAndSaysWhy)
         } else if (word == "saved") {
             saved = true;
             EXPECT_NE(rest.find(" whole"), std::string::npos) << rest;
+        } else if (word == "newlock") {
+            EXPECT_EQ(rest, " refused gone");
         } else if (word == "readonly") {
             EXPECT_EQ(rest, " kept The medium is read-only.");
         }
@@ -787,6 +795,8 @@ TEST_F(SaveFaults, AFullOrReadOnlyDiskStopsTheSaveAndSaysWhy)
     // Some saves had room for the new file but not for the backup, and one had room for both.
     EXPECT_GT(inBand, 0) << lines;
     EXPECT_TRUE(saved) << lines;
+    EXPECT_NE(lines.find("\nnewlock "), std::string::npos) << lines;
+    EXPECT_NE(lines.find("\nreadonly "), std::string::npos) << lines;
 }
 
 // --- owner, group and mode -------------------------------------------------------------------------------
