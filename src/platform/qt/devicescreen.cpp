@@ -430,12 +430,25 @@ void CDeviceScreen::FitOnDesktop()
 void CDeviceScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // A window made wider than tall shows the screen turned, one made taller than wide upright;
+    // it keeps the size it was given.
+    const QSize given = event->size();
+    const bool turned =
+        !m_sizingWindow && given.width() != given.height() && (given.width() > given.height()) != m_landscape;
+    if (turned) {
+        m_landscape = !m_landscape;
+        LayoutSurface();
+        setMinimumSize(GetScreenSize());
+    }
     const qreal fitting = FitZoom(GetScreenSize(), event->size());
     const bool changed = std::abs(fitting - m_zoom) > 1e-9;
     ApplyZoom(fitting);
     // Only a size the user gave the window is a choice worth keeping.
     if (changed && !m_sizingWindow) {
         RememberZoom(fitting);
+    }
+    if (turned) {
+        emit OrientationChanged(m_landscape);
     }
 }
 
@@ -655,6 +668,9 @@ bool CDeviceScreen::OnCommand(int id)
     case resources::commands::ZoomReset:
         ResetZoom();
         return true;
+    case resources::commands::TurnScreen:
+        ToggleOrientation();
+        return true;
     default:
         return false;
     }
@@ -670,6 +686,7 @@ void CDeviceScreen::OnUpdateCommand(CCmdUI& cmdUI)
         cmdUI.Enable(CanZoomOut());
         break;
     case resources::commands::ZoomReset:
+    case resources::commands::TurnScreen:
         cmdUI.Enable(true);
         break;
     default:
