@@ -46,8 +46,9 @@ needRoot() { # what stands in the way
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
     command -v sudo >/dev/null || needRoot "sudo is not installed"
-    # sudo asks for the password here, once; a user it refuses learns how to get the right.
-    sudo -v || needRoot "sudo refused them to $(id -un)"
+    # Asked once here (for the password when one is needed), so that a user sudo refuses learns how
+    # to get the right instead of only sudo's own refusal.
+    sudo -n true 2>/dev/null || sudo -v || needRoot "sudo refused them to $(id -un)"
     sudo=(sudo)
 fi
 apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get)

@@ -1,9 +1,14 @@
 #include "app/bookfiles.h"
 
+#include "app/dlgprogress.h"
 #include "platform/core/services.h"
 #include "platform/core/textconv.h"
 #include "resources/stringtable.h"
 
+#include <algorithm>
+#include <climits>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 namespace
@@ -65,7 +70,7 @@ std::u16string OtherHostHint(const LockHolder& holder)
 
 } // namespace
 
-CBookFiles::CBookFiles(CBookFile& file) : m_file(file), m_logbook(file.GetBook()) {}
+CBookFiles::CBookFiles(CBookFile& file, QWidget* window) : m_file(file), m_window(window), m_logbook(file.GetBook()) {}
 
 CBookFiles::~CBookFiles()
 {
@@ -162,7 +167,59 @@ FileResult CBookFiles::OpenWithWait(const std::u16string& path, FileAccess acces
 {
     FinishRunningSave();
     platform::CWaitCursor wait;
-    FileResult result = backup ? m_file.OpenBackup(path, access) : m_file.Open(path, access);
+    CBookFile::COpening opening = m_file.BeginOpen(path, access, backup);
+    // What the reader tells the progress window, and the window's word to stop.
+    struct Watch
+    {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::uint64_t read = 0;
+        std::uint64_t total = 0;
+        std::uint64_t parts = 0;
+        bool finished = false;
+        bool stop = false;
+    } watch;
+    const ReadProgress progress = [&watch](std::uint64_t read, std::uint64_t total) {
+        const std::lock_guard<std::mutex> guard(watch.mutex);
+        watch.read = read;
+        watch.total = total;
+        ++watch.parts;
+        watch.wake.notify_all();
+        return !watch.stop;
+    };
+    CWorkerRun reader;
+    reader.Start([&] {
+        opening.Read(&progress);
+        const std::lock_guard<std::mutex> guard(watch.mutex);
+        watch.finished = true;
+        watch.wake.notify_all();
+    });
+    if (!reader.WaitFor(m_progressDelay)) {
+        // The window's own worker follows the reader and ends the window when it is done.
+        CDlgProgress shown(
+            m_window, LoadString(strings::OpenCaption),
+            [&watch](const std::function<bool(int, int)>& onPart) {
+                const auto kilobytes = [](std::uint64_t bytes) {
+                    return static_cast<int>(std::min<std::uint64_t>((bytes + 1023) / 1024, INT_MAX));
+                };
+                std::unique_lock<std::mutex> guard(watch.mutex);
+                while (!watch.finished) {
+                    const std::uint64_t seen = watch.parts;
+                    const int done = kilobytes(watch.read);
+                    const int total = kilobytes(watch.total);
+                    guard.unlock();
+                    const bool go = onPart(done, total);
+                    guard.lock();
+                    watch.stop = watch.stop || !go;
+                    watch.wake.wait(guard, [&] { return watch.finished || watch.parts != seen; });
+                }
+                return watch.stop ? LogPrintResult::Cancelled : LogPrintResult::Done;
+            },
+            strings::OpenReading);
+        shown.RunModal();
+    }
+    reader.Wait();
+    FileResult result = m_file.EndOpen(std::move(opening));
     RememberFile(result);
     return result;
 }
@@ -217,6 +274,9 @@ bool CBookFiles::Open(const std::u16string& path, OpenOrigin origin)
 
 bool CBookFiles::ReportOpenFailure(const FileResult& result, OpenOrigin origin)
 {
+    if (result.problem == FileProblem::Cancelled) {
+        return false; // the jumper stopped it: the open book stays, and nothing needs saying
+    }
     bool wantsBackup = false;
     if (origin == OpenOrigin::Menu) {
         if (!result.message.empty()) {
@@ -245,6 +305,9 @@ bool CBookFiles::ReportOpenFailure(const FileResult& result, OpenOrigin origin)
         m_noticeShown = false;
         m_refusal.reset();
         return true;
+    }
+    if (restored.problem == FileProblem::Cancelled) {
+        return false;
     }
     if (!restored.message.empty()) {
         ShowError(restored.message);
@@ -428,6 +491,7 @@ platform::FileDialogRequest CBookFiles::DialogRequest() const
     platform::FileDialogRequest request;
     request.filter = LoadString(strings::LogbookFiles) + u"|*.vtz;*.vtl|" + LoadString(strings::AllFiles) + u"|*|";
     request.defaultExtension = u"vtz";
+    request.extensions = {u"vtz", u"vtl"};
     request.initialName = u"*.vtz";
     request.options = platform::FileDialogOption::OverwritePrompt | platform::FileDialogOption::HideReadOnly |
                       platform::FileDialogOption::PathMustExist;

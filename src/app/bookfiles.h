@@ -16,8 +16,11 @@
 #include "platform/core/uiservices.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+
+class QWidget;
 
 class CBookFiles
 {
@@ -39,7 +42,8 @@ public:
         OpenFile
     };
 
-    explicit CBookFiles(CBookFile& file);
+    // window: where the progress of a long open is shown.
+    CBookFiles(CBookFile& file, QWidget* window);
     ~CBookFiles();
     CBookFiles(const CBookFiles&) = delete;
     CBookFiles& operator=(const CBookFiles&) = delete;
@@ -69,6 +73,9 @@ public:
     // between, goes ahead.
     bool SaveBeforeLeaving(LeaveRequest request);
 
+    // How long an open reads before its progress shows, with Cancel (about half a second).
+    void SetProgressDelay(int milliseconds) { m_progressDelay = milliseconds; }
+
     // The file dialog for log books, starting in the open book's folder, else the folder used last.
     platform::FileDialogRequest DialogRequest() const;
     // Remembers the folder of a file the user chose in a dialog.
@@ -95,6 +102,8 @@ private:
     void TakeOutcome(Background kind, const FileResult& result, bool again);
     // Runs the event loop, without the user's input, until the worker says it is done.
     void WaitForWorker();
+    // Reads on a worker while the screen keeps painting; after a moment the progress shows, and
+    // Cancel leaves the open book as it was (Cancelled).
     FileResult OpenWithWait(const std::u16string& path, FileAccess access, bool backup);
     FileResult SaveWithWait(const std::u16string* path, const SaveOptions& options);
     bool ReportOpenFailure(const FileResult& result, OpenOrigin origin);
@@ -116,6 +125,8 @@ private:
     };
 
     CBookFile& m_file;
+    QWidget* m_window;
+    int m_progressDelay = 500;
     CLogbook& m_logbook;
     // The save before leaving that failed and was reported, and the book's change count then.
     std::optional<Refusal> m_refusal;

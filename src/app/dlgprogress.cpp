@@ -14,8 +14,9 @@ namespace
 constexpr int kPollMs = 50;
 } // namespace
 
-CDlgProgress::CDlgProgress(QWidget* parent, std::u16string_view caption, Job job)
-    : CVxDialog(resources::dialogs::Progress, parent, false), m_caption(caption), m_job(std::move(job))
+CDlgProgress::CDlgProgress(QWidget* parent, std::u16string_view caption, Job job, unsigned textId)
+    : CVxDialog(resources::dialogs::Progress, parent, false), m_caption(caption), m_job(std::move(job)),
+      m_textId(textId)
 {}
 
 CDlgProgress::~CDlgProgress()
@@ -63,9 +64,9 @@ void CDlgProgress::Poll()
         m_bar->setRange(0, total);
         m_bar->setValue(done);
         if (QWidget* text = GetDlgItem(TextId)) {
-            platform::SetControlText(*text, QString::fromStdU16String(FormatString(
-                                                strings::PageNumber, FormatFixedInt(std::max(done, 1), 0, false),
-                                                FormatFixedInt(total, 0, false))));
+            platform::SetControlText(
+                *text, QString::fromStdU16String(FormatString(m_textId, FormatFixedInt(std::max(done, 1), 0, false),
+                                                              FormatFixedInt(total, 0, false))));
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include "app/workerrun.h"
 #include "logprint/logpagepainter.h"
+#include "resources/stringtable.h"
 #include "widgets/vxdialog.h"
 
 #include <atomic>
@@ -27,7 +28,8 @@ public:
     // returns false. It must not touch windows.
     using Job = std::function<LogPrintResult(const std::function<bool(int done, int total)>& onPage)>;
 
-    CDlgProgress(QWidget* parent, std::u16string_view caption, Job job);
+    // textId: the progress line, with the count done and the total ("Page %1 of %2").
+    CDlgProgress(QWidget* parent, std::u16string_view caption, Job job, unsigned textId = strings::PageNumber);
     ~CDlgProgress() override;
 
     // What the job returned; Cancelled until it has run.
@@ -50,6 +52,7 @@ private:
 
     std::u16string m_caption;
     Job m_job;
+    unsigned m_textId;
     CWorkerRun m_worker;
     std::atomic<int> m_done{0};
     std::atomic<int> m_total{0};

@@ -35,16 +35,6 @@ QString Number(std::size_t value)
     return QString::number(static_cast<qulonglong>(value));
 }
 
-// The device's date pattern with a two-digit year: the row has room for five columns only.
-std::u16string ShortYearPattern()
-{
-    std::u16string pattern = GetShortDatePattern();
-    if (const std::size_t at = pattern.find(u"yyyy"); at != std::u16string::npos) {
-        pattern.replace(at, 4, u"yy");
-    }
-    return pattern;
-}
-
 } // namespace
 
 std::u16string CDlgTrackImport::ShortReason(const Row& row)
@@ -127,7 +117,8 @@ void CDlgTrackImport::LayOut()
     const int detailHeight = 3 * line + 4; // the name and a reason that may wrap once
     const int listTop = 16 + line;
     const int listHeight = std::max(3 * line, height() - listTop - detailHeight - 8);
-    m_list->setGeometry(margin, listTop, width, listHeight);
+    // The list spans the screen, so that a whole date fits beside the four figures.
+    m_list->setGeometry(1, listTop, this->width() - 2, listHeight);
     detail->setGeometry(margin, listTop + listHeight + 4, width, detailHeight);
 }
 
@@ -186,15 +177,34 @@ void CDlgTrackImport::OnFinished()
         analyses.push_back(*row.analysis);
     }
     m_plan = PlanTrackImport(m_book, analyses, m_preferences);
+    // A row for each jump of the plan, in the order the recordings came: a recording may hold
+    // several jumps, and a jump may come unchosen with what to check.
+    std::vector<std::vector<std::size_t>> jumpsOf(m_rows.size());
     for (std::size_t k = 0; k < m_plan.rows.size(); ++k) {
-        const CImportRow& planned = m_plan.rows[k];
-        Row& row = m_rows[planned.origin];
-        if (planned.state == ImportRowState::Add) {
-            row.planRow = static_cast<int>(k);
-        } else if (row.reason.empty()) {
-            row.reason = planned.reason;
-            ShowRow(static_cast<int>(planned.origin));
+        jumpsOf[m_plan.rows[k].origin].push_back(k);
+    }
+    std::vector<Row> rows;
+    rows.reserve(m_plan.rows.size());
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        for (const std::size_t k : jumpsOf[i]) {
+            const CImportRow& planned = m_plan.rows[k];
+            Row& row = rows.emplace_back(Row{m_rows[i].analysis, m_rows[i].reason, static_cast<int>(k)});
+            if (row.reason.empty()) {
+                row.reason = planned.reason;
+                row.warned = planned.state == ImportRowState::Add && !planned.reason.empty();
+            }
         }
+    }
+    if (rows.size() != m_rows.size() && m_list != nullptr) {
+        m_list->clear();
+    }
+    m_rows = std::move(rows);
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        QTreeWidgetItem* item = m_list != nullptr ? m_list->topLevelItem(static_cast<int>(i)) : nullptr;
+        if (item != nullptr && m_rows[i].warned) {
+            item->setCheckState(DateColumn, Qt::Unchecked);
+        }
+        ShowRow(static_cast<int>(i));
     }
     ShowProgress();
     if (m_list != nullptr && m_list->topLevelItemCount() > 0 && m_list->currentItem() == nullptr) {
@@ -222,7 +232,7 @@ void CDlgTrackImport::ShowRow(int index)
         const auto altitude = [this](double metres) {
             return QString::number(std::lround(m_preferences.AltitudeToDisplay(metres)));
         };
-        item->setText(DateColumn, ToQString(FormatDate(local, ShortYearPattern())));
+        item->setText(DateColumn, ToQString(FormatDate(local)));
         item->setText(TimeColumn, QStringLiteral("%1:%2")
                                       .arg(local.GetHour(), 2, 10, QLatin1Char('0'))
                                       .arg(local.GetMinute(), 2, 10, QLatin1Char('0')));
@@ -233,14 +243,18 @@ void CDlgTrackImport::ShowRow(int index)
             item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         }
     }
-    const bool addable = row.reason.empty();
+    const bool addable = row.reason.empty() || row.warned;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (addable) {
         flags |= Qt::ItemIsUserCheckable;
     }
     item->setFlags(flags);
     if (addable) {
-        item->setCheckState(DateColumn, Qt::Checked);
+        // A tick the jumper gave or took stays; a jump with something to check comes unticked.
+        if (!item->data(DateColumn, Qt::CheckStateRole).isValid()) {
+            item->setCheckState(DateColumn, row.warned ? Qt::Unchecked : Qt::Checked);
+        }
+        item->setToolTip(DateColumn, ToQString(row.reason));
     } else {
         // Greyed across the row: the name and the gist of why; the detail below says it all.
         item->setData(DateColumn, Qt::CheckStateRole, QVariant());
@@ -275,7 +289,7 @@ void CDlgTrackImport::ShowProgress()
     }
     std::size_t addable = 0;
     for (const Row& row : m_rows) {
-        addable += row.reason.empty() ? 1 : 0;
+        addable += row.reason.empty() || row.warned ? 1 : 0;
     }
     summary->setText(ToQString(
         FormatString(strings::ImportFound, Number(addable).toStdU16String(), Number(m_rows.size()).toStdU16String())));
@@ -295,7 +309,7 @@ void CDlgTrackImport::ShowDetail()
     const Row& row = m_rows[static_cast<std::size_t>(index)];
     const CTrackAnalysis& analysis = *row.analysis;
     const QString name = Utf8(analysis.read ? GetRecordingName(analysis) : analysis.path.filename().string());
-    if (!row.reason.empty() || !analysis.HasJump()) {
+    if ((!row.reason.empty() && !row.warned) || !analysis.HasJump()) {
         detail->setText(ToQString(FormatString(strings::ImportNoJump, name.toStdU16String(), row.reason)));
         return;
     }
@@ -306,7 +320,11 @@ void CDlgTrackImport::ShowDetail()
     if (d.landing) {
         facts += QStringLiteral(", %1 s canopy").arg(std::lround(d.landing->t - d.deployment.t));
     }
-    detail->setText(ToQString(FormatString(strings::ImportJumpDetail, name.toStdU16String(), facts.toStdU16String())));
+    std::u16string text = FormatString(strings::ImportJumpDetail, name.toStdU16String(), facts.toStdU16String());
+    if (row.warned) {
+        text += u"\n" + row.reason;
+    }
+    detail->setText(ToQString(text));
 }
 
 void CDlgTrackImport::OnUpdateCommand(platform::CCmdUI& cmdUI)
@@ -328,7 +346,8 @@ void CDlgTrackImport::OnOK()
         const QTreeWidgetItem* item = m_list != nullptr ? m_list->topLevelItem(static_cast<int>(i)) : nullptr;
         if (m_rows[i].planRow >= 0) {
             m_plan.rows[static_cast<std::size_t>(m_rows[i].planRow)].chosen =
-                m_rows[i].reason.empty() && item != nullptr && item->checkState(DateColumn) == Qt::Checked;
+                (m_rows[i].reason.empty() || m_rows[i].warned) && item != nullptr &&
+                item->checkState(DateColumn) == Qt::Checked;
         }
     }
     NumberPlan(m_book, m_plan);

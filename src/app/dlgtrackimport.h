@@ -64,8 +64,9 @@ private:
     struct Row
     {
         std::shared_ptr<const CTrackAnalysis> analysis;
-        std::u16string reason; // why it cannot be added; empty for a jump to add
+        std::u16string reason; // why it cannot be added, or what to check before; empty for a jump to add
         int planRow = -1;      // its jump's row of the plan, once planned
+        bool warned = false;   // a jump that may be added, unticked until the jumper checked the reason
     };
 
     static std::u16string ShortReason(const Row& row);

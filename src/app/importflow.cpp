@@ -4,7 +4,6 @@
 #include "app/exchangecommands.h"
 #include "app/mainframe.h"
 #include "app/workerrun.h"
-#include "app/workerrun.h"
 #include "platform/core/services.h"
 #include "platform/core/textconv.h"
 #include "resources/stringtable.h"

@@ -1,6 +1,7 @@
 #include "app/workerrun.h"
 
 #include <QEventLoop>
+#include <QTimer>
 #include <system_error>
 #include <utility>
 
@@ -71,6 +72,19 @@ void CWorkerRun::Wait()
     QEventLoop* const outer = std::exchange(m_wait, &loop);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     m_wait = outer;
+}
+
+bool CWorkerRun::WaitFor(int milliseconds)
+{
+    if (!m_running) {
+        return true;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    QEventLoop* const outer = std::exchange(m_wait, &loop);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    m_wait = outer;
+    return !m_running;
 }
 
 void CWorkerRun::Abandon()

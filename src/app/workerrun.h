@@ -34,6 +34,8 @@ public:
     // Runs the event loop, without the user's input, until the worker has finished and its done
     // has run. Returns at once when nothing runs.
     void Wait();
+    // Wait, but for at most milliseconds; true when nothing runs any more.
+    bool WaitFor(int milliseconds);
     // Waits for a Start's work to return and drops its done: for work told to stop.
     void Abandon();
 

@@ -28,6 +28,7 @@ int RunNewCommand(const std::vector<std::string>& args, CCliIo& io)
     }
     CLogbook book;
     CBookFile file(book);
+    file.New();
     const FileResult saved = file.SaveAs(platform::Utf8ToUtf16(args.front()));
     if (!saved) {
         ReportFileProblem(io, args.front(), saved);

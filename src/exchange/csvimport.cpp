@@ -548,6 +548,14 @@ bool IsLogbookHeader(const std::vector<std::u16string>& headers)
 
 } // namespace
 
+std::u16string CsvImportReview::DescribeKeptInNote(int header) const
+{
+    const CsvHeaderInfo& info = headers[static_cast<std::size_t>(header)];
+    return info.taken && info.column
+               ? FormatString(strings::CsvTakenKeptInNote, info.text, GetCsvChoiceName(*info.column))
+               : FormatString(strings::CsvKeptInNote, info.text);
+}
+
 bool CCsvImport::Read(std::string_view bytes, std::u16string& message)
 {
     m_headers.clear();

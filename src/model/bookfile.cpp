@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <new>
 #include <optional>
@@ -76,10 +77,18 @@ SaveStart Refused(FileResult result)
 std::string CBookFile::BackupPathOf(const std::string& path)
 {
     const std::size_t nameStart = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
-    if (path.size() < nameStart + 3) {
+    if (path.size() == nameStart) {
         return {};
     }
-    std::string backup = path.substr(0, path.size() - 3) + "bak";
+    // Jumps.vtz and Jumps.vtl share Jumps.bak; a name of any other kind keeps all of itself, so that
+    // "card" and "bigcard" do not turn into "cbak" and "bigcbak".
+    const std::string_view name = std::string_view(path).substr(nameStart);
+    const auto endsWith = [name](std::string_view extension) {
+        return name.size() > extension.size() &&
+               std::equal(extension.rbegin(), extension.rend(), name.rbegin(),
+                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    };
+    std::string backup = endsWith(".vtz") || endsWith(".vtl") ? path.substr(0, path.size() - 3) + "bak" : path + ".bak";
     return backup == path ? std::string() : backup;
 }
 
@@ -109,68 +118,107 @@ void CBookFile::New()
     m_book.Replace(CLogbookContent());
 }
 
-FileResult CBookFile::Load(std::u16string_view path, bool fromBackup, FileAccess access)
+CBookFile::COpening::~COpening() = default;
+
+CBookFile::COpening CBookFile::BeginOpen(std::u16string_view path, FileAccess access, bool backup)
 {
+    EndRunningSave();
+    COpening opening;
+    opening.fromBackup = backup;
+    opening.access = access;
     try {
-        std::u16string name(path);
-        std::string file = fileio::ResolveLinks(platform::Utf16ToUtf8(path));
-        if (file.empty()) {
-            New();
-            return Refusal(name, FileProblem::Missing);
+        opening.name = path;
+        opening.file = fileio::ResolveLinks(platform::Utf16ToUtf8(path));
+        if (opening.file.empty()) {
+            opening.result = Refusal(opening.name, FileProblem::Missing);
+            opening.decided = true;
+            opening.detach = true;
+            return opening;
         }
         // The lock is asked for before anything is read: a book in use elsewhere is not even
         // opened unless the user says so.
-        CBookLock lock;
-        const bool ownLock = m_lock.IsHeld() && fileio::IsSameFile(m_lock.GetBookPath(), file);
-        if ((access == FileAccess::Exclusive || access == FileAccess::Anyway) && !ownLock) {
+        opening.ownLock = m_lock.IsHeld() && fileio::IsSameFile(m_lock.GetBookPath(), opening.file);
+        if ((access == FileAccess::Exclusive || access == FileAccess::Anyway) && !opening.ownLock) {
             LockHolder holder;
-            const CBookLock::Outcome outcome = lock.Acquire(file, access == FileAccess::Anyway, holder);
+            const CBookLock::Outcome outcome = opening.lock.Acquire(opening.file, access == FileAccess::Anyway, holder);
             if (outcome == CBookLock::Outcome::HeldElsewhere && access == FileAccess::Exclusive) {
-                FileResult result = Refusal(name, FileProblem::Locked);
-                result.holder = holder;
-                result.lockPath = platform::Utf8ToUtf16(CBookLock::LockPathOf(file));
-                return result;
+                opening.result = Refusal(opening.name, FileProblem::Locked);
+                opening.result.holder = holder;
+                opening.result.lockPath = platform::Utf8ToUtf16(CBookLock::LockPathOf(opening.file));
+                opening.decided = true;
+                return opening;
             }
             // Without a lock nothing keeps another program from saving over our changes.
             if (outcome == CBookLock::Outcome::Unavailable) {
-                return LockFailure(name, file, lock.GetSystemError(), false);
+                opening.result = LockFailure(opening.name, opening.file, opening.lock.GetSystemError(), false);
+                opening.decided = true;
+                return opening;
             }
         }
+    } catch (const std::bad_alloc&) {
+        opening.result = Refusal(path, FileProblem::NoMemory, strings::OutOfMemory);
+        opening.decided = true;
+    }
+    return opening;
+}
+
+void CBookFile::COpening::Read(const ReadProgress* progress) noexcept
+{
+    if (decided) {
+        return;
+    }
+    decided = true;
+    try {
         // Read beside the open book, which stays as it is until the new one is complete.
-        CLogbookContent loaded;
-        fileio::FileIdentity identity;
         const std::string backup = BackupPathOf(file);
-        FileResult result = ReadLogbookFile(name, fromBackup ? backup : file, fromBackup || !HasPlainExtension(path),
-                                            loaded, &identity);
-        if (!result) {
-            if (!fromBackup && IsDamage(result.problem) && HasLogbookExtension(path)) {
+        result = ReadLogbookFile(name, fromBackup ? backup : file, fromBackup || !HasPlainExtension(name), content,
+                                 &identity, progress);
+        if (!result && result.problem != FileProblem::Cancelled) {
+            if (!fromBackup && IsDamage(result.problem) && HasLogbookExtension(name)) {
                 result.backup = FindBackup(file);
             }
-            New();
-            return result;
+            detach = true;
         }
-        // From here on nothing can fail: the book takes what was read as a whole.
-        m_path.swap(name);
-        m_file.swap(file);
-        // The damaged file is the one on disk that the first save of the backup replaces.
-        m_onDisk = fromBackup ? fileio::IdentityOf(m_file) : identity;
-        m_readOnly = access == FileAccess::ReadOnly;
-        m_fromBackup = fromBackup;
-        if (!ownLock) {
-            m_lock = std::move(lock);
-        }
-        // A backup read in place of its file differs from that file.
-        m_book.Replace(std::move(loaded), !fromBackup);
-        try {
-            // With the lock held nobody else saves here: what an interrupted save left can go.
-            m_lock.RemoveLeftovers(backup);
-        } catch (const std::bad_alloc&) {
-            // The book is open; only the tidying is missing.
-        }
-        return result;
     } catch (const std::bad_alloc&) {
-        return Refusal(path, FileProblem::NoMemory, strings::OutOfMemory);
+        result = Refusal(name, FileProblem::NoMemory, strings::OutOfMemory);
+        detach = false;
     }
+}
+
+FileResult CBookFile::EndOpen(COpening opening)
+{
+    opening.Read();
+    if (!opening.result) {
+        if (opening.detach) {
+            New();
+        }
+        return std::move(opening.result);
+    }
+    std::string backup;
+    try {
+        backup = BackupPathOf(opening.file);
+    } catch (const std::bad_alloc&) {
+        return Refusal(opening.name, FileProblem::NoMemory, strings::OutOfMemory);
+    }
+    // From here on nothing can fail: the book takes what was read as a whole.
+    m_path.swap(opening.name);
+    m_file.swap(opening.file);
+    // The damaged file is the one on disk that the first save of the backup replaces.
+    m_onDisk = opening.fromBackup ? fileio::IdentityOf(m_file) : opening.identity;
+    m_readOnly = opening.access == FileAccess::ReadOnly;
+    m_fromBackup = opening.fromBackup;
+    if (!opening.ownLock) {
+        m_lock = std::move(opening.lock);
+    }
+    // A backup read in place of its file differs from that file.
+    m_book.Replace(std::move(opening.content), !opening.fromBackup);
+    try {
+        // With the lock held nobody else saves here: what an interrupted save left can go.
+        m_lock.RemoveLeftovers(backup);
+    } catch (const std::bad_alloc&) {
+        // The book is open; only the tidying is missing.
+    }
+    return std::move(opening.result);
 }
 
 std::optional<BackupCopy> CBookFile::FindBackup(const std::string& file)
@@ -190,14 +238,12 @@ std::optional<BackupCopy> CBookFile::FindBackup(const std::string& file)
 
 FileResult CBookFile::Open(std::u16string_view path, FileAccess access)
 {
-    EndRunningSave();
-    return Load(path, false, access);
+    return EndOpen(BeginOpen(path, access, false));
 }
 
 FileResult CBookFile::OpenBackup(std::u16string_view path, FileAccess access)
 {
-    EndRunningSave();
-    return Load(path, true, access);
+    return EndOpen(BeginOpen(path, access, true));
 }
 
 std::unique_ptr<IXmlSink> CBookFile::DefaultSink(bool gzip, int fd)

@@ -57,6 +57,38 @@ struct SaveStart
 class CBookFile
 {
 public:
+    // An open between its start and its end: what BeginOpen found, and then what Read read.
+    class COpening
+    {
+    public:
+        COpening(COpening&&) noexcept = default;
+        COpening& operator=(COpening&&) noexcept = default;
+        ~COpening();
+
+        // Reads the file, on any thread: touches neither the book nor its file. progress, when
+        // given, is told how far it is and may stop it (Cancelled). Does nothing when BeginOpen
+        // refused already.
+        void Read(const ReadProgress* progress = nullptr) noexcept;
+
+    private:
+        friend class CBookFile;
+        COpening() = default;
+
+        std::u16string name;
+        std::string file;
+        bool fromBackup = false;
+        FileAccess access = FileAccess::Unguarded;
+        CBookLock lock;
+        bool ownLock = false;
+        // Set when the open has its outcome already (refused, or read); clear means it still reads.
+        bool decided = false;
+        // A failure that leaves the book without its file (anything but a lock or memory refusal).
+        bool detach = false;
+        FileResult result;
+        CLogbookContent content;
+        fileio::FileIdentity identity;
+    };
+
     // The sink a document is written to, on the temporary file open as fd; called on the worker.
     using SinkFactory = std::function<std::unique_ptr<IXmlSink>(bool gzip, int fd)>;
     // The file that replaces the book on disk, for the path as named.
@@ -86,6 +118,12 @@ public:
     // Reads the backup copy of the file at path in its place. The book keeps path, is modified,
     // and its first save over the damaged file asks (DamagedOnDisk) and never makes it the backup.
     FileResult OpenBackup(std::u16string_view path, FileAccess access = FileAccess::Unguarded);
+    // Open or OpenBackup in three parts, so that the reading can run beside the windows: BeginOpen
+    // asks for the lock (and finishes a running save), COpening::Read reads on any thread, EndOpen
+    // hands what was read to the book. Open is the three in a row. An open that was stopped
+    // (Cancelled) leaves the open book as it was.
+    COpening BeginOpen(std::u16string_view path, FileAccess access, bool backup);
+    FileResult EndOpen(COpening opening);
     // Writes the book to path, after copying any existing file to its backup name. The file is
     // replaced only once the new one is complete on disk; on failure it is left as it was and the
     // path and modified flag do not change. The book's own file is not replaced when another
@@ -111,8 +149,8 @@ public:
     // taking that change back leaves it unmodified. Problem Unchanged when no save was started.
     FileResult FinishSave();
 
-    // The backup name of a book: the last three characters of its name replaced by "bak"; empty
-    // when that would name another folder's file or the book itself.
+    // The backup name of a book: for a .vtz or .vtl book its extension replaced by "bak"
+    // (Jumps.bak), for any other name the name with ".bak" added; empty for a folder's path.
     static std::string BackupPathOf(const std::string& path);
 
     bool HasPath() const { return !m_path.empty(); }
@@ -136,7 +174,6 @@ private:
 
     // Finishes a running save before the book is replaced; its outcome shows only in the book.
     void EndRunningSave();
-    FileResult Load(std::u16string_view path, bool fromBackup, FileAccess access);
     // The backup copy of file when it exists and opens.
     static std::optional<BackupCopy> FindBackup(const std::string& file);
     // Forgets the file: no path, no lock.

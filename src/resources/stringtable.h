@@ -73,12 +73,44 @@ enum Id : unsigned
     LockOfOtherHost = 4165,
     LockOfOtherHostCli = 4166,
     LockUnavailableSave = 4167,
+    FileBusy = 4168,
 
     // Alarms and questions
     MembershipExpires = 5005,
     InspectionDue = 5006,
     DeleteJump = 5007,
     CurrencyLapsed = 5020,
+    DiscardChanges = 5030,
+    Discard = 5031,
+    KeepEditing = 5032,
+
+    // The steps of the history as Undo and Redo name them
+    StepNewJump = 5040,
+    StepImportJump = 5041,
+    StepImportJumps = 5042,
+    StepDeleteJump = 5043,
+    StepChangeJump = 5044,
+    StepSignJump = 5045,
+    StepPreferences = 5046,
+    StepProfile = 5047,
+    StepEquipment = 5048,
+    StepSettings = 5049,
+    UndoNamed = 5050,
+    RedoNamed = 5051,
+    UndoPlain = 5052,
+    RedoPlain = 5053,
+
+    // What the home screen's buttons do, for their tool tips
+    TipNewBook = 5060,
+    TipOpenBook = 5061,
+    TipBack = 5062,
+    TipNewJump = 5063,
+    TipSign = 5064,
+    TipList = 5065,
+    TipExit = 5066,
+    // The main window's title: the book's name
+    TitleBook = 5070,
+    TitleBookReadOnly = 5071,
 
     // Captions and labels
     UserProfile = 6000,
@@ -194,12 +226,10 @@ enum Id : unsigned
     CsvSignedNoName = 8431,
     CsvAskUnits = 8440,
     CsvAskDateOrder = 8441,
-    CsvAskColumn = 8442,
     CsvDayFirstFound = 8443,
     CsvMonthFirstFound = 8444,
     CsvOneSignedUnsigned = 8445,
     CsvSignedUnsigned = 8446,
-    CsvColumnTaken = 8447,
 
     // Finding jumps in the list
     FindPlaceholder = 8480,
@@ -264,6 +294,8 @@ enum Id : unsigned
     ExportNotAllowed = 8535,
     ExportNoFolder = 8536,
     ExportStandardOutput = 8537,
+    OpenCaption = 8690,
+    OpenReading = 8691,
 
     // Why a row of an import is not added
     ImportInBookAs = 8640,
@@ -278,6 +310,7 @@ enum Id : unsigned
     CsvKeptInNote = 8650,
     ImportNotRecordingShort = 8651,
     ImportNoJumpShort = 8652,
+    CsvTakenKeptInNote = 8653,
 };
 } // namespace strings
 

@@ -4,6 +4,7 @@
 #include "xml/xmlsource.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
@@ -113,6 +114,7 @@ public:
     }
 
     bool ReadsAhead() const { return m_mode == Mode::Members && m_threads > 1; }
+    std::uint64_t GetFileOffset() const { return m_reached.load(std::memory_order_relaxed); }
     const Failure& GetFailure() const { return m_failure; }
 
     std::ptrdiff_t Next(const char*& data, char* spare, std::size_t size)
@@ -222,6 +224,7 @@ private:
         const std::ptrdiff_t count = ReadAt(m_offset, reinterpret_cast<unsigned char*>(buffer), size);
         if (count > 0) {
             m_offset += static_cast<std::uint64_t>(count);
+            m_reached.store(m_offset, std::memory_order_relaxed);
         }
         return count;
     }
@@ -254,6 +257,7 @@ private:
     {
         m_inputStart += count;
         m_offset += count;
+        m_reached.store(m_offset, std::memory_order_relaxed);
     }
 
     // At the start of a member, or past the last one. Members of ours go to the workers from here.
@@ -408,6 +412,7 @@ private:
         member.data.resize(dataSize);
         member.kind = Member::Kind::Data;
         m_offset += size;
+        m_reached.store(m_offset, std::memory_order_relaxed);
     }
 
     // Inflates a member that was read; its data must fill its size exactly and match its CRC.
@@ -549,6 +554,7 @@ private:
             lock.unlock();
             StopWorkers();
             m_offset = member.offset;
+            m_reached.store(m_offset, std::memory_order_relaxed);
             m_queue.clear();
             m_mode = Mode::Stream;
             m_anyMember = true;
@@ -587,6 +593,8 @@ private:
     Failure m_failure;
     // The next byte of the file to read (in Members mode: under the mutex).
     std::uint64_t m_offset = 0;
+    // m_offset as the progress of a reading sees it, from any thread.
+    std::atomic<std::uint64_t> m_reached{0};
     bool m_anyMember = false;
 
     // Stream.
@@ -628,6 +636,11 @@ std::ptrdiff_t CGzipSource::Read(char* buffer, std::size_t size)
 std::ptrdiff_t CGzipSource::Next(const char*& data, char* spare, std::size_t size)
 {
     return m_impl->Next(data, spare, size);
+}
+
+std::uint64_t CGzipSource::GetFileOffset() const
+{
+    return m_impl->GetFileOffset();
 }
 
 bool CGzipSource::ReadsAhead() const

@@ -103,6 +103,8 @@ public:
 
     std::ptrdiff_t Read(char* buffer, std::size_t size) override;
     std::ptrdiff_t Next(const char*& data, char* spare, std::size_t size) override;
+    // How far into the file the reading has come, for a progress; from any thread.
+    std::uint64_t GetFileOffset() const;
     bool ReadsAhead() const override;
     XmlSourceError GetError() const override;
     int GetSystemError() const override;

@@ -8,6 +8,7 @@
 #include "platform/core/textconv.h"
 #include "resources/stringtable.h"
 #include "testfiles.h"
+#include "together.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -219,7 +220,7 @@ TEST_F(ExchangeCli, ATableIsRecognisedAndRefusedWithEveryQuestionUnlessAnOptionA
     EXPECT_EQ(Run(dry), kCliOk);
     EXPECT_EQ(out.str(), "Would add 1 jump to " + Path("book.vtz") +
                              ":\n"
-                             "  3  2026-05-06  Eloy  (line 3)\n"
+                             "  3  05/06/2026  Eloy  (line 3)\n"
                              "Skipped 1 row whose number is in the log book already (--duplicates after-last adds "
                              "them after the last):\n"
                              "  line 2: jump 2\n"
@@ -231,7 +232,7 @@ TEST_F(ExchangeCli, ATableIsRecognisedAndRefusedWithEveryQuestionUnlessAnOptionA
     std::vector<std::string> afterLast = answered;
     afterLast.insert(afterLast.end(), {"--duplicates", "after-last"});
     EXPECT_EQ(Run(afterLast), kCliOk);
-    EXPECT_NE(out.str().find("  4 (2 in the table)  2026-05-04  Eloy  (line 2)"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("  4 (2 in the table)  05/04/2026  Eloy  (line 2)"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find(Utf16ToUtf8(LoadString(strings::CsvOneSignedUnsigned))), std::string::npos);
     EXPECT_EQ(JumpsOnDisk(), 4u);
     EXPECT_TRUE(std::filesystem::exists(folder / "book.bak")) << "the save keeps its backup";
@@ -239,26 +240,29 @@ TEST_F(ExchangeCli, ATableIsRecognisedAndRefusedWithEveryQuestionUnlessAnOptionA
 
 TEST_F(ExchangeCli, ColumnsThatMatchNothingAreKeptInTheNotesUnlessMappedOrLeftOut)
 {
-    testfiles::WriteBytes(folder / "other.csv", "Date/Time,Rig,Jumpmaster,Exit [m]\r\n"
-                                                "2026-07-12 10:30,Javelin,Tom,4000\r\n");
+    testfiles::WriteBytes(folder / "other.csv", "Date/Time,Rig,Jumpmaster,Exit [m],Canopy\r\n"
+                                                "2026-07-12 10:30,Javelin,Tom,4000,Sabre2\r\n");
     const std::string notice = Utf16ToUtf8(FormatString(strings::CsvKeptInNote, u"Jumpmaster")) +
                                " --map \"Jumpmaster=COLUMN\" reads it as a column, --map \"Jumpmaster=\" leaves "
                                "it out.\n";
+    // The canopy names the equipment, which the rig gives already.
+    const std::string taken = Utf16ToUtf8(FormatString(strings::CsvTakenKeptInNote, u"Canopy", u"Equipment"));
     const struct
     {
         std::vector<std::string> options;
         bool told;
         std::u16string note;
     } cases[] = {
-        {{}, true, u"Jumpmaster: Tom"},
-        {{"--map", "Jumpmaster="}, false, u""},
-        {{"--map", "Jumpmaster=Signer"}, false, FormatString(strings::CsvSignedBy, u"Tom")},
+        {{}, true, u"Jumpmaster: Tom\r\nCanopy: Sabre2"},
+        {{"--map", "Jumpmaster=", "--map", "Canopy="}, false, u""},
+        {{"--map", "Jumpmaster=Signer", "--map", "Canopy="}, false, FormatString(strings::CsvSignedBy, u"Tom")},
     };
     for (const auto& c : cases) {
         std::vector<std::string> line = {"import", Path("book.vtz"), Path("other.csv")};
         line.insert(line.end(), c.options.begin(), c.options.end());
         EXPECT_EQ(Run(line), kCliOk) << err.str();
         EXPECT_EQ(out.str().find(notice) != std::string::npos, c.told) << out.str();
+        EXPECT_EQ(out.str().find(taken) != std::string::npos, c.told) << out.str();
         CFiledBook reread;
         ASSERT_TRUE(reread.file.Open(PathOf("book.vtz")));
         ASSERT_EQ(reread.GetJumps().size(), 3u);
@@ -521,35 +525,21 @@ TEST_F(ExchangeCli, TwoImportsAtOnceNeverLoseAJump)
                 }
                 (void)!::chown(folder.c_str(), kNobody, kNobody);
             }
-            // Both wait at the gate, then import at the same moment.
-            int gate[2];
-            ASSERT_EQ(::pipe(gate), 0);
-            pid_t children[2];
-            for (int i = 0; i < 2; ++i) {
-                children[i] = ::fork();
-                if (children[i] == 0) {
-                    ::close(gate[1]);
-                    char go;
-                    (void)!::read(gate[0], &go, 1);
-                    if (v.asNobody &&
-                        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-                        ::_exit(99);
-                    }
+            // Both get ready, then import at the same moment.
+            const std::vector<int> status = testfiles::RunTogether(
+                2,
+                [&](int) {
+                    return !v.asNobody ||
+                           (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
+                },
+                [&](int i) {
                     std::ostringstream childOut;
                     std::ostringstream childErr;
-                    ::_exit(RunCli({"import", Path("book.vtz"), Path(("t" + std::to_string(i) + ".csv").c_str())},
-                                   childOut, childErr));
-                }
-            }
-            ::close(gate[0]);
-            ::close(gate[1]);
-            int status[2];
-            for (int i = 0; i < 2; ++i) {
-                int raw = 0;
-                while (::waitpid(children[i], &raw, 0) < 0 && errno == EINTR) {
-                }
-                status[i] = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-                ASSERT_TRUE(status[i] == kCliOk || status[i] == kCliRefused) << status[i];
+                    return RunCli({"import", Path("book.vtz"), Path(("t" + std::to_string(i) + ".csv").c_str())},
+                                  childOut, childErr);
+                });
+            for (const int each : status) {
+                ASSERT_TRUE(each == kCliOk || each == kCliRefused) << each;
             }
             // Every jump an import said it added is in the book.
             CFiledBook reread;

@@ -5,6 +5,7 @@
 #include "generator.h"
 #include "platform/core/textconv.h"
 #include "resources/stringtable.h"
+#include "values/numbers.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -495,7 +496,15 @@ TEST_F(CsvImport, RecognisesALogBookTableByItsHeader)
 
 // ---- round trip
 
-void ExpectSameJump(const CJump& original, const CJump& back, const CLogSettings& settings)
+// The speeds and the wind as the jump editor shows them in the preferences' units: a table holds
+// them so.
+int Shown(double display)
+{
+    return static_cast<int>(RoundValue(display, RoundMode::Nearest, 0));
+}
+
+void ExpectSameJump(const CJump& original, const CJump& back, const CLogSettings& settings,
+                    const CPreferences& preferences)
 {
     SCOPED_TRACE("jump " + std::to_string(original.GetNumber()));
     EXPECT_EQ(back.GetNumber(), original.GetNumber());
@@ -523,12 +532,13 @@ void ExpectSameJump(const CJump& original, const CJump& back, const CLogSettings
     EXPECT_EQ(g.GetOpen(), f.GetOpen());
     EXPECT_EQ(g.GetFfTime(), f.GetFfTime());
     EXPECT_EQ(g.GetCpTime(), f.GetCpTime());
-    EXPECT_NEAR(g.GetVMax(), f.GetVMax(), 1e-8);
-    EXPECT_NEAR(g.GetVAvg(), f.GetVAvg(), 1e-8);
+    EXPECT_EQ(Shown(preferences.SpeedToDisplay(g.GetVMax())), Shown(preferences.SpeedToDisplay(f.GetVMax())));
+    EXPECT_EQ(Shown(preferences.SpeedToDisplay(g.GetVAvg())), Shown(preferences.SpeedToDisplay(f.GetVAvg())));
     EXPECT_EQ(back.GetFreefallTime(settings), original.GetFreefallTime(settings));
 
     EXPECT_EQ(back.GetWind().GetDirection(), original.GetWind().GetDirection());
-    EXPECT_NEAR(back.GetWind().GetSpeed(), original.GetWind().GetSpeed(), 1e-8);
+    EXPECT_EQ(Shown(preferences.WindToDisplay(back.GetWind().GetSpeed())),
+              Shown(preferences.WindToDisplay(original.GetWind().GetSpeed())));
     EXPECT_EQ(back.GetEquipment().GetKind(), original.GetEquipment().GetKind());
     EXPECT_EQ(back.GetEquipment().GetRigNumber(), original.GetEquipment().GetRigNumber());
     EXPECT_EQ(back.GetEquipment().GetDescription(), original.GetEquipment().GetDescription());
@@ -581,7 +591,7 @@ TEST_F(CsvImport, AnExportReadBackGivesTheSameJumps)
         ASSERT_EQ(ApplyImportPlan(book, review.plan), original.GetJumps().size());
 
         for (std::size_t i = 0; i < original.GetJumps().size(); ++i) {
-            ExpectSameJump(*original.GetJumps()[i], *book.GetJumps()[i], book.GetSettings());
+            ExpectSameJump(*original.GetJumps()[i], *book.GetJumps()[i], book.GetSettings(), c.preferences);
         }
         EXPECT_EQ(book.GetTotalFreefallTime(), original.GetTotalFreefallTime());
         EXPECT_EQ(book.GetTotalFreefallDistance(), original.GetTotalFreefallDistance());

@@ -10,13 +10,17 @@
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
 #include "testfiles.h"
+#include "together.h"
+#include "xml/fileio.h"
 #include "xml/savefile.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <grp.h>
@@ -24,6 +28,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -425,6 +430,87 @@ TEST_F(BookLock, TheBookIsCheckedOnceMoreImmediatelyBeforeItIsReplaced)
         EXPECT_EQ(reopened.GetJumps().size(), 3u);
         logbook.file.New();
     }
+}
+
+TEST_F(BookLock, AReplaceThatAnotherProgramHoldsUpWaitsForItButNotForEver)
+{
+    WriteBook(book);
+    CFiledBook logbook;
+    ASSERT_TRUE(logbook.file.Open(Utf8ToUtf16(book), FileAccess::Exclusive));
+    const std::string old = ReadBytes(book);
+    // Another program in the middle of its own last check and rename, as it holds the lock file's
+    // second byte.
+    const int other = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(fileio::LockByte(other, 1, fileio::ByteLock::Exclusive, false), 0);
+
+    // It never lets go: the save gives up after a few seconds and keeps the old file.
+    testfiles::ChangeBook(logbook);
+    const FileResult stuck = logbook.file.Save();
+    EXPECT_EQ(stuck.problem, FileProblem::WriteFailed);
+    EXPECT_EQ(stuck.systemError, EAGAIN);
+    EXPECT_EQ(stuck.message, u"Another program is using the file at this moment. Try again in a moment.");
+    EXPECT_EQ(ReadBytes(book), old);
+    EXPECT_TRUE(logbook.IsModified());
+
+    // It lets go soon: the save waits for it and then replaces the book.
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        fileio::LockByte(other, 1, fileio::ByteLock::None, false);
+    });
+    EXPECT_TRUE(logbook.file.Save());
+    release.join();
+    ::close(other);
+    EXPECT_NE(ReadBytes(book), old);
+    EXPECT_FALSE(logbook.IsModified());
+}
+
+TEST_F(BookLock, TwoProgramsSavingTheSameBookAtOnceNeverLoseAJump)
+{
+    // The first takes the book, the second opens it anyway; both add a jump and save at the same
+    // moment. Every save that says it succeeded holds its jump, and none replaced the other's.
+    constexpr int kRounds = 20;
+    int saved = 0;
+    int refused = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove(book);
+        fs::remove(folder / "Jumps.bak");
+        WriteBook(book);
+        // The second opens once the first has the book; both save at once.
+        std::vector<std::unique_ptr<CFiledBook>> programs(2);
+        const std::vector<int> status = testfiles::RunTogether(
+            2,
+            [&](int i) {
+                programs[i] = std::make_unique<CFiledBook>();
+                if (!programs[i]->file.Open(Utf8ToUtf16(book), i == 0 ? FileAccess::Exclusive : FileAccess::Anyway)) {
+                    return false;
+                }
+                CDateTimeTz date;
+                date.Set(COleDateTime(2008, 6, 1, 10, 0, 0), 60);
+                programs[i]->AddJump(std::make_unique<CJump>(100 + i, date, COleDateTime(2008, 6, 1, 12, 0, 0)));
+                return true;
+            },
+            [&](int i) {
+                const FileResult result = programs[i]->file.Save();
+                return result ? 0 : result.problem == FileProblem::ChangedOnDisk ? 1 : 2;
+            });
+        for (const int each : status) {
+            ASSERT_TRUE(each == 0 || each == 1) << each;
+        }
+        CFiledBook result;
+        ASSERT_TRUE(result.file.Open(Utf8ToUtf16(book)));
+        for (int i = 0; i < 2; ++i) {
+            if (status[i] == 0) {
+                ++saved;
+                EXPECT_TRUE(result.IsNumberInUse(100 + i, nullptr)) << "the jump of program " << i << " is lost";
+            } else {
+                ++refused;
+            }
+        }
+    }
+    std::printf("[ saves    ] %d rounds of two programs saving at once: %d saved, %d refused as changed, 0 lost\n",
+                kRounds, saved, refused);
 }
 
 // --- the log book with its lock ---------------------------------------------------------------------

@@ -742,6 +742,52 @@ TEST_F(LogbookFiles, TheExtensionChoosesPlainOrGzip)
     EXPECT_FALSE(packed.file.Open(PathOf("packed.vtl")));
 }
 
+// The reading of an open runs on its own, beside the book, and can be stopped there.
+TEST_F(LogbookFiles, AnOpenStoppedWhileItReadsLeavesTheOpenBookAsItWas)
+{
+    CFiledBook book;
+    ASSERT_TRUE(book.file.Open(Fixture("reading-rules.vtl")));
+    GeneratorOptions options;
+    options.jumps = 2000;
+    {
+        CFiledBook large;
+        GenerateLogbook(large, options);
+        ASSERT_TRUE(large.file.SaveAs(PathOf("large.vtz")));
+    }
+    const std::uint64_t size = fs::file_size(folder / "large.vtz");
+
+    // Read to the end, the progress reaches the whole file.
+    std::uint64_t last = 0;
+    int calls = 0;
+    const ReadProgress watch = [&](std::uint64_t read, std::uint64_t total) {
+        EXPECT_EQ(total, size);
+        EXPECT_GE(read, last);
+        last = read;
+        ++calls;
+        return true;
+    };
+    CFiledBook other;
+    CBookFile::COpening opening = other.file.BeginOpen(PathOf("large.vtz"), FileAccess::Exclusive, false);
+    opening.Read(&watch);
+    EXPECT_EQ(other.GetJumps().size(), 0u); // nothing reaches the book before the end
+    ASSERT_TRUE(other.file.EndOpen(std::move(opening)));
+    EXPECT_EQ(other.GetJumps().size(), 2000u);
+    EXPECT_GT(calls, 1);
+    EXPECT_EQ(last, size);
+    other.file.New();
+
+    // Stopped after its first part: the open book and its file stay as they were.
+    const std::vector<int> before = Numbers(book);
+    const ReadProgress stop = [](std::uint64_t, std::uint64_t) { return false; };
+    opening = book.file.BeginOpen(PathOf("large.vtz"), FileAccess::Exclusive, false);
+    opening.Read(&stop);
+    const FileResult stopped = book.file.EndOpen(std::move(opening));
+    EXPECT_EQ(stopped.problem, FileProblem::Cancelled);
+    EXPECT_EQ(Numbers(book), before);
+    EXPECT_EQ(book.file.GetPath(), Fixture("reading-rules.vtl"));
+    EXPECT_FALSE(book.IsModified());
+}
+
 TEST_F(LogbookFiles, SaveWritesOnlyAModifiedBookWithAPath)
 {
     fake.profile.strings[u"General\\LastFile"] = u"previous";
@@ -783,14 +829,34 @@ TEST_F(LogbookFiles, SavingCopiesTheOldFileToItsBackupName)
     EXPECT_EQ(Entries(), (std::vector<std::string>{"Jumps.bak", "Jumps.vtz"}));
 }
 
+TEST(LogbookBackupName, AVentariExtensionGivesWayToBakAnyOtherNameKeepsItsWhole)
+{
+    struct Case
+    {
+        const char* book;
+        const char* backup;
+    };
+    const Case cases[] = {
+        {"/logs/Jumps.vtz", "/logs/Jumps.bak"},     {"/logs/Jumps.vtl", "/logs/Jumps.bak"},
+        {"/logs/JUMPS.VTZ", "/logs/JUMPS.bak"},     {"/logs/card", "/logs/card.bak"},
+        {"/logs/bigcard", "/logs/bigcard.bak"},     {"/logs/season.xml", "/logs/season.xml.bak"},
+        {"/logs/.vtz", "/logs/.vtz.bak"},           {"ab", "ab.bak"},
+        {"/logs/Jumps.bak", "/logs/Jumps.bak.bak"}, {"/logs/", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CBookFile::BackupPathOf(c.book), c.backup) << c.book;
+    }
+}
+
 TEST_F(LogbookFiles, BackupNameNeverLeavesTheFolderOrNamesTheFileItself)
 {
     CFiledBook book;
     FillCompleteLogbook(book);
-    // "ab" has no three characters of its own to replace: no backup beside the folder.
+    // A name without a log-book extension keeps all of itself: no "bak" beside the folder.
     WriteBytes(folder / "ab", "old");
     ASSERT_TRUE(book.file.SaveAs(PathOf("ab")));
     EXPECT_FALSE(fs::exists(folder.string() + "bak"));
+    EXPECT_EQ(ReadBytes(folder / "ab.bak"), "old");
 
     // A log book saved under its own backup name is replaced, not copied onto itself.
     WriteBytes(folder / "Jumps.bak", "old");

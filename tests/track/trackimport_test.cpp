@@ -1,7 +1,7 @@
 #include "exchange/csvexport.h"
 #include "exchange/csvimport.h"
-#include "model/logbook.h"
 #include "filedbook.h"
+#include "model/logbook.h"
 #include "model/preferences.h"
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
@@ -383,6 +383,25 @@ TEST_F(TrackImport, AJumpKeptToTheMinuteIsTheSameOnItsMinuteWithin30Metres)
         book.AddJump(std::move(typed));
         EXPECT_EQ(Plan(book, {analysis}).CountToAdd() == 0, c.same) << c.minutes << " min, " << c.metres << " m";
     }
+}
+
+TEST_F(TrackImport, AJumpLeftOutInTheReviewLeavesNoGapInTheNumbers)
+{
+    CFiledBook book;
+    AddEarlierJump(book);
+    CImportPlan plan =
+        Plan(book, {Analyse("climb-after-apex.csv"), Analyse("headwind-canopy.csv"), Analyse("base.csv")});
+    ASSERT_EQ(plan.CountToAdd(), 3u);
+    plan.rows[1].chosen = false;
+    NumberPlan(book, plan);
+    EXPECT_EQ(plan.rows[0].number, 42);
+    EXPECT_EQ(plan.rows[1].number, 0);
+    EXPECT_EQ(plan.rows[2].number, 43);
+    ASSERT_EQ(ApplyImportPlan(book, plan), 2u);
+    EXPECT_EQ(book.GetLastNumber(), 43);
+    EXPECT_EQ(book.GetJumps().back()->GetFallrate().GetKind(), FallrateKind::Import);
+    ASSERT_EQ(plan.rows.size(), 1u) << "the row left out stays in the plan";
+    EXPECT_EQ(plan.rows[0].file.filename(), "headwind-canopy.csv");
 }
 
 TEST_F(TrackImport, NoNumberPastTheEditorsLargestIsGiven)
