@@ -491,6 +491,7 @@ platform::FileDialogRequest CBookFiles::DialogRequest() const
     platform::FileDialogRequest request;
     request.filter = LoadString(strings::LogbookFiles) + u"|*.vtz;*.vtl|" + LoadString(strings::AllFiles) + u"|*|";
     request.defaultExtension = u"vtz";
+    request.extensions = {u"vtz", u"vtl"};
     request.initialName = u"*.vtz";
     request.options = platform::FileDialogOption::OverwritePrompt | platform::FileDialogOption::HideReadOnly |
                       platform::FileDialogOption::PathMustExist;
