@@ -85,7 +85,7 @@ const fs::path& ThirtyMinuteFile()
     return path;
 }
 
-// What the import does with a file: ReadTrackFile and DetectJump.
+// What the import does with a file: ReadTrackFile and DetectJumps.
 void ReadAndDetect(benchmark::State& state)
 {
     const fs::path& file = ThirtyMinuteFile();
@@ -96,12 +96,12 @@ void ReadAndDetect(benchmark::State& state)
             state.SkipWithError(message.c_str());
             break;
         }
-        const CJumpDetection detection = DetectJump(recording);
-        if (!detection.found) {
+        const CJumpDetection detection = DetectJumps(recording);
+        if (!detection.Found()) {
             state.SkipWithError("no jump found");
             break;
         }
-        benchmark::DoNotOptimize(detection.deployment.t);
+        benchmark::DoNotOptimize(detection.jumps.front().deployment.t);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ThirtyMinutes().size()));
 }
@@ -233,7 +233,7 @@ void ReadSeason(benchmark::State& state)
             }
             CTrackRecording recording;
             reader.Finish(recording);
-            benchmark::DoNotOptimize(AnalyseTrack(recording).detection.found);
+            benchmark::DoNotOptimize(AnalyseTrack(recording).detection.Found());
         }
     }
 }

@@ -53,7 +53,7 @@ std::u16string CDlgTrackImport::ShortReason(const Row& row)
     if (!row.analysis->read) {
         return u"not a recording";
     }
-    if (!row.analysis->detection.found) {
+    if (!row.analysis->detection.Found()) {
         return u"no jump";
     }
     return row.reason;
@@ -171,14 +171,20 @@ void CDlgTrackImport::StopReading()
 
 void CDlgTrackImport::OnAnalysed(std::shared_ptr<const CTrackAnalysis> analysis)
 {
-    Row row{analysis, {}};
-    if (!analysis->read) {
-        row.reason = platform::Utf8ToUtf16(analysis->message);
-    } else if (!analysis->detection.found) {
-        row.reason = GetNoJumpReason(analysis->detection, m_preferences);
+    // A row for each jump of the recording, in the order the plan counts them.
+    for (std::size_t k = 0; k < analysis->RowCount(); ++k) {
+        Row row{analysis, k, {}, {}};
+        if (!analysis->read) {
+            row.reason = platform::Utf8ToUtf16(analysis->message);
+        } else if (!analysis->detection.Found()) {
+            row.reason = GetNoJumpReason(analysis->detection, m_preferences);
+        } else {
+            row.warning = GetJumpWarning(analysis->detection.jumps[k], m_preferences);
+        }
+        m_rows.push_back(std::move(row));
+        ShowRow(static_cast<int>(m_rows.size()) - 1);
     }
-    m_rows.push_back(std::move(row));
-    ShowRow(static_cast<int>(m_rows.size()) - 1);
+    ++m_analysed;
     ShowProgress();
 }
 
@@ -193,9 +199,11 @@ void CDlgTrackImport::OnFinished()
     // One plan of every recording: the jumps already in the book, or met twice, are shown for
     // what they are and left out; OK adds the others from this plan.
     std::vector<CTrackAnalysis> analyses;
-    analyses.reserve(m_rows.size());
+    analyses.reserve(m_analysed);
     for (const Row& row : m_rows) {
-        analyses.push_back(*row.analysis);
+        if (row.jump == 0) {
+            analyses.push_back(*row.analysis);
+        }
     }
     m_plan = PlanTrackImport(m_book, analyses, m_preferences);
     for (std::size_t k = 0; k < m_plan.rows.size(); ++k) {
@@ -229,8 +237,8 @@ void CDlgTrackImport::ShowRow(int index)
     const QString name = Utf8(analysis.read ? GetRecordingName(analysis) : analysis.path.filename().string());
     item->setToolTip(0, Utf8(analysis.path.string()));
     if (analysis.HasJump()) {
-        const CJumpDetection& d = analysis.detection;
-        const COleDateTime local = GetExitLocalTime(analysis).GetValue();
+        const CTrackJump& d = analysis.detection.jumps[row.jump];
+        const COleDateTime local = GetExitLocalTime(d).GetValue();
         const auto altitude = [this](double metres) {
             return QString::number(std::lround(m_preferences.AltitudeToDisplay(metres)));
         };
@@ -252,7 +260,9 @@ void CDlgTrackImport::ShowRow(int index)
     }
     item->setFlags(flags);
     if (addable) {
-        item->setCheckState(DateColumn, Qt::Checked);
+        // A jump with a moment the recording could not give waits for the jumper's tick.
+        item->setCheckState(DateColumn, row.warning.empty() ? Qt::Checked : Qt::Unchecked);
+        item->setToolTip(DateColumn, ToQString(row.warning));
     } else {
         // Greyed across the row: the name and the gist of why; the detail below says it all.
         item->setData(DateColumn, Qt::CheckStateRole, QVariant());
@@ -271,13 +281,13 @@ void CDlgTrackImport::ShowProgress()
     auto* summary = qobject_cast<QLabel*>(GetDlgItem(SummaryId));
     if (m_progress != nullptr) {
         m_progress->setVisible(m_reading);
-        m_progress->setValue(static_cast<int>(std::min(m_rows.size(), m_files.size())));
+        m_progress->setValue(static_cast<int>(std::min(m_analysed, m_files.size())));
     }
     if (summary == nullptr) {
         return;
     }
     if (m_reading) {
-        summary->setText(ToQString(FormatString(strings::ImportReading, Number(m_rows.size() + 1).toStdU16String(),
+        summary->setText(ToQString(FormatString(strings::ImportReading, Number(m_analysed + 1).toStdU16String(),
                                                 Number(m_files.size()).toStdU16String())));
         return;
     }
@@ -285,12 +295,17 @@ void CDlgTrackImport::ShowProgress()
         summary->setText(LoadQString(strings::ImportNoRecording));
         return;
     }
+    // Recordings, not jumps: a recording of two loads counts once.
     std::size_t addable = 0;
+    const CTrackAnalysis* counted = nullptr;
     for (const Row& row : m_rows) {
-        addable += row.reason.empty() ? 1 : 0;
+        if (row.reason.empty() && row.analysis.get() != counted) {
+            counted = row.analysis.get();
+            ++addable;
+        }
     }
     summary->setText(ToQString(
-        FormatString(strings::ImportFound, Number(addable).toStdU16String(), Number(m_rows.size()).toStdU16String())));
+        FormatString(strings::ImportFound, Number(addable).toStdU16String(), Number(m_analysed).toStdU16String())));
 }
 
 void CDlgTrackImport::ShowDetail()
@@ -311,12 +326,15 @@ void CDlgTrackImport::ShowDetail()
         detail->setText(ToQString(FormatString(strings::ImportNoJump, name.toStdU16String(), row.reason)));
         return;
     }
-    const CJumpDetection& d = analysis.detection;
+    const CTrackJump& d = analysis.detection.jumps[row.jump];
     const QString unit = m_preferences.IsMetric() != 0 ? QStringLiteral(" m") : QStringLiteral(" ft");
     QString facts = QString::number(std::lround(m_preferences.AltitudeToDisplay(d.AboveGround(d.exit)))) + unit;
     facts += QStringLiteral(", %1 s freefall").arg(std::lround(d.deployment.t - d.exit.t));
     if (d.landing) {
         facts += QStringLiteral(", %1 s canopy").arg(std::lround(d.landing->t - d.deployment.t));
+    }
+    if (!row.warning.empty()) {
+        facts += QStringLiteral("; ") + ToQString(row.warning);
     }
     detail->setText(ToQString(FormatString(strings::ImportJumpDetail, name.toStdU16String(), facts.toStdU16String())));
 }

@@ -64,8 +64,10 @@ private:
     struct Row
     {
         std::shared_ptr<const CTrackAnalysis> analysis;
-        std::u16string reason; // why it cannot be added; empty for a jump to add
-        int planRow = -1;      // its jump's row of the plan, once planned
+        std::size_t jump = 0;   // which of the recording's jumps
+        std::u16string reason;  // why it cannot be added; empty for a jump to add
+        std::u16string warning; // what to check before adding it; such a row starts unticked
+        int planRow = -1;       // its jump's row of the plan, once planned
     };
 
     static std::u16string ShortReason(const Row& row);
@@ -82,6 +84,7 @@ private:
     const CPreferences& m_preferences;
     std::vector<CImportFile> m_files;
     std::vector<Row> m_rows;
+    std::size_t m_analysed = 0; // recordings read so far
     CImportPlan m_plan;
     QTreeWidget* m_list = nullptr;
     QProgressBar* m_progress = nullptr;

@@ -55,6 +55,9 @@ struct CImportRow
     ImportSkip skip = ImportSkip::None;
     // Why it is skipped or refused, as the jumper reads it; empty for a row to add.
     std::u16string reason;
+    // What the jumper should check before adding it (a moment its source could not give); such a
+    // row starts unchosen.
+    std::u16string warning;
 
     // In stored units. values.number is the number the source gives, 0 for none; values.timeOfDay
     // keeps the seconds of a recording's exit, which find the same recording again.

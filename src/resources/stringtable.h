@@ -275,6 +275,11 @@ enum Id : unsigned
     ImportOneSameInBook = 8608,
     ImportKeepInNote = 8609,
     CsvKeptInNote = 8610,
+    ImportImpossible = 8611,
+    ImportExitAfterGap = 8612,
+    ImportExitAtStart = 8613,
+    ImportEndsInAir = 8614,
+    ImportNoStop = 8615,
 };
 } // namespace strings
 

@@ -107,7 +107,7 @@ TEST_F(Cli, TrackJsonHasExactlyTheKeysAndNumbersAsNumbers)
     ASSERT_EQ(json.items.size(), 3u); // CONFIG.TXT and the sensor file of the card are no recordings
     const std::vector<std::string> keys = {"file", "format",     "points",  "skipped",    "jump",
                                            "exit", "deployment", "landing", "freefall_s", "canopy_s",
-                                           "vmax", "vavg",       "reason"};
+                                           "vmax", "vavg",       "reason",  "warnings",   "jumps"};
     for (const Json& item : json.items) {
         ASSERT_EQ(item.fields.size(), keys.size());
         for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -131,6 +131,12 @@ TEST_F(Cli, TrackJsonHasExactlyTheKeysAndNumbersAsNumbers)
     EXPECT_EQ(fs1.Find("canopy_s")->kind, Json::Number);
     EXPECT_EQ(fs1.Find("vmax")->kind, Json::Number);
     EXPECT_EQ(fs1.Find("reason")->kind, Json::Null);
+    EXPECT_EQ(fs1.Find("warnings")->items.size(), 0u);
+    // Every jump in "jumps", the first one also at the top level.
+    const Json* jumps = fs1.Find("jumps");
+    ASSERT_EQ(jumps->items.size(), 1u);
+    EXPECT_EQ(jumps->items[0].fields.size(), keys.size() - 5);
+    EXPECT_EQ(jumps->items[0].Find("exit")->Find("t")->number, exit->Find("t")->number);
 
     EXPECT_EQ(json.items[1].Find("format")->text, "FlySight 2");
 
@@ -140,6 +146,27 @@ TEST_F(Cli, TrackJsonHasExactlyTheKeysAndNumbersAsNumbers)
         EXPECT_EQ(none.Find(key)->kind, Json::Null) << key;
     }
     EXPECT_EQ(none.Find("reason")->text.rfind("no freefall", 0), 0u);
+    EXPECT_EQ(none.Find("jumps")->items.size(), 0u);
+}
+
+TEST_F(Cli, TrackJsonListsRefusedFilesWithTheirErrorInValidUtf8)
+{
+    // A file name that is not UTF-8 (Latin-1 "é"), holding a recording cut short to nothing.
+    const std::filesystem::path odd = folder / std::string("caf\xe9.csv");
+    testfiles::WriteBytes(odd, "time,lat,lon,hMSL\n");
+    const CliRun run =
+        RunLine({"track", "--json", Fixture("binary.csv").string(), odd.string(), Fixture("hop-and-pop.csv").string()});
+    EXPECT_EQ(run.status, kCliRefused);
+    for (std::size_t i = 0; i < run.out.size(); ++i) {
+        ASSERT_NE(static_cast<unsigned char>(run.out[i]), 0xe9u) << "a byte that is no UTF-8 at " << i;
+    }
+    const Json json = ParseJson(run.out);
+    ASSERT_EQ(json.items.size(), 3u);
+    EXPECT_EQ(json.items[0].fields.size(), 2u);
+    EXPECT_NE(json.items[0].Find("error")->text.find("is a binary file"), std::string::npos);
+    EXPECT_EQ(json.items[1].Find("file")->text, (folder / "caf\xef\xbf\xbd.csv").string());
+    EXPECT_NE(json.items[1].Find("error")->text.find("holds no usable fix"), std::string::npos);
+    EXPECT_TRUE(json.items[2].Find("jump")->boolean);
 }
 
 TEST_F(Cli, TrackTextAndRefusedInputs)

@@ -37,8 +37,10 @@ TEST_P(DetectsTheJump, AtTheMomentsOfTheFlight)
 {
     const JumpCase& c = GetParam();
     const CTrackRecording rec = Load(c.file);
-    const CJumpDetection d = DetectJump(rec);
-    ASSERT_TRUE(d.found) << DescribeNoJump(d);
+    const CJumpDetection detection = DetectJumps(rec);
+    ASSERT_EQ(detection.jumps.size(), 1u) << DescribeNoJump(detection);
+    const CTrackJump& d = detection.jumps[0];
+    EXPECT_TRUE(d.Confident()) << DescribeTrackWarning(d.warnings.front());
     EXPECT_NEAR(d.exit.t, c.exit, 3.0);
     EXPECT_NEAR(d.deployment.t, c.deployment, 3.0);
     ASSERT_EQ(d.landing.has_value(), c.landing.has_value());
@@ -87,8 +89,8 @@ TEST(DetectJump, NeverInventsAJump)
         {"ride-down.csv", NoJumpReason::NoFreefall, "no freefall: the fastest descent was 7."},
     };
     for (const Case& c : cases) {
-        const CJumpDetection d = DetectJump(Load(c.file));
-        EXPECT_FALSE(d.found) << c.file;
+        const CJumpDetection d = DetectJumps(Load(c.file));
+        EXPECT_FALSE(d.Found()) << c.file;
         EXPECT_EQ(d.reason, c.reason) << c.file;
         EXPECT_EQ(DescribeNoJump(d).rfind(c.says, 0), 0u) << DescribeNoJump(d);
     }
@@ -108,9 +110,14 @@ CTrackRecording CutAt(CTrackRecording rec, double seconds)
 TEST(DetectJump, RecordingEndingInTheAirHasNoLanding)
 {
     const CTrackRecording cut = CutAt(Load("climb-after-apex.csv"), 300.0); // canopy until 438 s
-    const CJumpDetection d = DetectJump(cut);
-    ASSERT_TRUE(d.found);
+    const CJumpDetection detection = DetectJumps(cut);
+    ASSERT_EQ(detection.jumps.size(), 1u);
+    const CTrackJump& d = detection.jumps[0];
     EXPECT_FALSE(d.landing.has_value());
+    // The jump is kept, with the reason it has no landing.
+    ASSERT_EQ(d.warnings.size(), 1u);
+    EXPECT_EQ(d.warnings[0].kind, TrackWarningKind::EndsInAir);
+    EXPECT_EQ(DescribeTrackWarning(d.warnings[0]).rfind("no landing: the recording ends in the air at ", 0), 0u);
     EXPECT_NEAR(d.deployment.t, 199.0, 3.0);
     // The ground is then the lowest altitude after the opening, at the end of the recording.
     EXPECT_NEAR(d.groundMSL, cut.fixes.back().hMSL, 3.0);
@@ -119,25 +126,26 @@ TEST(DetectJump, RecordingEndingInTheAirHasNoLanding)
 TEST(DetectJump, FreefallWithoutCanopyIsNoJump)
 {
     // The recording ends in freefall: no opening was seen, so nothing is claimed.
-    const CJumpDetection d = DetectJump(CutAt(Load("climb-after-apex.csv"), 190.0));
-    EXPECT_FALSE(d.found);
+    const CJumpDetection d = DetectJumps(CutAt(Load("climb-after-apex.csv"), 190.0));
+    EXPECT_FALSE(d.Found());
     EXPECT_EQ(d.reason, NoJumpReason::NoCanopy);
     EXPECT_EQ(DescribeNoJump(d), "no canopy descent after the fastest descent");
 }
 
 TEST(DetectJump, TooFewFixesAreNoJump)
 {
-    const CJumpDetection d = DetectJump(CutAt(Load("climb-after-apex.csv"), 5.0));
-    EXPECT_FALSE(d.found);
+    const CJumpDetection d = DetectJumps(CutAt(Load("climb-after-apex.csv"), 5.0));
+    EXPECT_FALSE(d.Found());
     EXPECT_EQ(d.reason, NoJumpReason::TooShort);
-    EXPECT_FALSE(DetectJump(CTrackRecording{}).found);
+    EXPECT_FALSE(DetectJumps(CTrackRecording{}).Found());
 }
 
 TEST(DetectJump, SpeedsOfTheFreefall)
 {
     // Terminal speed 55 m/s, 47 s of freefall from a standing start.
-    const CJumpDetection d = DetectJump(Load("climb-after-apex.csv"));
-    ASSERT_TRUE(d.found);
+    const CJumpDetection detection = DetectJumps(Load("climb-after-apex.csv"));
+    ASSERT_TRUE(detection.Found());
+    const CTrackJump& d = detection.jumps[0];
     EXPECT_NEAR(d.vMax, 55.0, 1.5);
     EXPECT_NEAR(d.vAvg, (d.exit.hMSL - d.deployment.hMSL) / (d.deployment.t - d.exit.t), 1.0);
 }
@@ -147,8 +155,9 @@ TEST(DetectJump, WorksFromTheAltitudeAloneWithoutSpeedColumns)
     CTrackRecording rec = Load("canopy-swoop.csv");
     rec.hasVerticalSpeed = false;
     rec.hasGroundSpeed = false;
-    const CJumpDetection d = DetectJump(rec);
-    ASSERT_TRUE(d.found) << DescribeNoJump(d);
+    const CJumpDetection detection = DetectJumps(rec);
+    ASSERT_TRUE(detection.Found()) << DescribeNoJump(detection);
+    const CTrackJump& d = detection.jumps[0];
     EXPECT_NEAR(d.exit.t, 30.0, 3.0);
     EXPECT_NEAR(d.deployment.t, 77.0, 3.0);
     ASSERT_TRUE(d.landing);

@@ -84,7 +84,7 @@ TEST_F(TrackImport, BuildsAnImportJumpFromTheRecording)
 {
     const CTrackAnalysis analysis = Analyse("climb-after-apex.csv"); // 2024-06-15, from 10:00:00 UTC
     ASSERT_TRUE(analysis.HasJump());
-    const CJumpDetection& d = analysis.detection;
+    const CTrackJump& d = analysis.detection.jumps[0];
     CLogbook book;
     CImportPlan plan = Plan(book, {analysis});
     ASSERT_EQ(plan.rows.size(), 1u);
@@ -228,7 +228,7 @@ TEST_F(TrackImport, RecognisesARecordingAlreadyImported)
 TEST_F(TrackImport, SameExitWithinTwoSecondsIsTheSameJump)
 {
     const CTrackAnalysis analysis = Analyse("hop-and-pop.csv");
-    const std::int64_t exitSeconds = (analysis.detection.exit.utcMs + 500) / 1000;
+    const std::int64_t exitSeconds = (analysis.detection.jumps[0].exit.utcMs + 500) / 1000;
     struct Case
     {
         int secondsApart;
