@@ -2,6 +2,7 @@
 #include "track/trackreader.h"
 #include "tracktest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <optional>
@@ -67,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         JumpCase{"hop-and-pop-short.csv", 40.0, 45.0, 262.0}, JumpCase{"base.csv", 60.0, 65.0, 137.6},
         JumpCase{"card/24-08-10/12-05-07.CSV", 28.0, 75.0, 339.5},
         JumpCase{"card/24-08-10/14-30-02/TRACK.CSV", 28.0, 80.0, 330.9},
-        JumpCase{"malformed-rows.csv", 28.0, 65.0, 284.1}, JumpCase{"times-backwards.csv", 28.0, 65.0, 284.1}),
+        JumpCase{"malformed-rows.csv", 28.0, 65.0, 284.1}, JumpCase{"times-backwards.csv", 28.0, 65.0, 284.1},
+        JumpCase{"sinking-jump-run.csv", 70.0, 117.0, 323.9}, JumpCase{"dive-at-start.csv", 12.0, 59.0, 308.5}),
     [](const auto& info) {
         std::string name = info.param.file;
         for (char& c : name) {
@@ -87,6 +89,9 @@ TEST(DetectJump, NeverInventsAJump)
     const Case cases[] = {
         {"warm-up.csv", NoJumpReason::NoFreefall, "no freefall: the fastest descent was 0."},
         {"ride-down.csv", NoJumpReason::NoFreefall, "no freefall: the fastest descent was 7."},
+        // Cut from a real recording: the logger's speeds say 19 m/s down while its altitude climbs
+        // 230 m, an aircraft after take-off with a receiver that has not settled.
+        {"real-altitude-garbage.csv", NoJumpReason::Impossible, "no possible jump: a freefall of "},
     };
     for (const Case& c : cases) {
         const CJumpDetection d = DetectJumps(Load(c.file));
@@ -94,6 +99,70 @@ TEST(DetectJump, NeverInventsAJump)
         EXPECT_EQ(d.reason, c.reason) << c.file;
         EXPECT_EQ(DescribeNoJump(d).rfind(c.says, 0), 0u) << DescribeNoJump(d);
     }
+}
+
+TEST(DetectJump, EveryJumpOfARecordingInExitOrder)
+{
+    // Two loads: the first lands and stands, the aircraft climbs again, the second jump.
+    const CJumpDetection d = DetectJumps(Load("two-loads.csv"));
+    ASSERT_EQ(d.jumps.size(), 2u) << DescribeNoJump(d);
+    const struct
+    {
+        double exit, deployment, landing;
+    } expected[] = {{28.0, 75.0, 285.0}, {854.9, 886.9, 1051.5}};
+    for (std::size_t k = 0; k < 2; ++k) {
+        const CTrackJump& j = d.jumps[k];
+        EXPECT_NEAR(j.exit.t, expected[k].exit, 3.0) << k;
+        EXPECT_NEAR(j.deployment.t, expected[k].deployment, 3.0) << k;
+        ASSERT_TRUE(j.landing) << k;
+        EXPECT_NEAR(j.landing->t, expected[k].landing, 5.0) << k;
+        EXPECT_NEAR(j.AboveGround(*j.landing), 0.0, 2.0) << k;
+        EXPECT_TRUE(j.Confident()) << k;
+    }
+}
+
+TEST(DetectJump, ExitLostInAGapIsNotTakenFromBeforeIt)
+{
+    // The fixes stop in the climb and come back 8 s into the freefall (at 288 s): the exit is where
+    // they came back, with the reason, never in the aircraft before the gap.
+    const CTrackRecording rec = Load("gap-into-freefall.csv");
+    const CJumpDetection d = DetectJumps(rec);
+    ASSERT_EQ(d.jumps.size(), 1u) << DescribeNoJump(d);
+    const CTrackJump& j = d.jumps[0];
+    EXPECT_NEAR(j.exit.t, 288.0, 1.0);
+    EXPECT_NEAR(j.deployment.t, 320.0, 3.0);
+    ASSERT_EQ(j.warnings.size(), 1u);
+    EXPECT_EQ(j.warnings[0].kind, TrackWarningKind::ExitAfterGap);
+    EXPECT_EQ(DescribeTrackWarning(j.warnings[0]),
+              "exit not recorded: the fixes came back in freefall at " + GroupThousands(j.exit.hMSL) + " m");
+    ASSERT_TRUE(j.landing);
+    EXPECT_NEAR(j.landing->t, 698.2, 5.0);
+}
+
+TEST(DetectJump, RecordingThatStartsInFreefallKeepsTheJumpWithTheReason)
+{
+    CTrackRecording rec = Load("climb-after-apex.csv");
+    // Cut 10 s into the freefall (exit at 152 s).
+    const std::size_t from = static_cast<std::size_t>(
+        std::find_if(rec.fixes.begin(), rec.fixes.end(),
+                     [&](const CTrackFix& f) { return f.utcMs - rec.fixes.front().utcMs >= 162000; }) -
+        rec.fixes.begin());
+    rec.fixes.erase(rec.fixes.begin(), rec.fixes.begin() + static_cast<std::ptrdiff_t>(from));
+    const CJumpDetection d = DetectJumps(rec);
+    ASSERT_EQ(d.jumps.size(), 1u);
+    EXPECT_EQ(d.jumps[0].exit.index, 0u);
+    ASSERT_EQ(d.jumps[0].warnings.size(), 1u);
+    EXPECT_EQ(d.jumps[0].warnings[0].kind, TrackWarningKind::ExitAtStart);
+    EXPECT_NEAR(d.jumps[0].deployment.t, 199.0 - 162.0, 3.0);
+}
+
+TEST(DetectJump, GroupsThousands)
+{
+    EXPECT_EQ(GroupThousands(4378.4), "4,378");
+    EXPECT_EQ(GroupThousands(999.6), "1,000");
+    EXPECT_EQ(GroupThousands(-1090.2), "-1,090");
+    EXPECT_EQ(GroupThousands(1234567), "1,234,567");
+    EXPECT_EQ(GroupThousands(12), "12");
 }
 
 // A recording cut at a given second, as a logger whose battery ran out.

@@ -337,3 +337,55 @@ TEST_F(TrackImport, NoNumberPastTheEditorsLargestIsGiven)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(TrackImport, EachJumpOfARecordingIsARowOfItsOwnInExitOrder)
+{
+    // A recording of two loads after one of one jump made earlier the same morning.
+    const CTrackAnalysis twoLoads = Analyse("two-loads.csv"); // 2024-08-14 from 09:00 UTC
+    const CTrackAnalysis earlier =
+        Analyse("hop-and-pop.csv", twoLoads.firstUtcMs - Analyse("hop-and-pop.csv").firstUtcMs - 3600000);
+    ASSERT_EQ(twoLoads.detection.jumps.size(), 2u);
+    CLogbook book;
+    AddEarlierJump(book);
+    CImportPlan plan = Plan(book, {twoLoads, earlier});
+    const std::vector<const CImportRow*> added = Added(plan);
+    ASSERT_EQ(added.size(), 3u);
+    // Numbered by their exits; the origin counts the review's rows: the two jumps, then the other file.
+    EXPECT_EQ(added[0]->number, 42);
+    EXPECT_EQ(added[0]->origin, 2u);
+    EXPECT_EQ(added[1]->origin, 0u);
+    EXPECT_EQ(added[2]->origin, 1u);
+    EXPECT_EQ(added[2]->number, 44);
+    EXPECT_LT(added[1]->GetDateTime().GetValue().GetDays(), added[2]->GetDateTime().GetValue().GetDays());
+    // Each with its own profile from its exit to its landing.
+    for (const CImportRow* row : {added[1], added[2]}) {
+        EXPECT_GT(row->profile.GetWaypointCount(), 150u);
+        EXPECT_TRUE(row->sessionId.empty()); // a session of two jumps names neither alone
+    }
+    // Imported again, both are in the book already, each found by its own exit.
+    ASSERT_EQ(ApplyImportPlan(book, plan), 3u);
+    EXPECT_EQ(Plan(book, {twoLoads}).CountToAdd(), 0u);
+}
+
+TEST_F(TrackImport, AJumpWithAMomentNotRecordedWaitsForTheJumpersTick)
+{
+    const CImportPlan plan = Plan(CLogbook(), {Analyse("gap-into-freefall.csv")});
+    ASSERT_EQ(plan.rows.size(), 1u);
+    const CImportRow& row = plan.rows[0];
+    EXPECT_EQ(row.state, ImportRowState::Add);
+    EXPECT_FALSE(row.chosen);
+    EXPECT_EQ(platform::Utf16ToUtf8(row.warning).rfind("exit not recorded: the fixes came back in freefall at ", 0), 0u)
+        << platform::Utf16ToUtf8(row.warning);
+    // In the book's units: feet in the first-run imperial preferences, metres in a metric book.
+    EXPECT_NE(platform::Utf16ToUtf8(row.warning).find(" ft"), std::string::npos);
+    CPreferences metric;
+    metric.Set(CPreferences::Metric, 0, 0);
+    const std::string metres =
+        platform::Utf16ToUtf8(PlanTrackImport(CLogbook(), {Analyse("gap-into-freefall.csv")}, metric).rows[0].warning);
+    EXPECT_NE(metres.find(" m"), std::string::npos) << metres;
+}
+
+} // namespace
