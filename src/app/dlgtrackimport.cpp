@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 using platform::LoadQString;
 using platform::ToQString;
@@ -238,14 +239,20 @@ void CDlgTrackImport::ShowRow(int index)
     item->setToolTip(0, Utf8(analysis.path.string()));
     if (analysis.HasJump()) {
         const CTrackJump& d = analysis.detection.jumps[row.jump];
-        const COleDateTime local = GetExitLocalTime(d).GetValue();
+        const CDateTimeTz when = GetJumpLocalTime(analysis, row.jump);
+        const COleDateTime local = when.GetValue();
+        const int offset = when.GetOffset();
         const auto altitude = [this](double metres) {
             return QString::number(std::lround(m_preferences.AltitudeToDisplay(metres)));
         };
         item->setText(DateColumn, ToQString(FormatDate(local, ShortYearPattern())));
-        item->setText(TimeColumn, QStringLiteral("%1:%2")
+        // The drop zone's time and its offset, so a jump made abroad reads as it was made.
+        item->setText(TimeColumn, QStringLiteral("%1:%2 %3%4:%5")
                                       .arg(local.GetHour(), 2, 10, QLatin1Char('0'))
-                                      .arg(local.GetMinute(), 2, 10, QLatin1Char('0')));
+                                      .arg(local.GetMinute(), 2, 10, QLatin1Char('0'))
+                                      .arg(offset < 0 ? QChar(0x2212) : QLatin1Char('+'))
+                                      .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
+                                      .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0')));
         item->setText(ExitColumn, altitude(d.AboveGround(d.exit)));
         item->setText(OpeningColumn, altitude(d.AboveGround(d.deployment)));
         item->setText(DelayColumn, QStringLiteral("%1 s").arg(std::lround(d.deployment.t - d.exit.t)));

@@ -192,7 +192,11 @@ public:
         return Median(values);
     }
 
-    CTrackMoment Moment(std::size_t i) const { return {i, t[i], m_rec.fixes[i].utcMs, m_rec.fixes[i].hMSL}; }
+    CTrackMoment Moment(std::size_t i) const
+    {
+        const CTrackFix& fix = m_rec.fixes[i];
+        return {i, t[i], fix.utcMs, fix.hMSL, fix.lat, fix.lon};
+    }
 
     std::vector<double> t;
     std::vector<int> piece;            // no smoothing window reaches across two pieces

@@ -17,6 +17,8 @@ struct CTrackMoment
     double t = 0.0;        // seconds after the first fix
     std::int64_t utcMs = 0;
     double hMSL = 0.0;
+    double lat = 0.0; // where the fix was, when the recording has positions
+    double lon = 0.0;
 };
 
 // A moment the recording cannot give with confidence, and why. The jump keeps what is known.

@@ -4,6 +4,7 @@
 #include "model/preferences.h"
 #include "platform/core/textconv.h"
 #include "resources/stringtable.h"
+#include "track/placetimezone.h"
 #include "track/trackreader.h"
 
 #include <algorithm>
@@ -99,7 +100,7 @@ CImportRow MakeRow(const CTrackAnalysis& analysis, std::size_t k, std::size_t or
     row.warning = GetJumpWarning(d, preferences);
     row.chosen = row.warning.empty();
 
-    const CDateTimeTz exit = GetExitLocalTime(d, zone);
+    const CDateTimeTz exit = GetJumpLocalTime(analysis, k, zone);
     row.utcOffset = exit.GetOffset();
     CJumpEdit& values = row.values;
     values.date = exit.GetDatePart();
@@ -188,6 +189,17 @@ CDateTimeTz GetExitLocalTime(const CTrackJump& jump, const platform::ITimeZone& 
     return date;
 }
 
+CDateTimeTz GetJumpLocalTime(const CTrackAnalysis& analysis, std::size_t k, const platform::ITimeZone& computer)
+{
+    const CTrackJump& jump = analysis.detection.jumps[k];
+    if (analysis.hasPosition) {
+        if (const auto place = CPlaceTimeZone::Find(jump.exit.lat, jump.exit.lon)) {
+            return GetExitLocalTime(jump, *place);
+        }
+    }
+    return GetExitLocalTime(jump, computer);
+}
+
 CTrackAnalysis AnalyseTrack(const CTrackRecording& recording)
 {
     CTrackAnalysis analysis;
@@ -197,6 +209,7 @@ CTrackAnalysis AnalyseTrack(const CTrackRecording& recording)
     analysis.points = recording.fixes.size();
     analysis.skipped = recording.skipped;
     analysis.sessionId = recording.sessionId;
+    analysis.hasPosition = recording.hasPosition;
     analysis.firstUtcMs = recording.fixes.empty() ? 0 : recording.fixes.front().utcMs;
     analysis.detection = DetectJumps(recording);
     for (const CTrackJump& jump : analysis.detection.jumps) {

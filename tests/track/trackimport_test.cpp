@@ -3,6 +3,7 @@
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
 #include "resources/stringtable.h"
+#include "track/placetimezone.h"
 #include "track/trackimport.h"
 #include "track/trackreader.h"
 #include "tracktest.h"
@@ -386,6 +387,100 @@ TEST_F(TrackImport, AJumpWithAMomentNotRecordedWaitsForTheJumpersTick)
     const std::string metres =
         platform::Utf16ToUtf8(PlanTrackImport(CLogbook(), {Analyse("gap-into-freefall.csv")}, metric).rows[0].warning);
     EXPECT_NE(metres.find(" m"), std::string::npos) << metres;
+}
+
+} // namespace
+
+namespace
+{
+
+// A fixture moved to another place and day: its exit at exitUtcMs, its fixes around lat/lon.
+CTrackAnalysis AnalyseAt(const std::string& name, std::int64_t exitUtcMs, double lat, double lon, bool position = true)
+{
+    CTrackRecording rec;
+    std::string message;
+    EXPECT_TRUE(ReadTrackFile(Fixture(name), rec, message)) << message;
+    const CJumpDetection d = DetectJumps(rec);
+    EXPECT_TRUE(d.Found());
+    const std::int64_t shift = exitUtcMs - d.jumps.front().exit.utcMs;
+    const double lat0 = rec.fixes.front().lat, lon0 = rec.fixes.front().lon;
+    for (CTrackFix& fix : rec.fixes) {
+        fix.utcMs += shift;
+        fix.lat += lat - lat0;
+        fix.lon += lon - lon0;
+    }
+    rec.hasPosition = position;
+    return AnalyseTrack(rec);
+}
+
+std::int64_t UtcMs(int y, unsigned m, unsigned d, int hh, int mm, int ss)
+{
+    const double days = COleDateTime(y, static_cast<int>(m), static_cast<int>(d), hh, mm, ss).GetDays() - 25569.0;
+    return static_cast<std::int64_t>(std::llround(days * 86400.0)) * 1000;
+}
+
+TEST_F(TrackImport, TheJumpTakesTheTimeOfTheDropZone)
+{
+    if (!std::filesystem::exists(std::filesystem::path(CPlaceTimeZone::kSystemZoneInfo) / "zone1970.tab")) {
+        GTEST_SKIP() << "no time-zone data on this system";
+    }
+    struct Case
+    {
+        const char* place;
+        double lat, lon;
+        std::int64_t exitUtcMs;
+        int hour, minute, offset;
+    };
+    const Case cases[] = {
+        // Imported on a computer set to Central Europe.
+        {"Rochelle, Illinois, in summer time", 41.8927, -89.0739, UtcMs(2016, 10, 23, 21, 7, 38), 16, 7, -300},
+        {"Rochelle, Illinois, in winter", 41.8927, -89.0739, UtcMs(2016, 12, 3, 18, 30, 0), 12, 30, -360},
+        {"Spa, Belgium, in summer time", 50.4816, 5.9103, UtcMs(2024, 6, 15, 10, 2, 32), 12, 2, 120},
+        {"Picton, New South Wales, in its summer", -34.1790, 150.6110, UtcMs(2024, 1, 20, 1, 45, 0), 12, 45, 660},
+        {"Picton, New South Wales, in its winter", -34.1790, 150.6110, UtcMs(2024, 7, 20, 1, 45, 0), 11, 45, 600},
+    };
+    for (const Case& c : cases) {
+        const CTrackAnalysis analysis = AnalyseAt("hop-and-pop.csv", c.exitUtcMs, c.lat, c.lon);
+        const CDateTimeTz when = GetJumpLocalTime(analysis, 0, fake.timeZone);
+        EXPECT_EQ(when.GetOffset(), c.offset) << c.place;
+        EXPECT_EQ(when.GetValue().GetHour(), c.hour) << c.place;
+        EXPECT_EQ(when.GetValue().GetMinute(), c.minute) << c.place;
+        // The plan's row is the jump as the book will keep it.
+        const CImportPlan plan = Plan(CLogbook(), {analysis});
+        ASSERT_EQ(plan.rows.size(), 1u);
+        EXPECT_EQ(plan.rows[0].utcOffset, c.offset) << c.place;
+    }
+    // Without a position only the computer's zone is left.
+    const CTrackAnalysis nowhere =
+        AnalyseAt("hop-and-pop.csv", UtcMs(2016, 10, 23, 21, 7, 38), 41.8927, -89.0739, false);
+    EXPECT_EQ(GetJumpLocalTime(nowhere, 0, fake.timeZone).GetOffset(), 120);
+    EXPECT_EQ(GetJumpLocalTime(nowhere, 0, fake.timeZone).GetValue().GetHour(), 23);
+}
+
+TEST(PlaceTimeZone, RulesOfTheZoneFileAndOfItsClosingRule)
+{
+    const std::filesystem::path zoneinfo = CPlaceTimeZone::kSystemZoneInfo;
+    if (!std::filesystem::exists(zoneinfo / "America/Chicago")) {
+        GTEST_SKIP() << "no time-zone data on this system";
+    }
+    const auto chicago = CPlaceTimeZone::Load("America/Chicago");
+    ASSERT_TRUE(chicago);
+    EXPECT_EQ(chicago->UtcOffsetAt(UtcMs(2016, 10, 23, 21, 0, 0) / 1000), -300);
+    EXPECT_EQ(chicago->UtcOffsetAt(UtcMs(2016, 11, 6, 6, 59, 59) / 1000), -300); // the last second of summer time
+    EXPECT_EQ(chicago->UtcOffsetAt(UtcMs(2016, 11, 6, 7, 0, 0) / 1000), -360);
+    // Far past any listed change the zone's closing rule decides.
+    EXPECT_EQ(chicago->UtcOffsetAt(UtcMs(2090, 7, 1, 12, 0, 0) / 1000), -300);
+    EXPECT_EQ(chicago->UtcOffsetAt(UtcMs(2090, 1, 1, 12, 0, 0) / 1000), -360);
+    const auto sydney = CPlaceTimeZone::Load("Australia/Sydney");
+    ASSERT_TRUE(sydney);
+    EXPECT_EQ(sydney->UtcOffsetAt(UtcMs(2090, 1, 1, 12, 0, 0) / 1000), 660);
+    EXPECT_EQ(sydney->UtcOffsetAt(UtcMs(2090, 7, 1, 12, 0, 0) / 1000), 600);
+    // The nearest principal location picks the zone; names never leave the folder.
+    EXPECT_EQ(CPlaceTimeZone::Find(41.8927, -89.0739)->GetName(), "America/Chicago");
+    EXPECT_EQ(CPlaceTimeZone::Find(52.89, -0.91)->GetName(), "Europe/London");
+    EXPECT_FALSE(CPlaceTimeZone::Load("../../etc/passwd"));
+    EXPECT_FALSE(CPlaceTimeZone::Load("Nowhere/Atlantis"));
+    EXPECT_FALSE(CPlaceTimeZone::Find(123.0, 0.0));
 }
 
 } // namespace
