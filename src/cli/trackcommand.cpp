@@ -1,10 +1,13 @@
 // ventari-cli track: what the reader and the detection make of each recording.
 
 #include "cli/clicommand.h"
+#include "cli/exportcommand.h"
 #include "cli/json.h"
+#include "exchange/exportfile.h"
 #include "platform/core/textconv.h"
 #include "track/importfile.h"
 #include "track/jumpdetector.h"
+#include "track/trackexport.h"
 #include "track/trackimport.h"
 #include "track/trackreader.h"
 
@@ -114,19 +117,64 @@ void PrintAnalysis(std::ostream& out, const CTrackAnalysis& a)
     }
 }
 
+// --kml OUT / --gpx OUT: the track of the one recording named, each jump of it one after the other
+// in the one file (a KML or GPX of several jumps keeps them as separate paths).
+int ExportTracks(const std::string& input, const std::string& out, bool kml, CCliIo& io)
+{
+    const CTrackAnalysis analysis = AnalyseTrackFile(input);
+    if (!analysis.read) {
+        io.err << "ventari-cli: " << analysis.message << "\n";
+        return kCliRefused;
+    }
+    if (!analysis.HasJump()) {
+        io.err << "ventari-cli: " << input << ": no jump: " << DescribeNoJump(analysis.detection) << "\n";
+        return kCliRefused;
+    }
+    std::vector<CTrackExport> tracks;
+    for (std::size_t k = 0; k < analysis.detection.jumps.size(); ++k) {
+        tracks.push_back(MakeTrackExport(analysis, k));
+    }
+    const std::string text = kml ? WriteTrackKml(tracks) : WriteTrackGpx(tracks);
+    const ExportResult written = WriteExportFile(platform::Utf8ToUtf16(out), text, {});
+    if (!written) {
+        ReportExportProblem(io, written, out);
+        return kCliRefused;
+    }
+    io.out << "Wrote the track of " << tracks.size() << (tracks.size() == 1 ? " jump" : " jumps") << " to " << out
+           << "\n";
+    return kCliOk;
+}
+
 } // namespace
 
 int RunTrackCommand(const std::vector<std::string>& arguments, CCliIo& io)
 {
-    std::vector<std::string> args = arguments;
-    const bool json = TakeFlag(args, "--json");
-    for (const std::string& arg : args) {
-        if (arg.starts_with("--")) {
+    std::vector<std::string> args;
+    bool json = false;
+    std::optional<std::string> kml, gpx;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        if (arg == "--json") {
+            json = true;
+        } else if (arg == "--kml" || arg == "--gpx") {
+            if (i + 1 >= arguments.size()) {
+                return UsageError(io, "track: " + arg + " needs a file to write");
+            }
+            (arg == "--kml" ? kml : gpx) = arguments[++i];
+        } else if (arg.starts_with("--")) {
             return UsageError(io, "track: unknown option '" + arg + "'");
+        } else {
+            args.push_back(arg);
         }
     }
     if (args.empty()) {
         return UsageError(io, "track: name at least one recording or folder");
+    }
+    if (kml || gpx) {
+        if (args.size() != 1 || json || (kml && gpx)) {
+            return UsageError(io, "track: --kml or --gpx writes the track of one recording");
+        }
+        return ExportTracks(args.front(), kml ? *kml : *gpx, kml.has_value(), io);
     }
     int status = kCliOk;
     const std::vector<CImportFile> files = CollectCliInputs(args, io, status);

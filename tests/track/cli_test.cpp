@@ -267,3 +267,43 @@ TEST_F(Cli, TheProgramsExitStatus)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(Cli, TrackWritesARecordingsJumpsAsKmlAndGpx)
+{
+    const std::string kml = (folder / "jumps.kml").string();
+    const CliRun written = RunLine({"track", Fixture("two-loads.csv").string(), "--kml", kml});
+    EXPECT_EQ(written.status, kCliOk) << written.err;
+    EXPECT_EQ(written.out, "Wrote the track of 2 jumps to " + kml + "\n");
+    const std::string text = testfiles::ReadBytes(kml);
+    EXPECT_EQ(text.rfind("<?xml", 0), 0u);
+    EXPECT_NE(text.find("<kml xmlns=\"http://www.opengis.net/kml/2.2\">"), std::string::npos);
+    std::size_t folders = 0, exits = 0;
+    for (std::size_t at = text.find("<Folder>"); at != std::string::npos; at = text.find("<Folder>", at + 1)) {
+        ++folders;
+    }
+    for (std::size_t at = text.find("<name>Exit</name>"); at != std::string::npos;
+         at = text.find("<name>Exit</name>", at + 1)) {
+        ++exits;
+    }
+    EXPECT_EQ(folders, 2u);
+    EXPECT_EQ(exits, 2u);
+    EXPECT_EQ(text.substr(text.size() - 19), "</Document>\n</kml>\n");
+
+    const std::string gpx = (folder / "jump.gpx").string();
+    EXPECT_EQ(RunLine({"track", Fixture("hop-and-pop.csv").string(), "--gpx", gpx}).status, kCliOk);
+    EXPECT_NE(testfiles::ReadBytes(gpx).find("<trkpt lat=\""), std::string::npos);
+
+    // Only one recording at a time, and only one holding a jump.
+    EXPECT_EQ(
+        RunLine({"track", Fixture("hop-and-pop.csv").string(), Fixture("base.csv").string(), "--gpx", gpx}).status,
+        kCliUsage);
+    EXPECT_EQ(RunLine({"track", Fixture("hop-and-pop.csv").string(), "--gpx"}).status, kCliUsage);
+    const CliRun none = RunLine({"track", Fixture("warm-up.csv").string(), "--kml", kml});
+    EXPECT_EQ(none.status, kCliRefused);
+    EXPECT_NE(none.err.find("no jump: no freefall"), std::string::npos) << none.err;
+}
+
+} // namespace
