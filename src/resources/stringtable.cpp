@@ -307,6 +307,7 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::ImportExitAtStart, u"exit not recorded: the recording starts in freefall at %1"},
         {strings::ImportEndsInAir, u"no landing: the recording ends in the air at %1"},
         {strings::ImportNoStop, u"no landing: the jumper never stops on the ground"},
+        {strings::ExportTrack, u"Export Track..."},
         {strings::ImportSameInBook, u"%1 jumps already in the book"},
         {strings::ImportOneSameInBook, u"One jump already in the book"},
         {strings::ImportKeepInNote, u"Keep in the note"},

@@ -280,6 +280,7 @@ enum Id : unsigned
     ImportExitAtStart = 8613,
     ImportEndsInAir = 8614,
     ImportNoStop = 8615,
+    ExportTrack = 8616,
 };
 } // namespace strings
 
