@@ -239,20 +239,14 @@ void CDlgTrackImport::ShowRow(int index)
     item->setToolTip(0, Utf8(analysis.path.string()));
     if (analysis.HasJump()) {
         const CTrackJump& d = analysis.detection.jumps[row.jump];
-        const CDateTimeTz when = GetJumpLocalTime(analysis, row.jump);
-        const COleDateTime local = when.GetValue();
-        const int offset = when.GetOffset();
+        const COleDateTime local = GetJumpLocalTime(analysis, row.jump).GetValue();
         const auto altitude = [this](double metres) {
             return QString::number(std::lround(m_preferences.AltitudeToDisplay(metres)));
         };
         item->setText(DateColumn, ToQString(FormatDate(local, ShortYearPattern())));
-        // The drop zone's time and its offset, so a jump made abroad reads as it was made.
-        item->setText(TimeColumn, QStringLiteral("%1:%2 %3%4:%5")
+        item->setText(TimeColumn, QStringLiteral("%1:%2")
                                       .arg(local.GetHour(), 2, 10, QLatin1Char('0'))
-                                      .arg(local.GetMinute(), 2, 10, QLatin1Char('0'))
-                                      .arg(offset < 0 ? QChar(0x2212) : QLatin1Char('+'))
-                                      .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
-                                      .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0')));
+                                      .arg(local.GetMinute(), 2, 10, QLatin1Char('0')));
         item->setText(ExitColumn, altitude(d.AboveGround(d.exit)));
         item->setText(OpeningColumn, altitude(d.AboveGround(d.deployment)));
         item->setText(DelayColumn, QStringLiteral("%1 s").arg(std::lround(d.deployment.t - d.exit.t)));
@@ -340,6 +334,15 @@ void CDlgTrackImport::ShowDetail()
     if (d.landing) {
         facts += QStringLiteral(", %1 s canopy").arg(std::lround(d.landing->t - d.deployment.t));
     }
+    // The drop zone's time and its offset, so a jump made abroad reads as it was made.
+    const CDateTimeTz when = GetJumpLocalTime(analysis, row.jump);
+    const int offset = when.GetOffset();
+    facts += QStringLiteral(", %1:%2 %3%4:%5")
+                 .arg(when.GetValue().GetHour(), 2, 10, QLatin1Char('0'))
+                 .arg(when.GetValue().GetMinute(), 2, 10, QLatin1Char('0'))
+                 .arg(offset < 0 ? QChar(0x2212) : QLatin1Char('+'))
+                 .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
+                 .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
     if (!row.warning.empty()) {
         facts += QStringLiteral("; ") + ToQString(row.warning);
     }
