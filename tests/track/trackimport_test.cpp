@@ -146,7 +146,8 @@ TEST_F(TrackImport, OffsetIsTheOneInForceAtTheExit)
     const CTrackAnalysis summer = Analyse("hop-and-pop.csv");
     const CTrackAnalysis winter = Analyse("hop-and-pop.csv", -160 * kDayMs);
     CLogbook book;
-    const std::vector<const CImportRow*> rows = Added(Plan(book, {summer, winter}));
+    const CImportPlan plan = Plan(book, {summer, winter});
+    const std::vector<const CImportRow*> rows = Added(plan);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->GetDateTime().GetOffset(), 60); // January comes first
     EXPECT_EQ(rows[1]->GetDateTime().GetOffset(), 120);
