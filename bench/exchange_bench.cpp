@@ -6,6 +6,7 @@
 #include "exchange/csvexport.h"
 #include "exchange/csvimport.h"
 #include "exchange/exportfile.h"
+#include "filedbook.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
 #include "platform/core/textconv.h"
@@ -24,7 +25,7 @@ namespace
 
 struct Corpus
 {
-    std::unique_ptr<CLogbook> book;
+    std::unique_ptr<CFiledBook> book;
     std::unique_ptr<CPreferences> preferences;
     std::string table;
 };
@@ -34,7 +35,7 @@ Corpus& GetCorpus(int jumps)
     static std::map<int, Corpus> corpora;
     Corpus& corpus = corpora[jumps];
     if (!corpus.book) {
-        corpus.book = std::make_unique<CLogbook>();
+        corpus.book = std::make_unique<CFiledBook>();
         GenerateBenchLogbook(*corpus.book, jumps);
         corpus.preferences = std::make_unique<CPreferences>();
         corpus.preferences->Set(CPreferences::Metric, 1, 0);
@@ -49,7 +50,7 @@ void SaveAs(benchmark::State& state)
     const std::u16string path =
         platform::Utf8ToUtf16((BenchFolder() / ("save-" + std::to_string(state.range(0)) + ".vtz")).string());
     for (auto _ : state) {
-        if (!corpus.book->SaveAs(path)) {
+        if (!corpus.book->file.SaveAs(path)) {
             state.SkipWithError("SaveAs failed");
             break;
         }

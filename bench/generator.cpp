@@ -212,7 +212,7 @@ std::unique_ptr<CJump> MakeJump(CRandom& random, const GeneratorOptions& options
 
 void GenerateLogbook(CLogbook& book, const GeneratorOptions& options)
 {
-    book.Clear();
+    book.Replace(CLogbookContent());
     CRandom random(options.seed);
     AddSettings(book, random);
     COleDateTime day(2005, 4, 1, 0, 0, 0);

@@ -1,11 +1,15 @@
 // The home screen with very large log books, headless on the offscreen platform:
 // - FillList: the List command from the button screen until the list is filled, laid out and painted;
 // - Scroll: the list scrolled from its first to its last row a page at a time, each page painted;
+// - Find: a word typed into Edit > Find that no jump holds, so every text of every jump is looked
+//   at, until the emptied list is painted;
 // - Startup: the program started with a 10,000-jump log book as the file used last, until the
 //   home screen has been painted, beside the Open of the same file; both in fresh processes;
-// - AutoSave: another program takes the foreground from the program with a changed 10,000-jump
-//   book, until the save's outcome has been taken, with the longest time the event loop did not
-//   turn (run it under taskset for fewer cores).
+// - AutoSave: the program started in a fresh process on 1, 4 and all cores with a 10,000-jump book
+//   read cold from the disk; another program takes the foreground after each of a few changes,
+//   until the save's outcome has been taken, with the longest time the event loop did not turn, for
+//   the first save (the process's memory still cold) and the later ones;
+// - OpenOnCores: the Open of that book in a fresh process on 1, 2, 4 and all cores.
 // The list must not make an object per row: the number of objects under it is reported with
 // the fill and must not grow with the log book.
 
@@ -14,6 +18,7 @@
 #include "app/mainview.h"
 #include "app/splashwnd.h"
 #include "benchsupport.h"
+#include "filedbook.h"
 #include "model/logbook.h"
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
@@ -23,6 +28,8 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
@@ -34,12 +41,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <sched.h>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -50,10 +59,11 @@ namespace
 
 constexpr double kStartupGoalMs = 50.0;    // start-up may take the Open plus this
 constexpr double kSlowestPageGoalMs = 8.0; // half a 60 Hz frame for any page while scrolling
-constexpr double kAutoSaveGoalMs = 100.0;  // longest the screen may not answer during an automatic save
+constexpr double kAutoSaveGoalMs = 16.0;   // longest the screen may not answer during an automatic save
 constexpr int kStartupJumps = 10000;
 constexpr char kStartupFlag[] = "--startup";
 constexpr char kOpenFlag[] = "--open";
+constexpr char kAutoSaveFlag[] = "--autosave";
 
 std::string g_self; // this program, for the child processes
 
@@ -90,10 +100,10 @@ const std::string& LogbookFile(int jumps)
     static std::map<int, std::string> files;
     std::string& file = files[jumps];
     if (file.empty()) {
-        CLogbook book;
+        CFiledBook book;
         GenerateBenchLogbook(book, jumps);
         const std::string path = (BenchFolder() / ("gui-" + std::to_string(jumps) + ".vtz")).string();
-        if (!book.SaveAs(platform::Utf8ToUtf16(path))) {
+        if (!book.file.SaveAs(platform::Utf8ToUtf16(path))) {
             std::fprintf(stderr, "could not write %s\n", path.c_str());
             std::exit(1);
         }
@@ -259,6 +269,41 @@ void FillList(benchmark::State& state)
     g_lists[jumps].objectsFilled = objectsFilled;
 }
 
+std::map<int, std::pair<double, int>> g_finds; // ms and runs, by number of jumps
+
+void Find(benchmark::State& state)
+{
+    const int jumps = static_cast<int>(state.range(0));
+    CRunningProgram& program = Program(jumps);
+    program.Frame().ExecuteCommand(commands::EditFind);
+    QLineEdit* field = program.View().GetFindField();
+    if (field == nullptr || !program.View().IsFinding()) {
+        state.SkipWithError("Find did not start");
+        return;
+    }
+    QTreeView& list = program.List();
+    CPaintProbe probe(*list.viewport(), nullptr, std::chrono::steady_clock::now());
+    for (auto _ : state) {
+        QCoreApplication::processEvents();
+        probe.Clear();
+        const auto start = std::chrono::steady_clock::now();
+        field->setText(QStringLiteral("qqq"));
+        const bool painted = PumpUntilPainted(probe, 0);
+        const double ms = MsSince(start);
+        if (!painted || program.View().GetFindCount()->text().isEmpty()) {
+            state.SkipWithError("the list found was not shown");
+            return;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        g_finds[jumps].first += ms;
+        ++g_finds[jumps].second;
+        field->clear();
+    }
+    program.View().EndFind();
+    program.Frame().ExecuteCommand(commands::Back);
+    QCoreApplication::processEvents();
+}
+
 void Scroll(benchmark::State& state)
 {
     const int jumps = static_cast<int>(state.range(0));
@@ -333,44 +378,31 @@ void Scroll(benchmark::State& state)
 
 // ---- the automatic save
 
-// Notes the moment of every turn of the event loop (a zero timer fires once a pass).
-class CLoopTurns : public QObject
+// Notes the longest time between two beats of a 1 ms timer: how long the event loop did not turn.
+// The loop sleeps between the beats, so watching costs the thread next to nothing.
+class CHeartbeat : public QObject
 {
 public:
-    CLoopTurns()
+    CHeartbeat()
     {
-        connect(&m_timer, &QTimer::timeout, this, [this] { Turn(); });
-        m_timer.start(0);
-        Turn();
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, [this] { Beat(); });
+        m_timer.start(1);
     }
-    // Also a turn: the moment before the event that starts the work.
-    void Turn()
+    // Also a beat: the moments just before and after the work watched.
+    void Beat()
     {
         const auto now = std::chrono::steady_clock::now();
         m_longestMs = std::max(m_longestMs, std::chrono::duration<double, std::milli>(now - m_last).count());
         m_last = now;
-        ++m_turns;
     }
     double LongestMs() const { return m_longestMs; }
-    int Turns() const { return m_turns; }
 
 private:
     QTimer m_timer;
     std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
     double m_longestMs = 0.0;
-    int m_turns = 0;
 };
-
-struct AutoSaveFigures
-{
-    double longestGapMs = 0.0; // the worst of all runs
-    double gapMs = 0.0;        // sums, for the means
-    double startMs = 0.0;
-    double saveMs = 0.0;
-    int runs = 0;
-};
-
-AutoSaveFigures g_autoSave;
 
 int CoresAvailable()
 {
@@ -379,49 +411,165 @@ int CoresAvailable()
     return ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
 }
 
-void AutoSave(benchmark::State& state)
+// Keeps this process on the first cores of those it may use (0: all of them), as taskset would.
+bool RestrictToCores(int cores)
 {
-    const int jumps = static_cast<int>(state.range(0));
-    CRunningProgram& program = Program(jumps);
-    CLogbook& book = program.Frame().GetLogbook();
-    if (book.GetJumps().size() != static_cast<std::size_t>(jumps)) {
-        state.SkipWithError("the log book did not open");
-        return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (cores <= 0 || ::sched_getaffinity(0, sizeof set, &set) != 0) {
+        return cores <= 0;
     }
-    for (auto _ : state) {
+    cpu_set_t kept;
+    CPU_ZERO(&kept);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu) {
+        if (CPU_ISSET(cpu, &set)) {
+            CPU_SET(cpu, &kept);
+            ++taken;
+        }
+    }
+    return ::sched_setaffinity(0, sizeof kept, &kept) == 0;
+}
+
+// Drops the file's pages from the page cache (only this file's, and only clean ones), so that the
+// next read comes from the disk.
+void EvictFromCache(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+constexpr int kSavesPerProcess = 4;
+
+// The child: the program started with the book as the file used last, read cold from the disk,
+// then kSavesPerProcess automatic saves, each after a change, each when another program takes the
+// foreground. Waits for each outcome in the event loop, without spinning. Prints per save the
+// longest the event loop did not turn, the start of the save (the event that starts it) and the
+// whole save, in milliseconds.
+int RunAutoSaveChild(const char* path)
+{
+    EvictFromCache(path);
+    platform::CFakePlatform fake;
+    fake.profile.WriteString(u"General", u"LastFile", platform::Utf8ToUtf16(path));
+    CLogbookApp app(false);
+    app.InitInstance();
+    CSplashWnd::HideSplashScreen(true);
+    QCoreApplication::processEvents();
+    CMainFrame& frame = *app.GetMainFrame();
+    CLogbook& book = frame.GetLogbook();
+    if (book.GetJumps().empty()) {
+        std::fprintf(stderr, "the log book did not open\n");
+        return 1;
+    }
+    for (int save = 0; save < kSavesPerProcess; ++save) {
         const CLogSettings& settings = book.GetSettings();
         book.SetPreferences(settings.GetFallrateSpeed(CLogSettings::FallrateCount - 1), settings.GetPreviousJumps() + 1,
                             settings.GetPreviousDelay());
-        CLoopTurns turns;
+        CHeartbeat heartbeat;
+        QCoreApplication::processEvents();
         const auto start = std::chrono::steady_clock::now();
-        turns.Turn();
+        heartbeat.Beat();
         emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
         const double startMs = MsSince(start);
         QElapsedTimer timeout;
         timeout.start();
-        while (program.Frame().GetFiles().IsSaving() && timeout.elapsed() < 60000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        while (frame.GetFiles().IsSaving() && timeout.elapsed() < 120000) {
+            // Sleeps until the heartbeat or the save's word wakes the loop.
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        turns.Turn();
+        heartbeat.Beat();
         const double ms = MsSince(start);
         if (book.IsModified()) {
-            state.SkipWithError("the automatic save did not save");
-            return;
+            std::fprintf(stderr, "the automatic save did not save\n");
+            return 1;
         }
-        state.SetIterationTime(ms / 1000.0);
-        g_autoSave.longestGapMs = std::max(g_autoSave.longestGapMs, turns.LongestMs());
-        g_autoSave.gapMs += turns.LongestMs();
-        g_autoSave.startMs += startMs;
-        g_autoSave.saveMs += ms;
-        ++g_autoSave.runs;
+        std::printf("%.2f %.2f %.2f\n", heartbeat.LongestMs(), startMs, ms);
         emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
         QCoreApplication::processEvents();
     }
-    state.counters["cores"] = CoresAvailable();
-    state.counters["longest_gap_ms"] = g_autoSave.longestGapMs;
-    // The program holds the book's lock; the start-up's children open the same book.
+    std::fflush(stdout);
+    return 0;
+}
+
+// One save's figures, and the worst and the sums of several.
+struct SaveFigures
+{
+    double longestGapMs = 0.0;
+    double gapMs = 0.0;
+    double startMs = 0.0;
+    double saveMs = 0.0;
+    int runs = 0;
+
+    void Add(double gap, double start, double save)
+    {
+        longestGapMs = std::max(longestGapMs, gap);
+        gapMs += gap;
+        startMs += start;
+        saveMs += save;
+        ++runs;
+    }
+};
+
+struct AutoSaveFigures
+{
+    SaveFigures first; // the first save of a process, its memory cold
+    SaveFigures later;
+};
+
+// By cores (0: all).
+std::map<int, AutoSaveFigures> g_autoSave;
+
+bool RunChild(const char* flag, const std::string& path, std::vector<double>& numbers, double& launchMs,
+              int cores = -1);
+
+// Each iteration starts the program in a fresh process on the given number of cores (range 0; 0 for
+// all) with the book cold from the disk, and saves it automatically several times.
+void AutoSave(benchmark::State& state)
+{
+    // The book's lock must be free for the children.
     g_program.reset();
     QCoreApplication::processEvents();
+    const std::string& file = LogbookFile(kStartupJumps);
+    const int cores = static_cast<int>(state.range(0));
+    AutoSaveFigures& figures = g_autoSave[cores];
+    for (auto _ : state) {
+        std::vector<double> numbers;
+        double launch = 0.0;
+        if (!RunChild(kAutoSaveFlag, file, numbers, launch, cores) || numbers.size() != 3 * kSavesPerProcess) {
+            state.SkipWithError("the automatic-save child failed");
+            return;
+        }
+        for (int save = 0; save < kSavesPerProcess; ++save) {
+            (save == 0 ? figures.first : figures.later)
+                .Add(numbers[3 * save], numbers[3 * save + 1], numbers[3 * save + 2]);
+        }
+        state.SetIterationTime(numbers[2] / 1000.0);
+    }
+    state.counters["first_longest_gap_ms"] = figures.first.longestGapMs;
+    state.counters["later_longest_gap_ms"] = figures.later.longestGapMs;
+}
+
+// Open of the book in a fresh process on the given number of cores (range 0; 0 for all).
+std::map<int, std::pair<double, int>> g_openOnCores;
+
+void OpenOnCores(benchmark::State& state)
+{
+    const std::string& file = LogbookFile(kStartupJumps);
+    const int cores = static_cast<int>(state.range(0));
+    auto& [sum, count] = g_openOnCores[cores];
+    for (auto _ : state) {
+        std::vector<double> open;
+        double launch = 0.0;
+        if (!RunChild(kOpenFlag, file, open, launch, cores)) {
+            state.SkipWithError("Open failed in the child");
+            return;
+        }
+        state.SetIterationTime(open[0] / 1000.0);
+        sum += open[0];
+        ++count;
+    }
 }
 
 // ---- start-up, each in a process of its own
@@ -545,9 +693,9 @@ int RunStartupChild(const char* path)
 int RunOpenChild(const char* path)
 {
     platform::CFakePlatform fake;
-    CLogbook book;
+    CFiledBook book;
     const auto start = std::chrono::steady_clock::now();
-    const bool opened = book.Open(platform::Utf8ToUtf16(path)).Succeeded();
+    const bool opened = book.file.Open(platform::Utf8ToUtf16(path)).Succeeded();
     const double ms = MsSince(start);
     if (!opened) {
         return 1;
@@ -556,10 +704,12 @@ int RunOpenChild(const char* path)
     return 0;
 }
 
-// Runs this program with flag and path; reads the numbers it prints.
-bool RunChild(const char* flag, const std::string& path, std::vector<double>& numbers, double& launchMs)
+// Runs this program with flag, the cores it may use (none given: as this one) and path; reads the
+// numbers it prints.
+bool RunChild(const char* flag, const std::string& path, std::vector<double>& numbers, double& launchMs, int cores)
 {
-    const std::string command = "'" + g_self + "' " + flag + " '" + path + "'";
+    const std::string command =
+        "'" + g_self + "' " + flag + " " + std::to_string(std::max(cores, 0)) + " '" + path + "'";
     const auto start = std::chrono::steady_clock::now();
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -657,16 +807,28 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QStandardPaths::setTestModeEnabled(true);
-    if (argc == 3 && (std::strcmp(argv[1], kStartupFlag) == 0 || std::strcmp(argv[1], kOpenFlag) == 0)) {
-        const bool startup = std::strcmp(argv[1], kStartupFlag) == 0;
+    // A child: flag, cores (0: all), path.
+    if (argc == 4 && (std::strcmp(argv[1], kStartupFlag) == 0 || std::strcmp(argv[1], kOpenFlag) == 0 ||
+                      std::strcmp(argv[1], kAutoSaveFlag) == 0)) {
+        if (!RestrictToCores(std::atoi(argv[2]))) {
+            return 1;
+        }
         int qtArgc = 1;
         QApplication application(qtArgc, argv);
-        return startup ? RunStartupChild(argv[2]) : RunOpenChild(argv[2]);
+        if (std::strcmp(argv[1], kStartupFlag) == 0) {
+            return RunStartupChild(argv[3]);
+        }
+        return std::strcmp(argv[1], kOpenFlag) == 0 ? RunOpenChild(argv[3]) : RunAutoSaveChild(argv[3]);
     }
     g_self = fs::canonical("/proc/self/exe").string();
 
     for (const int jumps : {10000, 100000}) {
         benchmark::RegisterBenchmark("FillList", FillList)
+            ->Arg(jumps)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(jumps >= 100000 ? 5 : 20);
+        benchmark::RegisterBenchmark("Find", Find)
             ->Arg(jumps)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
@@ -677,11 +839,20 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Iterations(jumps >= 100000 ? 1 : 3);
     }
-    benchmark::RegisterBenchmark("AutoSave", AutoSave)
-        ->Arg(kStartupJumps)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->Iterations(5);
+    for (const int cores : {1, 4, 0}) {
+        benchmark::RegisterBenchmark("AutoSave", AutoSave)
+            ->Arg(cores)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(3);
+    }
+    for (const int cores : {1, 2, 4, 0}) {
+        benchmark::RegisterBenchmark("OpenOnCores", OpenOnCores)
+            ->Arg(cores)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(5);
+    }
     benchmark::RegisterBenchmark("Startup", Startup)
         ->Arg(kStartupJumps)
         ->Unit(benchmark::kMillisecond)
@@ -711,13 +882,28 @@ int main(int argc, char** argv)
                         figures.slowestStepMs <= kSlowestPageGoalMs ? "met" : "MISSED", figures.slowestStepCpuMs);
         }
     }
-    if (g_autoSave.runs > 0) {
-        const double runs = g_autoSave.runs;
-        std::printf("auto-save %d jumps on %d cores: longest the event loop did not turn %.1f ms (mean of the runs "
-                    "%.1f ms; goal %.0f ms) %s; the start of the save %.1f ms, the whole save %.1f ms\n",
-                    kStartupJumps, CoresAvailable(), g_autoSave.longestGapMs, g_autoSave.gapMs / runs, kAutoSaveGoalMs,
-                    g_autoSave.longestGapMs <= kAutoSaveGoalMs ? "met" : "MISSED", g_autoSave.startMs / runs,
-                    g_autoSave.saveMs / runs);
+    for (const auto& [jumps, find] : g_finds) {
+        std::printf("find %6d jumps: %.1f ms from a word no jump holds to the empty list painted\n", jumps,
+                    find.first / find.second);
+    }
+    for (const auto& [cores, figures] : g_autoSave) {
+        const int shown = cores > 0 ? std::min(cores, CoresAvailable()) : CoresAvailable();
+        for (const auto& [which, save] : {std::pair{"first", &figures.first}, std::pair{"later", &figures.later}}) {
+            if (save->runs == 0) {
+                continue;
+            }
+            const double runs = save->runs;
+            std::printf("auto-save %d jumps on %2d cores, %s saves: longest the event loop did not turn %.1f ms (mean "
+                        "%.1f ms; goal %.0f ms) %s; the start of the save %.1f ms, the whole save %.1f ms\n",
+                        kStartupJumps, shown, which, save->longestGapMs, save->gapMs / runs, kAutoSaveGoalMs,
+                        save->longestGapMs <= kAutoSaveGoalMs ? "met" : "MISSED", save->startMs / runs,
+                        save->saveMs / runs);
+        }
+    }
+    for (const auto& [cores, open] : g_openOnCores) {
+        const int shown = cores > 0 ? std::min(cores, CoresAvailable()) : CoresAvailable();
+        std::printf("open %d jumps in a fresh process on %2d cores: %.1f ms\n", kStartupJumps, shown,
+                    open.first / open.second);
     }
     if (g_startup.runs > 0) {
         const double runs = g_startup.runs;

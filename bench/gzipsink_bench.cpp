@@ -4,6 +4,7 @@
 // taskset to see one, two or four cores.
 
 #include "benchsupport.h"
+#include "filedbook.h"
 #include "model/logbook.h"
 #include "platform/core/textconv.h"
 #include "ratioreporter.h"
@@ -17,11 +18,13 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <libdeflate.h>
 #include <map>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 #include <zlib.h>
 
 namespace fs = std::filesystem;
@@ -33,7 +36,7 @@ constexpr std::size_t kPiece = 64 * 1024; // what the writer hands its sink at a
 
 struct Corpus
 {
-    std::unique_ptr<CLogbook> book;
+    std::unique_ptr<CFiledBook> book;
     std::string xml;
 };
 
@@ -42,10 +45,10 @@ Corpus& GetCorpus(int jumps)
     static std::map<int, Corpus> corpora;
     Corpus& corpus = corpora[jumps];
     if (!corpus.book) {
-        corpus.book = std::make_unique<CLogbook>();
+        corpus.book = std::make_unique<CFiledBook>();
         GenerateBenchLogbook(*corpus.book, jumps);
         const fs::path plain = BenchFolder() / ("doc-" + std::to_string(jumps) + ".vtl");
-        if (!corpus.book->SaveAs(platform::Utf8ToUtf16(plain.string()))) {
+        if (!corpus.book->file.SaveAs(platform::Utf8ToUtf16(plain.string()))) {
             std::fprintf(stderr, "could not write %s\n", plain.c_str());
             std::exit(1);
         }
@@ -136,6 +139,30 @@ void Compress(benchmark::State& state)
     SetCounters(state, corpus);
 }
 
+// The members alone on one core at a libdeflate level (range 1): their size against zlib's level 9
+// decides the sink's level, the lowest that writes no more bytes.
+void MembersAtLevel(benchmark::State& state)
+{
+    Corpus& corpus = GetCorpus(static_cast<int>(state.range(0)));
+    const int level = static_cast<int>(state.range(1));
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(level);
+    std::vector<unsigned char> out(libdeflate_deflate_compress_bound(compressor, CParallelGzipSink::kBlockSize));
+    std::size_t size = 0;
+    Measure(state, "MembersAtLevel" + std::to_string(level), [&] {
+        size = 0;
+        for (std::size_t at = 0; at < corpus.xml.size(); at += CParallelGzipSink::kBlockSize) {
+            const std::size_t piece = std::min(CParallelGzipSink::kBlockSize, corpus.xml.size() - at);
+            // Header, deflate data and trailer of a member.
+            size +=
+                20 + libdeflate_deflate_compress(compressor, corpus.xml.data() + at, piece, out.data(), out.size()) + 8;
+        }
+        return true;
+    });
+    libdeflate_free_compressor(compressor);
+    Sizes()["MembersAtLevel" + std::to_string(level) + "/" + std::to_string(state.range(0))] = size;
+    SetCounters(state, corpus);
+}
+
 // One level-9 stream with gzip framing, as gzopen(..., "wb9") sets it up, in memory.
 void CompressBaseline(benchmark::State& state)
 {
@@ -192,27 +219,23 @@ private:
     gzFile m_stream = nullptr;
 };
 
-class CSingleStreamLogbook : public CLogbook
+std::unique_ptr<IXmlSink> SingleStreamSink(bool gzip, int fd)
 {
-protected:
-    std::unique_ptr<IXmlSink> CreateSink(bool gzip, int fd) override
-    {
-        if (!gzip) {
-            return CLogbook::CreateSink(gzip, fd);
-        }
-        auto sink = std::make_unique<CGzwriteSink>(fd);
-        return sink->IsOpen() ? std::move(sink) : nullptr;
+    if (!gzip) {
+        return CBookFile::DefaultSink(gzip, fd);
     }
-};
+    auto sink = std::make_unique<CGzwriteSink>(fd);
+    return sink->IsOpen() ? std::move(sink) : nullptr;
+}
 
-void SaveWith(benchmark::State& state, CLogbook& book, const char* name)
+void SaveWith(benchmark::State& state, CFiledBook& book, const char* name)
 {
     Corpus& corpus = GetCorpus(static_cast<int>(state.range(0)));
     const fs::path target = BenchFolder() / (std::string(name) + "-" + std::to_string(state.range(0)) + ".vtz");
     // The same options give the same book, so both writers save the corpus's document.
     GenerateBenchLogbook(book, static_cast<int>(state.range(0)));
     Measure(state, name, [&] {
-        if (!book.SaveAs(platform::Utf8ToUtf16(target.string()))) {
+        if (!book.file.SaveAs(platform::Utf8ToUtf16(target.string()))) {
             state.SkipWithError("SaveAs failed");
             return false;
         }
@@ -224,13 +247,13 @@ void SaveWith(benchmark::State& state, CLogbook& book, const char* name)
 
 void SaveAsParallel(benchmark::State& state)
 {
-    CLogbook book;
+    CFiledBook book;
     SaveWith(state, book, "SaveAsParallel");
 }
 
 void SaveAsSingleStream(benchmark::State& state)
 {
-    CSingleStreamLogbook book;
+    CFiledBook book(SingleStreamSink);
     SaveWith(state, book, "SaveAsSingleStream");
 }
 
@@ -262,9 +285,9 @@ void PrintSizes(const std::string& name, const std::string& baseline)
             continue;
         }
         const double ratio = static_cast<double>(measured->second) / static_cast<double>(base->second);
-        std::printf("%-28s %6s jumps: %9zu bytes, baseline %9zu bytes, ratio %.4f (goal 1.01) %s\n",
+        std::printf("%-28s %6s jumps: %9zu bytes, baseline %9zu bytes, ratio %.4f (goal 1.00) %s\n",
                     ("size " + name).c_str(), size, measured->second, base->second, ratio,
-                    ratio <= 1.01 ? "met" : "MISSED");
+                    ratio <= 1.0 ? "met" : "MISSED");
     }
 }
 
@@ -279,13 +302,20 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark(name, function)->Arg(jumps)->Unit(benchmark::kMillisecond)->UseRealTime();
         }
     }
+    for (int level = 1; level <= 12; ++level) {
+        benchmark::RegisterBenchmark("MembersAtLevel", &MembersAtLevel)
+            ->Args({10000, level})
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
     const int threads = CParallelGzipSink::DefaultThreadCount();
-    // The goal for the whole machine: a third of one stream's time on four cores, no loss on one.
-    const double goal = threads >= 4 ? 0.35 : 1.1;
+    // The goal for the whole machine: a twentieth of one zlib stream's time on four cores, a
+    // seventh on one.
+    const double goal = threads >= 4 ? 0.05 : 0.15;
     // The median of repetitions: other work on the machine delays a parallel run more than a
     // single stream, and the median is less swayed by one such run.
     CRatioReporter reporter("median", 28);
@@ -298,6 +328,9 @@ int main(int argc, char** argv)
     PrintWork("SaveAsParallel", "CompressBaseline", threads);
     PrintSizes("Compress", "CompressBaseline");
     PrintSizes("SaveAsParallel", "CompressBaseline");
+    for (int level = 1; level <= 12; ++level) {
+        PrintSizes("MembersAtLevel" + std::to_string(level), "CompressBaseline");
+    }
     benchmark::Shutdown();
     std::error_code ignored;
     fs::remove_all(BenchFolder(), ignored);

@@ -6,6 +6,7 @@
 // copies of the jumps outside any book give the first part, so the difference is the history.
 
 #include "benchsupport.h"
+#include "filedbook.h"
 #include "model/logbook.h"
 #include "platform/core/textconv.h"
 
@@ -68,7 +69,7 @@ CJumpEdit EditOf(const CJump& jump, int k)
 // The opened book and the jumps the session edits, one in every 37 places.
 struct Session
 {
-    CLogbook book;
+    CFiledBook book;
     std::vector<const CJump*> targets;
 };
 
@@ -77,15 +78,15 @@ void OpenSession(Session& session, int jumps)
     static std::map<int, fs::path> files;
     fs::path& file = files[jumps];
     if (file.empty()) {
-        CLogbook generated;
+        CFiledBook generated;
         GenerateBenchLogbook(generated, jumps);
         file = BenchFolder() / ("history-" + std::to_string(jumps) + ".vtz");
-        if (!generated.SaveAs(platform::Utf8ToUtf16(file.string()))) {
+        if (!generated.file.SaveAs(platform::Utf8ToUtf16(file.string()))) {
             std::fprintf(stderr, "could not write %s\n", file.c_str());
             std::exit(1);
         }
     }
-    if (!session.book.Open(platform::Utf8ToUtf16(file.string()))) {
+    if (!session.book.file.Open(platform::Utf8ToUtf16(file.string()))) {
         std::fprintf(stderr, "could not open %s\n", file.c_str());
         std::exit(1);
     }

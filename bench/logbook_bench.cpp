@@ -4,9 +4,11 @@
 // the same document in memory. The ratios are printed at the end.
 
 #include "benchsupport.h"
+#include "filedbook.h"
 #include "model/logbook.h"
 #include "platform/core/textconv.h"
 #include "ratioreporter.h"
+#include "xml/parallelgzipsink.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -34,9 +36,10 @@ constexpr int kLargestSaved = 10000;
 
 struct Corpus
 {
-    std::unique_ptr<CLogbook> book;
-    std::string vtz; // the saved file, UTF-8 path
-    std::string xml; // its document, up to kLargestSaved jumps
+    std::unique_ptr<CFiledBook> book;
+    std::string vtz;    // the saved file, UTF-8 path
+    std::string single; // its document as one level-9 stream, as another program writes it
+    std::string xml;    // its document, up to kLargestSaved jumps
     std::size_t xmlBytes = 0;
     std::size_t gzipBytes = 0;
 };
@@ -49,12 +52,17 @@ std::string Inflate(const std::string& bytes)
     stream.avail_in = static_cast<uInt>(bytes.size());
     std::string out;
     std::vector<char> buffer(1 << 16);
-    int result = Z_OK;
-    while (result == Z_OK) {
+    // Member after member, as the file is written.
+    for (;;) {
         stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
         stream.avail_out = static_cast<uInt>(buffer.size());
-        result = inflate(&stream, Z_NO_FLUSH);
+        const int result = inflate(&stream, Z_NO_FLUSH);
         out.append(buffer.data(), buffer.size() - stream.avail_out);
+        if (result == Z_STREAM_END && stream.avail_in > 0) {
+            inflateReset(&stream);
+        } else if (result != Z_OK) {
+            break;
+        }
     }
     inflateEnd(&stream);
     return out;
@@ -65,10 +73,10 @@ Corpus& GetCorpus(int jumps)
     static std::map<int, Corpus> corpora;
     Corpus& corpus = corpora[jumps];
     if (!corpus.book) {
-        corpus.book = std::make_unique<CLogbook>();
+        corpus.book = std::make_unique<CFiledBook>();
         GenerateBenchLogbook(*corpus.book, jumps);
         corpus.vtz = (BenchFolder() / ("load-" + std::to_string(jumps) + ".vtz")).string();
-        if (!corpus.book->SaveAs(platform::Utf8ToUtf16(corpus.vtz))) {
+        if (!corpus.book->file.SaveAs(platform::Utf8ToUtf16(corpus.vtz))) {
             std::fprintf(stderr, "could not write %s\n", corpus.vtz.c_str());
             std::exit(1);
         }
@@ -78,6 +86,15 @@ Corpus& GetCorpus(int jumps)
         corpus.xmlBytes = corpus.xml.size();
         if (jumps > kLargestSaved) {
             std::string().swap(corpus.xml);
+        } else {
+            corpus.single = (BenchFolder() / ("single-" + std::to_string(jumps) + ".vtz")).string();
+            gzFile file = gzopen(corpus.single.c_str(), "wb9");
+            const bool written =
+                file != nullptr && gzwrite(file, corpus.xml.data(), static_cast<unsigned>(corpus.xml.size())) > 0;
+            if (file == nullptr || gzclose(file) != Z_OK || !written) {
+                std::fprintf(stderr, "could not write %s\n", corpus.single.c_str());
+                std::exit(1);
+            }
         }
     }
     return corpus;
@@ -90,13 +107,15 @@ void SetCounters(benchmark::State& state, const Corpus& corpus)
     state.counters["gz_MB"] = static_cast<double>(corpus.gzipBytes) / 1e6;
 }
 
-void Open(benchmark::State& state)
+using FileOf = std::string Corpus::*;
+
+void OpenFile(benchmark::State& state, FileOf file)
 {
     Corpus& corpus = GetCorpus(static_cast<int>(state.range(0)));
-    const std::u16string path = platform::Utf8ToUtf16(corpus.vtz);
+    const std::u16string path = platform::Utf8ToUtf16(corpus.*file);
     for (auto _ : state) {
-        auto book = std::make_unique<CLogbook>();
-        if (!book->Open(path)) {
+        auto book = std::make_unique<CFiledBook>();
+        if (!book->file.Open(path)) {
             state.SkipWithError("Open failed");
             break;
         }
@@ -159,13 +178,24 @@ void OpenBaseline(benchmark::State& state)
     SetCounters(state, corpus);
 }
 
-// zlib alone: the file read through gzread with the reader's read-ahead, the bytes thrown away.
-void InflateBaseline(benchmark::State& state)
+void Open(benchmark::State& state)
+{
+    OpenFile(state, &Corpus::vtz);
+}
+
+void OpenSingleStream(benchmark::State& state)
+{
+    OpenFile(state, &Corpus::single);
+}
+
+// zlib alone on one thread: the file read through gzread with a 64 KiB read-ahead, the bytes
+// thrown away.
+void InflateFile(benchmark::State& state, FileOf path)
 {
     Corpus& corpus = GetCorpus(static_cast<int>(state.range(0)));
     std::vector<char> buffer(kGzipBuffer);
     for (auto _ : state) {
-        gzFile file = gzopen(corpus.vtz.c_str(), "rb");
+        gzFile file = gzopen((corpus.*path).c_str(), "rb");
         if (file == nullptr) {
             state.SkipWithError("gzopen failed");
             break;
@@ -184,6 +214,16 @@ void InflateBaseline(benchmark::State& state)
         benchmark::DoNotOptimize(buffer.data());
     }
     SetCounters(state, corpus);
+}
+
+void InflateBaseline(benchmark::State& state)
+{
+    InflateFile(state, &Corpus::vtz);
+}
+
+void InflateSingleStream(benchmark::State& state)
+{
+    InflateFile(state, &Corpus::single);
 }
 
 #ifdef VENTARI_HAVE_PUGIXML
@@ -224,7 +264,7 @@ void SaveAs(benchmark::State& state)
     const std::u16string path =
         platform::Utf8ToUtf16((BenchFolder() / ("save-" + std::to_string(state.range(0)) + ".vtz")).string());
     for (auto _ : state) {
-        if (!corpus.book->SaveAs(path)) {
+        if (!corpus.book->file.SaveAs(path)) {
             state.SkipWithError("SaveAs failed");
             break;
         }
@@ -260,6 +300,14 @@ int main(int argc, char** argv)
         if (jumps > kLargestSaved) {
             continue;
         }
+        benchmark::RegisterBenchmark("OpenSingleStream", OpenSingleStream)
+            ->Arg(jumps)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("InflateSingleStream", InflateSingleStream)
+            ->Arg(jumps)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         benchmark::RegisterBenchmark("OpenBaseline", OpenBaseline)
             ->Arg(jumps)
             ->Unit(benchmark::kMillisecond)
@@ -278,7 +326,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     reporter.PrintRatio("load", "Open", "OpenBaseline", 1.0);
-    reporter.PrintRatio("load vs inflate", "Open", "InflateBaseline", 2.0);
+    // On four cores and more the members are inflated and parsed beside each other; on fewer there
+    // is little to overlap.
+    const bool fourCores = CParallelGzipSink::DefaultThreadCount() >= 4;
+    std::printf("cores available: %d\n", CParallelGzipSink::DefaultThreadCount());
+    reporter.PrintRatio("load vs inflate", "Open", "InflateBaseline", fourCores ? 0.6 : 1.6);
+    reporter.PrintRatio("one stream vs inflate", "OpenSingleStream", "InflateSingleStream", 2.0);
 #ifdef VENTARI_HAVE_PUGIXML
     reporter.PrintRatio("load vs DOM", "Open", "DomBaseline", 1.0);
 #else

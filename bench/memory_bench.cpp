@@ -5,6 +5,7 @@
 // its baseline, and reports the peak reached by the open and what stays once it is done.
 
 #include "benchsupport.h"
+#include "filedbook.h"
 #include "model/logbook.h"
 #include "platform/core/textconv.h"
 
@@ -78,8 +79,8 @@ int RunChild(const char* path)
     const bool peakReset = ResetPeak();
     const long long baseline = StatusBytes("VmRSS");
     const auto start = std::chrono::steady_clock::now();
-    CLogbook book;
-    const bool opened = book.Open(wide).Succeeded();
+    CFiledBook book;
+    const bool opened = book.file.Open(wide).Succeeded();
     const auto end = std::chrono::steady_clock::now();
     const long long peak = StatusBytes("VmHWM");
     const long long after = StatusBytes("VmRSS");
@@ -132,10 +133,10 @@ const Corpus& GetCorpus(int jumps)
     static std::map<int, Corpus> corpora;
     Corpus& corpus = corpora[jumps];
     if (corpus.vtz.empty()) {
-        CLogbook book;
+        CFiledBook book;
         GenerateBenchLogbook(book, jumps);
         const std::string vtz = (BenchFolder() / ("memory-" + std::to_string(jumps) + ".vtz")).string();
-        if (!book.SaveAs(platform::Utf8ToUtf16(vtz))) {
+        if (!book.file.SaveAs(platform::Utf8ToUtf16(vtz))) {
             std::fprintf(stderr, "could not write %s\n", vtz.c_str());
             std::exit(1);
         }

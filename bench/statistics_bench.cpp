@@ -62,8 +62,10 @@ public:
         CSplashWnd::HideSplashScreen(true);
         CLogbook& book = Frame().GetLogbook();
         GenerateBenchLogbook(book, jumps);
-        m_ready = book.SaveAs(platform::Utf8ToUtf16(
-                                  (BenchFolder() / ("statistics-" + std::to_string(jumps) + ".vtz")).string()))
+        m_ready = Frame()
+                      .GetBookFile()
+                      .SaveAs(platform::Utf8ToUtf16(
+                          (BenchFolder() / ("statistics-" + std::to_string(jumps) + ".vtz")).string()))
                       .Succeeded();
         Frame().RefreshView();
         QCoreApplication::processEvents();

@@ -3,6 +3,7 @@
 // the jumps of 1,000 recordings to a 10,000-jump log book against one save of the book.
 
 #include "benchsupport.h"
+#include "filedbook.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
 #include "platform/core/textconv.h"
@@ -189,7 +190,7 @@ void ImportSeason(benchmark::State& state)
     const CPreferences preferences;
     for (auto _ : state) {
         state.PauseTiming();
-        auto book = std::make_unique<CLogbook>();
+        auto book = std::make_unique<CFiledBook>();
         GenerateBenchLogbook(*book, 10000);
         state.ResumeTiming();
         CImportPlan plan = PlanTrackImport(*book, analyses, preferences);
@@ -206,12 +207,12 @@ void ImportSeason(benchmark::State& state)
 // One save of the same book with the jumps already in it.
 void SaveImportedBook(benchmark::State& state)
 {
-    CLogbook book;
+    CFiledBook book;
     GenerateBenchLogbook(book, 10000);
     CImportPlan plan = PlanTrackImport(book, Season(), CPreferences());
     ApplyImportPlan(book, plan);
     for (auto _ : state) {
-        if (!book.SaveAs(BookPath("save.vtz"))) {
+        if (!book.file.SaveAs(BookPath("save.vtz"))) {
             state.SkipWithError("save failed");
             break;
         }

@@ -4,12 +4,14 @@
 
 #include "exchange/csvexport.h"
 #include "exchange/csvimport.h"
+#include "model/importplan.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
 #include "platform/core/fakeservices.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string_view>
 
@@ -40,21 +42,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CsvImportAnswers answers;
     answers.units = CsvUnit::Feet;
     answers.dateOrder = DateOrder::DayFirst;
-    answers.duplicates = CsvDuplicates::AddAfterLast;
+    answers.duplicates = ImportNumbers::AfterLast;
     CLogbook book;
     CsvImportReview review = import.Review(book, answers);
 
     std::set<int> numbers;
-    for (const CsvPlannedJump& planned : review.jumps) {
-        const CJump& jump = *planned.jump;
-        Check(jump.GetNumber() >= 1 && jump.GetNumber() <= 99999);
-        Check(numbers.insert(jump.GetNumber()).second);
-        Check(jump.GetDateTime().GetValue().IsValid());
-        Check(jump.GetFallrate().GetOpen() <= jump.GetFallrate().GetExit());
-        Check(!jump.IsSigned());
+    std::size_t added = 0;
+    for (const CImportRow& row : review.plan.rows) {
+        if (!row.IsToAdd()) {
+            continue;
+        }
+        const std::unique_ptr<CJump> jump = MakeJump(row, row.number);
+        Check(jump->GetNumber() >= 1 && jump->GetNumber() <= 99999);
+        Check(numbers.insert(jump->GetNumber()).second);
+        Check(jump->GetDateTime().GetValue().IsValid());
+        Check(jump->GetFallrate().GetOpen() <= jump->GetFallrate().GetExit());
+        Check(!jump->IsSigned());
+        ++added;
     }
-    const std::size_t added = review.jumps.size();
-    AddImportedJumps(book, review);
+    Check(ApplyImportPlan(book, review.plan) == added);
     Check(book.GetJumps().size() == added);
     if (added == 0) {
         return 0;
@@ -69,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CLogbook empty;
     const CsvImportReview back = again.Review(empty, {});
     Check(back.IsComplete());
-    Check(back.refused.empty());
-    Check(back.jumps.size() == added);
+    Check(back.plan.Count(ImportRowState::Refused) == 0);
+    Check(back.plan.CountToAdd() == added);
     return 0;
 }

@@ -6,6 +6,7 @@
 // the reader takes in survives the next save. Plain and gzip containers of the same document give
 // the same result; a gzip stream that ends early is never accepted.
 
+#include "model/bookfile.h"
 #include "model/logbook.h"
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
@@ -165,8 +166,9 @@ const std::u16string kLastFile = u"General\\LastFile";
 
 // Everything the windows read of an opened book: the list, the statistics, the alarms' dates, the
 // editors' texts.
-void UseBook(const CLogbook& book)
+void UseBook(const CBookFile& file)
 {
+    const CLogbook& book = file.GetBook();
     const CLogSettings& settings = book.GetSettings();
     std::size_t total = 0;
     for (const CJump* jump : book.GetJumps()) {
@@ -176,8 +178,8 @@ void UseBook(const CLogbook& book)
         total += FormatDate(jump->GetDate()).size() + FormatIsoDateTime(jump->GetDateTime()).size();
         total += jump->GetEquipmentText(settings).size() + jump->GetSignature().GetSignerText().size();
         total += static_cast<std::size_t>(jump->GetFreefallTime(settings) > 0) + jump->HasTime() + jump->HasPicture();
-        total += book.ResolveMediaPath(jump->GetImage().GetThumbnail()).size();
-        total += book.ResolveMediaPath(jump->GetVideo().GetName()).size();
+        total += file.ResolveMediaPath(jump->GetImage().GetThumbnail()).size();
+        total += file.ResolveMediaPath(jump->GetVideo().GetName()).size();
         total += book.IsNumberInUse(jump->GetNumber(), jump);
     }
     for (const CEquipment& rig : settings.GetEquipments().GetRigs()) {
@@ -186,7 +188,7 @@ void UseBook(const CLogbook& book)
     total += FormatDate(settings.GetMembership().GetExpirationDate()).size() + settings.GetLicensesText().size();
     total += FormatDate(book.GetLastDate()).size() + static_cast<std::size_t>(book.CountUnsigned());
     total += book.GetUnsignedAt(0) != nullptr;
-    const double distances = book.GetTotalFreefallDistance(true) + book.GetTotalCanopyDistance(true);
+    const double distances = book.GetTotalFreefallDistance() + book.GetTotalCanopyDistance();
     total += FormatDuration(book.GetTotalFreefallTime(), true).size() + (distances > 0.0);
     if (total == 1) {
         std::fputc(' ', stderr); // keeps the calls from being optimised away
@@ -205,17 +207,17 @@ std::string WithoutKeywords(std::string bytes)
     return bytes;
 }
 
-std::string SaveAndRead(CLogbook& book, const char* name)
+std::string SaveAndRead(CBookFile& file, const char* name)
 {
-    if (!book.SaveAs(platform::Utf8ToUtf16(PathOf(name))).Succeeded()) {
+    if (!file.SaveAs(platform::Utf8ToUtf16(PathOf(name))).Succeeded()) {
         Fail("an opened book does not save");
     }
     return ReadFile(PathOf(name));
 }
 
-void Reopen(CLogbook& book, const char* name)
+void Reopen(CBookFile& file, const char* name)
 {
-    const FileResult result = book.Open(platform::Utf8ToUtf16(PathOf(name)));
+    const FileResult result = file.Open(platform::Utf8ToUtf16(PathOf(name)));
     if (!result) {
         Fail("a saved book does not open again:", platform::Utf16ToUtf8(DescribeProblem(result)));
     }
@@ -223,19 +225,21 @@ void Reopen(CLogbook& book, const char* name)
 
 // Saves an opened book and checks that the file opens again and saves to the same bytes, and that
 // from then on saving and reading changes nothing at all.
-std::string SaveAndReopen(CLogbook& book)
+std::string SaveAndReopen(CBookFile& file)
 {
-    const std::string first = SaveAndRead(book, "out1.vtl");
+    const std::string first = SaveAndRead(file, "out1.vtl");
     CLogbook again;
-    Reopen(again, "out1.vtl");
-    const std::string second = SaveAndRead(again, "out2.vtl");
+    CBookFile againFile(again);
+    Reopen(againFile, "out1.vtl");
+    const std::string second = SaveAndRead(againFile, "out2.vtl");
     if (WithoutKeywords(second) != WithoutKeywords(first)) {
         Fail("a saved book saves differently after reading it back:", "\n" + first + "\n" + second);
     }
     if (second != first) {
         CLogbook third;
-        Reopen(third, "out2.vtl");
-        if (SaveAndRead(third, "out1.vtl") != second) {
+        CBookFile thirdFile(third);
+        Reopen(thirdFile, "out2.vtl");
+        if (SaveAndRead(thirdFile, "out1.vtl") != second) {
             Fail("a book saves differently each time it is read back:", "\n" + second);
         }
     }
@@ -253,10 +257,14 @@ Outcome OpenFile(const char* name, std::string_view bytes)
 
     Outcome outcome;
     CLogbook book;
-    const FileResult result = book.Open(path);
+    CBookFile file(book);
+    const FileResult result = file.Open(path);
     outcome.opened = result.Succeeded();
     if (!fake.messages.shown.empty() || fake.waitCursor.shows != 0) {
         Fail("the reader shows something itself");
+    }
+    if (fake.profile.strings[kLastFile] != kPrevious) {
+        Fail("the reader writes the last file itself: the windows remember it");
     }
     if (!result.message.empty()) {
         if (outcome.opened) {
@@ -268,20 +276,17 @@ Outcome OpenFile(const char* name, std::string_view bytes)
         outcome.message = result.message;
     }
     if (!outcome.opened) {
-        if (!book.GetJumps().empty() || book.HasPath() || !book.IsModified() || book.GetTotalFreefallTime() != 0 ||
-            book.GetTotalFreefallDistance(false) != 0.0 || book.GetSettings().GetPreviousJumps() != 0) {
+        if (!book.GetJumps().empty() || file.HasPath() || !book.IsModified() || book.GetTotalFreefallTime() != 0 ||
+            book.GetTotalFreefallDistance() != 0.0 || book.GetSettings().GetPreviousJumps() != 0) {
             Fail("a refused file leaves part of itself behind");
-        }
-        if (fake.profile.strings[kLastFile] != kPrevious) {
-            Fail("a refused file becomes the last file");
         }
         return outcome;
     }
-    if (book.GetPath() != path || book.IsModified() || fake.profile.strings[kLastFile] != path) {
+    if (file.GetPath() != path || book.IsModified()) {
         Fail("an opened file is not the book's file");
     }
-    UseBook(book);
-    outcome.saved = SaveAndReopen(book);
+    UseBook(file);
+    outcome.saved = SaveAndReopen(file);
     return outcome;
 }
 

@@ -7,6 +7,7 @@
 // Saved as .vtz and as .vtl, every such book must open again without a message, hold the same
 // values as read from the file, and save again to the same bytes.
 
+#include "model/bookfile.h"
 #include "model/logbook.h"
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
@@ -87,7 +88,8 @@ platform::CFakePlatform& Fake()
 
 void SaveOrFail(CLogbook& book, const std::string& name)
 {
-    if (!book.SaveAs(platform::Utf8ToUtf16(PathOf(name)))) {
+    CBookFile file(book);
+    if (!file.SaveAs(platform::Utf8ToUtf16(PathOf(name)))) {
         Fail("a built book does not save as", name);
     }
 }
@@ -97,7 +99,8 @@ void RoundTrip(CLogbook& book, const std::string& extension)
     SaveOrFail(book, "first" + extension);
     Fake().messages.shown.clear();
     CLogbook reopened;
-    if (!reopened.Open(platform::Utf8ToUtf16(PathOf("first" + extension)))) {
+    CBookFile reopenedFile(reopened);
+    if (!reopenedFile.Open(platform::Utf8ToUtf16(PathOf("first" + extension)))) {
         Fail("a saved book does not open again:",
              platform::Utf16ToUtf8(Fake().messages.shown.empty() ? u"" : Fake().messages.shown[0].text));
     }

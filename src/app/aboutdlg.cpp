@@ -68,5 +68,5 @@ bool CAboutDlg::eventFilter(QObject* watched, QEvent* event)
 void CAboutDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    PaintLogoPicture(painter, rect(), m_logoId, m_version.GetFileVersion(), m_version);
+    PaintLogoPicture(painter, rect(), m_logoId, m_version);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The About box: the logo with the file version and the maker's lines, over the whole client
+// The About box: the logo with the product version and the maker's lines, over the whole client
 // area. Any key or tap closes it.
 
 #include "platform/qt/modalwindow.h"

@@ -1,11 +1,14 @@
 #include "app/bookfiles.h"
 
+#include "app/dlgprogress.h"
 #include "platform/core/services.h"
 #include "platform/core/textconv.h"
 #include "resources/stringtable.h"
 
-#include <QEventLoop>
-#include <QTimer>
+#include <algorithm>
+#include <climits>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 namespace
@@ -13,6 +16,15 @@ namespace
 
 constexpr char16_t kGeneralSection[] = u"General";
 constexpr char16_t kLastFolderEntry[] = u"LastFolder";
+constexpr char16_t kLastFileEntry[] = u"LastFile";
+
+// The book read or written is the one the program opens next time.
+void RememberFile(const FileResult& result)
+{
+    if (result) {
+        platform::Profile().WriteString(kGeneralSection, kLastFileEntry, result.path);
+    }
+}
 
 void ShowError(std::u16string_view text)
 {
@@ -47,71 +59,69 @@ std::u16string BackupQuestion(const BackupCopy& backup)
                : FormatString(strings::OpenBackupCopy, when, platform::Utf8ToUtf16(std::to_string(backup.jumps)));
 }
 
-// Who has the book, and for a lock another computer wrote, how to go on.
-std::u16string HolderWithHint(const LockHolder& holder)
+// For a lock another computer wrote, how to go on: a sentence after the one that names the holder.
+std::u16string OtherHostHint(const LockHolder& holder)
 {
-    std::u16string text = DescribeHolder(holder);
-    if (!holder.host.empty() && holder.host != CBookLock::HostName()) {
-        text += u' ';
-        text += FormatString(strings::LockOfOtherHost, platform::Utf8ToUtf16(holder.host));
+    if (holder.host.empty() || holder.host == CBookLock::HostName()) {
+        return {};
     }
-    return text;
+    return u' ' + FormatString(strings::LockOfOtherHost, platform::Utf8ToUtf16(holder.host));
 }
 
 } // namespace
 
-CBookFiles::CBookFiles(CLogbook& logbook) : m_logbook(logbook) {}
+CBookFiles::CBookFiles(CBookFile& file, QWidget* window) : m_file(file), m_window(window), m_logbook(file.GetBook()) {}
 
 CBookFiles::~CBookFiles()
 {
     // The worker's word must not arrive after the context is gone.
-    if (m_logbook.IsSaving()) {
-        m_logbook.FinishSave();
+    if (m_file.IsSaving()) {
+        FinishSave();
     }
 }
 
-std::optional<FileResult> CBookFiles::StartInBackground(Background kind)
+std::u16string CBookFiles::GetLastFile()
 {
-    std::optional<FileResult> refusal = m_logbook.StartSave({}, [this] {
-        QMetaObject::invokeMethod(
-            &m_context, [this] { OnSaveDone(); }, Qt::QueuedConnection);
-    });
-    if (!refusal) {
+    return platform::Profile().GetString(kGeneralSection, kLastFileEntry, u"");
+}
+
+FileResult CBookFiles::FinishSave()
+{
+    FileResult result = m_file.FinishSave();
+    RememberFile(result);
+    return result;
+}
+
+SaveStart CBookFiles::StartInBackground(Background kind)
+{
+    SaveStart start = m_file.StartSave({}, m_worker.Watch([this] { OnSaveDone(); }));
+    if (start.started) {
         m_running = kind;
+    } else {
+        m_worker.Abandon();
     }
-    return refusal;
+    return start;
 }
 
 void CBookFiles::OnSaveDone()
 {
-    // A wait in progress takes the outcome itself; a word that came late finds nothing to do.
-    if (m_waiting || m_running == Background::None || !m_logbook.IsSaveDone()) {
+    // A wait in progress takes the outcome itself.
+    if (m_waiting || m_running == Background::None) {
         return;
     }
-    TakeOutcome(std::exchange(m_running, Background::None), m_logbook.FinishSave(), true);
+    TakeOutcome(std::exchange(m_running, Background::None), FinishSave(), true);
 }
 
 void CBookFiles::WaitForWorker()
 {
-    if (m_logbook.IsSaveDone()) {
-        return;
-    }
     m_waiting = true;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
-        if (m_logbook.IsSaveDone()) {
-            loop.quit();
-        }
-    });
-    poll.start(2);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    m_worker.Wait();
     m_waiting = false;
 }
 
 void CBookFiles::FinishRunningSave()
 {
-    if (!m_logbook.IsSaving()) {
+    if (!m_file.IsSaving()) {
         return;
     }
     {
@@ -120,7 +130,7 @@ void CBookFiles::FinishRunningSave()
     }
     // The caller saves or leaves next: no automatic save starts behind its back.
     m_autoSaveAgain = false;
-    TakeOutcome(std::exchange(m_running, Background::None), m_logbook.FinishSave(), false);
+    TakeOutcome(std::exchange(m_running, Background::None), FinishSave(), false);
 }
 
 void CBookFiles::TakeOutcome(Background kind, const FileResult& result, bool again)
@@ -137,11 +147,12 @@ void CBookFiles::TakeOutcome(Background kind, const FileResult& result, bool aga
     case Background::FileSave:
         // The jumper asked for this save: a failure is told with its reason, as Save As does. A
         // refusal the jumper chose (the other version or the damaged file kept) is no failure.
-        if (result) {
-            ShowSaved(result);
-        } else if (result.problem != FileProblem::ChangedOnDisk && result.problem != FileProblem::DamagedOnDisk &&
-                   result.problem != FileProblem::Unchanged) {
-            ReportSaveFailure(result, m_logbook.GetPath(), SaveOrigin::SaveAs);
+        // Another program may have saved the book while this one wrote: asked as at the start.
+        if (const FileResult outcome = ConfirmReplace(result, nullptr, {})) {
+            ShowSaved(outcome);
+        } else if (outcome.problem != FileProblem::ChangedOnDisk && outcome.problem != FileProblem::DamagedOnDisk &&
+                   outcome.problem != FileProblem::Unchanged) {
+            ReportSaveFailure(outcome, m_file.GetPath(), SaveOrigin::SaveAs);
         }
         break;
     case Background::None:
@@ -156,20 +167,76 @@ FileResult CBookFiles::OpenWithWait(const std::u16string& path, FileAccess acces
 {
     FinishRunningSave();
     platform::CWaitCursor wait;
-    return backup ? m_logbook.OpenBackup(path, access) : m_logbook.Open(path, access);
+    CBookFile::COpening opening = m_file.BeginOpen(path, access, backup);
+    // What the reader tells the progress window, and the window's word to stop.
+    struct Watch
+    {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::uint64_t read = 0;
+        std::uint64_t total = 0;
+        std::uint64_t parts = 0;
+        bool finished = false;
+        bool stop = false;
+    } watch;
+    const ReadProgress progress = [&watch](std::uint64_t read, std::uint64_t total) {
+        const std::lock_guard<std::mutex> guard(watch.mutex);
+        watch.read = read;
+        watch.total = total;
+        ++watch.parts;
+        watch.wake.notify_all();
+        return !watch.stop;
+    };
+    CWorkerRun reader;
+    reader.Start([&] {
+        opening.Read(&progress);
+        const std::lock_guard<std::mutex> guard(watch.mutex);
+        watch.finished = true;
+        watch.wake.notify_all();
+    });
+    if (!reader.WaitFor(m_progressDelay)) {
+        // The window's own worker follows the reader and ends the window when it is done.
+        CDlgProgress shown(
+            m_window, LoadString(strings::OpenCaption),
+            [&watch](const std::function<bool(int, int)>& onPart) {
+                const auto kilobytes = [](std::uint64_t bytes) {
+                    return static_cast<int>(std::min<std::uint64_t>((bytes + 1023) / 1024, INT_MAX));
+                };
+                std::unique_lock<std::mutex> guard(watch.mutex);
+                while (!watch.finished) {
+                    const std::uint64_t seen = watch.parts;
+                    const int done = kilobytes(watch.read);
+                    const int total = kilobytes(watch.total);
+                    guard.unlock();
+                    const bool go = onPart(done, total);
+                    guard.lock();
+                    watch.stop = watch.stop || !go;
+                    watch.wake.wait(guard, [&] { return watch.finished || watch.parts != seen; });
+                }
+                return watch.stop ? LogPrintResult::Cancelled : LogPrintResult::Done;
+            },
+            strings::OpenReading);
+        shown.RunModal();
+    }
+    reader.Wait();
+    FileResult result = m_file.EndOpen(std::move(opening));
+    RememberFile(result);
+    return result;
 }
 
 FileResult CBookFiles::SaveWithWait(const std::u16string* path, const SaveOptions& options)
 {
     FinishRunningSave();
     platform::CWaitCursor wait;
-    std::optional<FileResult> refusal =
-        path != nullptr ? m_logbook.StartSaveAs(*path, options) : m_logbook.StartSave(options);
-    if (refusal) {
-        return *std::move(refusal);
+    std::function<void()> onDone = m_worker.Watch();
+    SaveStart start = path != nullptr ? m_file.StartSaveAs(*path, options, std::move(onDone))
+                                      : m_file.StartSave(options, std::move(onDone));
+    if (!start.started) {
+        m_worker.Abandon();
+        return std::move(start.refusal);
     }
     WaitForWorker();
-    return m_logbook.FinishSave();
+    return FinishSave();
 }
 
 bool CBookFiles::Open(const std::u16string& path, OpenOrigin origin)
@@ -183,7 +250,8 @@ bool CBookFiles::Open(const std::u16string& path, OpenOrigin origin)
         result = OpenWithWait(path, FileAccess::ReadOnly, false);
     }
     if (result.problem == FileProblem::Locked) {
-        const std::u16string question = FormatString(strings::BookInUse, path, HolderWithHint(result.holder));
+        const std::u16string question =
+            FormatString(strings::BookInUse, path, DescribeHolder(result.holder)) + OtherHostHint(result.holder);
         switch (platform::MessageBox().Ask(question, platform::MessageButtons::YesNoCancel,
                                            {LoadString(strings::OpenReadOnly), LoadString(strings::OpenAnyway)})) {
         case platform::MessageResult::Yes:
@@ -206,6 +274,9 @@ bool CBookFiles::Open(const std::u16string& path, OpenOrigin origin)
 
 bool CBookFiles::ReportOpenFailure(const FileResult& result, OpenOrigin origin)
 {
+    if (result.problem == FileProblem::Cancelled) {
+        return false; // the jumper stopped it: the open book stays, and nothing needs saying
+    }
     bool wantsBackup = false;
     if (origin == OpenOrigin::Menu) {
         if (!result.message.empty()) {
@@ -235,6 +306,9 @@ bool CBookFiles::ReportOpenFailure(const FileResult& result, OpenOrigin origin)
         m_refusal.reset();
         return true;
     }
+    if (restored.problem == FileProblem::Cancelled) {
+        return false;
+    }
     if (!restored.message.empty()) {
         ShowError(restored.message);
     }
@@ -245,7 +319,7 @@ bool CBookFiles::ReportOpenFailure(const FileResult& result, OpenOrigin origin)
 FileResult CBookFiles::ConfirmReplace(FileResult result, const std::u16string* path, const SaveOptions& options)
 {
     if (result.problem != FileProblem::ChangedOnDisk ||
-        !AskYesNo(FormatString(strings::ChangedOnDisk, m_logbook.GetPath()))) {
+        !AskYesNo(FormatString(strings::ChangedOnDisk, m_file.GetPath()))) {
         return result;
     }
     SaveOptions replace = options;
@@ -255,7 +329,7 @@ FileResult CBookFiles::ConfirmReplace(FileResult result, const std::u16string* p
 
 std::optional<DamagedFile> CBookFiles::AskAboutDamaged(const FileResult& result)
 {
-    const std::u16string question = FormatString(strings::KeepDamagedQuestion, m_logbook.GetPath(), result.aside);
+    const std::u16string question = FormatString(strings::KeepDamagedQuestion, m_file.GetPath(), result.aside);
     switch (platform::MessageBox().Ask(question, platform::MessageButtons::YesNoCancel,
                                        {LoadString(strings::KeepDamaged), LoadString(strings::DiscardDamaged)})) {
     case platform::MessageResult::Yes:
@@ -287,7 +361,8 @@ void CBookFiles::ReportSaveFailure(const FileResult& result, const std::u16strin
     case FileProblem::DamagedOnDisk:
         break; // the user chose to keep the other version, or cancelled
     case FileProblem::Locked:
-        ShowError(FormatString(strings::SaveTargetInUse, path, HolderWithHint(result.holder)));
+        ShowError(FormatString(strings::SaveTargetInUse, path, DescribeHolder(result.holder)) +
+                  OtherHostHint(result.holder));
         break;
     case FileProblem::ReadOnly:
         ShowError(LoadString(strings::BookReadOnly));
@@ -327,26 +402,25 @@ bool CBookFiles::SaveAs(const std::u16string& path, SaveOrigin origin)
 void CBookFiles::Save()
 {
     FinishRunningSave();
-    if (const std::optional<FileResult> refusal = StartInBackground(Background::FileSave)) {
-        // Refused before anything was written; a damaged file or a file changed on disk is replaced
-        // as the user says.
+    if (SaveStart start = StartInBackground(Background::FileSave); !start.started) {
+        // Refused before anything was written; a damaged file or (in TakeOutcome) a file changed on
+        // disk is replaced as the user says.
         SaveOptions options;
-        const FileResult decided = ResolveDamaged(*refusal, nullptr, options);
-        TakeOutcome(Background::FileSave, ConfirmReplace(decided, nullptr, options), false);
+        TakeOutcome(Background::FileSave, ResolveDamaged(start.refusal, nullptr, options), false);
     }
 }
 
 void CBookFiles::AutoSave()
 {
-    if (m_logbook.IsFromBackup()) {
+    if (m_file.IsFromBackup()) {
         return; // the damaged file stays until the user saves
     }
-    if (m_logbook.IsSaving()) {
+    if (m_file.IsSaving()) {
         m_autoSaveAgain = true; // what changed since that save started is written next
         return;
     }
-    if (const std::optional<FileResult> refusal = StartInBackground(Background::Auto)) {
-        TakeOutcome(Background::Auto, *refusal, false);
+    if (const SaveStart start = StartInBackground(Background::Auto); !start.started) {
+        TakeOutcome(Background::Auto, start.refusal, false);
     }
 }
 
@@ -357,14 +431,14 @@ void CBookFiles::ShowPendingNotice()
     }
     m_noticePending = false;
     m_noticeShown = true;
-    ShowNote(FormatString(strings::ChangedNotAutoSaved, m_logbook.GetPath()));
+    ShowNote(FormatString(strings::ChangedNotAutoSaved, m_file.GetPath()));
 }
 
 bool CBookFiles::SaveBeforeLeaving(LeaveRequest request)
 {
     // A save still running decides whether anything is left to save.
     FinishRunningSave();
-    if (!m_logbook.HasPath() || !m_logbook.IsModified()) {
+    if (!m_file.HasPath() || !m_logbook.IsModified()) {
         m_refusal.reset();
         return true;
     }
@@ -373,7 +447,7 @@ bool CBookFiles::SaveBeforeLeaving(LeaveRequest request)
         // The user was told that this book cannot be saved and asked again for the same thing.
         return true;
     }
-    if (m_logbook.IsReadOnly()) {
+    if (m_file.IsReadOnly()) {
         ShowError(LoadString(strings::BookReadOnly));
         m_refusal = Refusal{request, m_logbook.GetChangeCount()};
         return false;
@@ -389,7 +463,7 @@ bool CBookFiles::SaveBeforeLeaving(LeaveRequest request)
         result = SaveWithWait(nullptr, options);
     }
     if (result.problem == FileProblem::ChangedOnDisk) {
-        const std::u16string question = FormatString(strings::ChangedBeforeLeaving, m_logbook.GetPath());
+        const std::u16string question = FormatString(strings::ChangedBeforeLeaving, m_file.GetPath());
         switch (platform::MessageBox().Ask(question, platform::MessageButtons::YesNoCancel,
                                            {LoadString(strings::ReplaceVersion), LoadString(strings::DontSave)})) {
         case platform::MessageResult::Yes: {
@@ -417,15 +491,16 @@ platform::FileDialogRequest CBookFiles::DialogRequest() const
     platform::FileDialogRequest request;
     request.filter = LoadString(strings::LogbookFiles) + u"|*.vtz;*.vtl|" + LoadString(strings::AllFiles) + u"|*|";
     request.defaultExtension = u"vtz";
+    request.extensions = {u"vtz", u"vtl"};
     request.initialName = u"*.vtz";
     request.options = platform::FileDialogOption::OverwritePrompt | platform::FileDialogOption::HideReadOnly |
                       platform::FileDialogOption::PathMustExist;
-    if (m_logbook.HasPath()) {
-        request.initialFolder = FolderOf(m_logbook.GetPath());
+    if (m_file.HasPath()) {
+        request.initialFolder = FolderOf(m_file.GetPath());
     } else {
         request.initialFolder = platform::Profile().GetString(kGeneralSection, kLastFolderEntry, u"");
         if (request.initialFolder.empty()) {
-            request.initialFolder = FolderOf(CLogbook::GetLastFile());
+            request.initialFolder = FolderOf(GetLastFile());
         }
     }
     return request;

@@ -2,22 +2,25 @@
 
 // Everything the program says about the log book's file, in one place: File New, Open, Save and
 // Save As, the book opened at start-up, the automatic save and the save before a book is left.
-// The log book reports what became of each file operation; this turns the report into the
+// The book file (model/bookfile.h) reports what became of each file operation; this turns the report into the
 // messages and questions the jumper sees, in the order the program has always shown them, and
 // shows the wait cursor while a file is read or written.
 //
-// The automatic save and File Save run on the log book's worker thread: the screen keeps
+// The automatic save and File Save run on the book file's worker thread: the screen keeps
 // answering while the file is written, and their outcome is taken when the worker is done. Every
 // other file operation first waits for such a save, with the event loop turning but the user's
 // input held back, and its own save is waited for the same way.
 
-#include "model/logbook.h"
+#include "app/workerrun.h"
+#include "model/bookfile.h"
 #include "platform/core/uiservices.h"
 
-#include <QObject>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+
+class QWidget;
 
 class CBookFiles
 {
@@ -39,7 +42,8 @@ public:
         OpenFile
     };
 
-    explicit CBookFiles(CLogbook& logbook);
+    // window: where the progress of a long open is shown.
+    CBookFiles(CBookFile& file, QWidget* window);
     ~CBookFiles();
     CBookFiles(const CBookFiles&) = delete;
     CBookFiles& operator=(const CBookFiles&) = delete;
@@ -59,7 +63,7 @@ public:
     // while a save runs, it saves again once that one is done.
     void AutoSave();
     // A save on the worker has not been finished yet.
-    bool IsSaving() const { return m_logbook.IsSaving(); }
+    bool IsSaving() const { return m_file.IsSaving(); }
     // Waits for a save on the worker and takes its outcome as the command that started it would.
     void FinishRunningSave();
     void ShowPendingNotice();
@@ -69,10 +73,15 @@ public:
     // between, goes ahead.
     bool SaveBeforeLeaving(LeaveRequest request);
 
+    // How long an open reads before its progress shows, with Cancel (about half a second).
+    void SetProgressDelay(int milliseconds) { m_progressDelay = milliseconds; }
+
     // The file dialog for log books, starting in the open book's folder, else the folder used last.
     platform::FileDialogRequest DialogRequest() const;
     // Remembers the folder of a file the user chose in a dialog.
     void RememberFolder(const std::u16string& path);
+    // The book opened or saved last, kept in the registry value "LastFile"; empty when none.
+    static std::u16string GetLastFile();
 
 private:
     enum class Background
@@ -82,15 +91,19 @@ private:
         FileSave
     };
 
-    // Starts a save of the book's own file on the worker; the refusal when it did not start.
-    std::optional<FileResult> StartInBackground(Background kind);
+    // Starts a save of the book's own file on the worker.
+    SaveStart StartInBackground(Background kind);
+    // Takes the outcome of the save on the worker, remembering the file it wrote.
+    FileResult FinishSave();
     // The worker's word that it is done, on the windows' thread.
     void OnSaveDone();
     // What the command that started the save makes of its outcome; with again, an automatic save
     // asked for meanwhile starts.
     void TakeOutcome(Background kind, const FileResult& result, bool again);
-    // Runs the event loop, without the user's input, until the worker is done.
+    // Runs the event loop, without the user's input, until the worker says it is done.
     void WaitForWorker();
+    // Reads on a worker while the screen keeps painting; after a moment the progress shows, and
+    // Cancel leaves the open book as it was (Cancelled).
     FileResult OpenWithWait(const std::u16string& path, FileAccess access, bool backup);
     FileResult SaveWithWait(const std::u16string* path, const SaveOptions& options);
     bool ReportOpenFailure(const FileResult& result, OpenOrigin origin);
@@ -111,13 +124,16 @@ private:
         std::uint64_t changes;
     };
 
+    CBookFile& m_file;
+    QWidget* m_window;
+    int m_progressDelay = 500;
     CLogbook& m_logbook;
     // The save before leaving that failed and was reported, and the book's change count then.
     std::optional<Refusal> m_refusal;
     bool m_noticePending = false;
     bool m_noticeShown = false;
-    // Receives the worker's word; lives on the windows' thread.
-    QObject m_context;
+    // Brings the save worker's word to the windows' thread.
+    CWorkerRun m_worker;
     Background m_running = Background::None;
     bool m_autoSaveAgain = false;
     bool m_waiting = false;

@@ -154,7 +154,7 @@ void CDlgCsvImportPageFile::Refill()
     }
     // Each column kept in the notes, until the Columns page reads it as a column or leaves it out.
     for (const int index : review.undecided) {
-        AddLine(notice, FormatString(strings::CsvKeptInNote, review.headers[static_cast<std::size_t>(index)].text));
+        AddLine(notice, review.DescribeKeptInNote(index));
     }
     AddLine(notice, Count(review.signedCount, 0, strings::CsvOneSignedUnsigned, strings::CsvSignedUnsigned));
     if (QWidget* label = GetDlgItem(NoticeId)) {

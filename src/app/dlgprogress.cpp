@@ -14,16 +14,15 @@ namespace
 constexpr int kPollMs = 50;
 } // namespace
 
-CDlgProgress::CDlgProgress(QWidget* parent, std::u16string_view caption, Job job)
-    : CVxDialog(resources::dialogs::Progress, parent, false), m_caption(caption), m_job(std::move(job))
+CDlgProgress::CDlgProgress(QWidget* parent, std::u16string_view caption, Job job, unsigned textId)
+    : CVxDialog(resources::dialogs::Progress, parent, false), m_caption(caption), m_job(std::move(job)),
+      m_textId(textId)
 {}
 
 CDlgProgress::~CDlgProgress()
 {
-    if (m_worker.joinable()) {
-        m_cancel = true;
-        m_worker.join();
-    }
+    m_cancel = true;
+    m_worker.Abandon();
 }
 
 void CDlgProgress::OnInitDialog()
@@ -44,15 +43,15 @@ void CDlgProgress::OnInitDialog()
     m_done = 0;
     m_total = 0;
     m_cancel = false;
-    m_finished = false;
-    m_worker = std::thread([this] {
-        m_result = m_job([this](int done, int total) {
-            m_done = done;
-            m_total = total;
-            return !m_cancel.load();
-        });
-        m_finished = true;
-    });
+    m_worker.Start(
+        [this] {
+            m_result = m_job([this](int done, int total) {
+                m_done = done;
+                m_total = total;
+                return !m_cancel.load();
+            });
+        },
+        [this] { OnFinished(); });
     m_timer->start();
     Poll();
 }
@@ -65,21 +64,23 @@ void CDlgProgress::Poll()
         m_bar->setRange(0, total);
         m_bar->setValue(done);
         if (QWidget* text = GetDlgItem(TextId)) {
-            platform::SetControlText(*text, QString::fromStdU16String(FormatString(
-                                                strings::PageNumber, FormatFixedInt(std::max(done, 1), 0, false),
-                                                FormatFixedInt(total, 0, false))));
+            platform::SetControlText(
+                *text, QString::fromStdU16String(FormatString(m_textId, FormatFixedInt(std::max(done, 1), 0, false),
+                                                              FormatFixedInt(total, 0, false))));
         }
     }
-    if (m_finished) {
-        m_timer->stop();
-        m_worker.join();
-        EndModal(m_result == LogPrintResult::Done ? platform::IDOK : platform::IDCANCEL);
-    }
+}
+
+void CDlgProgress::OnFinished()
+{
+    m_timer->stop();
+    Poll();
+    EndModal(m_result == LogPrintResult::Done ? platform::IDOK : platform::IDCANCEL);
 }
 
 void CDlgProgress::OnCancel()
 {
-    // The worker stops after its page; Poll ends the window then.
+    // The worker stops after its page; its end closes the window then.
     m_cancel = true;
 }
 

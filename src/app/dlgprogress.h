@@ -4,13 +4,14 @@
 // it is ("Page 120 of 1,250") and the screen keeps answering. Cancel stops after the page being
 // drawn; the window ends by itself when the work is done.
 
+#include "app/workerrun.h"
 #include "logprint/logpagepainter.h"
+#include "resources/stringtable.h"
 #include "widgets/vxdialog.h"
 
 #include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 
 class QProgressBar;
 class QTimer;
@@ -27,7 +28,8 @@ public:
     // returns false. It must not touch windows.
     using Job = std::function<LogPrintResult(const std::function<bool(int done, int total)>& onPage)>;
 
-    CDlgProgress(QWidget* parent, std::u16string_view caption, Job job);
+    // textId: the progress line, with the count done and the total ("Page %1 of %2").
+    CDlgProgress(QWidget* parent, std::u16string_view caption, Job job, unsigned textId = strings::PageNumber);
     ~CDlgProgress() override;
 
     // What the job returned; Cancelled until it has run.
@@ -43,15 +45,18 @@ protected:
     void OnCancel() override;
 
 private:
+    // Shows how far the job is; a timer calls it while the job runs.
     void Poll();
+    // The job has returned: on the windows' thread.
+    void OnFinished();
 
     std::u16string m_caption;
     Job m_job;
-    std::thread m_worker;
+    unsigned m_textId;
+    CWorkerRun m_worker;
     std::atomic<int> m_done{0};
     std::atomic<int> m_total{0};
     std::atomic<bool> m_cancel{false};
-    std::atomic<bool> m_finished{false};
     LogPrintResult m_result = LogPrintResult::Cancelled;
     QProgressBar* m_bar = nullptr;
     QTimer* m_timer = nullptr;

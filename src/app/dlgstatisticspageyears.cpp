@@ -117,9 +117,9 @@ void CDlgStatisticsPageYears::FillTable()
     // The home screen counts every jump up to the last number and scales the logged distances up
     // to them: what it adds to the logged jumps belongs to the jumps before the log book.
     const CJumpTotals& logged = statistics.GetLogged();
-    const double earlierFreefall =
-        logbook.GetTotalFreefallDistance(false) - static_cast<double>(logged.freefallDistance);
-    const double earlierCanopy = logbook.GetTotalCanopyDistance(false) - static_cast<double>(logged.canopyDistance);
+    const CPreferences& preferences = sheet->GetPreferences();
+    const double earlierFreefall = logbook.GetTotalFreefallDistance() - static_cast<double>(logged.freefallDistance);
+    const double earlierCanopy = logbook.GetTotalCanopyDistance() - static_cast<double>(logged.canopyDistance);
     if (settings.GetPreviousJumps() != 0 || settings.GetPreviousDelay() != 0 || std::abs(earlierFreefall) >= 0.5 ||
         std::abs(earlierCanopy) >= 0.5) {
         rows.push_back({{LoadQString(strings::RowPrevious), CDlgStatistics::FormatCount(settings.GetPreviousJumps()),
@@ -128,11 +128,12 @@ void CDlgStatisticsPageYears::FillTable()
         m_rows.push_back({PreviousRow, 0});
     }
 
-    rows.push_back({{LoadQString(strings::RowTotal), CDlgStatistics::FormatCount(logbook.GetLastNumber()),
-                     CDlgStatistics::FormatSeconds(logbook.GetTotalFreefallTime()),
-                     CDlgStatistics::FormatShownDistance(logbook.GetTotalFreefallDistance(true)),
-                     CDlgStatistics::FormatShownDistance(logbook.GetTotalCanopyDistance(true))},
-                    true});
+    rows.push_back(
+        {{LoadQString(strings::RowTotal), CDlgStatistics::FormatCount(logbook.GetLastNumber()),
+          CDlgStatistics::FormatSeconds(logbook.GetTotalFreefallTime()),
+          CDlgStatistics::FormatShownDistance(preferences.DistanceToDisplay(logbook.GetTotalFreefallDistance())),
+          CDlgStatistics::FormatShownDistance(preferences.DistanceToDisplay(logbook.GetTotalCanopyDistance()))},
+         true});
     m_rows.push_back({TotalRow, 0});
 
     m_model->SetRows(std::move(rows));

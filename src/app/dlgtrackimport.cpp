@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QResizeEvent>
-#include <QThread>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
@@ -37,25 +36,15 @@ QString Number(std::size_t value)
     return QString::number(static_cast<qulonglong>(value));
 }
 
-// The device's date pattern with a two-digit year: the row has room for five columns only.
-std::u16string ShortYearPattern()
-{
-    std::u16string pattern = GetShortDatePattern();
-    if (const std::size_t at = pattern.find(u"yyyy"); at != std::u16string::npos) {
-        pattern.replace(at, 4, u"yy");
-    }
-    return pattern;
-}
-
 } // namespace
 
 std::u16string CDlgTrackImport::ShortReason(const Row& row)
 {
     if (!row.analysis->read) {
-        return u"not a recording";
+        return LoadString(strings::ImportNotRecordingShort);
     }
     if (!row.analysis->detection.Found()) {
-        return u"no jump";
+        return LoadString(strings::ImportNoJumpShort);
     }
     return row.reason;
 }
@@ -129,7 +118,8 @@ void CDlgTrackImport::LayOut()
     const int detailHeight = 3 * line + 4; // the name and a reason that may wrap once
     const int listTop = 16 + line;
     const int listHeight = std::max(3 * line, height() - listTop - detailHeight - 8);
-    m_list->setGeometry(margin, listTop, width, listHeight);
+    // The list spans the screen, so that a whole date fits beside the four figures.
+    m_list->setGeometry(1, listTop, this->width() - 2, listHeight);
     detail->setGeometry(margin, listTop + listHeight + 4, width, detailHeight);
 }
 
@@ -144,78 +134,80 @@ void CDlgTrackImport::StartReading()
     ShowProgress();
     // Reading a card can take a while: it runs on a thread of its own, and each recording comes
     // back through the event loop, so the screen stays responsive and shows the rows as they come.
-    m_worker = QThread::create([this, files = m_files] {
-        for (const CImportFile& file : files) {
-            if (m_stop) {
-                return;
+    m_worker.Start(
+        [this, files = m_files] {
+            for (const CImportFile& file : files) {
+                if (m_stop) {
+                    return;
+                }
+                auto analysis = std::make_shared<const CTrackAnalysis>(AnalyseImportFile(file));
+                QMetaObject::invokeMethod(
+                    this, [this, analysis] { OnAnalysed(analysis); }, Qt::QueuedConnection);
             }
-            auto analysis = std::make_shared<const CTrackAnalysis>(AnalyseImportFile(file));
-            QMetaObject::invokeMethod(
-                this, [this, analysis] { OnAnalysed(analysis); }, Qt::QueuedConnection);
-        }
-        QMetaObject::invokeMethod(
-            this, [this] { OnFinished(); }, Qt::QueuedConnection);
-    });
-    m_worker->start();
+        },
+        [this] { OnFinished(); });
 }
 
 void CDlgTrackImport::StopReading()
 {
-    if (m_worker == nullptr) {
-        return;
-    }
     m_stop = true;
-    m_worker->wait();
-    delete m_worker;
-    m_worker = nullptr;
+    m_worker.Abandon();
 }
 
 void CDlgTrackImport::OnAnalysed(std::shared_ptr<const CTrackAnalysis> analysis)
 {
-    // A row for each jump of the recording, in the order the plan counts them.
-    for (std::size_t k = 0; k < analysis->RowCount(); ++k) {
-        Row row{analysis, k, {}, {}};
-        if (!analysis->read) {
-            row.reason = platform::Utf8ToUtf16(analysis->message);
-        } else if (!analysis->detection.Found()) {
-            row.reason = GetNoJumpReason(analysis->detection, m_preferences);
-        } else {
-            row.warning = GetJumpWarning(analysis->detection.jumps[k], m_preferences);
-        }
-        m_rows.push_back(std::move(row));
-        ShowRow(static_cast<int>(m_rows.size()) - 1);
+    Row row{analysis, {}};
+    if (!analysis->read) {
+        row.reason = platform::Utf8ToUtf16(analysis->message);
+    } else if (!analysis->detection.Found()) {
+        row.reason = GetNoJumpReason(analysis->detection, m_preferences);
     }
-    ++m_analysed;
+    m_rows.push_back(std::move(row));
+    ShowRow(static_cast<int>(m_rows.size()) - 1);
     ShowProgress();
 }
 
 void CDlgTrackImport::OnFinished()
 {
-    if (m_worker != nullptr) {
-        m_worker->wait();
-        delete m_worker;
-        m_worker = nullptr;
-    }
     m_reading = false;
     // One plan of every recording: the jumps already in the book, or met twice, are shown for
     // what they are and left out; OK adds the others from this plan.
     std::vector<CTrackAnalysis> analyses;
-    analyses.reserve(m_analysed);
+    analyses.reserve(m_rows.size());
     for (const Row& row : m_rows) {
-        if (row.jump == 0) {
-            analyses.push_back(*row.analysis);
-        }
+        analyses.push_back(*row.analysis);
     }
     m_plan = PlanTrackImport(m_book, analyses, m_preferences);
+    // A row for each jump of the plan, in the order the recordings came: a recording may hold
+    // several jumps, and a jump may come unchosen with what to check.
+    std::vector<std::vector<std::size_t>> jumpsOf(m_rows.size());
     for (std::size_t k = 0; k < m_plan.rows.size(); ++k) {
-        const CImportRow& planned = m_plan.rows[k];
-        Row& row = m_rows[planned.origin];
-        if (planned.state == ImportRowState::Add) {
-            row.planRow = static_cast<int>(k);
-        } else if (row.reason.empty()) {
-            row.reason = planned.reason;
-            ShowRow(static_cast<int>(planned.origin));
+        jumpsOf[m_plan.rows[k].origin].push_back(k);
+    }
+    std::vector<Row> rows;
+    rows.reserve(m_plan.rows.size());
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        for (std::size_t j = 0; j < jumpsOf[i].size(); ++j) {
+            const std::size_t k = jumpsOf[i][j];
+            const CImportRow& planned = m_plan.rows[k];
+            Row& row = rows.emplace_back(Row{m_rows[i].analysis, m_rows[i].reason, static_cast<int>(k)});
+            row.jump = j; // the plan and the detection both keep a recording's jumps in exit order
+            if (row.reason.empty()) {
+                row.reason = planned.reason;
+                row.warned = planned.state == ImportRowState::Add && !planned.reason.empty();
+            }
         }
+    }
+    if (rows.size() != m_rows.size() && m_list != nullptr) {
+        m_list->clear();
+    }
+    m_rows = std::move(rows);
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        QTreeWidgetItem* item = m_list != nullptr ? m_list->topLevelItem(static_cast<int>(i)) : nullptr;
+        if (item != nullptr && m_rows[i].warned) {
+            item->setCheckState(DateColumn, Qt::Unchecked);
+        }
+        ShowRow(static_cast<int>(i));
     }
     ShowProgress();
     if (m_list != nullptr && m_list->topLevelItemCount() > 0 && m_list->currentItem() == nullptr) {
@@ -243,7 +235,7 @@ void CDlgTrackImport::ShowRow(int index)
         const auto altitude = [this](double metres) {
             return QString::number(std::lround(m_preferences.AltitudeToDisplay(metres)));
         };
-        item->setText(DateColumn, ToQString(FormatDate(local, ShortYearPattern())));
+        item->setText(DateColumn, ToQString(FormatDate(local)));
         item->setText(TimeColumn, QStringLiteral("%1:%2")
                                       .arg(local.GetHour(), 2, 10, QLatin1Char('0'))
                                       .arg(local.GetMinute(), 2, 10, QLatin1Char('0')));
@@ -254,16 +246,18 @@ void CDlgTrackImport::ShowRow(int index)
             item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         }
     }
-    const bool addable = row.reason.empty();
+    const bool addable = row.reason.empty() || row.warned;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (addable) {
         flags |= Qt::ItemIsUserCheckable;
     }
     item->setFlags(flags);
     if (addable) {
-        // A jump with a moment the recording could not give waits for the jumper's tick.
-        item->setCheckState(DateColumn, row.warning.empty() ? Qt::Checked : Qt::Unchecked);
-        item->setToolTip(DateColumn, ToQString(row.warning));
+        // A tick the jumper gave or took stays; a jump with something to check comes unticked.
+        if (!item->data(DateColumn, Qt::CheckStateRole).isValid()) {
+            item->setCheckState(DateColumn, row.warned ? Qt::Unchecked : Qt::Checked);
+        }
+        item->setToolTip(DateColumn, ToQString(row.reason));
     } else {
         // Greyed across the row: the name and the gist of why; the detail below says it all.
         item->setData(DateColumn, Qt::CheckStateRole, QVariant());
@@ -282,13 +276,13 @@ void CDlgTrackImport::ShowProgress()
     auto* summary = qobject_cast<QLabel*>(GetDlgItem(SummaryId));
     if (m_progress != nullptr) {
         m_progress->setVisible(m_reading);
-        m_progress->setValue(static_cast<int>(std::min(m_analysed, m_files.size())));
+        m_progress->setValue(static_cast<int>(std::min(m_rows.size(), m_files.size())));
     }
     if (summary == nullptr) {
         return;
     }
     if (m_reading) {
-        summary->setText(ToQString(FormatString(strings::ImportReading, Number(m_analysed + 1).toStdU16String(),
+        summary->setText(ToQString(FormatString(strings::ImportReading, Number(m_rows.size() + 1).toStdU16String(),
                                                 Number(m_files.size()).toStdU16String())));
         return;
     }
@@ -296,17 +290,12 @@ void CDlgTrackImport::ShowProgress()
         summary->setText(LoadQString(strings::ImportNoRecording));
         return;
     }
-    // Recordings, not jumps: a recording of two loads counts once.
     std::size_t addable = 0;
-    const CTrackAnalysis* counted = nullptr;
     for (const Row& row : m_rows) {
-        if (row.reason.empty() && row.analysis.get() != counted) {
-            counted = row.analysis.get();
-            ++addable;
-        }
+        addable += row.reason.empty() || row.warned ? 1 : 0;
     }
     summary->setText(ToQString(
-        FormatString(strings::ImportFound, Number(addable).toStdU16String(), Number(m_analysed).toStdU16String())));
+        FormatString(strings::ImportFound, Number(addable).toStdU16String(), Number(m_rows.size()).toStdU16String())));
 }
 
 void CDlgTrackImport::ShowDetail()
@@ -323,7 +312,7 @@ void CDlgTrackImport::ShowDetail()
     const Row& row = m_rows[static_cast<std::size_t>(index)];
     const CTrackAnalysis& analysis = *row.analysis;
     const QString name = Utf8(analysis.read ? GetRecordingName(analysis) : analysis.path.filename().string());
-    if (!row.reason.empty() || !analysis.HasJump()) {
+    if ((!row.reason.empty() && !row.warned) || !analysis.HasJump()) {
         detail->setText(ToQString(FormatString(strings::ImportNoJump, name.toStdU16String(), row.reason)));
         return;
     }
@@ -343,10 +332,11 @@ void CDlgTrackImport::ShowDetail()
                  .arg(offset < 0 ? QChar(0x2212) : QLatin1Char('+'))
                  .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
                  .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
-    if (!row.warning.empty()) {
-        facts += QStringLiteral("; ") + ToQString(row.warning);
+    std::u16string text = FormatString(strings::ImportJumpDetail, name.toStdU16String(), facts.toStdU16String());
+    if (row.warned) {
+        text += u"\n" + row.reason;
     }
-    detail->setText(ToQString(FormatString(strings::ImportJumpDetail, name.toStdU16String(), facts.toStdU16String())));
+    detail->setText(ToQString(text));
 }
 
 void CDlgTrackImport::OnUpdateCommand(platform::CCmdUI& cmdUI)
@@ -368,7 +358,8 @@ void CDlgTrackImport::OnOK()
         const QTreeWidgetItem* item = m_list != nullptr ? m_list->topLevelItem(static_cast<int>(i)) : nullptr;
         if (m_rows[i].planRow >= 0) {
             m_plan.rows[static_cast<std::size_t>(m_rows[i].planRow)].chosen =
-                m_rows[i].reason.empty() && item != nullptr && item->checkState(DateColumn) == Qt::Checked;
+                (m_rows[i].reason.empty() || m_rows[i].warned) && item != nullptr &&
+                item->checkState(DateColumn) == Qt::Checked;
         }
     }
     NumberPlan(m_book, m_plan);

@@ -5,6 +5,7 @@
 // import plan, which greys the jumps the book holds already; OK adds the checked jumps of that plan
 // to the log book as one change.
 
+#include "app/workerrun.h"
 #include "model/importplan.h"
 #include "track/importfile.h"
 #include "track/trackimport.h"
@@ -19,7 +20,6 @@ class CLogbook;
 class CPreferences;
 class QLabel;
 class QProgressBar;
-class QThread;
 class QTreeWidget;
 
 class CDlgTrackImport : public CVxDialog
@@ -64,10 +64,10 @@ private:
     struct Row
     {
         std::shared_ptr<const CTrackAnalysis> analysis;
-        std::size_t jump = 0;   // which of the recording's jumps
-        std::u16string reason;  // why it cannot be added; empty for a jump to add
-        std::u16string warning; // what to check before adding it; such a row starts unticked
-        int planRow = -1;       // its jump's row of the plan, once planned
+        std::u16string reason; // why it cannot be added, or what to check before; empty for a jump to add
+        int planRow = -1;      // its jump's row of the plan, once planned
+        std::size_t jump = 0;  // which of the recording's jumps, in the order of their exits
+        bool warned = false;   // a jump that may be added, unticked until the jumper checked the reason
     };
 
     static std::u16string ShortReason(const Row& row);
@@ -84,11 +84,10 @@ private:
     const CPreferences& m_preferences;
     std::vector<CImportFile> m_files;
     std::vector<Row> m_rows;
-    std::size_t m_analysed = 0; // recordings read so far
     CImportPlan m_plan;
     QTreeWidget* m_list = nullptr;
     QProgressBar* m_progress = nullptr;
-    QThread* m_worker = nullptr;
+    CWorkerRun m_worker;
     std::atomic<bool> m_stop{false};
     bool m_reading = false;
     std::size_t m_added = 0;

@@ -34,9 +34,9 @@ void ShowError(const std::u16string& text)
     platform::MessageBox().Show(text, platform::MessageIcon::Error, platform::MessageButtons::Ok);
 }
 
-std::u16string BookStem(const CLogbook& book)
+std::u16string BookStem(const CBookFile& file)
 {
-    const QString stem = QFileInfo(ToQString(book.GetPath())).completeBaseName();
+    const QString stem = QFileInfo(ToQString(file.GetPath())).completeBaseName();
     return stem.isEmpty() ? u"Jumps" : stem.toStdU16String();
 }
 
@@ -47,16 +47,16 @@ bool IsPdfPath(const std::u16string& path)
 
 bool CanExport(CMainFrame& frame)
 {
-    return frame.GetLogbook().HasPath() && !frame.GetLogbook().GetJumps().empty();
+    return frame.GetBookFile().HasPath() && !frame.GetLogbook().GetJumps().empty();
 }
 
-std::u16string DocumentTitle(const CDlgExport& options, const CLogbook& book)
+std::u16string DocumentTitle(const CDlgExport& options, const CBookFile& file)
 {
     std::u16string title = LoadString(strings::PageTitle);
     if (!options.GetName().empty()) {
         title += u" \u2013 " + options.GetName();
-    } else if (book.HasPath()) {
-        title += u" \u2013 " + BookStem(book);
+    } else if (file.HasPath()) {
+        title += u" \u2013 " + BookStem(file);
     }
     return title;
 }
@@ -97,12 +97,12 @@ bool ExportJumpTrack(CMainFrame& frame, const CJump& jump)
     }
     std::u16string path;
     if (!AskExportPath(frame, u"Google Earth (*.kml)|*.kml|GPS exchange format (*.gpx)|*.gpx|", u"kml",
-                       BookStem(frame.GetLogbook()) + u" " + platform::Utf8ToUtf16(track.name), path)) {
+                       BookStem(frame.GetBookFile()) + u" " + platform::Utf8ToUtf16(track.name), path)) {
         return false;
     }
     const bool gpx = QFileInfo(ToQString(path)).suffix().compare(QStringLiteral("gpx"), Qt::CaseInsensitive) == 0;
     const std::string bytes = gpx ? WriteTrackGpx({track}) : WriteTrackKml({track});
-    const ExportResult written = WriteExportFile(path, bytes, frame.GetLogbook().GetPath());
+    const ExportResult written = WriteExportFile(path, bytes, frame.GetBookFile().GetPath());
     if (!written) {
         ShowError(DescribeExportProblem(written, ToQString(path).toStdU16String()));
         return false;
@@ -118,7 +118,7 @@ bool ExportJumps(CMainFrame& frame)
     }
     std::u16string path;
     if (!AskExportPath(frame, u"Table for spreadsheets (*.csv)|*.csv|PDF log pages (*.pdf)|*.pdf|", u"csv",
-                       BookStem(book), path)) {
+                       BookStem(frame.GetBookFile()), path)) {
         return false;
     }
 
@@ -132,7 +132,7 @@ bool ExportJumps(CMainFrame& frame)
         platform::CWaitCursor wait;
         const std::string bytes =
             ExportCsv(book, frame.GetPreferences(), {.range = options.GetRange(), .forExcel = options.IsForExcel()});
-        const ExportResult written = WriteExportFile(path, bytes, book.GetPath());
+        const ExportResult written = WriteExportFile(path, bytes, frame.GetBookFile().GetPath());
         if (!written) {
             ShowError(DescribeExportProblem(written, shownPath));
             return false;
@@ -140,7 +140,7 @@ bool ExportJumps(CMainFrame& frame)
         return true;
     }
     // Refused before the pages are drawn; the write checks again.
-    if (const ExportResult checked = CheckExportTarget(path, book.GetPath()); !checked) {
+    if (const ExportResult checked = CheckExportTarget(path, frame.GetBookFile().GetPath()); !checked) {
         ShowError(DescribeExportProblem(checked, shownPath));
         return false;
     }
@@ -150,9 +150,9 @@ bool ExportJumps(CMainFrame& frame)
         platform::CWaitCursor wait;
         pages = BuildLogPages(book, frame.GetPreferences(), {.range = options.GetRange(), .name = options.GetName()});
     }
-    const QString title = ToQString(DocumentTitle(options, book));
+    const QString title = ToQString(DocumentTitle(options, frame.GetBookFile()));
     const LogPaper paper = options.GetPaper();
-    const std::u16string bookPath = book.GetPath();
+    const std::u16string bookPath = frame.GetBookFile().GetPath();
     ExportResult written{ExportProblem::System, 0};
     return RunPages(
         frame, strings::ExportCaption,
@@ -182,7 +182,7 @@ bool PrintJumps(CMainFrame& frame)
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(GetLocalePaper() == LogPaper::Letter ? QPageSize::Letter : QPageSize::A4));
     printer.setFullPage(true);
-    printer.setDocName(ToQString(DocumentTitle(options, book)));
+    printer.setDocName(ToQString(DocumentTitle(options, frame.GetBookFile())));
     QPrintDialog dialog(&printer, &frame);
     // The range was chosen already; the pages go out whole.
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -205,7 +205,7 @@ bool PrintJumps(CMainFrame& frame)
 bool ImportTableFile(CMainFrame& frame, const std::u16string& path)
 {
     CLogbook& book = frame.GetLogbook();
-    if (!book.HasPath()) {
+    if (!frame.GetBookFile().HasPath()) {
         return false;
     }
     CCsvImport import;

@@ -1,6 +1,7 @@
 #include "app/headlessexport.h"
 
 #include "cli/exportcommand.h"
+#include "cli/shownstream.h"
 #include "exchange/exportfile.h"
 #include "exchange/logpages.h"
 #include "logprint/logpagepainter.h"
@@ -15,7 +16,9 @@
 
 int RunHeadlessExport(const std::vector<std::string>& args)
 {
-    CCliIo io{std::cout, std::cerr};
+    CShownTextStream out(std::cout);
+    CShownTextStream err(std::cerr);
+    CCliIo io{out, err, std::cout};
     CExportOptions options;
     std::string problem;
     if (!ParseExportOptions(args, options, problem) || !options.pdf) {
@@ -37,9 +40,10 @@ int RunHeadlessExport(const std::vector<std::string>& args)
     QGuiApplication application(argc, argv);
 
     CPreferences preferences;
-    CLogbook book(&preferences);
+    CLogbook book;
+    CBookFile file(book);
     std::size_t count = 0;
-    if (!CheckExportOptionsTarget(options, io) || !OpenExportBook(options, book, preferences, io, count)) {
+    if (!CheckExportOptionsTarget(options, io) || !OpenExportBook(options, file, preferences, io, count)) {
         return kCliRefused;
     }
     const LogPages pages =
@@ -55,7 +59,7 @@ int RunHeadlessExport(const std::vector<std::string>& args)
     if (result == LogPrintResult::Done) {
         written =
             WriteExportFile(platform::Utf8ToUtf16(*options.pdf),
-                            std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())), book.GetPath());
+                            std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())), file.GetPath());
     }
     if (!written) {
         ReportExportProblem(io, written, *options.pdf);

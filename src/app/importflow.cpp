@@ -3,6 +3,7 @@
 #include "app/dlgtrackimport.h"
 #include "app/exchangecommands.h"
 #include "app/mainframe.h"
+#include "app/workerrun.h"
 #include "platform/core/services.h"
 #include "platform/core/textconv.h"
 #include "resources/stringtable.h"
@@ -11,9 +12,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QEventLoop>
 #include <QMimeData>
-#include <QThread>
 #include <QUrl>
 #include <QWidget>
 
@@ -40,13 +39,9 @@ std::vector<CImportFile> CollectOffThread(const std::vector<std::filesystem::pat
 {
     platform::CWaitCursor wait;
     std::vector<CImportFile> files;
-    QEventLoop loop;
-    QThread* worker = QThread::create([&files, &paths] { files = CollectImportFiles(paths); });
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    delete worker;
+    CWorkerRun worker;
+    worker.Start([&files, &paths] { files = CollectImportFiles(paths); });
+    worker.Wait();
     return files;
 }
 
@@ -60,7 +55,7 @@ bool RunImport(CMainFrame& frame, const std::vector<std::filesystem::path>& path
     const auto say = [](const std::u16string& text) {
         platform::MessageBox().Show(text, platform::MessageIcon::Information, platform::MessageButtons::Ok);
     };
-    if (!frame.GetLogbook().HasPath()) {
+    if (!frame.GetBookFile().HasPath()) {
         say(LoadString(strings::ImportNoBook));
         return false;
     }

@@ -62,7 +62,7 @@ void CLogbookApp::OpenFirstFile(const QStringList& arguments)
         files.Open(QFileInfo(arguments.front()).absoluteFilePath().toStdU16String(), CBookFiles::OpenOrigin::StartUp);
         return;
     }
-    const std::u16string last = CLogbook::GetLastFile();
+    const std::u16string last = CBookFiles::GetLastFile();
     if (!last.empty() && QFileInfo(QString::fromStdU16String(last)).isFile()) {
         // A book that no longer opens is named with the reason; the value stays for the next start.
         files.Open(last, CBookFiles::OpenOrigin::StartUp);

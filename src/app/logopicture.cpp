@@ -20,8 +20,21 @@ QFont LogoTextFont()
     return platform::MakeFont(u"Tahoma", 11, false);
 }
 
-void PaintLogoPicture(QPainter& painter, const QRect& client, int logoId, const std::u16string& version,
-                      CVersionInfo& info)
+QStringList LogoMakerLines(CVersionInfo& info)
+{
+    const QString copyright = platform::ToQString(info.GetLegalCopyright());
+    const QString company = platform::ToQString(info.GetCompanyName());
+    QStringList lines{copyright};
+    if (!company.isEmpty() && !copyright.contains(company)) {
+        lines.append(company);
+    }
+    lines.append(QString());
+    lines.append(QStringLiteral("E-Mail: ") + platform::ToQString(buildinfo::kSupportEmail));
+    lines.append(QStringLiteral("Internet: ") + platform::ToQString(buildinfo::kWebAddress));
+    return lines;
+}
+
+void PaintLogoPicture(QPainter& painter, const QRect& client, int logoId, CVersionInfo& info)
 {
     painter.save();
     painter.fillRect(client, Qt::white);
@@ -35,9 +48,10 @@ void PaintLogoPicture(QPainter& painter, const QRect& client, int logoId, const 
     painter.setPen(Qt::black);
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
 
+    // The version the build gives, as the command line and every file written name it.
     const QFont versionFont = platform::MakeFont(u"Tahoma", 12, true);
     painter.setFont(versionFont);
-    const QString versionText = platform::ToQString(version);
+    const QString versionText = platform::ToQString(info.GetProductVersion());
     QRect line(QPoint(logoX + 15, client.top() + logoSize.height() - 20),
                QFontMetrics(versionFont).size(Qt::TextSingleLine, versionText));
     painter.drawText(line, flags, versionText);
@@ -47,12 +61,9 @@ void PaintLogoPicture(QPainter& painter, const QRect& client, int logoId, const 
     const int height = QFontMetrics(textFont).size(Qt::TextSingleLine, QStringLiteral("Ay")).height();
     line.translate(0, client.width() == kLandscapeWidth ? 2 * height : 3 * height);
     line.setRight(client.right());
-    painter.drawText(line, flags, platform::ToQString(info.GetLegalCopyright()));
-    line.translate(0, height);
-    painter.drawText(line, flags, platform::ToQString(info.GetCompanyName()));
-    line.translate(0, 2 * height);
-    painter.drawText(line, flags, QStringLiteral("E-Mail: ") + platform::ToQString(buildinfo::kSupportEmail));
-    line.translate(0, height);
-    painter.drawText(line, flags, QStringLiteral("Internet: ") + platform::ToQString(buildinfo::kWebAddress));
+    for (const QString& text : LogoMakerLines(info)) {
+        painter.drawText(line, flags, text);
+        line.translate(0, height);
+    }
     painter.restore();
 }

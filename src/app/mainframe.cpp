@@ -15,6 +15,7 @@
 #include "values/numbers.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTimer>
 #include <new>
@@ -38,7 +39,7 @@ std::u16string AlarmText(const CDateAlarm& alarm)
 }
 } // namespace
 
-CMainFrame::CMainFrame() : m_logbook(&m_preferences), m_files(m_logbook), m_view(*this)
+CMainFrame::CMainFrame() : m_bookFile(m_logbook), m_files(m_bookFile, this), m_view(*this)
 {
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &CMainFrame::OnApplicationStateChanged);
 }
@@ -74,6 +75,32 @@ bool CMainFrame::LoadFrame()
 void CMainFrame::RefreshView()
 {
     m_view.Refresh();
+    UpdateTitle();
+}
+
+void CMainFrame::UpdateCommandUI()
+{
+    CDeviceScreen::UpdateCommandUI();
+    // Whatever changed the book or its file (an edit, an undo, a save on the worker), the title
+    // follows whenever the program is idle.
+    UpdateTitle();
+}
+
+void CMainFrame::UpdateTitle()
+{
+    QString title = QStringLiteral("Ventari");
+    if (m_bookFile.HasPath()) {
+        const QString name = QFileInfo(QString::fromStdU16String(m_bookFile.GetPath())).fileName();
+        title = QString::fromStdU16String(FormatString(
+            m_bookFile.IsReadOnly() ? strings::TitleBookReadOnly : strings::TitleBook, name.toStdU16String()));
+    }
+    if (windowTitle() != title) {
+        setWindowTitle(title);
+    }
+    const bool modified = m_bookFile.HasPath() && m_logbook.IsModified();
+    if (isWindowModified() != modified) {
+        setWindowModified(modified);
+    }
 }
 
 void CMainFrame::SuppressAutoSave()
@@ -88,7 +115,7 @@ void CMainFrame::ResumeAutoSave()
 
 void CMainFrame::CheckAlarms()
 {
-    if (!m_logbook.HasPath()) {
+    if (!m_bookFile.HasPath()) {
         return;
     }
     const COleDateTime now = COleDateTime::GetCurrentTime();
@@ -115,7 +142,7 @@ bool CMainFrame::SaveBeforeLeaving(CBookFiles::LeaveRequest request)
 
 bool CMainFrame::RunToolbarEditor(int id)
 {
-    if (!m_logbook.HasPath()) {
+    if (!m_bookFile.HasPath()) {
         return true;
     }
     switch (id) {
@@ -145,7 +172,7 @@ bool CMainFrame::OnCommand(int id)
     case resources::commands::Preferences:
         return RunToolbarEditor(id);
     case resources::commands::Statistics:
-        if (m_logbook.HasPath()) {
+        if (m_bookFile.HasPath()) {
             Editors().statistics(*this);
         }
         return true;
@@ -170,14 +197,20 @@ void CMainFrame::OnUpdateCommand(platform::CCmdUI& cmdUI)
     case resources::commands::Equipment:
     case resources::commands::Preferences:
     case resources::commands::Statistics:
-        cmdUI.Enable(m_logbook.HasPath());
+        cmdUI.Enable(m_bookFile.HasPath());
         break;
-    case resources::commands::EditUndo:
+    case resources::commands::EditUndo: {
+        const std::u16string name = m_logbook.GetUndoName();
+        cmdUI.SetText(name.empty() ? LoadString(strings::UndoPlain) : FormatString(strings::UndoNamed, name));
         cmdUI.Enable(m_logbook.CanUndo());
         break;
-    case resources::commands::EditRedo:
+    }
+    case resources::commands::EditRedo: {
+        const std::u16string name = m_logbook.GetRedoName();
+        cmdUI.SetText(name.empty() ? LoadString(strings::RedoPlain) : FormatString(strings::RedoNamed, name));
         cmdUI.Enable(m_logbook.CanRedo());
         break;
+    }
     default:
         CDeviceScreen::OnUpdateCommand(cmdUI);
         break;

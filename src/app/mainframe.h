@@ -24,6 +24,8 @@ public:
 
     CPreferences& GetPreferences() { return m_preferences; }
     CLogbook& GetLogbook() { return m_logbook; }
+    // The log book's file: its path, its lock, the reading and writing.
+    CBookFile& GetBookFile() { return m_bookFile; }
     CMainView& GetView() { return m_view; }
     // The File commands' work and every message about the log book's file.
     CBookFiles& GetFiles() { return m_files; }
@@ -45,6 +47,7 @@ public:
 
     bool OnCommand(int id) override;
     void OnUpdateCommand(platform::CCmdUI& cmdUI) override;
+    void UpdateCommandUI() override;
 
     // The program as a whole lost or regained the foreground.
     void OnApplicationStateChanged(Qt::ApplicationState state);
@@ -54,6 +57,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The desktop window's title names the open book and shows whether it holds unsaved changes.
+    void UpdateTitle();
     void AutoSave();
     // What the automatic save could not do is told once the program is in front again.
     void ShowPendingNoticeSoon();
@@ -61,6 +66,7 @@ private:
 
     CPreferences m_preferences;
     CLogbook m_logbook;
+    CBookFile m_bookFile;
     CBookFiles m_files;
     CMainView m_view;
     bool m_saveOnDeactivate = true;

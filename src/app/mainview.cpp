@@ -54,6 +54,7 @@ struct Box
 struct ButtonPlace
 {
     int command;
+    unsigned tip;
     int portraitBitmap;
     int portraitDisabled;
     int landscapeBitmap;
@@ -62,15 +63,16 @@ struct ButtonPlace
     Box landscape;
 };
 
-constexpr ButtonPlace kNewFile{
-    FileNew, resources::IDB_NEW_FILE, 0, resources::IDB_NEW_FILE, 0, {64, 30, 175, 105}, {32, 56, 143, 131}};
-constexpr ButtonPlace kOpenFile{
-    FileOpen, resources::IDB_OPEN_FILE, 0, resources::IDB_OPEN_FILE, 0, {64, 135, 175, 210}, {177, 56, 288, 131}};
-constexpr ButtonPlace kBack{
-    Back, resources::IDB_BACK, 0, resources::IDB_BACK_LANDSCAPE, 0, {8, 208, 58, 258}, {275, 8, 315, 48}};
-constexpr ButtonPlace kJump{NewJump,           resources::IDB_JUMP, 0, resources::IDB_JUMP_LANDSCAPE, 0,
-                            {8, 208, 58, 258}, {275, 8, 315, 48}};
+constexpr ButtonPlace kNewFile{FileNew, strings::TipNewBook, resources::IDB_NEW_FILE, 0, resources::IDB_NEW_FILE,
+                               0,       {64, 30, 175, 105},  {32, 56, 143, 131}};
+constexpr ButtonPlace kOpenFile{FileOpen, strings::TipOpenBook, resources::IDB_OPEN_FILE, 0, resources::IDB_OPEN_FILE,
+                                0,        {64, 135, 175, 210},  {177, 56, 288, 131}};
+constexpr ButtonPlace kBack{Back, strings::TipBack,  resources::IDB_BACK, 0, resources::IDB_BACK_LANDSCAPE,
+                            0,    {8, 208, 58, 258}, {275, 8, 315, 48}};
+constexpr ButtonPlace kJump{NewJump, strings::TipNewJump, resources::IDB_JUMP, 0, resources::IDB_JUMP_LANDSCAPE,
+                            0,       {8, 208, 58, 258},   {275, 8, 315, 48}};
 constexpr ButtonPlace kSign{Sign,
+                            strings::TipSign,
                             resources::IDB_SIGN,
                             resources::IDB_SIGN_DISABLED,
                             resources::IDB_SIGN_LANDSCAPE,
@@ -78,14 +80,15 @@ constexpr ButtonPlace kSign{Sign,
                             {66, 208, 116, 258},
                             {275, 53, 315, 93}};
 constexpr ButtonPlace kList{List,
+                            strings::TipList,
                             resources::IDB_LIST,
                             resources::IDB_LIST_DISABLED,
                             resources::IDB_LIST_LANDSCAPE,
                             resources::IDB_LIST_DISABLED_LANDSCAPE,
                             {124, 208, 174, 258},
                             {275, 98, 315, 138}};
-constexpr ButtonPlace kExit{
-    AppExit, resources::IDB_EXIT, 0, resources::IDB_EXIT_LANDSCAPE, 0, {182, 208, 232, 258}, {275, 143, 315, 183}};
+constexpr ButtonPlace kExit{AppExit, strings::TipExit,     resources::IDB_EXIT, 0, resources::IDB_EXIT_LANDSCAPE,
+                            0,       {182, 208, 232, 258}, {275, 143, 315, 183}};
 
 constexpr Box kListPortrait{8, 8, 232, 200};
 constexpr Box kListLandscape{5, 8, 270, 183};
@@ -219,6 +222,12 @@ bool CMainView::Create(QWidget* parent)
 CVxButton* CMainView::MakeButton(int command)
 {
     auto* button = new CVxButton(this);
+    for (const ButtonPlace* entry : {&kNewFile, &kOpenFile, &kBack, &kJump, &kSign, &kList, &kExit}) {
+        if (entry->command == command) {
+            // The buttons show a picture only: the tip names what they do.
+            button->setToolTip(platform::CommandToolTip(LoadString(entry->tip), command));
+        }
+    }
     button->setObjectName(QStringLiteral("button%1").arg(command));
     button->setProperty("command", command);
     button->setFocusPolicy(Qt::NoFocus);
@@ -288,7 +297,7 @@ void CMainView::PlaceButtons()
 void CMainView::Refresh()
 {
     update();
-    SetMode(m_frame.GetLogbook().HasPath() ? Buttons : Start);
+    SetMode(m_frame.GetBookFile().HasPath() ? Buttons : Start);
 }
 
 void CMainView::SetMode(ViewMode mode)
@@ -323,7 +332,7 @@ void CMainView::SetMode(ViewMode mode)
 void CMainView::UpdateButtons()
 {
     const CLogbook& logbook = m_frame.GetLogbook();
-    const bool open = logbook.HasPath();
+    const bool open = m_frame.GetBookFile().HasPath();
     if (m_signButton != nullptr) {
         m_signButton->setEnabled(open && logbook.HasUnsigned());
     }
@@ -442,7 +451,7 @@ void CMainView::PaintStatistics(QPainter& painter)
 // A tap on the statistics panel opens the Statistics screen.
 void CMainView::mousePressEvent(QMouseEvent* event)
 {
-    m_panelPressed = event->button() == Qt::LeftButton && m_mode == Buttons && m_frame.GetLogbook().HasPath() &&
+    m_panelPressed = event->button() == Qt::LeftButton && m_mode == Buttons && m_frame.GetBookFile().HasPath() &&
                      GetStatisticsRect().contains(event->position().toPoint());
     if (m_panelPressed) {
         event->accept(); // so that the release comes here too
@@ -467,7 +476,7 @@ void CMainView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QPixmap background = resources::LoadBitmap(m_backgroundId, BitmapRatioFor(painter));
     painter.drawPixmap(0, 0, background.isNull() ? m_background : background);
-    if (m_mode == Buttons && m_frame.GetLogbook().HasPath()) {
+    if (m_mode == Buttons && m_frame.GetBookFile().HasPath()) {
         PaintStatistics(painter);
     }
 }
@@ -579,7 +588,7 @@ bool CMainView::IsFinding() const
 
 void CMainView::StartFind()
 {
-    if (m_list == nullptr || !m_frame.GetLogbook().HasPath() || m_frame.GetLogbook().GetJumps().empty()) {
+    if (m_list == nullptr || !m_frame.GetBookFile().HasPath() || m_frame.GetLogbook().GetJumps().empty()) {
         return;
     }
     if (m_mode != JumpList) {
@@ -671,6 +680,15 @@ bool CMainView::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Escape) {
             EndFind();
+            // The focus would make the first row current, and the next turn of the screen would
+            // scroll up to it: the row at the bottom of what is shown is current instead.
+            if (!m_list->currentIndex().isValid() && m_rows->rowCount() > 0) {
+                QModelIndex shown = m_list->indexAt(QPoint(1, m_list->viewport()->height() - 2));
+                if (!shown.isValid()) {
+                    shown = m_rows->index(m_rows->rowCount() - 1, 0);
+                }
+                m_list->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::NoUpdate);
+            }
             m_list->setFocus();
             return true;
         }
@@ -719,7 +737,7 @@ bool CMainView::CanShowPicture(const CJump& jump) const
 {
     const std::u16string& thumbnail = jump.GetImage().GetThumbnail();
     return !thumbnail.empty() &&
-           IsViewablePicture(platform::ToQString(m_frame.GetLogbook().ResolveMediaPath(thumbnail)));
+           IsViewablePicture(platform::ToQString(m_frame.GetBookFile().ResolveMediaPath(thumbnail)));
 }
 
 void CMainView::OnListGesture(const QPoint& pos)
@@ -832,19 +850,20 @@ bool CMainView::OnCommand(int id)
 void CMainView::OnUpdateCommand(platform::CCmdUI& cmdUI)
 {
     const CLogbook& logbook = m_frame.GetLogbook();
+    const bool open = m_frame.GetBookFile().HasPath();
     switch (cmdUI.GetId()) {
     case FileSave:
-        cmdUI.Enable(logbook.HasPath() && logbook.IsModified());
+        cmdUI.Enable(open && logbook.IsModified());
         break;
     case FileSaveAs:
     case FileImport:
     case FileImportFolder:
-        cmdUI.Enable(logbook.HasPath());
+        cmdUI.Enable(open);
         break;
     case FileExport:
     case FilePrint:
     case EditFind:
-        cmdUI.Enable(logbook.HasPath() && !logbook.GetJumps().empty());
+        cmdUI.Enable(open && !logbook.GetJumps().empty());
         break;
     case FileNew:
     case FileOpen:
@@ -882,8 +901,8 @@ void CMainView::OnFileNew()
     const QString file = platform::ToQString(path);
     // A file the user chose to replace stays when the new one cannot be written.
     const bool existed = QFileInfo::exists(file);
-    CLogbook& logbook = m_frame.GetLogbook();
-    logbook.Clear();
+    const std::u16string previous = m_frame.GetBookFile().GetPath();
+    m_frame.GetBookFile().New();
     const bool saved = m_frame.GetFiles().SaveAs(path, CBookFiles::SaveOrigin::New);
     Refresh();
     if (!saved) {
@@ -893,11 +912,33 @@ void CMainView::OnFileNew()
         return;
     }
     EditorHooks& editors = Editors();
-    if (editors.userProfile(m_frame, true) && editors.equipments(m_frame)) {
-        editors.preferences(m_frame);
+    if (!(editors.userProfile(m_frame, true) && editors.equipments(m_frame) && editors.preferences(m_frame))) {
+        AbandonNewBook(path, existed, previous);
+        return;
     }
     UpdateButtons();
     update();
+}
+
+// The new book is cancelled: its file goes, a file it replaced comes back from the backup copy
+// its save made, and the book open before is open again.
+void CMainView::AbandonNewBook(const std::u16string& path, bool replaced, const std::u16string& previous)
+{
+    CBookFiles& files = m_frame.GetFiles();
+    files.FinishRunningSave();
+    m_frame.GetBookFile().New();
+    const QString file = platform::ToQString(path);
+    QFile::remove(file);
+    if (replaced) {
+        const QString backup = QString::fromStdString(CBookFile::BackupPathOf(file.toStdString()));
+        if (!backup.isEmpty()) {
+            QFile::rename(backup, file);
+        }
+    }
+    if (!previous.empty()) {
+        files.Open(previous, CBookFiles::OpenOrigin::StartUp);
+    }
+    Refresh();
 }
 
 void CMainView::OnFileOpen()
@@ -918,7 +959,7 @@ void CMainView::OnFileOpen()
 
 void CMainView::OnFileSaveAs()
 {
-    if (!m_frame.GetLogbook().HasPath()) {
+    if (!m_frame.GetBookFile().HasPath()) {
         return;
     }
     std::u16string path;
@@ -929,7 +970,7 @@ void CMainView::OnFileSaveAs()
 
 void CMainView::OnFileImport(bool folder)
 {
-    if (!m_frame.GetLogbook().HasPath()) {
+    if (!m_frame.GetBookFile().HasPath()) {
         return;
     }
     std::vector<std::filesystem::path> paths;
@@ -963,7 +1004,7 @@ void CMainView::ImportFiles(const std::vector<std::filesystem::path>& paths)
 
 void CMainView::OnNewJump()
 {
-    if (!m_frame.GetLogbook().HasPath()) {
+    if (!m_frame.GetBookFile().HasPath()) {
         return;
     }
     Editors().jumpEditor(m_frame, nullptr, false);
@@ -972,7 +1013,7 @@ void CMainView::OnNewJump()
 void CMainView::OnSign()
 {
     CLogbook& logbook = m_frame.GetLogbook();
-    if (!logbook.HasPath()) {
+    if (!m_frame.GetBookFile().HasPath()) {
         return;
     }
     const int count = logbook.CountUnsigned();
@@ -987,7 +1028,7 @@ void CMainView::OnSign()
 void CMainView::OnList()
 {
     const CLogbook& logbook = m_frame.GetLogbook();
-    if (!logbook.HasPath()) {
+    if (!m_frame.GetBookFile().HasPath()) {
         return;
     }
     if (!logbook.GetJumps().empty()) {
@@ -1009,7 +1050,7 @@ void CMainView::OnShowPicture()
     if (jump == nullptr || jump->GetImage().GetThumbnail().empty()) {
         return;
     }
-    const QString path = platform::ToQString(m_frame.GetLogbook().ResolveMediaPath(jump->GetImage().GetThumbnail()));
+    const QString path = platform::ToQString(m_frame.GetBookFile().ResolveMediaPath(jump->GetImage().GetThumbnail()));
     // Only a picture goes to the desktop: a log book may name any file, and opening a program or
     // script would run it.
     if (!IsViewablePicture(path)) {

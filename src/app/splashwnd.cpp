@@ -125,5 +125,5 @@ void CSplashWnd::Close()
 void CSplashWnd::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    PaintLogoPicture(painter, rect(), m_bitmapId, m_version.GetProductVersion(), m_version);
+    PaintLogoPicture(painter, rect(), m_bitmapId, m_version);
 }

@@ -2,7 +2,7 @@
 // The commands of ventari-cli. Each lives in a file of its own and is listed once in the table of
 // clicommands.cpp; main only hands the arguments to RunCli.
 
-#include "model/logbook.h"
+#include "model/bookfile.h"
 #include "track/importfile.h"
 
 #include <iosfwd>
@@ -18,10 +18,13 @@ enum CliStatus : int
     kCliUsage = 2    // the command line itself is wrong
 };
 
+// out and err show text to a person, with control characters escaped (CShownTextStream); data is
+// standard output as it is, for the bytes of a table written there.
 struct CCliIo
 {
     std::ostream& out;
     std::ostream& err;
+    std::ostream& data;
 };
 
 using CliHandler = int (*)(const std::vector<std::string>& args, CCliIo& io);
@@ -49,17 +52,18 @@ int UsageError(CCliIo& io, const std::string& message);
 std::vector<CImportFile> CollectCliInputs(const std::vector<std::string>& names, CCliIo& io, int& status,
                                           bool tablesToo = false);
 
-// Opens the log book at path into book; false, with the reason on standard error, when there is
+// Opens the log book at path into file's book; false, with the reason on standard error, when there is
 // none or it does not open. A book that will be saved is opened Exclusive, so that a program
 // holding it open refuses the change instead of losing it at its next save.
-bool OpenCliBook(const std::string& path, CLogbook& book, CCliIo& io, FileAccess access);
+bool OpenCliBook(const std::string& path, CBookFile& file, CCliIo& io, FileAccess access);
 // Saves the book over its file with the program's backup; false, with the reason on standard error,
 // when the file on disk is left as it was.
-bool SaveCliBook(CLogbook& book, const std::string& path, CCliIo& io);
+bool SaveCliBook(CBookFile& file, const std::string& path, CCliIo& io);
 // "ventari-cli: PATH: reason" on standard error.
 void ReportFileProblem(CCliIo& io, const std::string& path, const FileResult& result);
 
 int RunTrackCommand(const std::vector<std::string>& args, CCliIo& io);
 int RunImportCommand(const std::vector<std::string>& args, CCliIo& io);
 int RunInfoCommand(const std::vector<std::string>& args, CCliIo& io);
+int RunNewCommand(const std::vector<std::string>& args, CCliIo& io);
 int RunExportCommand(const std::vector<std::string>& args, CCliIo& io);

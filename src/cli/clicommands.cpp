@@ -1,9 +1,11 @@
 #include "buildinfo.h"
 #include "cli/clicommand.h"
 #include "cli/exportcommand.h"
+#include "cli/shownstream.h"
 #include "model/logbook.h"
 #include "platform/core/services.h"
 #include "platform/core/textconv.h"
+#include "resources/stringtable.h"
 
 #include <algorithm>
 #include <array>
@@ -15,7 +17,8 @@ namespace
 {
 
 // One row per command; a new command is one more row and a file with its Run function.
-const std::array<CCliCommand, 4> kCommands = {{
+const std::array<CCliCommand, 5> kCommands = {{
+    {"new", "BOOK", "make an empty log book (NAME.vtz or NAME.vtl) with the program's defaults", &RunNewCommand},
     {"track", "FILE|FOLDER... [--json] | FILE --kml OUT | FILE --gpx OUT",
      "read FlySight recordings and show the jumps found in each (exit, deployment, landing), or write "
      "a recording's tracks as KML or GPX",
@@ -95,14 +98,15 @@ std::vector<CImportFile> CollectCliInputs(const std::vector<std::string>& names,
     return files;
 }
 
-bool OpenCliBook(const std::string& path, CLogbook& book, CCliIo& io, FileAccess access)
+bool OpenCliBook(const std::string& path, CBookFile& file, CCliIo& io, FileAccess access)
 {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        io.err << "ventari-cli: the log book \"" << path << "\" does not exist.\n";
+        io.err << "ventari-cli: the log book \"" << path << "\" does not exist. Make one with 'ventari-cli new " << path
+               << "' or with File New in the program.\n";
         return false;
     }
-    const FileResult result = book.Open(platform::Utf8ToUtf16(path), access);
+    const FileResult result = file.Open(platform::Utf8ToUtf16(path), access);
     if (!result) {
         ReportFileProblem(io, path, result);
         return false;
@@ -110,9 +114,9 @@ bool OpenCliBook(const std::string& path, CLogbook& book, CCliIo& io, FileAccess
     return true;
 }
 
-bool SaveCliBook(CLogbook& book, const std::string& path, CCliIo& io)
+bool SaveCliBook(CBookFile& file, const std::string& path, CCliIo& io)
 {
-    const FileResult saved = book.Save();
+    const FileResult saved = file.Save();
     if (!saved) {
         ReportFileProblem(io, path, saved); // the book on disk is as it was
         return false;
@@ -125,12 +129,21 @@ bool SaveCliBook(CLogbook& book, const std::string& path, CCliIo& io)
 
 void ReportFileProblem(CCliIo& io, const std::string& path, const FileResult& result)
 {
-    io.err << "ventari-cli: " << path << ": " << platform::Utf16ToUtf8(DescribeProblem(result)) << "\n";
+    std::u16string text = DescribeProblem(result);
+    // A lock another computer wrote stays until it is removed there or by hand: say how to go on.
+    if (result.problem == FileProblem::Locked && !result.holder.host.empty() &&
+        result.holder.host != CBookLock::HostName()) {
+        text += u' ';
+        text += FormatString(strings::LockOfOtherHostCli, platform::Utf8ToUtf16(result.holder.host), result.lockPath);
+    }
+    io.err << "ventari-cli: " << path << ": " << platform::Utf16ToUtf8(text) << "\n";
 }
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int RunCli(const std::vector<std::string>& args, std::ostream& data, std::ostream& error)
 {
-    CCliIo io{out, err};
+    CShownTextStream out(data);
+    CShownTextStream err(error);
+    CCliIo io{out, err, data};
     if (args.empty()) {
         PrintHelp(err);
         return kCliUsage;

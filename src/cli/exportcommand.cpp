@@ -117,14 +117,14 @@ bool ParseExportOptions(const std::vector<std::string>& args, CExportOptions& op
     return true;
 }
 
-bool OpenExportBook(const CExportOptions& options, CLogbook& book, CPreferences& preferences, CCliIo& io,
+bool OpenExportBook(const CExportOptions& options, CBookFile& file, CPreferences& preferences, CCliIo& io,
                     std::size_t& count)
 {
     preferences.Set(options.metric ? CPreferences::Metric : CPreferences::Imperial, 0, 0);
-    if (!OpenCliBook(options.book, book, io, FileAccess::ReadOnly)) {
+    if (!OpenCliBook(options.book, file, io, FileAccess::ReadOnly)) {
         return false;
     }
-    count = SelectJumps(book, ExportRange(options)).size();
+    count = SelectJumps(file.GetBook(), ExportRange(options)).size();
     if (count == 0) {
         io.err << "ventari-cli: no jump of " << options.book << " is in the range.\n";
         return false;
@@ -190,22 +190,23 @@ int RunExportCommand(const std::vector<std::string>& args, CCliIo& io)
         return ExportPages(args, options, io);
     }
     CPreferences preferences;
-    CLogbook book(&preferences);
+    CLogbook book;
+    CBookFile file(book);
     std::size_t count = 0;
-    if (!OpenExportBook(options, book, preferences, io, count)) {
+    if (!OpenExportBook(options, file, preferences, io, count)) {
         return kCliRefused;
     }
     const std::string table = ExportCsv(book, preferences, {.range = ExportRange(options), .forExcel = options.excel});
     if (*options.csv == "-") {
-        io.out << table;
-        io.out.flush();
-        if (!io.out) {
+        io.data << table;
+        io.data.flush();
+        if (!io.data) {
             io.err << "ventari-cli: " << platform::Utf16ToUtf8(LoadString(strings::ExportStandardOutput)) << "\n";
             return kCliRefused;
         }
         return kCliOk;
     }
-    const ExportResult written = WriteExportFile(platform::Utf8ToUtf16(*options.csv), table, book.GetPath());
+    const ExportResult written = WriteExportFile(platform::Utf8ToUtf16(*options.csv), table, file.GetPath());
     if (!written) {
         ReportExportProblem(io, written, *options.csv);
         return kCliRefused;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class CLogbook;
+class CBookFile;
 class CPreferences;
 struct CJumpRange;
 struct ExportResult;
@@ -37,7 +37,7 @@ bool ParseExportOptions(const std::vector<std::string>& args, CExportOptions& op
 
 // Opens the options' log book read-only with the options' units; false, with the reason on standard
 // error, when it does not open or no jump is in the range. count is the number of jumps to export.
-bool OpenExportBook(const CExportOptions& options, CLogbook& book, CPreferences& preferences, CCliIo& io,
+bool OpenExportBook(const CExportOptions& options, CBookFile& file, CPreferences& preferences, CCliIo& io,
                     std::size_t& count);
 
 // False, with the reason on standard error, when the options' target is no place for an export (a

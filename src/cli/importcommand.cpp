@@ -16,9 +16,10 @@
 namespace
 {
 
-int ImportRecordings(const std::string& bookPath, CLogbook& book, const CPreferences& preferences,
+int ImportRecordings(const std::string& bookPath, CBookFile& bookFile, const CPreferences& preferences,
                      const std::vector<CImportFile>& files, bool dryRun, int status, CCliIo& io)
 {
+    CLogbook& book = bookFile.GetBook();
     std::vector<CTrackAnalysis> analyses;
     for (const CImportFile& file : files) {
         analyses.push_back(AnalyseImportFile(file));
@@ -46,7 +47,7 @@ int ImportRecordings(const std::string& bookPath, CLogbook& book, const CPrefere
         return status;
     }
     const std::size_t added = ApplyImportPlan(book, plan);
-    if (added > 0 && !SaveCliBook(book, bookPath, io)) {
+    if (added > 0 && !SaveCliBook(bookFile, bookPath, io)) {
         return kCliRefused;
     }
     io.out << added << (added == 1 ? " jump" : " jumps") << " added to " << bookPath << "\n";
@@ -79,10 +80,11 @@ int RunImportCommand(const std::vector<std::string>& args, CCliIo& io)
     }
     const std::string& bookPath = names.front();
     CPreferences preferences;
-    CLogbook book(&preferences);
+    CLogbook book;
+    CBookFile file(book);
     // A book that will be saved is locked, so that a program holding it open refuses the change
     // instead of losing it at its next save.
-    if (!OpenCliBook(bookPath, book, io, dryRun ? FileAccess::ReadOnly : FileAccess::Exclusive)) {
+    if (!OpenCliBook(bookPath, file, io, dryRun ? FileAccess::ReadOnly : FileAccess::Exclusive)) {
         return kCliRefused;
     }
 
@@ -90,7 +92,7 @@ int RunImportCommand(const std::vector<std::string>& args, CCliIo& io)
     const std::vector<CImportFile> files = CollectCliInputs({names.begin() + 1, names.end()}, io, status, true);
     switch (ChooseImportRoute(files)) {
     case ImportRoute::Table:
-        return ImportTable(bookPath, book, files.front().path, table, dryRun, io);
+        return ImportTable(bookPath, file, files.front().path, table, dryRun, io);
     case ImportRoute::SeveralTables:
         io.err << "ventari-cli: "
                << platform::Utf16ToUtf8(
@@ -107,5 +109,5 @@ int RunImportCommand(const std::vector<std::string>& args, CCliIo& io)
         return UsageError(io, "import: --map, --units, --date-order and --duplicates are for a table of jumps, and "
                               "there is none among the files");
     }
-    return ImportRecordings(bookPath, book, preferences, files, dryRun, status, io);
+    return ImportRecordings(bookPath, file, preferences, files, dryRun, status, io);
 }

@@ -3,7 +3,6 @@
 #include "cli/clicommand.h"
 #include "cli/json.h"
 #include "model/logbook.h"
-#include "model/preferences.h"
 #include "model/statistics.h"
 #include "platform/core/textconv.h"
 #include "values/datetime.h"
@@ -19,10 +18,9 @@ int RunInfoCommand(const std::vector<std::string>& arguments, CCliIo& io)
         return UsageError(io, args.size() == 1 ? "info: unknown option '" + args.front() + "'"
                                                : "info: name exactly one log book");
     }
-    CPreferences preferences;
-    preferences.Set(imperial ? CPreferences::Imperial : CPreferences::Metric, 0, 0);
-    CLogbook book(&preferences);
-    if (!OpenCliBook(args.front(), book, io, FileAccess::ReadOnly)) {
+    CLogbook book;
+    CBookFile file(book);
+    if (!OpenCliBook(args.front(), file, io, FileAccess::ReadOnly)) {
         return kCliRefused;
     }
     const bool empty = book.GetJumps().empty();
@@ -32,8 +30,8 @@ int RunInfoCommand(const std::vector<std::string>& arguments, CCliIo& io)
             empty ? "null" : JsonString(platform::Utf16ToUtf8(FormatDate(last, u"yyyy-MM-dd")));
         io.out << "{\"jumps\":" << book.GetJumps().size() << ",\"last_number\":" << book.GetLastNumber()
                << ",\"freefall_time_s\":" << book.GetTotalFreefallTime()
-               << ",\"freefall_distance_m\":" << JsonNumber(book.GetTotalFreefallDistance(false), 0)
-               << ",\"canopy_distance_m\":" << JsonNumber(book.GetTotalCanopyDistance(false), 0)
+               << ",\"freefall_distance_m\":" << JsonNumber(book.GetTotalFreefallDistance(), 0)
+               << ",\"canopy_distance_m\":" << JsonNumber(book.GetTotalCanopyDistance(), 0)
                << ",\"last_jump\":" << lastDate << "}\n";
         return kCliOk;
     }

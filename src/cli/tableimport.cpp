@@ -87,21 +87,21 @@ std::vector<std::string> KeptColumns(const CsvImportReview& review)
     for (int index : review.undecided) {
         const CsvHeaderInfo& header = review.headers[static_cast<std::size_t>(index)];
         const std::string text = Utf16ToUtf8(header.text);
-        notices.push_back(Utf16ToUtf8(FormatString(strings::CsvKeptInNote, header.text)) + " --map \"" + text +
+        notices.push_back(Utf16ToUtf8(review.DescribeKeptInNote(index)) + " --map \"" + text +
                           "=COLUMN\" reads it as a column, --map \"" + text + "=\" leaves it out.");
     }
     return notices;
 }
 
+// In the user's short date format, as the program shows it.
 std::string DateText(const CImportRow& row)
 {
-    const COleDateTime& value = row.GetDateTime().GetValue();
-    char text[32];
+    const COleDateTime value = row.GetDateTime().GetValue();
+    std::string text = Utf16ToUtf8(FormatDate(value));
     if (row.values.timeOfDay) {
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", value.GetYear(), value.GetMonth(), value.GetDay(),
-                      value.GetHour(), value.GetMinute());
-    } else {
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d", value.GetYear(), value.GetMonth(), value.GetDay());
+        char time[16];
+        std::snprintf(time, sizeof time, " %02d:%02d", value.GetHour() % 100, value.GetMinute() % 100);
+        text += time;
     }
     return text;
 }
@@ -206,9 +206,10 @@ bool TakeTableOption(const std::vector<std::string>& args, std::size_t& i, CTabl
     return true;
 }
 
-int ImportTable(const std::string& bookPath, CLogbook& book, const std::filesystem::path& table,
+int ImportTable(const std::string& bookPath, CBookFile& bookFile, const std::filesystem::path& table,
                 const CTableImportOptions& options, bool dryRun, CCliIo& io)
 {
+    CLogbook& book = bookFile.GetBook();
     const std::string name = table.string();
     const auto refuse = [&](const std::u16string& reason) {
         io.err << "ventari-cli: " << name << ": " << Utf16ToUtf8(reason) << "\n";
@@ -258,5 +259,5 @@ int ImportTable(const std::string& bookPath, CLogbook& book, const std::filesyst
         return none && review.plan.Count(ImportRowState::Refused) > 0 ? kCliRefused : kCliOk;
     }
     ApplyImportPlan(book, review.plan);
-    return SaveCliBook(book, bookPath, io) ? kCliOk : kCliRefused;
+    return SaveCliBook(bookFile, bookPath, io) ? kCliOk : kCliRefused;
 }

@@ -31,5 +31,5 @@ bool TakeTableOption(const std::vector<std::string>& args, std::size_t& i, CTabl
 
 // Reviews the table against the open book and, unless dryRun, adds its readable rows at once and
 // saves the book.
-int ImportTable(const std::string& bookPath, CLogbook& book, const std::filesystem::path& table,
+int ImportTable(const std::string& bookPath, CBookFile& bookFile, const std::filesystem::path& table,
                 const CTableImportOptions& options, bool dryRun, CCliIo& io);

@@ -44,7 +44,9 @@ CDlgPreferences::CDlgPreferences(QWidget* parent, CPreferences& preferences, CLo
     : CVxDialog(resources::dialogs::Preferences, parent, true), m_preferences(preferences), m_logbook(logbook),
       m_fallrate(strings::CustomFallrate, 1),
       m_freefallTime(strings::FreefallTime, CVxTimeCombo::Duration, kMaxFreefallHours)
-{}
+{
+    SetAskBeforeDiscarding(true);
+}
 
 void CDlgPreferences::DoDataExchange(platform::CDataExchange& dx)
 {

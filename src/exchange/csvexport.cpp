@@ -7,11 +7,11 @@
 #include "model/logbook.h"
 #include "model/preferences.h"
 #include "platform/core/textconv.h"
+#include "values/numbers.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <string_view>
 
 namespace
@@ -29,32 +29,18 @@ std::string IntTextOrEmpty(int value)
     return value == 0 ? std::string() : std::to_string(value);
 }
 
-// The display value with the fewest decimals (up to 12) that converts back to the stored value
-// within a tenth of the model's tolerance. Written and read with to_chars and from_chars, which
-// ignore the process locale: a table carries '.' whatever the user's decimal separator.
-std::string ExactDecimal(double stored, double display, const std::function<double(double)>& toStored)
+// A speed as the jump editor shows it: in whole display units, rounded as the editor rounds. The
+// import reads it back in the same units, so the editor shows the same value again. A light wind
+// or speed that whole units would write as 0 gets its tenth (at least 0.1): read back as 0 it
+// would be no wind at all, and the wind's direction would be lost with it.
+std::string ShownSpeed(double display)
 {
-    char buffer[64];
-    std::string_view text;
-    for (int decimals = 0; decimals <= 12; ++decimals) {
-        const auto written = std::to_chars(buffer, buffer + sizeof buffer, display, std::chars_format::fixed, decimals);
-        text = std::string_view(buffer, static_cast<std::size_t>(written.ptr - buffer));
-        double shown = 0;
-        std::from_chars(text.data(), text.data() + text.size(), shown);
-        if (std::fabs(toStored(shown) - stored) <= kTolerance / 10) {
-            break;
-        }
+    const int whole = static_cast<int>(RoundValue(display, RoundMode::Nearest, 0));
+    if (whole != 0 || !(display > 0)) {
+        return IntText(whole);
     }
-    std::string exact(text);
-    if (exact.find('.') != std::string::npos) {
-        while (exact.back() == '0') {
-            exact.pop_back();
-        }
-        if (exact.back() == '.') {
-            exact.pop_back();
-        }
-    }
-    return exact == "-0" ? "0" : exact;
+    const int tenths = std::clamp(static_cast<int>(std::lround(display * 10)), 1, 9);
+    return "0." + IntText(tenths);
 }
 
 std::string DateText(const COleDateTime& date)
@@ -116,15 +102,9 @@ private:
 void WriteJump(CRowWriter& row, const CJump& jump, const CLogSettings& settings, const CPreferences& preferences)
 {
     const CJumpFallrate& fallrate = jump.GetFallrate();
-    auto altitude = [&](int metres) {
-        return IntText(static_cast<int>(std::lround(preferences.AltitudeToDisplay(metres))));
-    };
+    auto altitude = [&](int metres) { return std::to_string(std::llround(preferences.AltitudeToDisplay(metres))); };
     auto speed = [&](double stored) {
-        if (std::fabs(stored) <= kTolerance) {
-            return std::string();
-        }
-        return ExactDecimal(stored, preferences.SpeedToDisplay(stored),
-                            [&](double shown) { return preferences.SpeedFromDisplay(shown); });
+        return std::fabs(stored) <= kTolerance ? std::string() : ShownSpeed(preferences.SpeedToDisplay(stored));
     };
 
     row.Plain(IntText(jump.GetNumber()));
@@ -155,8 +135,7 @@ void WriteJump(CRowWriter& row, const CJump& jump, const CLogSettings& settings,
     const CJumpWind& wind = jump.GetWind();
     if (wind.HasWind()) {
         row.Plain(IntText(wind.GetDirection()));
-        row.Plain(ExactDecimal(wind.GetSpeed(), preferences.WindToDisplay(wind.GetSpeed()),
-                               [&](double shown) { return preferences.WindFromDisplay(shown); }));
+        row.Plain(ShownSpeed(preferences.WindToDisplay(wind.GetSpeed())));
     } else {
         row.Plain({});
         row.Plain({});

@@ -59,6 +59,17 @@ std::u16string NoteLines(std::u16string_view text)
     return lines;
 }
 
+// The zone an ISO date and time ends in ("...T08:30:00Z", "... 10:30+02:00"); false without one.
+bool TrailingZone(std::u16string_view text, std::int16_t& minutes)
+{
+    const std::size_t time = text.find_last_of(u"Tt ");
+    if (time == std::u16string_view::npos) {
+        return false;
+    }
+    const std::size_t zone = text.find_first_of(u"Zz+", time + 1);
+    return zone != std::u16string_view::npos && ParseCsvUtcOffset(text.substr(zone), minutes);
+}
+
 bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b)
 {
     auto lower = [](char16_t ch) { return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch + 32) : ch; };
@@ -245,11 +256,14 @@ private:
         }
 
         const std::u16string offset = Cell(record, CsvColumn::UtcOffset);
-        if (offset.empty()) {
-            // The offset in force where the jumper lives on that day, not on the day of the import.
+        if (!offset.empty()) {
+            if (!ParseCsvUtcOffset(offset, row.utcOffset)) {
+                return Refuse(CsvColumn::UtcOffset, offset, strings::CsvBadValue, reason);
+            }
+        } else if (!date.time || !TrailingZone(text, row.utcOffset)) {
+            // The offset in force where the jumper lives on that day, not on the day of the import;
+            // a timestamp that names its zone ("2026-07-12T08:30:00Z") keeps that one.
             row.utcOffset = GetUtcOffsetOfLocalTime(m_zone, row.GetDateTime().GetValue());
-        } else if (!ParseCsvUtcOffset(offset, row.utcOffset)) {
-            return Refuse(CsvColumn::UtcOffset, offset, strings::CsvBadValue, reason);
         }
         return true;
     }
@@ -533,6 +547,14 @@ bool IsLogbookHeader(const std::vector<std::u16string>& headers)
 }
 
 } // namespace
+
+std::u16string CsvImportReview::DescribeKeptInNote(int header) const
+{
+    const CsvHeaderInfo& info = headers[static_cast<std::size_t>(header)];
+    return info.taken && info.column
+               ? FormatString(strings::CsvTakenKeptInNote, info.text, GetCsvChoiceName(*info.column))
+               : FormatString(strings::CsvKeptInNote, info.text);
+}
 
 bool CCsvImport::Read(std::string_view bytes, std::u16string& message)
 {

@@ -62,6 +62,9 @@ struct CsvImportReview
     CImportPlan plan;
     int signedCount = 0;
 
+    // What becomes of an undecided header's values, as the review and the command line say it.
+    std::u16string DescribeKeptInNote(int header) const;
+
     // Nothing left to ask: OK may add the jumps.
     bool IsComplete() const { return !needsUnits && !needsDateOrder && hasDateColumn; }
 };

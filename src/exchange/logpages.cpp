@@ -37,7 +37,7 @@ std::u16string TimeText(const CJump& jump)
 LogPageRow MakeRow(const CJump& jump, const CLogSettings& settings, const CPreferences& preferences)
 {
     auto altitude = [&](int metres) {
-        return FormatFixedInt(static_cast<int>(std::lround(preferences.AltitudeToDisplay(metres))), 0, false);
+        return FormatFixedInt(std::llround(preferences.AltitudeToDisplay(metres)), 0, false);
     };
     LogPageRow row;
     row.number = jump.GetNumber();

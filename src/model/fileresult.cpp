@@ -34,6 +34,8 @@ unsigned ProblemMessage(FileProblem problem)
         return strings::FileTooLarge;
     case FileProblem::NoMemory:
         return strings::OutOfMemory;
+    case FileProblem::Cancelled:
+        return 0;
     case FileProblem::NotALogbook:
         return strings::InvalidFile;
     case FileProblem::UnsupportedVersion:
@@ -149,6 +151,8 @@ std::u16string SystemErrorText(int error)
         return LoadString(strings::FileNoAccess);
     case EIO:
         return LoadString(strings::DiskError);
+    case EAGAIN:
+        return LoadString(strings::FileBusy);
     case ENAMETOOLONG:
         return LoadString(strings::NameTooLong);
     case ELOOP:

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,7 @@ enum class FileProblem
     Damaged,            // a broken or cut gzip stream, or a document that breaks off
     TooLarge,           // one name, value or text beyond the reader's limit
     NoMemory,           // not enough memory to hold the book
+    Cancelled,          // the jumper stopped the reading; the open book is as it was
     NotALogbook,        // no element of a log book, or an element no log book has
     UnsupportedVersion, // written by a later version
     ParserError,        // an element whose attributes or text the reader refuses
@@ -57,7 +59,7 @@ struct FileResult
     std::u16string message;   // its text, shown first by the windows that show the reader's word
     int systemError = 0;      // errno of a failed system call
     std::string element;      // ParserError, NotALogbook, UnsupportedVersion: the element concerned
-    std::uint64_t offset = 0; // and where its tag begins in the document
+    std::uint64_t offset = 0; // and where its tag begins in the document (Damaged: the damage)
     LockHolder holder;        // Locked: who has the book
     std::u16string lockPath;  // Locked, LockFailed: the lock file
     std::u16string aside;     // DamagedOnDisk, DamagedNotKept: where the damaged file is kept
@@ -67,6 +69,10 @@ struct FileResult
     bool Succeeded() const { return problem == FileProblem::None || problem == FileProblem::NotDurable; }
     explicit operator bool() const { return Succeeded(); }
 };
+
+// Told, on the thread that reads a book, how many bytes of its file of total are read; false stops
+// the reading (Cancelled).
+using ReadProgress = std::function<bool(std::uint64_t read, std::uint64_t total)>;
 
 // The reader's message for a parser that stopped: 4014, 4015 or 4016 with its detail; empty for a
 // document that only breaks off, which the reader has no words for.

@@ -1,61 +1,26 @@
 #pragma once
 
-// The one open log book: the settings, the jumps in order of their numbers, the file they came
-// from, whether they differ from it, and the running totals of the statistics panel.
+// The one open log book: the settings, the jumps in order of their numbers, whether they differ
+// from the book's file, and the running totals of the statistics panel. The file itself, its lock
+// and the reading and writing belong to CBookFile (bookfile.h).
 //
 // Every change goes through the book: it keeps the totals, the number order and the modified flag
 // itself, records each change as one step that Undo takes back and Redo makes again, and tells its
 // observers (logbookobserver.h) what changed. A change that fails for want of memory throws
 // std::bad_alloc and leaves the book, its history included, exactly as it was.
 
-#include "model/booklock.h"
-#include "model/fileresult.h"
 #include "model/jump.h"
 #include "model/logbookcontent.h"
 #include "model/logbookobserver.h"
 #include "model/logsettings.h"
 #include "values/datetime.h"
-#include "xml/fileio.h"
-#include "xml/xmlsink.h"
 
 #include <cstdint>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
 #include <vector>
-
-class CPreferences;
-class CSaveFile;
-
-// How a book is opened with respect to other programs that may have it open.
-enum class FileAccess
-{
-    Unguarded, // no lock is taken or looked at (readers that never save, tests)
-    Exclusive, // takes the lock beside the book; a lock another program holds refuses (Locked)
-    Anyway,    // opens although another program holds the lock, which then stays theirs
-    ReadOnly   // takes no lock; the book is never saved over its file
-};
-
-// What becomes of the damaged file a book read from its backup replaces on its first save.
-enum class DamagedFile
-{
-    Ask,    // nothing is saved over it: the save is refused with DamagedOnDisk
-    Keep,   // it stays beside the book under the name DamagedOnDisk gave (DamagedPathOf)
-    Discard // the jumper chose to let it go
-};
-
-struct SaveOptions
-{
-    // Take the lock of a new file the book is saved to (File New, Save As).
-    bool lock = false;
-    // The user agreed to replace a file another program changed since it was read or saved here.
-    bool replaceChanged = false;
-    DamagedFile damaged = DamagedFile::Ask;
-};
 
 class CLogbook
 {
@@ -110,70 +75,34 @@ public:
         const JumpStore& m_jumps;
     };
 
-    // The preferences (not owned, may be null) choose the units of the distance totals; without
-    // them the totals are shown in the first-run units (imperial).
-    explicit CLogbook(const CPreferences* preferences = nullptr);
-    virtual ~CLogbook();
+    CLogbook();
+    ~CLogbook();
     CLogbook(const CLogbook&) = delete;
     CLogbook& operator=(const CLogbook&) = delete;
 
-    // No file, modified, default settings, no jumps, no history.
-    void Clear();
-    // Reads the file at path (plain XML for ".vtl", gzip otherwise). On failure the log book is
-    // left empty and the result says why; when the file is damaged and its backup copy opens, the
-    // result names the backup. Two failures leave the open book as it was: a lock held by another
-    // program (nothing is read then) and memory running out. When it reads, the history starts anew.
-    FileResult Open(std::u16string_view path, FileAccess access = FileAccess::Unguarded);
-    // Reads the backup copy of the file at path in its place. The book keeps path, is modified,
-    // and its first save over the damaged file asks (DamagedOnDisk) and never makes it the backup.
-    FileResult OpenBackup(std::u16string_view path, FileAccess access = FileAccess::Unguarded);
-    // Writes the log book to path, after copying any existing file to its backup name. The file
-    // is replaced only once the new one is complete on disk; on failure it is left as it was and
-    // the path and modified flag do not change. The book's own file is not replaced when another
-    // program changed it meanwhile (ChangedOnDisk) unless options allow it. The history stays; the
-    // book is unmodified at the step it was saved at.
-    FileResult SaveAs(std::u16string_view path, const SaveOptions& options = {});
-    // SaveAs(GetPath()) when a file is open and modified; problem Unchanged otherwise.
-    FileResult Save(const SaveOptions& options = {});
+    // ---- the book as a whole
 
-    // ---- saving on a worker thread, so that a window stays responsive
-
-    // SaveAs(path, options) with the writing, compressing, syncing and renaming on a worker
-    // thread: returns at once with nothing when the save runs, or the refusal when it could not
-    // start (the checks SaveAs makes before it writes). The worker writes a copy of the book as it
-    // stands now, so the book may be changed meanwhile. onDone, when given, is called on the worker
-    // once it has finished; FinishSave then takes the outcome. A save still running is finished
-    // first, so two saves never run at once.
-    std::optional<FileResult> StartSaveAs(std::u16string_view path, const SaveOptions& options = {},
-                                          std::function<void()> onDone = {});
-    // StartSaveAs(GetPath()) when a file is open and modified; the refusal Unchanged otherwise.
-    std::optional<FileResult> StartSave(const SaveOptions& options = {}, std::function<void()> onDone = {});
-    // A save was started and not yet finished.
-    bool IsSaving() const;
-    // The worker of the running save is done, so FinishSave returns at once.
-    bool IsSaveDone() const;
-    // Waits for the running save and takes its outcome as SaveAs does. The book counts as saved at
-    // the step its copy was taken at: a change made during the save leaves it modified, and taking
-    // that change back leaves it unmodified. Problem Unchanged when no save was started.
-    FileResult FinishSave();
-    // The backup name of a book: the last three characters of its name replaced by "bak"; empty
-    // when that would name another folder's file or the book itself.
-    static std::string BackupPathOf(const std::string& path);
-    // The file opened or saved last, kept in the registry value "LastFile"; empty when none.
-    static std::u16string GetLastFile();
-
-    bool HasPath() const { return !m_path.empty(); }
-    const std::u16string& GetPath() const { return m_path; }
+    // Takes content in place of what the book holds, with totals of its own and no history, and
+    // tells the observers. saved: the content is what the book's file holds, so the book is
+    // unmodified; otherwise it is modified until it is saved.
+    void Replace(CLogbookContent content, bool saved = false) noexcept;
+    // The content as it stands, and the step it stands at, for a save that writes while the book
+    // changes on: the settings copied, the jumps shared (no jump is copied here). A change of a jump
+    // the snapshot still holds replaces it by a changed copy, so the snapshot keeps what it took.
+    CLogbookSnapshot Snapshot() const;
+    // Names the state the book is in among the steps of its history: it changes with every change,
+    // undo and redo, and comes back when a step taken back is made again.
+    std::uint64_t GetStep() const;
+    // The book was saved when it stood at step: it is unmodified while it stands there again. A
+    // step that is no longer in the history (replaced by other changes, or a book replaced since)
+    // leaves no step saved.
+    void MarkSaved(std::uint64_t step) noexcept;
     // The book differs from its file: it has none, or the history stands at another step than
-    // the one last opened or saved.
+    // the one last read or saved.
     bool IsModified() const { return m_done != m_savedAt; }
     // Grows with every change made, taken back or made again and every book put in place, so a
     // window can tell whether anything changed between two moments.
     std::uint64_t GetChangeCount() const { return m_changes; }
-    // Opened read-only: saved only to another file.
-    bool IsReadOnly() const { return m_readOnly; }
-    // Read from the backup copy and not saved since: the file at the path is the damaged one.
-    bool IsFromBackup() const { return m_fromBackup; }
 
     const CLogSettings& GetSettings() const { return m_settings; }
     JumpRange GetJumps() const { return JumpRange(m_jumps); }
@@ -194,7 +123,9 @@ public:
     // The jump editor's update of a jump of this book (CJump::Set). A jump whose number changed
     // moves to where AddJump would put it among the others, unless it is still in order where it
     // is. True when anything changed; false, and no step, when nothing did or the jump is not in
-    // the book.
+    // the book. While a save's snapshot holds the jump, the jump is a new object in its place after
+    // the call (found again through GetJumps), and the pointer given names the jump as it stood,
+    // until the save lets it go.
     bool ChangeJump(const CJump* jump, const CJumpEdit& edit);
     // Takes the jump out when it is in the list, and nulls the pointer; false when it is not.
     // Undo puts it back where it was.
@@ -220,6 +151,10 @@ public:
     // none. Positions, totals and the modified flag are as they were before, or after, it.
     bool Undo();
     bool Redo();
+    // What Undo would take back and Redo would make again ("Delete Jump 152", "Import of 23
+    // Jumps", "Sign Jump 12"); empty when there is nothing.
+    std::u16string GetUndoName() const;
+    std::u16string GetRedoName() const;
 
     // Observers are told of every change until they are removed; the book does not own them.
     void AddObserver(ILogbookObserver& observer) const;
@@ -241,21 +176,10 @@ public:
 
     // Seconds, including the freefall time made before the log book.
     int GetTotalFreefallTime() const;
-    // Metres, or kilometres/miles in display units. The logged distance is scaled up to every jump
-    // made, taking the last jump number as their count.
-    double GetTotalFreefallDistance(bool inDisplayUnits) const;
-    double GetTotalCanopyDistance(bool inDisplayUnits) const;
-
-    // The full path of a picture or video named in a jump, taken relative to the log book's folder.
-    // Names made on the handheld may use '\' as separator.
-    std::u16string ResolveMediaPath(std::u16string_view name) const;
-
-protected:
-    // Creates the sink the document is written to (the temporary file open as fd); a seam for tests.
-    // Called on the save's worker thread.
-    virtual std::unique_ptr<IXmlSink> CreateSink(bool gzip, int fd);
-    // Creates the file that replaces the book on disk; a seam for tests.
-    virtual std::unique_ptr<CSaveFile> CreateSaveFile(const std::string& path);
+    // Metres. The logged distance is scaled up to every jump made, taking the last jump number as
+    // their count.
+    double GetTotalFreefallDistance() const;
+    double GetTotalCanopyDistance() const;
 
 private:
     class CStep;
@@ -263,54 +187,30 @@ private:
     class CContentSwap;
     class CSettingsSwap;
 
-    class CSaveJob;
-    // Defined beside the job, so that the parts of the book that never save need not know it.
-    struct SaveJobDeleter
-    {
-        void operator()(CSaveJob* job) const noexcept;
-    };
-
     static constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
 
     // Where the jump at index belongs once its number changed: where AddJump would put it among
     // the others, unless it is still in order where it is.
     std::size_t ReorderedPosition(std::size_t index) const;
+    // The jump at index, ready to be changed in place: a copy of it in its place first when a
+    // save's snapshot holds it.
+    CJump& WritableJump(std::size_t index);
     void AddShares(const CJump& jump, std::int64_t sign);
     void AddShares(const CJump& jump, std::int64_t sign, int freefallTime);
-    void RecomputeTotals();
-    double ScaledDistance(std::int64_t total, bool inDisplayUnits) const;
-    // Writes the copy of the book the job holds; runs on the save's worker.
-    bool WriteDocument(const CSaveJob& job);
-    // Finishes a running save before the book is replaced; its outcome shows only in the book.
-    void EndRunningSave();
-    // Reads file into this (empty) book; the outcome says what the reader found.
-    FileResult ReadFile(const std::u16string& path, const std::string& file, bool gzip, fileio::FileIdentity* identity);
-    FileResult Load(std::u16string_view path, bool fromBackup, FileAccess access);
-    // The backup copy of file when it exists and opens.
-    std::optional<BackupCopy> FindBackup(const std::string& file) const;
-    // Takes the settings, jumps and totals of a book read beside this one; nothing in it can fail.
-    void Adopt(CLogbook& loaded);
+    double ScaledDistance(std::int64_t total) const;
+    void RecomputeTotals() noexcept;
 
-    // Settings changed by change on a copy; one step when it reports a change.
-    template <typename Change> bool ChangeSettingsBy(Change change);
+    // Settings changed by change on a copy; one step, named by the text nameId, when it reports a change.
+    template <typename Change> bool ChangeSettingsBy(unsigned nameId, Change change);
+    // AddJump (imported false) and AddJumps, with the step named after which of them it is.
+    std::size_t PlaceJumps(std::vector<std::unique_ptr<CJump>> jumps, bool imported);
     // Makes room for one more step; the only part of recording a step that can fail.
     void ReserveStep();
     // Records a step that was just made (after ReserveStep) and tells the observers.
     void Commit(std::unique_ptr<CStep> step) noexcept;
     void ClearHistory() noexcept;
-    // The book as it stands is the one in its file.
-    void MarkSaved() noexcept { m_savedAt = m_done; }
     void NotifyReplaced() const noexcept;
 
-    const CPreferences* m_preferences;
-    std::u16string m_path;
-    // The file the path names once links are followed: where saves go, and where the lock is.
-    std::string m_file;
-    // The file on disk as it was read or last written here.
-    fileio::FileIdentity m_onDisk;
-    CBookLock m_lock;
-    bool m_readOnly = false;
-    bool m_fromBackup = false;
     std::uint64_t m_changes = 0;
     CLogSettings m_settings;
     JumpStore m_jumps;
@@ -324,9 +224,9 @@ private:
     std::vector<std::unique_ptr<CStep>> m_steps;
     std::size_t m_done = 0;
     std::size_t m_savedAt = kNever;
-    // The save running on a worker, and the count of made steps its copy holds (kNever once the
-    // steps taken back at that moment are gone).
-    std::unique_ptr<CSaveJob, SaveJobDeleter> m_save;
-    std::size_t m_savingAt = kNever;
+    // Every step gets the next serial when it is made; the book with no step made stands at
+    // m_baseStep, which each new history gets anew.
+    std::uint64_t m_serials = 0;
+    std::uint64_t m_baseStep = 0;
     mutable std::vector<ILogbookObserver*> m_observers;
 };

@@ -3,6 +3,8 @@
 // the settings), never a copy of the book.
 
 #include "model/logbook.h"
+#include "resources/stringtable.h"
+#include "values/numbers.h"
 
 #include <algorithm>
 #include <optional>
@@ -13,7 +15,7 @@ namespace
 {
 
 // Moves the entry at from to to; those between move one place towards from.
-void MoveEntry(std::vector<std::unique_ptr<CJump>>& jumps, std::size_t from, std::size_t to) noexcept
+void MoveEntry(CLogbookContent::JumpStore& jumps, std::size_t from, std::size_t to) noexcept
 {
     const auto begin = jumps.begin();
     const auto at = [begin](std::size_t index) { return begin + static_cast<std::ptrdiff_t>(index); };
@@ -43,11 +45,26 @@ class CLogbook::CStep
 {
 public:
     virtual ~CStep() = default;
+    // What the step did, for the Edit menu: a text of the string table and the number it names
+    // (a jump number, a count of jumps).
+    void SetName(unsigned textId, int value) noexcept
+    {
+        m_nameId = textId;
+        m_nameValue = value;
+    }
+    std::u16string GetName() const { return FormatString(m_nameId, IntToText(m_nameValue, true)); }
     // Takes the change back when it is made, makes it again when it is not. It can fail (for want
     // of memory) only before it has changed anything.
     virtual void Toggle(CLogbook& book) = 0;
     // Tells the observers what the last Toggle did.
     virtual void Notify(const CLogbook& book) const noexcept = 0;
+
+    // Names the book as it stands with this step made (GetStep).
+    std::uint64_t serial = 0;
+
+private:
+    unsigned m_nameId = strings::StepSettings;
+    int m_nameValue = 0;
 };
 
 // Jumps put into the list or taken out of it: an add of one or many, a remove, and their undoing.
@@ -138,7 +155,7 @@ public:
     // Edits the jump at index, which holds what this step was made with; false when nothing changed.
     bool Apply(CLogbook& book, std::size_t index, const CJumpEdit& edit)
     {
-        CJump& jump = *book.m_jumps[index];
+        CJump& jump = book.WritableJump(index);
         book.AddShares(jump, -1);
         bool changed = false;
         try {
@@ -166,7 +183,7 @@ public:
 
     void Toggle(CLogbook& book) override
     {
-        CJump& jump = *book.m_jumps[m_to];
+        CJump& jump = book.WritableJump(m_to);
         book.AddShares(jump, -1);
         jump.SwapContent(m_other);
         if (m_otherSignature) {
@@ -204,7 +221,7 @@ public:
     {
         // Only a preset's speed moves a freefall time; distances do not depend on the settings.
         if (!SameFallrateSpeeds(book.m_settings, m_other)) {
-            for (const std::unique_ptr<CJump>& jump : book.m_jumps) {
+            for (const std::shared_ptr<CJump>& jump : book.m_jumps) {
                 if (IsPresetKind(jump->GetFallrate().GetKind())) {
                     book.m_totalFreefallTime += jump->GetFreefallTime(m_other) - jump->GetFreefallTime(book.m_settings);
                 }
@@ -224,13 +241,19 @@ private:
     CLogSettings m_other;
 };
 
-CLogbook::CLogbook(const CPreferences* preferences) : m_preferences(preferences) {}
-
-CLogbook::~CLogbook()
+CJump& CLogbook::WritableJump(std::size_t index)
 {
-    // The worker of a running save writes through this book's sink; it ends before the book does.
-    m_save.reset();
+    std::shared_ptr<CJump>& jump = m_jumps[index];
+    // Shared only with a save's snapshot, which must keep the jump as it stood.
+    if (jump.use_count() > 1) {
+        jump = std::make_shared<CJump>(*jump);
+    }
+    return *jump;
 }
+
+CLogbook::CLogbook() = default;
+
+CLogbook::~CLogbook() = default;
 
 const CJump* CLogbook::AddJump(std::unique_ptr<CJump> jump)
 {
@@ -240,16 +263,22 @@ const CJump* CLogbook::AddJump(std::unique_ptr<CJump> jump)
     const CJump* added = jump.get();
     std::vector<std::unique_ptr<CJump>> one;
     one.push_back(std::move(jump));
-    AddJumps(std::move(one));
+    PlaceJumps(std::move(one), false);
     return added;
 }
 
 std::size_t CLogbook::AddJumps(std::vector<std::unique_ptr<CJump>> jumps)
 {
+    return PlaceJumps(std::move(jumps), true);
+}
+
+std::size_t CLogbook::PlaceJumps(std::vector<std::unique_ptr<CJump>> jumps, bool imported)
+{
     std::erase(jumps, nullptr);
     if (jumps.empty()) {
         return 0;
     }
+    const int firstNumber = jumps.front()->GetNumber();
     // Stable: jumps of one number keep the order they were given in.
     std::stable_sort(jumps.begin(), jumps.end(), [](const std::unique_ptr<CJump>& a, const std::unique_ptr<CJump>& b) {
         return a->GetNumber() < b->GetNumber();
@@ -265,8 +294,14 @@ std::size_t CLogbook::AddJumps(std::vector<std::unique_ptr<CJump>> jumps)
         positions.push_back(static_cast<int>(before + k));
     }
     const std::size_t count = jumps.size();
+    JumpStore held(std::make_move_iterator(jumps.begin()), std::make_move_iterator(jumps.end()));
     ReserveStep();
-    auto step = std::make_unique<CPlacement>(std::move(positions), std::move(jumps));
+    auto step = std::make_unique<CPlacement>(std::move(positions), std::move(held));
+    if (imported) {
+        step->SetName(count == 1 ? strings::StepImportJump : strings::StepImportJumps, static_cast<int>(count));
+    } else {
+        step->SetName(strings::StepNewJump, firstNumber);
+    }
     step->Toggle(*this);
     Commit(std::move(step));
     return count;
@@ -279,10 +314,12 @@ bool CLogbook::ChangeJump(const CJump* jump, const CJumpEdit& edit)
         return false;
     }
     ReserveStep();
+    const bool wasSigned = jump->IsSigned();
     auto step = std::make_unique<CContentSwap>(*m_jumps[static_cast<std::size_t>(index)]);
     if (!step->Apply(*this, static_cast<std::size_t>(index), edit)) {
         return false;
     }
+    step->SetName(!wasSigned && jump->IsSigned() ? strings::StepSignJump : strings::StepChangeJump, jump->GetNumber());
     Commit(std::move(step));
     return true;
 }
@@ -295,13 +332,14 @@ bool CLogbook::RemoveJump(const CJump*& jump)
     }
     ReserveStep();
     auto step = std::make_unique<CPlacement>(std::vector<int>{index}, JumpStore());
+    step->SetName(strings::StepDeleteJump, jump->GetNumber());
     step->Toggle(*this);
     Commit(std::move(step));
     jump = nullptr;
     return true;
 }
 
-template <typename Change> bool CLogbook::ChangeSettingsBy(Change change)
+template <typename Change> bool CLogbook::ChangeSettingsBy(unsigned nameId, Change change)
 {
     CLogSettings next = m_settings;
     if (!change(next)) {
@@ -309,6 +347,7 @@ template <typename Change> bool CLogbook::ChangeSettingsBy(Change change)
     }
     ReserveStep();
     auto step = std::make_unique<CSettingsSwap>(std::move(next));
+    step->SetName(nameId, 0);
     step->Toggle(*this);
     Commit(std::move(step));
     return true;
@@ -316,29 +355,40 @@ template <typename Change> bool CLogbook::ChangeSettingsBy(Change change)
 
 bool CLogbook::SetPreferences(double customSpeed, int previousJumps, int previousDelay)
 {
-    return ChangeSettingsBy(
-        [&](CLogSettings& settings) { return settings.SetPreferences(customSpeed, previousJumps, previousDelay); });
+    return ChangeSettingsBy(strings::StepPreferences, [&](CLogSettings& settings) {
+        return settings.SetPreferences(customSpeed, previousJumps, previousDelay);
+    });
 }
 
 bool CLogbook::SetProfile(bool hasExpiry, const COleDateTime& expiryDate, bool alarmOn, int alarmDays,
                           const std::vector<std::u16string>& licenses, const std::vector<std::u16string>& ratings,
                           const std::vector<std::u16string>& awards)
 {
-    return ChangeSettingsBy([&](CLogSettings& settings) {
+    return ChangeSettingsBy(strings::StepProfile, [&](CLogSettings& settings) {
         return settings.SetProfile(hasExpiry, expiryDate, alarmOn, alarmDays, licenses, ratings, awards);
     });
 }
 
 bool CLogbook::SetEquipments(bool alarmsOn, int alarmDays, int inspectionCycle, const std::vector<CEquipment>& rigs)
 {
-    return ChangeSettingsBy([&](CLogSettings& settings) {
+    return ChangeSettingsBy(strings::StepEquipment, [&](CLogSettings& settings) {
         return settings.GetEquipments().Set(alarmsOn, alarmDays, inspectionCycle, rigs);
     });
 }
 
 bool CLogbook::ChangeSettings(const std::function<bool(CLogSettings&)>& change)
 {
-    return ChangeSettingsBy(change);
+    return ChangeSettingsBy(strings::StepSettings, change);
+}
+
+std::u16string CLogbook::GetUndoName() const
+{
+    return CanUndo() ? m_steps[m_done - 1]->GetName() : std::u16string();
+}
+
+std::u16string CLogbook::GetRedoName() const
+{
+    return CanRedo() ? m_steps[m_done]->GetName() : std::u16string();
 }
 
 bool CLogbook::Undo()
@@ -379,10 +429,8 @@ void CLogbook::Commit(std::unique_ptr<CStep> step) noexcept
     if (m_savedAt != kNever && m_savedAt > m_done) {
         m_savedAt = kNever;
     }
-    if (m_savingAt != kNever && m_savingAt > m_done) {
-        m_savingAt = kNever;
-    }
     m_steps.erase(m_steps.begin() + static_cast<std::ptrdiff_t>(m_done), m_steps.end());
+    step->serial = ++m_serials;
     m_steps.push_back(std::move(step));
     ++m_done;
     ++m_changes;
@@ -394,7 +442,23 @@ void CLogbook::ClearHistory() noexcept
     m_steps.clear();
     m_done = 0;
     m_savedAt = kNever;
-    m_savingAt = kNever;
+    m_baseStep = ++m_serials;
+}
+
+std::uint64_t CLogbook::GetStep() const
+{
+    return m_done > 0 ? m_steps[m_done - 1]->serial : m_baseStep;
+}
+
+void CLogbook::MarkSaved(std::uint64_t step) noexcept
+{
+    if (step == m_baseStep) {
+        m_savedAt = 0;
+        return;
+    }
+    const auto it = std::find_if(m_steps.begin(), m_steps.end(),
+                                 [step](const std::unique_ptr<CStep>& made) { return made->serial == step; });
+    m_savedAt = it == m_steps.end() ? kNever : static_cast<std::size_t>(it - m_steps.begin()) + 1;
 }
 
 void CLogbook::AddObserver(ILogbookObserver& observer) const

@@ -13,16 +13,17 @@
 struct CLogbookContent
 {
     // Each jump on its own, so that a change of the list moves pointers and never jumps. A save's
-    // copy could share unchanged jumps with the book instead of copying them: only the book's
-    // Snapshot makes such a copy.
-    using JumpStore = std::vector<std::unique_ptr<CJump>>;
+    // snapshot shares the jumps with the book: a jump is changed in place only while the book alone
+    // holds it, and otherwise replaced by a changed copy (the book's Snapshot and its changes).
+    using JumpStore = std::vector<std::shared_ptr<CJump>>;
 
     CLogSettings settings;
     JumpStore jumps;
 };
 
 // The content as it stood at one step of a book's history: what a save writes while the book
-// goes on changing.
+// goes on changing. Its jumps are the book's own objects as they stood; none of them changes while
+// the snapshot holds it, so it may be read on another thread.
 struct CLogbookSnapshot
 {
     CLogbookContent content;

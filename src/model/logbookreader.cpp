@@ -6,7 +6,10 @@
 #include "xml/xmlparser.h"
 #include "xml/xmlsource.h"
 
+#include <algorithm>
+#include <functional>
 #include <optional>
+#include <unistd.h>
 
 namespace
 {
@@ -105,6 +108,48 @@ private:
     bool m_found = false;
 };
 
+// The document on its way to the parser. The progress is told how far the file is read and may
+// stop it.
+class CWatchedSource final : public IXmlSource
+{
+public:
+    CWatchedSource(IXmlSource& inner, const ReadProgress& progress, std::function<std::uint64_t()> reached,
+                   std::uint64_t total)
+        : m_inner(inner), m_progress(progress), m_reached(std::move(reached)), m_total(total)
+    {}
+
+    std::ptrdiff_t Read(char* buffer, std::size_t size) override { return Counted(m_inner.Read(buffer, size)); }
+    std::ptrdiff_t Next(const char*& data, char* spare, std::size_t size) override
+    {
+        return Counted(m_inner.Next(data, spare, size));
+    }
+    XmlSourceError GetError() const override { return m_stopped ? XmlSourceError::ReadFailed : m_inner.GetError(); }
+    int GetSystemError() const override { return m_stopped ? 0 : m_inner.GetSystemError(); }
+    std::uint64_t GetErrorOffset() const override { return m_inner.GetErrorOffset(); }
+    bool ReadsAhead() const override { return m_inner.ReadsAhead(); }
+
+    bool IsStopped() const { return m_stopped; }
+
+private:
+    std::ptrdiff_t Counted(std::ptrdiff_t count)
+    {
+        if (m_stopped) {
+            return -1;
+        }
+        if (!m_progress(std::min(m_reached(), m_total), m_total)) {
+            m_stopped = true;
+            return -1;
+        }
+        return count;
+    }
+
+    IXmlSource& m_inner;
+    const ReadProgress& m_progress;
+    std::function<std::uint64_t()> m_reached;
+    std::uint64_t m_total;
+    bool m_stopped = false;
+};
+
 } // namespace
 
 FileResult FileOutcome(std::u16string_view path, FileProblem problem, unsigned messageId, int systemError)
@@ -121,7 +166,7 @@ FileResult FileOutcome(std::u16string_view path, FileProblem problem, unsigned m
 }
 
 FileResult ReadLogbookFile(const std::u16string& path, const std::string& file, bool gzip, CLogbookContent& content,
-                           fileio::FileIdentity* identity)
+                           fileio::FileIdentity* identity, const ReadProgress* progress)
 {
     CFileSource source;
     if (!source.Open(file)) {
@@ -140,14 +185,34 @@ FileResult ReadLogbookFile(const std::u16string& path, const std::string& file, 
     }
     // Inflating the next part overlaps parsing the last one.
     CReadAheadSource input(gzip ? static_cast<IXmlSource&>(*unpacked) : source);
-    if (parser.Parse(input)) {
+    std::optional<CWatchedSource> watched;
+    if (progress != nullptr && *progress) {
+        // A plain file is read straight through its descriptor, whose position says how far.
+        const int fd = source.GetDescriptor();
+        std::function<std::uint64_t()> reached = [fd] {
+            const off_t at = ::lseek(fd, 0, SEEK_CUR);
+            return at > 0 ? static_cast<std::uint64_t>(at) : std::uint64_t{0};
+        };
+        if (unpacked) {
+            reached = [&unpacked] { return unpacked->GetFileOffset(); };
+        }
+        watched.emplace(input, *progress, std::move(reached),
+                        static_cast<std::uint64_t>(std::max<std::int64_t>(source.GetIdentity().size, 0)));
+    }
+    const bool parsed = watched ? parser.Parse(*watched) : parser.Parse(input);
+    if (watched && watched->IsStopped()) {
+        return FileOutcome(path, FileProblem::Cancelled);
+    }
+    if (parsed) {
         // An empty file, or one without any element of a log book, is no log book: taking it for an
         // empty one would let the next save put it over the backup of the real one.
         return reader.FoundLogbook() ? FileOutcome(path, FileProblem::None)
                                      : FileOutcome(path, FileProblem::NotALogbook, strings::InvalidFile);
     }
     if (input.GetError() != XmlSourceError::None) {
-        return FileOutcome(path, ProblemOf(input.GetError()), 0, input.GetSystemError());
+        FileResult result = FileOutcome(path, ProblemOf(input.GetError()), 0, input.GetSystemError());
+        result.offset = input.GetErrorOffset();
+        return result;
     }
     const XmlError& error = parser.GetError();
     FileResult result = FileOutcome(path, FileProblem::ParserError);

@@ -12,9 +12,10 @@
 
 // Reads file (links already followed; gzip unless plain) into content, which must be empty. path
 // is the file as it was named, for the result. On success identity, when given, is the file as it
-// was read. On failure content holds what was read before the failure.
+// was read. On failure content holds what was read before the failure. progress, when given, is
+// asked after each part of the file.
 FileResult ReadLogbookFile(const std::u16string& path, const std::string& file, bool gzip, CLogbookContent& content,
-                           fileio::FileIdentity* identity);
+                           fileio::FileIdentity* identity, const ReadProgress* progress = nullptr);
 
 // A result for path with problem, the message of the string table's messageId (none for 0) and
 // the system's errno.

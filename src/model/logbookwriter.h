@@ -22,8 +22,10 @@ struct LogbookStamp
 };
 
 // The document into sink, compressed when gzip. True when every byte reached the sink and it
-// closed.
-bool WriteLogbook(const CLogbookContent& content, const LogbookStamp& stamp, std::unique_ptr<IXmlSink> sink, bool gzip);
+// closed. The jumps' markup is made on threads cores (0: every core available; 1: on this thread
+// alone), the same bytes however many.
+bool WriteLogbook(const CLogbookContent& content, const LogbookStamp& stamp, std::unique_ptr<IXmlSink> sink, bool gzip,
+                  int threads = 0);
 
 // This program as the creator, now as the time of change.
 LogbookStamp StampNow();

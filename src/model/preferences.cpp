@@ -78,8 +78,3 @@ double CPreferences::WindFromDisplay(double value) const
 {
     return m_units != Imperial ? value * 0.5144472222222222 : value * 0.44704;
 }
-
-double CPreferences::DistanceToDisplay(double metres) const
-{
-    return m_units != Imperial ? metres * 0.001 : metres * MilesPerMetre;
-}

@@ -42,7 +42,11 @@ public:
     double WindToDisplay(double metresPerSecond) const;
     double WindFromDisplay(double value) const;
     // Distance totals: kilometres (metric) or miles (imperial).
-    double DistanceToDisplay(double metres) const;
+    double DistanceToDisplay(double metres) const { return DistanceToDisplay(metres, IsMetric()); }
+    static double DistanceToDisplay(double metres, bool metric)
+    {
+        return metric ? metres * 0.001 : metres * MilesPerMetre;
+    }
 
     // The imperial factor of DistanceToDisplay, for totals shown without preferences.
     static constexpr double MilesPerMetre = 0.0006213711922000001;

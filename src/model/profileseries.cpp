@@ -283,6 +283,7 @@ CGroundTrack MakeGroundTrack(const CProfileSeries& series, std::span<const CProf
         return std::nullopt;
     };
     track.exit = find(u"Exit").value_or(0);
+    track.deployment = find(u"Deployment");
     track.landing = find(u"Landing").value_or(track.points.size() - 1);
     return track;
 }

@@ -84,12 +84,14 @@ struct CTrackPoint
 
 struct CGroundTrack
 {
-    std::vector<CTrackPoint> points;    // in time order
-    std::optional<std::size_t> exit;    // into points
-    std::optional<std::size_t> landing; // into points
+    std::vector<CTrackPoint> points;       // in time order
+    std::optional<std::size_t> exit;       // into points
+    std::optional<std::size_t> deployment; // into points; only where the profile names it
+    std::optional<std::size_t> landing;    // into points
 };
 
 // The ground track of a GPS profile: the fixes that have a position, the exit at the fix nearest
-// in time to the annotation named "Exit" or else the first fix, the landing likewise at
-// "Landing" or the last fix (names compared without letter case). Empty for a barometric profile.
+// in time to the annotation named "Exit" or else the first fix, the deployment at "Deployment"
+// (none without it), the landing likewise at "Landing" or the last fix (names compared without
+// letter case). Empty for a barometric profile.
 CGroundTrack MakeGroundTrack(const CProfileSeries& series, std::span<const CProfileAnnotation> annotations);

@@ -2,6 +2,7 @@
 
 #include "model/freefalltimes.h"
 #include "model/logbook.h"
+#include "model/preferences.h"
 #include "resources/stringtable.h"
 #include "values/numbers.h"
 
@@ -234,8 +235,10 @@ CBookSummary SummariseBook(const CLogbook& logbook, bool metric)
     summary.values = {
         FormatFixedInt(logbook.GetLastNumber(), 0, false),
         FormatDuration(logbook.GetTotalFreefallTime(), true),
-        FormatFixedDouble(logbook.GetTotalFreefallDistance(true), RoundMode::Nearest, 1, false),
-        FormatFixedDouble(logbook.GetTotalCanopyDistance(true), RoundMode::Nearest, 1, false),
+        FormatFixedDouble(CPreferences::DistanceToDisplay(logbook.GetTotalFreefallDistance(), metric),
+                          RoundMode::Nearest, 1, false),
+        FormatFixedDouble(CPreferences::DistanceToDisplay(logbook.GetTotalCanopyDistance(), metric), RoundMode::Nearest,
+                          1, false),
         logbook.GetJumps().empty() ? std::u16string() : FormatDate(logbook.GetLastDate()),
     };
     return summary;

@@ -97,8 +97,9 @@ CImportRow MakeRow(const CTrackAnalysis& analysis, std::size_t k, std::size_t or
     if (analysis.detection.jumps.size() == 1) {
         row.sessionId = analysis.sessionId;
     }
-    row.warning = GetJumpWarning(d, preferences);
-    row.chosen = row.warning.empty();
+    // A moment the recording could not give: the jump comes unchosen with what to check.
+    row.reason = GetJumpWarning(d, preferences);
+    row.chosen = row.reason.empty();
 
     const CDateTimeTz exit = GetJumpLocalTime(analysis, k, zone);
     row.utcOffset = exit.GetOffset();
@@ -281,22 +282,21 @@ CImportPlan PlanTrackImport(const CLogbook& book, const std::vector<CTrackAnalys
     CImportPlan plan;
     struct CFound
     {
-        std::size_t analysis, jump, origin;
+        std::size_t analysis, jump;
         std::int64_t exitUtcMs;
     };
     std::vector<CFound> found;
-    std::size_t origin = 0;
     for (std::size_t i = 0; i < analyses.size(); ++i) {
         const CTrackAnalysis& analysis = analyses[i];
         if (analysis.HasJump()) {
             for (std::size_t k = 0; k < analysis.detection.jumps.size(); ++k) {
-                found.push_back({i, k, origin++, analysis.detection.jumps[k].exit.utcMs});
+                found.push_back({i, k, analysis.detection.jumps[k].exit.utcMs});
             }
             continue;
         }
         CImportRow& row = plan.rows.emplace_back();
         row.file = analysis.path;
-        row.origin = origin++;
+        row.origin = i;
         row.state = ImportRowState::Refused;
         row.reason =
             analysis.read ? GetNoJumpReason(analysis.detection, preferences) : platform::Utf8ToUtf16(analysis.message);
@@ -306,7 +306,7 @@ CImportPlan PlanTrackImport(const CLogbook& book, const std::vector<CTrackAnalys
                      [](const CFound& a, const CFound& b) { return a.exitUtcMs < b.exitUtcMs; });
     const int rig = SoleActiveRig(book);
     for (const CFound& f : found) {
-        plan.rows.push_back(MakeRow(analyses[f.analysis], f.jump, f.origin, rig, preferences, zone));
+        plan.rows.push_back(MakeRow(analyses[f.analysis], f.jump, f.analysis, rig, preferences, zone));
     }
     CompletePlan(book, plan);
     return plan;

@@ -38,8 +38,6 @@ struct CTrackAnalysis
     std::vector<std::vector<CGpsProfilePoint>> profiles;
 
     bool HasJump() const { return read && detection.Found(); }
-    // The review's rows of the analysis: one for each jump, or one that says why there is none.
-    std::size_t RowCount() const { return HasJump() ? detection.jumps.size() : 1; }
 };
 
 // Reads and examines one file.
@@ -48,9 +46,9 @@ CTrackAnalysis AnalyseTrackFile(const std::filesystem::path& path);
 CTrackAnalysis AnalyseTrack(const CTrackRecording& recording);
 
 // The plan of the analyses: a row for each jump found, in the order of their exits, and one for
-// each file that gave none, with the reason in the preferences' units. A row's origin counts the
-// rows of the analyses before it (RowCount) and the jumps before it in its own. A jump with a
-// moment the recording could not give is planned unchosen, with the warning that says which. Local
+// each file that gave none, with the reason in the preferences' units; a row's origin is the index
+// of its analysis. A jump with a moment the recording could not give is planned unchosen, with the
+// warning that says which as its reason. Local
 // times are the drop zone's (GetJumpLocalTime), zone's only for a recording without positions; the
 // equipment is the book's only active rig. The jumps the book holds already (the same FlySight 2
 // session, or the same exit) or the plan holds twice are skipped, the others numbered after the

@@ -162,12 +162,17 @@ double GroundDistance(const CTrackFix& a, const CTrackFix& b)
     return kEarthRadius * std::sqrt(dx * dx + dy * dy);
 }
 
-// The calendar day of "YYYY-MM-DD" as days since 1970; false for a day that does not exist.
+// The first year a log book's dates hold; a logger that writes the year 0000 has no date yet.
+constexpr int kFirstYear = 100;
+
+// The calendar day of "YYYY-MM-DD" as days since 1970; false for a day that does not exist or that
+// a log book cannot hold.
 bool ParseDay(std::string_view text, std::int64_t& days)
 {
     int year = 0, month = 0, day = 0;
-    if (!ParseDigits(text, 0, 4, year) || text[4] != '-' || !ParseDigits(text, 5, 2, month) || text[7] != '-' ||
-        !ParseDigits(text, 8, 2, day) || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) {
+    if (!ParseDigits(text, 0, 4, year) || year < kFirstYear || text[4] != '-' || !ParseDigits(text, 5, 2, month) ||
+        text[7] != '-' || !ParseDigits(text, 8, 2, day) || month < 1 || month > 12 || day < 1 ||
+        day > DaysInMonth(year, month)) {
         return false;
     }
     days = DaysFromCivil(year, month, day);

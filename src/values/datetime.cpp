@@ -599,7 +599,18 @@ std::u16string GetShortDatePattern()
             return std::u16string(platform::kFallbackDatePattern);
         }
     }
-    return result;
+    // Day and month with two digits, so that the dates of a list and a page line up.
+    std::u16string padded;
+    for (size_t i = 0; i < result.size(); ++i) {
+        const char16_t c = result[i];
+        const bool field = c == u'd' || c == u'M';
+        const bool single = field && (i == 0 || result[i - 1] != c) && (i + 1 == result.size() || result[i + 1] != c);
+        padded += c;
+        if (single) {
+            padded += c;
+        }
+    }
+    return padded;
 }
 
 std::u16string FormatDate(const COleDateTime& value, std::u16string_view pattern)

@@ -143,10 +143,10 @@ double RoundValue(double value, RoundMode mode, int decimals)
     return negative ? -result : result;
 }
 
-std::u16string FormatFixedInt(int value, unsigned decimals, bool minusAfter)
+std::u16string FormatFixedInt(long long value, unsigned decimals, bool minusAfter)
 {
     const char16_t point = GetDecimalSeparator();
-    const long long magnitude = value < 0 ? -static_cast<long long>(value) : value;
+    const long long magnitude = value < 0 ? -value : value;
     // The digits of the scaled integer with the point put in; the same text as dividing by
     // 10^decimals and printing, without the rounding of a double.
     std::u16string text = Widen(FormatInt(magnitude));

@@ -24,8 +24,8 @@ std::u16string DoubleToText(double value, bool emitZero);
 // A value outside the three modes leaves the value unrounded.
 double RoundValue(double value, RoundMode mode, int decimals);
 
-// value counts units of 10^-decimals.
-std::u16string FormatFixedInt(int value, unsigned decimals, bool minusAfter);
+// value counts units of 10^-decimals; 64 bits, as an altitude in feet or a total may pass 2^31.
+std::u16string FormatFixedInt(long long value, unsigned decimals, bool minusAfter);
 std::u16string FormatFixedDouble(double value, RoundMode mode, int decimals, bool minusAfter);
 
 std::u16string FormatDuration(int seconds, bool emitZero);

@@ -12,10 +12,11 @@ class QPainter;
 namespace chart
 {
 
-inline const QColor kAltitude{30, 95, 200}; // blue
-inline const QColor kSpeed{242, 140, 40};   // canopy orange
-inline const QColor kMark{200, 16, 46};     // seal red
-inline const QColor kExit{20, 89, 31};      // tick green, dark
+inline const QColor kAltitude{30, 95, 200};   // blue
+inline const QColor kSpeed{242, 140, 40};     // canopy orange
+inline const QColor kMark{200, 16, 46};       // seal red
+inline const QColor kExit{20, 89, 31};        // tick green, dark
+inline const QColor kDeployment{190, 105, 0}; // canopy orange, dark
 inline const QColor kGrid{222, 227, 235};
 inline const QColor kFrame{169, 182, 198};      // steel, light
 inline const QColor kText{46, 58, 76};          // steel, dark

@@ -15,6 +15,7 @@ namespace
 {
 
 constexpr double kMargin = 16.0; // pixels around the track, room for the marks
+constexpr double kDotRadius = 4.0;
 constexpr double kMetresPerFoot = 0.3048;
 constexpr double kMetresPerMile = 1609.344;
 
@@ -186,27 +187,43 @@ void CVxGroundTrack::paintEvent(QPaintEvent*)
 
     DrawScaleBar(painter);
     DrawNorthArrow(painter);
+    struct Mark
+    {
+        std::optional<std::size_t> point;
+        const QColor& colour;
+        unsigned text;
+    };
+    const Mark marks[] = {{m_track.landing, chart::kMark, strings::TrackLanding},
+                          {m_track.exit, chart::kExit, strings::TrackExit},
+                          {m_track.deployment, chart::kDeployment, strings::TrackDeployment}};
+    // Every dot first: no name may hide another mark's dot.
     std::vector<QRectF> taken{GetNorthArrowRect(), GetScaleBarRect()};
-    if (m_track.landing) {
-        DrawMark(painter, *m_track.landing, chart::kMark, platform::LoadQString(strings::TrackLanding), taken);
+    for (const Mark& mark : marks) {
+        if (mark.point) {
+            const QPointF at = PositionOf(*mark.point);
+            painter.setPen(QPen(Qt::white, 1.0));
+            painter.setBrush(mark.colour);
+            painter.drawEllipse(at, kDotRadius, kDotRadius);
+            taken.emplace_back(at - QPointF(kDotRadius + 1.0, kDotRadius + 1.0),
+                               QSizeF(2 * kDotRadius + 2.0, 2 * kDotRadius + 2.0));
+        }
     }
-    if (m_track.exit) {
-        DrawMark(painter, *m_track.exit, chart::kExit, platform::LoadQString(strings::TrackExit), taken);
+    for (const Mark& mark : marks) {
+        if (mark.point) {
+            DrawMarkName(painter, *mark.point, mark.colour, platform::LoadQString(mark.text), taken);
+        }
     }
 }
 
-void CVxGroundTrack::DrawMark(QPainter& painter, std::size_t point, const QColor& colour, const QString& text,
-                              std::vector<QRectF>& taken) const
+void CVxGroundTrack::DrawMarkName(QPainter& painter, std::size_t point, const QColor& colour, const QString& text,
+                                  std::vector<QRectF>& taken) const
 {
     const QPointF at = PositionOf(point);
-    painter.setPen(QPen(Qt::white, 1.0));
-    painter.setBrush(colour);
-    painter.drawEllipse(at, 4.0, 4.0);
     const QFontMetricsF metrics(painter.font());
     const QSizeF size(metrics.horizontalAdvance(text) + 1.0, metrics.height());
     const double middle = at.y() - size.height() / 2.0;
     // Right of the mark, else left, else below or above it: the first place inside the widget that
-    // covers neither the north arrow, the scale bar nor the other mark's label.
+    // covers neither the north arrow, the scale bar, a dot nor another mark's name.
     const QPointF places[] = {{at.x() + 6.0, middle},
                               {at.x() - 6.0 - size.width(), middle},
                               {at.x() - size.width() / 2.0, at.y() + 6.0},

@@ -1,8 +1,8 @@
 #pragma once
 
-// The ground track of a GPS profile seen from above: north up, one scale east and north, the exit
-// and the landing marked, a scale bar in the display units and the north arrow. No map: the
-// program never goes to the network.
+// The ground track of a GPS profile seen from above: north up, one scale east and north, the exit,
+// the deployment and the landing marked, a scale bar in the display units and the north arrow. No
+// map: the program never goes to the network.
 
 #include "model/profileseries.h"
 
@@ -49,8 +49,9 @@ private:
     Fit ComputeFit() const;
     void DrawScaleBar(QPainter& painter) const;
     void DrawNorthArrow(QPainter& painter) const;
-    void DrawMark(QPainter& painter, std::size_t point, const QColor& colour, const QString& text,
-                  std::vector<QRectF>& taken) const;
+    // The name beside a mark's dot, where it covers nothing taken; what it takes is added.
+    void DrawMarkName(QPainter& painter, std::size_t point, const QColor& colour, const QString& text,
+                      std::vector<QRectF>& taken) const;
 
     CGroundTrack m_track;
     const CPreferences* m_preferences = nullptr;

@@ -25,6 +25,10 @@ constexpr double kLabelSpacing = 46.0; // pixels from one time label to the next
 constexpr double kPanShare = 0.1;      // of the stretch shown, per wheel notch
 constexpr int kAxisTicks = 4;          // grid lines at most
 constexpr double kMarkRadius = 3.5;    // of an annotation's dot
+constexpr int kAxisGap = 3;            // between the plot and the altitude axis's labels
+// The speed axis's labels stand further off: a landing on the last waypoint has its mark on the
+// plot's right edge, which must not touch the speed axis's "0".
+constexpr int kSpeedAxisGap = kAxisGap + static_cast<int>(kMarkRadius + 1.0);
 
 // The scale of the painter's device pixels to the widget's pixels (the device screen's zoom).
 double DeviceScale(const QPainter& painter)
@@ -257,8 +261,8 @@ QRect CVxProfileChart::ComputePlotRect() const
         }
         return static_cast<int>(std::ceil(widest));
     };
-    const int left = widestLabel(m_altitudeAxis) + 6;
-    const int right = widestLabel(m_speedAxis) + 6;
+    const int left = widestLabel(m_altitudeAxis) + kAxisGap + 3;
+    const int right = widestLabel(m_speedAxis) + kSpeedAxisGap + 3;
     const int top = static_cast<int>(std::ceil(metrics.height())) + 3;
     const int bottom = static_cast<int>(std::ceil(metrics.height())) + 3;
     return QRect(left, top, std::max(1, width() - left - right), std::max(1, height() - top - bottom));
@@ -444,10 +448,10 @@ void CVxProfileChart::DrawGrid(QPainter& painter, const QRectF& plot)
         const double speed = m_speedAxis.low + k * m_speedAxis.step;
         const double top = std::clamp(y - textHeight / 2.0, 0.0, height() - textHeight);
         painter.setPen(chart::kAltitude);
-        painter.drawText(QRectF(0, top, plot.left() - 3.0, textHeight), Qt::AlignRight | Qt::AlignVCenter,
+        painter.drawText(QRectF(0, top, plot.left() - kAxisGap, textHeight), Qt::AlignRight | Qt::AlignVCenter,
                          chart::FormatNumber(altitude, 0));
         painter.setPen(chart::kSpeed.darker(130));
-        painter.drawText(QRectF(plot.right() + 3.0, top, width() - plot.right() - 3.0, textHeight),
+        painter.drawText(QRectF(plot.right() + kSpeedAxisGap, top, width() - plot.right() - kSpeedAxisGap, textHeight),
                          Qt::AlignLeft | Qt::AlignVCenter, chart::FormatNumber(speed, 0));
     }
 

@@ -1,13 +1,13 @@
 #pragma once
 
-// A gzip stream at compression level 9 that uses every core. The input is cut into blocks that
-// are deflated side by side, each primed with the 32 KiB before it so that matches still reach
-// back across block edges; the blocks are written in order as one member behind one header, and
-// the CRC-32 of the whole input is combined from the blocks' own. Any gzip reader opens the
-// result, and it is within a fraction of a percent of a single-threaded stream's size.
+// A gzip file that uses every core. The input is cut into pieces of gzipmember::kDataSize bytes,
+// each compressed on its own into a gzip member (see gzipmember.h) side by side; the members are
+// written in order, so the file is the document in concatenated members, which every gzip reader
+// opens and which a reader of ours inflates on every core again. The compression level writes no
+// more bytes than a single zlib level-9 stream of a log book.
 //
-// Memory stays bounded: only a few blocks per worker are in flight, and compressed blocks go to
-// the output as soon as they are done and every block before them has been written.
+// Memory stays bounded: only a few pieces per worker are in flight, and compressed members go to
+// the output as soon as they are done and every member before them has been written.
 
 #include "xml/xmlsink.h"
 
@@ -18,13 +18,15 @@
 class CParallelGzipSink final : public IXmlSink
 {
 public:
-    static constexpr std::size_t kBlockSize = 128 * 1024;
-    static constexpr std::size_t kDictionarySize = 32 * 1024;
+    static constexpr std::size_t kBlockSize = std::size_t{256} << 10;
     static constexpr int kMaxThreads = 16;
+    // libdeflate's level: the lowest at which the members of a log book's document together are
+    // no larger than zlib's level-9 stream of it (bench/gzipsink_bench prints every level).
+    static constexpr int kLevel = 5;
 
-    // threads: 0 = one per core available to this process (at most kMaxThreads); 1 = a single
-    // stream compressed in the calling thread, without any worker. The output receives the gzip
-    // bytes and is closed (and so synced) by Close.
+    // threads: 0 = one per core available to this process (at most kMaxThreads); 1 = every member
+    // compressed in the calling thread, without any worker. The output receives the gzip bytes and
+    // is closed (and so synced) by Close.
     explicit CParallelGzipSink(std::unique_ptr<IXmlSink> output, int threads = 0);
     ~CParallelGzipSink() override;
     CParallelGzipSink(const CParallelGzipSink&) = delete;
@@ -32,8 +34,8 @@ public:
 
     // False once anything failed: compressing, or handing bytes to the output.
     bool Write(const char* data, std::size_t length) override;
-    // Compresses what is left, writes the trailer and closes the output; true when every byte
-    // reached the output and it closed. Destroying the sink without Close abandons the stream.
+    // Compresses what is left and closes the output; true when every byte reached the output and
+    // it closed. Destroying the sink without Close abandons the file.
     bool Close() override;
 
     // Workers used for threads = 0.

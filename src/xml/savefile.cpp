@@ -15,6 +15,8 @@ constexpr char kRandomPart[] = "XXXXXX";
 constexpr std::size_t kRandomLength = sizeof(kRandomPart) - 1;
 // The byte of a book's lock file held around the last check and the rename (the claims hold byte 0).
 constexpr long long kCommitByte = 1;
+// About five seconds of waiting for it, in steps of a millisecond.
+constexpr int kCommitLockRounds = 5000;
 
 mode_t DefaultFileMode()
 {
@@ -154,9 +156,23 @@ bool CSaveFile::Commit()
     if (!fileio::Close(fd)) {
         return Fail(SaveFileError::WriteFailed, errno);
     }
-    // A file system without record locks still gets the check, only not under the lock.
-    const bool commitLocked = m_guarded && m_commitLock >= 0 &&
-                              fileio::LockByte(m_commitLock, kCommitByte, fileio::ByteLock::Exclusive, true) == 0;
+    // Another program holds the byte only for its own check and rename; one that never lets it go
+    // (stopped, or hung on a network disk) makes this save fail rather than wait for ever. A file
+    // system without record locks still gets the check, only not under the lock.
+    bool commitLocked = false;
+    if (m_guarded && m_commitLock >= 0) {
+        int locked = EAGAIN;
+        for (int round = 0; round < kCommitLockRounds && locked == EAGAIN; ++round) {
+            locked = fileio::LockByte(m_commitLock, kCommitByte, fileio::ByteLock::Exclusive, false);
+            if (locked == EAGAIN) {
+                ::usleep(1000);
+            }
+        }
+        if (locked == EAGAIN) {
+            return Fail(SaveFileError::RenameFailed, EAGAIN);
+        }
+        commitLocked = locked == 0;
+    }
     const auto unlock = [&] {
         if (commitLocked) {
             fileio::LockByte(m_commitLock, kCommitByte, fileio::ByteLock::None, false);

@@ -194,11 +194,20 @@ Utf8Sequence ReadUtf8(const unsigned char* p, const unsigned char* end)
 
 // The first byte of text that UTF-8 forbids, or npos. Bytes that are no UTF-8 at all pass: they are
 // read as Windows-1252, what such bytes are in books that other tools wrote.
-std::size_t FindRefusedUtf8(std::string_view text)
+inline std::size_t FindRefusedUtf8(std::string_view text)
 {
     const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = begin + text.size();
     for (const auto* p = begin; p < end;) {
+        // Nearly every byte of a book is ASCII: eight at a time while they are.
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if ((word & 0x8080808080808080u) == 0) {
+                p += 8;
+                continue;
+            }
+        }
         if (*p < 0x80) {
             ++p;
             continue;

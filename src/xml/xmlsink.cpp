@@ -70,7 +70,27 @@ private:
     bool m_good = true;
 };
 
+class CMemorySink final : public IXmlSink
+{
+public:
+    explicit CMemorySink(std::string& bytes) : m_bytes(bytes) {}
+    bool Write(const char* data, std::size_t length) override
+    {
+        m_bytes.append(data, length);
+        return true;
+    }
+    bool Close() override { return true; }
+
+private:
+    std::string& m_bytes;
+};
+
 } // namespace
+
+std::unique_ptr<IXmlSink> CreateMemorySink(std::string& bytes)
+{
+    return std::make_unique<CMemorySink>(bytes);
+}
 
 std::unique_ptr<IXmlSink> CreatePlainFileSink(const std::string& path)
 {
@@ -88,6 +108,6 @@ std::unique_ptr<IXmlSink> CreateDescriptorSink(int fd)
 
 std::unique_ptr<IXmlSink> CreateGzipFileSink(const std::string& path)
 {
-    // Level 9 on every core: a single stream would freeze the program for seconds on a large book.
+    // On every core: a single level-9 stream would freeze the program for seconds on a large book.
     return CreateParallelGzipFileSink(path);
 }

@@ -22,5 +22,8 @@ std::unique_ptr<IXmlSink> CreatePlainFileSink(const std::string& path);
 // Writes through an open descriptor that stays the caller's: Close neither syncs nor closes it
 // (CSaveFile does both when it commits).
 std::unique_ptr<IXmlSink> CreateDescriptorSink(int fd);
-// Creates a gzip stream at compression level 9 at a UTF-8 path; nullptr when it cannot be created.
+// Appends to bytes, which must outlive the sink; never fails.
+std::unique_ptr<IXmlSink> CreateMemorySink(std::string& bytes);
+// Creates a gzip file of members compressed on every core (CParallelGzipSink) at a UTF-8 path;
+// nullptr when it cannot be created.
 std::unique_ptr<IXmlSink> CreateGzipFileSink(const std::string& path);

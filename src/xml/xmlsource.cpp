@@ -4,18 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
-#include <fcntl.h>
 #include <system_error>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace
 {
-
-// zlib reads ahead in blocks of this size; a read of twice as much is inflated straight into it.
-constexpr unsigned kGzipBuffer = 64 * 1024;
 
 XmlSourceError FromOpenError(fileio::OpenError error)
 {
@@ -73,76 +67,8 @@ std::ptrdiff_t CFileSource::Read(char* buffer, std::size_t size)
     }
 }
 
-CGzipSource::CGzipSource(const CFileSource& file)
-{
-    if (!file.IsOpen()) {
-        Fail(file.GetError() == XmlSourceError::None ? XmlSourceError::ReadFailed : file.GetError(),
-             file.GetSystemError());
-        return;
-    }
-    // zlib closes what it was given; the file keeps its own descriptor.
-    const int fd = ::fcntl(file.GetDescriptor(), F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) {
-        Fail(XmlSourceError::ReadFailed, errno);
-        return;
-    }
-    m_stream = gzdopen(fd, "rb");
-    if (m_stream == nullptr) {
-        ::close(fd);
-        Fail(XmlSourceError::NoMemory, 0);
-        return;
-    }
-    gzbuffer(m_stream, kGzipBuffer);
-}
-
-CGzipSource::~CGzipSource()
-{
-    if (m_stream != nullptr) {
-        gzclose(m_stream);
-    }
-}
-
-bool CGzipSource::Fail(XmlSourceError error, int systemError)
-{
-    m_error = error;
-    m_systemError = systemError;
-    return false;
-}
-
-std::ptrdiff_t CGzipSource::Read(char* buffer, std::size_t size)
-{
-    if (m_stream == nullptr || m_error != XmlSourceError::None) {
-        return -1;
-    }
-    if (m_ended) {
-        return 0;
-    }
-    const int count = gzread(m_stream, buffer, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
-    int status = Z_OK;
-    gzerror(m_stream, &status);
-    if (count > 0 && status == Z_OK) {
-        return count;
-    }
-    switch (status) {
-    case Z_OK:
-        m_ended = true;
-        return 0;
-    case Z_ERRNO:
-        Fail(XmlSourceError::ReadFailed, errno);
-        return -1;
-    case Z_MEM_ERROR:
-        Fail(XmlSourceError::NoMemory, 0);
-        return -1;
-    default:
-        // A broken stream, or one cut short: zlib reads it to its end without a failed read and
-        // keeps the reason (Z_BUF_ERROR for the cut).
-        Fail(XmlSourceError::Damaged, 0);
-        return -1;
-    }
-}
-
 CReadAheadSource::CReadAheadSource(IXmlSource& source)
-    : CReadAheadSource(source, CParallelGzipSink::DefaultThreadCount() > 1)
+    : CReadAheadSource(source, CParallelGzipSink::DefaultThreadCount() > 1 && !source.ReadsAhead())
 {}
 
 CReadAheadSource::CReadAheadSource(IXmlSource& source, bool onThread) : m_source(source)
@@ -253,9 +179,14 @@ std::ptrdiff_t CReadAheadSource::Read(char* buffer, std::size_t size)
         }
         m_pendingCount = static_cast<std::size_t>(count);
     }
-    const std::size_t taken = std::min(size, m_pendingCount);
-    std::memcpy(buffer, m_pending, taken);
-    m_pending += taken;
-    m_pendingCount -= taken;
+    return CopyPending(m_pending, m_pendingCount, buffer, size);
+}
+
+std::ptrdiff_t IXmlSource::CopyPending(const char*& pending, std::size_t& count, char* buffer, std::size_t size)
+{
+    const std::size_t taken = std::min(size, count);
+    std::memcpy(buffer, pending, taken);
+    pending += taken;
+    count -= taken;
     return static_cast<std::ptrdiff_t>(taken);
 }

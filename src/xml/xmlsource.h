@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,15 @@ public:
     virtual XmlSourceError GetError() const = 0;
     // errno of a failure of the system, 0 otherwise.
     virtual int GetSystemError() const = 0;
+    // Damaged: the byte of the file where the damage was found.
+    virtual std::uint64_t GetErrorOffset() const { return 0; }
+    // True when the source already prepares its next bytes on threads of its own.
+    virtual bool ReadsAhead() const { return false; }
+
+protected:
+    // Read's part for sources whose Next lends buffers: copies what fits of the count pending bytes
+    // into buffer and moves past them.
+    static std::ptrdiff_t CopyPending(const char*& pending, std::size_t& count, char* buffer, std::size_t size);
 };
 
 // A regular file, opened once; its identity is that of the bytes read, whatever happens to the
@@ -71,27 +81,38 @@ private:
     int m_systemError = 0;
 };
 
-// The content of a gzip stream in an open file. A file that is no gzip stream at all is read as
-// it is, as zlib does.
+// The content of a gzip file in an open file: one stream or any number of members laid end to
+// end. Members of ours (gzipmember.h) are inflated side by side on the cores available, ahead of
+// the reader; any other member is inflated as it is read. A file that is no gzip stream at all is
+// read as it is, as zlib does.
+//
+// Bytes after the last member that are no further member are damage, and so is a file that
+// inflates to more than kFreeSize plus kMaxRatio times its own size: no real log book comes
+// near it, and a small file must not cost gigabytes. Allocations that fail are NoMemory.
 class CGzipSource final : public IXmlSource
 {
 public:
-    explicit CGzipSource(const CFileSource& file);
+    static constexpr std::uint64_t kFreeSize = std::uint64_t{64} << 20;
+    static constexpr std::uint64_t kMaxRatio = 50;
+
+    // threads: 0 = one per core available to this process; 1 = inflated in the reading thread.
+    explicit CGzipSource(const CFileSource& file, int threads = 0);
     ~CGzipSource() override;
     CGzipSource(const CGzipSource&) = delete;
     CGzipSource& operator=(const CGzipSource&) = delete;
 
     std::ptrdiff_t Read(char* buffer, std::size_t size) override;
-    XmlSourceError GetError() const override { return m_error; }
-    int GetSystemError() const override { return m_systemError; }
+    std::ptrdiff_t Next(const char*& data, char* spare, std::size_t size) override;
+    // How far into the file the reading has come, for a progress; from any thread.
+    std::uint64_t GetFileOffset() const;
+    bool ReadsAhead() const override;
+    XmlSourceError GetError() const override;
+    int GetSystemError() const override;
+    std::uint64_t GetErrorOffset() const override;
 
 private:
-    bool Fail(XmlSourceError error, int systemError);
-
-    struct gzFile_s* m_stream = nullptr;
-    XmlSourceError m_error = XmlSourceError::None;
-    int m_systemError = 0;
-    bool m_ended = false;
+    class CImpl;
+    std::unique_ptr<CImpl> m_impl;
 };
 
 // Reads another source ahead on a thread of its own, so that inflating the next buffer overlaps
@@ -102,7 +123,8 @@ class CReadAheadSource final : public IXmlSource
 public:
     static constexpr std::size_t kBufferSize = 128 * 1024;
 
-    // On a thread only when the process may run on more than one core.
+    // On a thread only when the process may run on more than one core and the source does not
+    // read ahead itself.
     explicit CReadAheadSource(IXmlSource& source);
     CReadAheadSource(IXmlSource& source, bool onThread);
     ~CReadAheadSource() override;
@@ -115,6 +137,7 @@ public:
     // one it met further ahead of the reader does not count.
     XmlSourceError GetError() const override { return m_last < 0 ? m_source.GetError() : XmlSourceError::None; }
     int GetSystemError() const override { return m_last < 0 ? m_source.GetSystemError() : 0; }
+    std::uint64_t GetErrorOffset() const override { return m_last < 0 ? m_source.GetErrorOffset() : 0; }
 
 private:
     struct Buffer

@@ -35,7 +35,7 @@ bool CXmlWriter::Open(std::u16string_view path)
     return Open(std::move(sink));
 }
 
-bool CXmlWriter::Open(std::unique_ptr<IXmlSink> sink)
+bool CXmlWriter::Open(std::unique_ptr<IXmlSink> sink, bool prolog)
 {
     if (m_sink != nullptr || sink == nullptr) {
         return false;
@@ -46,7 +46,7 @@ bool CXmlWriter::Open(std::unique_ptr<IXmlSink> sink)
     m_buffer.reserve(kBufferSize);
     m_good = true;
     // The prolog goes out at once so that a sink that takes nothing fails the open.
-    if (!PutBytes(kProlog, sizeof(kProlog) - 1) || !Flush()) {
+    if (prolog && (!PutBytes(kProlog, sizeof(kProlog) - 1) || !Flush())) {
         Close();
         return false;
     }
@@ -102,6 +102,13 @@ void CXmlWriter::EndElement()
     PutBytes(m_open.back().data(), m_open.back().size());
     PutByte('>');
     m_open.pop_back();
+}
+
+void CXmlWriter::WriteMarkup(std::string_view markup)
+{
+    if (m_sink != nullptr) {
+        PutBytes(markup.data(), markup.size());
+    }
 }
 
 void CXmlWriter::WriteElement(const char* name, std::u16string_view text)

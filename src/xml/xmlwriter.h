@@ -26,8 +26,9 @@ public:
 
     // Creates the file at path (UTF-8 on this system) and writes the prolog.
     bool Open(std::u16string_view path);
-    // Writes the prolog to a sink the caller made (tests, in-memory output).
-    bool Open(std::unique_ptr<IXmlSink> sink);
+    // Writes the prolog to a sink the caller made (tests, in-memory output). Without the prolog
+    // the writer makes a fragment: elements for another writer's document (WriteMarkup).
+    bool Open(std::unique_ptr<IXmlSink> sink, bool prolog = true);
 
     // Ends every open element and closes the sink. True when every byte since Open reached the
     // sink and closing it succeeded; false also when the writer was not open.
@@ -43,6 +44,8 @@ public:
     void StartElement(const char* name, const char* attr1, std::u16string_view value1, const char* attr2,
                       std::u16string_view value2, const char* attr3, std::u16string_view value3);
     void EndElement();
+    // Markup another writer made as a fragment, put in at this place as it stands.
+    void WriteMarkup(std::string_view markup);
 
     void WriteElement(const char* name, std::u16string_view text);
     void WriteElement(const char* name, std::u16string_view text, const char* attr1, std::u16string_view value1);

@@ -1,6 +1,7 @@
 #include "apptest.h"
 
 #include "app/splashwnd.h"
+#include "filedbook.h"
 #include "generator.h"
 #include "model/logbook.h"
 #include "platform/qt/modalwindow.h"
@@ -72,11 +73,12 @@ AppTest::AppTest() : m_savedEditors(Editors())
 {
     // Every message records whether the jumper could see the program when it was shown.
     fake.messages.probe = [this] { return app != nullptr && app->GetMainFrame()->isVisible(); };
-    // The editors are tested on their own; here they end at once as if cancelled, and a test
-    // that needs more puts its own stand-in in place.
-    Editors().userProfile = [](CMainFrame&, bool) { return false; };
-    Editors().equipments = [](CMainFrame&) { return false; };
-    Editors().preferences = [](CMainFrame&) { return false; };
+    // The editors are tested on their own; here they end at once, the settings' ones with OK and
+    // nothing changed (a new book is kept), the others as if cancelled, and a test that needs
+    // more puts its own stand-in in place.
+    Editors().userProfile = [](CMainFrame&, bool) { return true; };
+    Editors().equipments = [](CMainFrame&) { return true; };
+    Editors().preferences = [](CMainFrame&) { return true; };
     Editors().jumpEditor = [](CMainFrame&, const CJump*, bool) { return false; };
     Editors().jumpProfile = [](CMainFrame&, const CJump*) { return false; };
     Editors().statistics = [](CMainFrame&) { return false; };
@@ -131,14 +133,14 @@ std::u16string AppTest::UseLogbook(const std::vector<TestJump>& jumps, const std
 int AppTest::UseGeneratedLogbook(const GeneratorOptions& options, const QString& name,
                                  const std::function<void(CLogbook&)>& more)
 {
-    CLogbook book;
+    CFiledBook book;
     GenerateLogbook(book, options);
     const int lastGenerated = book.GetLastNumber();
     if (more) {
         more(book);
     }
     const std::u16string path = PathOf(name);
-    EXPECT_TRUE(book.SaveAs(path));
+    EXPECT_TRUE(book.file.SaveAs(path));
     fake.profile.WriteString(u"General", u"LastFile", path);
     return lastGenerated;
 }

@@ -148,7 +148,7 @@ TEST_F(Exchange, ExportRefusesARangeWithoutJumpsAndReportsAFileItCannotWrite)
 TEST_F(Exchange, ExportOntoTheOpenBookIsRefusedAndTheBookStays)
 {
     StartWithJumps(3);
-    const std::u16string bookPath = Logbook().GetPath();
+    const std::u16string bookPath = Frame().GetBookFile().GetPath();
     QFile bookFile(QString::fromStdU16String(bookPath));
     ASSERT_TRUE(bookFile.open(QIODevice::ReadOnly));
     const QByteArray before = bookFile.readAll();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
 
@@ -136,6 +137,28 @@ TEST_F(Find, EscapeShowsEveryJumpAgainWithTheFoundOneSelected)
     QTest::keyClick(&Field(), Qt::Key_Escape);
     EXPECT_FALSE(View().IsFinding());
     EXPECT_EQ(RowCount(), 6);
+}
+
+TEST_F(Find, AfterEscapeTheListStaysAtItsEndWhenTheScreenTurns)
+{
+    std::vector<TestJump> jumps;
+    for (int n = 1; n <= 40; ++n) {
+        jumps.push_back({n, "2008-06-" + std::string(n % 28 + 1 < 10 ? "0" : "") + std::to_string(n % 28 + 1),
+                         n % 2 == 0 ? "Eloy" : "Gliwice"});
+    }
+    UseLogbook(jumps);
+    Start();
+    Frame().ExecuteCommand(commands::EditFind);
+    Type(QStringLiteral("eloy"));
+    QTest::keyClick(&Field(), Qt::Key_Escape);
+    ASSERT_EQ(RowCount(), 40);
+    const QScrollBar* bar = List().verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(List().selectionModel()->selectedRows().isEmpty()) << "nothing was chosen";
+    Frame().SetLandscape(true);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "not back at the first row";
+    Frame().SetLandscape(false);
 }
 
 TEST_F(Find, StatisticsAndTotalsCountEveryJump)

@@ -232,7 +232,7 @@ TEST_F(ImportFlow, WithoutALogBookNothingIsRead)
     Pump(50);
     ASSERT_EQ(fake.messages.shown.size(), 1u);
     EXPECT_EQ(fake.messages.shown[0].text, LoadString(strings::ImportNoBook));
-    EXPECT_FALSE(Logbook().HasPath());
+    EXPECT_FALSE(Frame().GetBookFile().HasPath());
 }
 
 // An import is one step: one Undo takes every added jump away and the home screen's numbers back,

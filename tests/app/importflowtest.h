@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <filesystem>
 #include <functional>
@@ -45,6 +46,13 @@ protected:
         bool ran = false;
         platform::QueueModalStep([&](QWidget& modal) {
             auto* dialog = qobject_cast<CDlgTrackImport*>(&modal);
+            // A failed assertion returns early: the review is closed all the same, or the test would
+            // wait for it for ever.
+            const auto close = qScopeGuard([&modal] {
+                if (auto* open = qobject_cast<CDlgTrackImport*>(&modal); open != nullptr && open->IsRunning()) {
+                    open->EndModal(platform::IDCANCEL);
+                }
+            });
             ASSERT_NE(dialog, nullptr) << "the review opens";
             QElapsedTimer clock;
             clock.start();
@@ -61,9 +69,6 @@ protected:
             ASSERT_FALSE(dialog->IsReading());
             ran = true;
             step(*dialog);
-            if (dialog->IsRunning()) {
-                dialog->EndModal(platform::IDCANCEL);
-            }
         });
         action();
         Pump();

@@ -1,7 +1,13 @@
+#include "app/dlgprogress.h"
 #include "apptest.h"
 #include "bookchange.h"
+#include "filedbook.h"
+#include "generator.h"
+#include "platform/core/textconv.h"
 #include "platform/qt/commandbar.h"
+#include "platform/qt/popupmenu.h"
 #include "resources/menus.h"
+#include "screenshots.h"
 #include "widgets/vxbutton.h"
 
 #include <QApplication>
@@ -9,11 +15,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <functional>
 
 using namespace apptest;
@@ -47,7 +58,7 @@ protected:
     {
         UseLogbook({{1, "2008-06-01", "Gliwice"}, {2, "2008-06-02", "Gliwice"}});
         Start();
-        ASSERT_TRUE(Logbook().HasPath());
+        ASSERT_TRUE(Frame().GetBookFile().HasPath());
         const CJump* first = Logbook().GetAt(0);
         ASSERT_TRUE(Logbook().RemoveJump(first));
     }
@@ -55,8 +66,8 @@ protected:
     // The number of jumps in the file on disk; -1 when it cannot be read.
     static int JumpsOnDisk(const std::u16string& path)
     {
-        CLogbook reader;
-        return reader.Open(path) ? static_cast<int>(reader.GetJumps().size()) : -1;
+        CFiledBook reader;
+        return reader.file.Open(path) ? static_cast<int>(reader.GetJumps().size()) : -1;
     }
 };
 
@@ -74,7 +85,7 @@ TEST_F(MainFrame, FirstStartShowsTheStartScreenWithTheToolbarDisabled)
         EXPECT_FALSE(ToolButton(command)->isEnabled()) << command;
     }
     EXPECT_TRUE(fake.messages.shown.empty());
-    EXPECT_FALSE(Logbook().HasPath());
+    EXPECT_FALSE(Frame().GetBookFile().HasPath());
 }
 
 TEST_F(MainFrame, ToolbarCommandsNeedAFileAndReachTheEditors)
@@ -112,7 +123,7 @@ TEST_F(MainFrame, StartsWithTheLastFileAndRemembersIt)
 {
     const std::u16string path = UseLogbook({{1, "2008-06-01", "Gliwice"}, {2, "2008-06-02", "Eloy"}});
     Start();
-    EXPECT_EQ(Logbook().GetPath(), path);
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), path);
     // The frame shows the wait cursor while the book is read.
     EXPECT_EQ(fake.waitCursor.shows, 1);
     EXPECT_EQ(fake.waitCursor.depth, 0);
@@ -120,11 +131,98 @@ TEST_F(MainFrame, StartsWithTheLastFileAndRemembersIt)
     EXPECT_TRUE(Frame().isVisible());
 }
 
+TEST_F(MainFrame, TheBookReadOrWrittenLastIsTheOneTheNextStartOpens)
+{
+    const auto last = [this] { return fake.profile.GetString(u"General", u"LastFile", u""); };
+    const std::u16string first = UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    fake.profile.WriteString(u"General", u"LastFile", u"");
+    CLogbook alone;
+    ASSERT_TRUE(CBookFile(alone).Open(first));
+    EXPECT_EQ(last(), u""); // the book file alone remembers nothing
+
+    fake.profile.WriteString(u"General", u"LastFile", first);
+    Start();
+    const std::u16string other = WriteFile(QStringLiteral("other.vtl"), LogbookXml({{9, "2008-08-01", "Eloy"}}));
+    fake.fileDialogs.answers = {other};
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileOpen));
+    EXPECT_EQ(last(), other);
+
+    fake.fileDialogs.answers = {PathOf(QStringLiteral("gone.vtz"))};
+    Frame().ExecuteCommand(commands::FileOpen);
+    EXPECT_FALSE(Frame().GetBookFile().HasPath());
+    EXPECT_EQ(last(), other);
+
+    fake.fileDialogs.answers = {PathOf(QStringLiteral("fresh.vtz"))};
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileNew));
+    EXPECT_EQ(last(), PathOf(QStringLiteral("fresh.vtz")));
+}
+
+// A large book is read beside the screen: the window keeps answering, shows how far the reading
+// is, and Cancel leaves the open book as it was.
+TEST_F(MainFrame, ALongOpenShowsItsProgressAndCancelKeepsTheOpenBook)
+{
+    const std::u16string first = UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    {
+        GeneratorOptions options;
+        options.jumps = 20000;
+        CFiledBook large;
+        GenerateLogbook(large, options);
+        ASSERT_TRUE(large.file.SaveAs(PathOf(QStringLiteral("large.vtz"))));
+    }
+    Start();
+    ASSERT_EQ(Frame().GetBookFile().GetPath(), first);
+    // The reading of this book takes longer than the moment after which the progress shows.
+    Frame().GetFiles().SetProgressDelay(0);
+
+    int ticks = 0;
+    bool shown = false;
+    fake.fileDialogs.answers = {PathOf(QStringLiteral("large.vtz"))};
+    platform::QueueModalStep([&](QWidget& modal) {
+        auto& progress = dynamic_cast<CDlgProgress&>(modal);
+        shown = progress.isVisible() && progress.GetCaption() == u"Open";
+        auto* timer = new QTimer(&progress);
+        QObject::connect(timer, &QTimer::timeout, [&] { ++ticks; });
+        timer->start(1);
+        progress.OnCommand(platform::IDCANCEL);
+    });
+    Frame().ExecuteCommand(commands::FileOpen);
+    EXPECT_FALSE(platform::HasModalSteps());
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), first);
+    EXPECT_EQ(Logbook().GetJumps().size(), 1u);
+    EXPECT_FALSE(Logbook().IsModified());
+    EXPECT_TRUE(fake.messages.shown.empty());
+    EXPECT_EQ(fake.profile.GetString(u"General", u"LastFile", u""), first);
+
+    // Left alone, the window ends by itself once the book is read.
+    fake.fileDialogs.answers = {PathOf(QStringLiteral("large.vtz"))};
+    bool pictured = false;
+    platform::QueueModalStep([&](QWidget& modal) {
+        auto& progress = dynamic_cast<CDlgProgress&>(modal);
+        auto* timer = new QTimer(&progress);
+        QObject::connect(timer, &QTimer::timeout, [&] {
+            ++ticks;
+            // A picture for people to look at, where the picture tests keep theirs.
+            if (!pictured && progress.GetBar()->value() > 0 && qEnvironmentVariableIsSet("VENTARI_SCREENSHOTS")) {
+                pictured = Frame().grab().save(ScreenshotFolder() + QStringLiteral("/open-progress.png"));
+            }
+        });
+        timer->start(1);
+    });
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileOpen));
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), PathOf(QStringLiteral("large.vtz")));
+    EXPECT_EQ(Logbook().GetJumps().size(), 20000u);
+    for (const auto& message : fake.messages.shown) {
+        EXPECT_NE(message.icon, platform::MessageIcon::Error); // the book's alarms, no failure
+    }
+}
+
 TEST_F(MainFrame, MissingOrBrokenLastFileStartsWithoutAFile)
 {
     fake.profile.WriteString(u"General", u"LastFile", PathOf(QStringLiteral("gone.vtz")));
     Start();
-    EXPECT_FALSE(Logbook().HasPath());
+    EXPECT_FALSE(Frame().GetBookFile().HasPath());
     EXPECT_TRUE(fake.messages.shown.empty());
     app.reset();
 
@@ -133,7 +231,7 @@ TEST_F(MainFrame, MissingOrBrokenLastFileStartsWithoutAFile)
         WriteFile(QStringLiteral("broken.vtl"), "<vtl version=\"1.2\"><log><comment>?</comment></log></vtl>");
     fake.profile.WriteString(u"General", u"LastFile", broken);
     Start();
-    EXPECT_FALSE(Logbook().HasPath());
+    EXPECT_FALSE(Frame().GetBookFile().HasPath());
     EXPECT_EQ(View().GetMode(), CMainView::Start);
     ASSERT_EQ(fake.messages.shown.size(), 1u);
     EXPECT_EQ(fake.messages.shown[0].text,
@@ -146,7 +244,7 @@ TEST_F(MainFrame, TheOnlyArgumentIsOpenedInsteadOfTheLastFile)
     UseLogbook({{1, "2008-06-01", "Gliwice"}});
     const std::u16string given = WriteFile(QStringLiteral("given.vtl"), LogbookXml({{7, "2008-07-01", "Eloy"}}));
     Start({QString::fromStdU16String(given)});
-    EXPECT_EQ(Logbook().GetPath(), given);
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), given);
     EXPECT_EQ(Logbook().GetLastNumber(), 7);
 
     // A name relative to the working folder is made whole, as the desktop may pass one.
@@ -155,14 +253,14 @@ TEST_F(MainFrame, TheOnlyArgumentIsOpenedInsteadOfTheLastFile)
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
     Start({QStringLiteral("given.vtl")});
     QDir::setCurrent(previous);
-    EXPECT_EQ(Logbook().GetPath(), given);
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), given);
 }
 
 TEST_F(MainFrame, AnArgumentThatCannotBeOpenedIsReported)
 {
     const std::u16string missing = PathOf(QStringLiteral("missing.vtz"));
     Start({QString::fromStdU16String(missing)});
-    EXPECT_FALSE(Logbook().HasPath());
+    EXPECT_FALSE(Frame().GetBookFile().HasPath());
     ASSERT_EQ(fake.messages.shown.size(), 1u);
     EXPECT_EQ(fake.messages.shown[0].text,
               u"The log book " + missing + u" could not be opened. The file does not exist.");
@@ -256,8 +354,8 @@ TEST_F(MainFrame, RigAlarmsForActiveRigsWithAnInspectionDateInListOrder)
     fake.clock.utc = {2008, 12, 10, 12, 0, 0, 0}; // 30 days before rig 1 is due
     Start();
     ASSERT_EQ(fake.messages.shown.size(), 2u);
-    EXPECT_EQ(fake.messages.shown[0].text, u"Equipment 1 needs to be inspected 1/9/2009.");
-    EXPECT_EQ(fake.messages.shown[1].text, u"Equipment 4 needs to be inspected 2/1/2008.");
+    EXPECT_EQ(fake.messages.shown[0].text, u"Equipment 1 needs to be inspected 01/09/2009.");
+    EXPECT_EQ(fake.messages.shown[1].text, u"Equipment 4 needs to be inspected 02/01/2008.");
     EXPECT_EQ(fake.messages.shown[0].icon, platform::MessageIcon::Information);
     app.reset();
 
@@ -265,7 +363,7 @@ TEST_F(MainFrame, RigAlarmsForActiveRigsWithAnInspectionDateInListOrder)
     fake.clock.utc = {2008, 12, 9, 12, 0, 0, 0};
     Start();
     ASSERT_EQ(fake.messages.shown.size(), 1u);
-    EXPECT_EQ(fake.messages.shown[0].text, u"Equipment 4 needs to be inspected 2/1/2008.");
+    EXPECT_EQ(fake.messages.shown[0].text, u"Equipment 4 needs to be inspected 02/01/2008.");
 }
 
 TEST_F(MainFrame, RigAlarmsOffRaiseNothing)
@@ -297,7 +395,7 @@ TEST_F(MainFrame, AlarmsAfterFileOpenButNotAfterFileNew)
 TEST_F(MainFrame, LosingTheForegroundToAnotherProgramSavesAModifiedLogbook)
 {
     StartModified();
-    const std::u16string path = Logbook().GetPath();
+    const std::u16string path = Frame().GetBookFile().GetPath();
     LoseForeground();
     EXPECT_FALSE(Logbook().IsModified());
     EXPECT_EQ(JumpsOnDisk(path), 1);
@@ -364,7 +462,7 @@ TEST_F(MainFrame, AFailingAutoSaveIsNotReported)
 TEST_F(MainFrame, TheScreenAnswersDuringTheAutomaticSaveAndAChangeMadeThenIsSavedNext)
 {
     StartModified();
-    const std::u16string path = Logbook().GetPath();
+    const std::u16string path = Frame().GetBookFile().GetPath();
     LoseForeground(false);
     // The outcome is taken only once the event loop turns again: the save is still on its way.
     ASSERT_TRUE(Frame().GetFiles().IsSaving());
@@ -386,7 +484,7 @@ TEST_F(MainFrame, TheScreenAnswersDuringTheAutomaticSaveAndAChangeMadeThenIsSave
 TEST_F(MainFrame, LosingTheForegroundAgainDuringASaveSavesOnceItEnds)
 {
     StartModified();
-    const std::u16string path = Logbook().GetPath();
+    const std::u16string path = Frame().GetBookFile().GetPath();
     LoseForeground(false);
     const CJump* last = Logbook().GetAt(0);
     ASSERT_TRUE(Logbook().RemoveJump(last));
@@ -410,7 +508,7 @@ TEST_F(MainFrame, ExitNewAndOpenWaitForARunningSaveAndSaveWhatChangedSince)
          [this] {
              fake.fileDialogs.answers = {PathOf(QStringLiteral("fresh.vtz"))};
              return Frame().ExecuteCommand(commands::FileNew) &&
-                    Logbook().GetPath() == PathOf(QStringLiteral("fresh.vtz"));
+                    Frame().GetBookFile().GetPath() == PathOf(QStringLiteral("fresh.vtz"));
          }},
         {"open",
          [this] {
@@ -424,7 +522,7 @@ TEST_F(MainFrame, ExitNewAndOpenWaitForARunningSaveAndSaveWhatChangedSince)
         app.reset();
         QFile::remove(dir.filePath(QStringLiteral("fresh.vtz")));
         StartModified();
-        const std::u16string path = Logbook().GetPath();
+        const std::u16string path = Frame().GetBookFile().GetPath();
         LoseForeground(false);
         const CJump* last = Logbook().GetAt(0);
         ASSERT_TRUE(Logbook().RemoveJump(last));
@@ -452,7 +550,7 @@ TEST_F(MainFrame, ExitDuringAnAutomaticSaveThatFailsTellsTheUserAndStays)
 TEST_F(MainFrame, ExitSavesTheModifiedLogbook)
 {
     StartModified();
-    const std::u16string path = Logbook().GetPath();
+    const std::u16string path = Frame().GetBookFile().GetPath();
     Click(commands::AppExit);
     EXPECT_FALSE(Frame().isVisible());
     EXPECT_EQ(JumpsOnDisk(path), 1);
@@ -501,11 +599,11 @@ TEST_F(MainFrame, ClosingAgainAfterTheWarningLeavesTheProgram)
 TEST_F(MainFrame, ReplacingAModifiedLogbookSavesItFirst)
 {
     StartModified();
-    const std::u16string path = Logbook().GetPath();
+    const std::u16string path = Frame().GetBookFile().GetPath();
     fake.fileDialogs.answers = {PathOf(QStringLiteral("fresh.vtz"))};
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileNew));
     EXPECT_EQ(JumpsOnDisk(path), 1);
-    EXPECT_EQ(Logbook().GetPath(), PathOf(QStringLiteral("fresh.vtz")));
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), PathOf(QStringLiteral("fresh.vtz")));
 
     // Open takes the same care.
     app.reset();
@@ -516,13 +614,13 @@ TEST_F(MainFrame, ReplacingAModifiedLogbookSavesItFirst)
     fake.fileDialogs.answers = {other};
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileOpen));
     EXPECT_EQ(JumpsOnDisk(path), 0); // both jumps deleted, and so written
-    EXPECT_EQ(Logbook().GetPath(), other);
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), other);
 }
 
 TEST_F(MainFrame, ReplacingWhenTheSaveFailsKeepsTheModifiedLogbook)
 {
     StartModified();
-    const std::u16string path = Logbook().GetPath();
+    const std::u16string path = Frame().GetBookFile().GetPath();
     const std::u16string other = WriteFile(QStringLiteral("other.vtl"), LogbookXml({{9, "2008-08-01", "Eloy"}}));
     // The log book's folder goes; the file to open lives on elsewhere.
     QTemporaryDir elsewhere;
@@ -532,7 +630,7 @@ TEST_F(MainFrame, ReplacingWhenTheSaveFailsKeepsTheModifiedLogbook)
 
     fake.fileDialogs.answers = {moved};
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileOpen));
-    EXPECT_EQ(Logbook().GetPath(), path);
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), path);
     EXPECT_TRUE(Logbook().IsModified());
     EXPECT_EQ(Logbook().GetJumps().size(), 1u);
     ASSERT_EQ(fake.messages.shown.size(), 1u);
@@ -574,11 +672,11 @@ private:
 // A gzip book saved twice, so that its backup holds the first save; then the book is cut short.
 std::u16string WriteDamagedBookWithBackup(const std::u16string& path)
 {
-    CLogbook book;
-    EXPECT_TRUE(book.Open(FixturePath(QStringLiteral("statistics.vtl")).toStdU16String()));
-    EXPECT_TRUE(book.SaveAs(path));
+    CFiledBook book;
+    EXPECT_TRUE(book.file.Open(FixturePath(QStringLiteral("statistics.vtl")).toStdU16String()));
+    EXPECT_TRUE(book.file.SaveAs(path));
     testfiles::ChangeBook(book);
-    EXPECT_TRUE(book.Save());
+    EXPECT_TRUE(book.file.Save());
     QFile file(QString::fromStdU16String(path));
     EXPECT_TRUE(file.open(QIODevice::ReadWrite));
     EXPECT_TRUE(file.resize(file.size() / 2));
@@ -635,10 +733,11 @@ TEST_F(MainFrame, ABookThatCannotBeReadAtStartUpIsNamedAndItsBackupOffered)
                                  u" could not be opened. The file is damaged.\n\nOpen the "
                                  u"backup copy from ";
     EXPECT_EQ(offer.text.substr(0, start.size()), start);
-    EXPECT_EQ(offer.text.back(), u'?');
+    // When, and what it holds.
+    EXPECT_EQ(offer.text.substr(offer.text.size() - 14), u" with 3 jumps?");
     EXPECT_EQ(offer.icon, platform::MessageIcon::Question);
     EXPECT_EQ(offer.buttons, platform::MessageButtons::YesNo);
-    EXPECT_FALSE(Logbook().HasPath());
+    EXPECT_FALSE(Frame().GetBookFile().HasPath());
     EXPECT_EQ(View().GetMode(), CMainView::Start);
 
     // Taken: the backup's jumps under the book's own name, waiting to be saved over the damage.
@@ -647,7 +746,7 @@ TEST_F(MainFrame, ABookThatCannotBeReadAtStartUpIsNamedAndItsBackupOffered)
     fake.messages.answers = {platform::MessageResult::Yes};
     Start();
     EXPECT_EQ(fake.messages.shown.size(), 1u);
-    EXPECT_EQ(Logbook().GetPath(), path);
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), path);
     EXPECT_EQ(Logbook().GetJumps().size(), 3u);
     EXPECT_TRUE(Logbook().IsModified());
     EXPECT_EQ(View().GetMode(), CMainView::Buttons);
@@ -672,6 +771,27 @@ TEST_F(MainFrame, ABookThatCannotBeReadAtStartUpIsNamedAndItsBackupOffered)
     QFile kept(QString::fromStdU16String(aside));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), damaged);
+}
+
+TEST_F(MainFrame, LeavingABookReadFromItsBackupAsksAboutTheDamagedFile)
+{
+    const std::u16string path = WriteDamagedBookWithBackup(PathOf(QStringLiteral("Jumps.vtz")));
+    fake.profile.WriteString(u"General", u"LastFile", path);
+    fake.messages.answers = {platform::MessageResult::Yes};
+    Start();
+    ASSERT_EQ(Frame().GetBookFile().GetPath(), path);
+
+    // Cancel stays, with the damaged file as it was; Discard lets it go and leaves.
+    fake.messages.shown.clear();
+    fake.messages.answers = {platform::MessageResult::Cancel};
+    EXPECT_FALSE(Frame().close());
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    EXPECT_EQ(fake.messages.shown[0].labels.no, u"Discard");
+    EXPECT_EQ(JumpsOnDisk(path), -1);
+    fake.messages.answers = {platform::MessageResult::No};
+    EXPECT_TRUE(Frame().close());
+    EXPECT_EQ(JumpsOnDisk(path), 3);
+    EXPECT_FALSE(QFile::exists(QString::fromStdU16String(PathOf(QStringLiteral("Jumps.damaged-2008-10-05.vtz")))));
 }
 
 TEST_F(MainFrame, ADamagedBookWithoutABackupIsNamedToo)
@@ -729,8 +849,8 @@ TEST_F(MainFrame, ABookOpenInAnotherProgramIsOpenedAsTheJumperChooses)
         EXPECT_EQ(question.buttons, platform::MessageButtons::YesNoCancel);
         EXPECT_EQ(question.labels.yes, u"Read-only");
         EXPECT_EQ(question.labels.no, u"Open anyway");
-        EXPECT_EQ(Logbook().HasPath(), c.opened);
-        EXPECT_EQ(Logbook().IsReadOnly(), c.readOnly);
+        EXPECT_EQ(Frame().GetBookFile().HasPath(), c.opened);
+        EXPECT_EQ(Frame().GetBookFile().IsReadOnly(), c.readOnly);
     }
 
     // Read-only: the changes go to another file, never over the one in use.
@@ -746,10 +866,71 @@ TEST_F(MainFrame, ABookOpenInAnotherProgramIsOpenedAsTheJumperChooses)
     EXPECT_TRUE(Logbook().IsModified());
 }
 
+TEST_F(MainFrame, AFileSaveThatFailsSaysWhyWhileTheAutomaticSaveStaysSilent)
+{
+    StartModified();
+    const std::u16string path = Frame().GetBookFile().GetPath();
+    // The backup cannot be made: a folder where it belongs.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("log.bak")));
+    LoseForeground();
+    EXPECT_TRUE(fake.messages.shown.empty());
+    EXPECT_TRUE(Logbook().IsModified());
+    RegainForeground();
+
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
+    EXPECT_TRUE(WaitForSave());
+    ASSERT_EQ(fake.messages.shown.size(), 2u);
+    EXPECT_EQ(fake.messages.shown[0].text, u"The backup copy " + PathOf(QStringLiteral("log.bak")) +
+                                               u" could not be made, so the log book was not replaced. It is a "
+                                               u"folder, a device or a pipe, not a file.");
+    EXPECT_EQ(fake.messages.shown[0].icon, platform::MessageIcon::Error);
+    EXPECT_EQ(fake.messages.shown[1].text, u"The file could not be saved.");
+    EXPECT_TRUE(Logbook().IsModified());
+    EXPECT_EQ(JumpsOnDisk(path), 2);
+}
+
+TEST_F(MainFrame, ALockOfAnotherComputerSaysHowToGoOn)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    WriteFile(QStringLiteral(".log.vtl.lock"), "4711\nother-laptop\n1223456789\n");
+    fake.messages.answers = {platform::MessageResult::No};
+    Start();
+    ASSERT_EQ(fake.messages.shown.size(), 1u);
+    const std::u16string hint =
+        u"The lock was written on other-laptop. If the log book is no longer open there, choose \"Open anyway\".";
+    const std::u16string& text = fake.messages.shown[0].text;
+    EXPECT_EQ(text.substr(text.size() - hint.size()), hint);
+    // Open anyway takes it over.
+    EXPECT_TRUE(Frame().GetBookFile().HasPath());
+    EXPECT_FALSE(Frame().GetBookFile().IsReadOnly());
+}
+
+TEST_F(MainFrame, ABookWhoseLockCannotBeTakenIsOfferedReadOnly)
+{
+    const std::u16string path = UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral(".log.vtl.lock")));
+    for (const platform::MessageResult answer : {platform::MessageResult::No, platform::MessageResult::Yes}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        app.reset();
+        fake.messages.shown.clear();
+        fake.messages.answers = {answer};
+        Start();
+        ASSERT_EQ(fake.messages.shown.size(), 1u);
+        const platform::ShownMessage& question = fake.messages.shown[0];
+        EXPECT_NE(question.text.find(PathOf(QStringLiteral(".log.vtl.lock"))), std::u16string::npos);
+        EXPECT_NE(question.text.find(u"It is a folder, a device or a pipe, not a file."), std::u16string::npos);
+        EXPECT_EQ(question.text.substr(question.text.size() - 28), u"Open the log book read-only?");
+        EXPECT_EQ(question.buttons, platform::MessageButtons::YesNo);
+        EXPECT_EQ(Frame().GetBookFile().HasPath(), answer == platform::MessageResult::Yes);
+        EXPECT_EQ(Frame().GetBookFile().IsReadOnly(), answer == platform::MessageResult::Yes);
+    }
+    EXPECT_EQ(Frame().GetBookFile().GetPath(), path);
+}
+
 TEST_F(MainFrame, AFileChangedOnDiskIsReplacedOnlyWhenTheJumperSaysSo)
 {
     StartModified();
-    const std::u16string path = Logbook().GetPath();
+    const std::u16string path = Frame().GetBookFile().GetPath();
     // Another program writes the book meanwhile.
     WriteFile(QStringLiteral("log.vtl"), LogbookXml({{7, "2008-07-01", "Eloy"}, {8, "2008-07-02", "Eloy"}}));
 
@@ -817,7 +998,7 @@ TEST_F(MainFrame, OnlyTheSameRequestAgainWithNothingChangedLeavesABookThatCannot
         fake.messages.shown.clear();
         ASSERT_TRUE(QDir().mkpath(dir.path()));
         StartModified();
-        const std::u16string path = Logbook().GetPath();
+        const std::u16string path = Frame().GetBookFile().GetPath();
         QTemporaryDir elsewhere;
         const std::u16string other = elsewhere.filePath(QStringLiteral("other.vtl")).toStdU16String();
         {
@@ -835,11 +1016,11 @@ TEST_F(MainFrame, OnlyTheSameRequestAgainWithNothingChangedLeavesABookThatCannot
             case Open:
                 fake.fileDialogs.answers = {other};
                 Frame().ExecuteCommand(commands::FileOpen);
-                return Logbook().GetPath() == other;
+                return Frame().GetBookFile().GetPath() == other;
             case New:
                 fake.fileDialogs.answers = {fresh};
                 Frame().ExecuteCommand(commands::FileNew);
-                return Logbook().GetPath() == fresh;
+                return Frame().GetBookFile().GetPath() == fresh;
             }
             return false;
         };
@@ -851,8 +1032,148 @@ TEST_F(MainFrame, OnlyTheSameRequestAgainWithNothingChangedLeavesABookThatCannot
         EXPECT_EQ(ask(c.second), c.goesAhead);
         EXPECT_EQ(fake.messages.shown.size(), c.goesAhead ? 1u : 2u);
         if (!c.goesAhead) {
-            EXPECT_EQ(Logbook().GetPath(), path);
+            EXPECT_EQ(Frame().GetBookFile().GetPath(), path);
             EXPECT_TRUE(Logbook().IsModified());
         }
     }
+}
+
+// The desktop window names the open book and marks unsaved changes, the way the desktop shows them.
+TEST_F(MainFrame, TheTitleNamesTheBookAndMarksUnsavedChanges)
+{
+    Start();
+    EXPECT_EQ(Frame().windowTitle(), "Ventari");
+    EXPECT_FALSE(Frame().isWindowModified());
+
+    app.reset();
+    const std::u16string path = UseLogbook({{1, "2008-06-01", "Gliwice"}, {2, "2008-06-02", "Gliwice"}});
+    Start();
+    Frame().UpdateCommandUI(); // as when the program is idle
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("log.vtl[*] \u2013 Ventari"));
+    EXPECT_FALSE(Frame().isWindowModified());
+
+    const CJump* first = Logbook().GetAt(0);
+    ASSERT_TRUE(Logbook().RemoveJump(first));
+    Frame().UpdateCommandUI();
+    EXPECT_TRUE(Frame().isWindowModified());
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
+    ASSERT_TRUE(WaitForSave());
+    Frame().UpdateCommandUI();
+    EXPECT_FALSE(Frame().isWindowModified());
+    // Undo leaves the book as the file no longer holds it.
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::EditUndo));
+    Frame().UpdateCommandUI();
+    EXPECT_TRUE(Frame().isWindowModified());
+
+    // Opened read-only beside another program: the title says so.
+    app.reset();
+    CLockHolder other(path);
+    ASSERT_TRUE(other.IsReady());
+    fake.messages.answers = {platform::MessageResult::Yes};
+    Start();
+    ASSERT_TRUE(Frame().GetBookFile().IsReadOnly());
+    Frame().UpdateCommandUI();
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("log.vtl (read-only)[*] \u2013 Ventari"));
+}
+
+// Undo and Redo say which change they take back or make again, with their keys beside them.
+TEST_F(MainFrame, UndoAndRedoNameTheirChangeInTheEditMenu)
+{
+    UseLogbook({{11, "2008-06-01", "Gliwice"}, {12, "2008-06-02", "Gliwice"}});
+    Start();
+    QMenu& edit = *Frame().GetCommandBar()->GetMenus().at(1);
+    const auto texts = [&edit] {
+        emit edit.aboutToShow();
+        return std::make_pair(platform::FindMenuCommand(edit, commands::EditUndo)->text().toStdString(),
+                              platform::FindMenuCommand(edit, commands::EditRedo)->text().toStdString());
+    };
+    EXPECT_EQ(texts(), std::make_pair(std::string("&Undo\tCtrl+Z"), std::string("&Redo\tCtrl+Y")));
+
+    const CJump* jump = Logbook().GetAt(1);
+    ASSERT_TRUE(SignJump(Logbook(), jump));
+    EXPECT_EQ(texts(), std::make_pair(std::string("&Undo Sign Jump 12\tCtrl+Z"), std::string("&Redo\tCtrl+Y")));
+    jump = Logbook().GetAt(0);
+    ASSERT_TRUE(Logbook().RemoveJump(jump));
+    EXPECT_EQ(texts().first, "&Undo Delete Jump 11\tCtrl+Z");
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::EditUndo));
+    EXPECT_EQ(texts(),
+              std::make_pair(std::string("&Undo Sign Jump 12\tCtrl+Z"), std::string("&Redo Delete Jump 11\tCtrl+Y")));
+
+    // The other menus show their keys too.
+    QMenu& file = *Frame().GetCommandBar()->GetMenus().at(0);
+    EXPECT_EQ(platform::FindMenuCommand(file, commands::FileNew)->text(), "New...\tCtrl+N");
+    EXPECT_EQ(platform::FindMenuCommand(file, commands::FileSave)->text(), "Save\tCtrl+S");
+}
+
+// Every button that shows only a picture says in its tip what it does, and its keys.
+TEST_F(MainFrame, EveryPictureButtonHasATipWithItsCommandAndKeys)
+{
+    Start();
+    EXPECT_EQ(Button(commands::FileNew)->toolTip(), "New Log Book (Ctrl+N)");
+    EXPECT_EQ(Button(commands::FileOpen)->toolTip(), "Open Log Book (Ctrl+O)");
+    app.reset();
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    Start();
+    const std::pair<int, const char*> tips[] = {{commands::NewJump, "New Jump"},
+                                                {commands::Sign, "Sign Jumps"},
+                                                {commands::List, "Jump List"},
+                                                {commands::AppExit, "Exit"},
+                                                {commands::Back, "Back"}};
+    for (const auto& [command, tip] : tips) {
+        ASSERT_NE(Button(command), nullptr) << command;
+        EXPECT_EQ(Button(command)->toolTip().toStdString(), tip);
+    }
+    for (QToolButton* button : Frame().GetCommandBar()->findChildren<QToolButton*>()) {
+        if (button->isVisible() && button->text().isEmpty()) {
+            EXPECT_FALSE(button->toolTip().isEmpty()) << button->property("ventariCommand").toInt();
+        }
+    }
+    EXPECT_EQ(ToolButton(commands::UserProfile)->toolTip(), "User Profile");
+
+    // The tips show where the mouse rests, through the enlarged screen, on the buttons and the bar.
+    Frame().SetZoom(2);
+    auto* graphics = Frame().findChild<QGraphicsView*>();
+    ASSERT_NE(graphics, nullptr);
+    for (QWidget* button :
+         {static_cast<QWidget*>(ToolButton(commands::Equipment)), static_cast<QWidget*>(Button(commands::List))}) {
+        const QPoint onSurface = button->mapTo(Frame().GetSurface(), button->rect().center());
+        const QPoint at = graphics->mapFromScene(Frame().GetSurface()->graphicsProxyWidget()->mapToScene(onSurface));
+        QTest::mouseMove(graphics->viewport(), at);
+        QTest::qWait(20);
+        QTest::mouseMove(graphics->viewport(), at + QPoint(1, 1));
+        EXPECT_TRUE(QTest::qWaitFor([button] {
+            return QToolTip::isVisible() && QToolTip::text() == button->toolTip();
+        })) << button->toolTip().toStdString();
+        QToolTip::hideText();
+    }
+}
+
+// View > Turn Screen turns it as Ctrl+R does, and a window the desktop makes wider than tall turns
+// by itself, keeping the size it was given.
+TEST_F(MainFrame, TheScreenTurnsFromTheViewMenuAndWithTheWindowsShape)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    Start();
+    QMenu& view = *Frame().GetCommandBar()->GetMenus().at(2);
+    QAction* turn = platform::FindMenuCommand(view, commands::TurnScreen);
+    ASSERT_NE(turn, nullptr);
+    EXPECT_EQ(turn->text(), "&Turn Screen\tCtrl+R");
+    emit view.aboutToShow();
+    EXPECT_TRUE(turn->isEnabled());
+    turn->trigger();
+    EXPECT_TRUE(Frame().IsLandscape());
+    EXPECT_EQ(View().size(), QSize(320, 188));
+    turn->trigger();
+    EXPECT_FALSE(Frame().IsLandscape());
+
+    Frame().SetZoom(1);
+    Frame().resize(900, 500);
+    EXPECT_TRUE(Frame().IsLandscape());
+    EXPECT_EQ(Frame().size(), QSize(900, 500));
+    EXPECT_EQ(View().size(), QSize(320, 188));
+    EXPECT_TRUE(View().IsLandscape());
+    EXPECT_EQ(Frame().GetZoom(), 2.0);
+    Frame().resize(500, 900);
+    EXPECT_FALSE(Frame().IsLandscape());
+    EXPECT_EQ(View().size(), QSize(240, 268));
 }

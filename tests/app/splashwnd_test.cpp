@@ -1,10 +1,13 @@
 #include "app/aboutdlg.h"
+#include "app/logopicture.h"
 #include "app/splashwnd.h"
 #include "apptest.h"
 #include "platform/qt/modalwindow.h"
 #include "resources/menus.h"
+#include "values/versioninfo.h"
 #include "widgets/vxbutton.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 
@@ -109,6 +112,38 @@ TEST_F(Splash, AboutOpensFromTheFileMenuAndAnyKeyClosesIt)
     EXPECT_EQ(caption, u"About Ventari");
     EXPECT_EQ(Frame().GetActiveWindow(), nullptr);
     EXPECT_FALSE(platform::HasModalSteps());
+}
+
+TEST_F(Splash, AboutNamesTheMakerOnceAndTheVersionTheSplashShows)
+{
+    Start();
+    ASSERT_EQ(fake.version.data.legalCopyright, u"Copyright (C) 2026 Corvane");
+    CVersionInfo info;
+    const QStringList lines = LogoMakerLines(info);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.front(), QStringLiteral("Copyright (C) 2026 Corvane"));
+    EXPECT_EQ(lines.filter(QStringLiteral("Corvane")).size(), 1) << lines.join(u'|').toStdString();
+    // A copyright without the maker's name leaves the name its own line.
+    fake.version.data.legalCopyright = u"Copyright (C) 2026";
+    CVersionInfo other;
+    EXPECT_EQ(LogoMakerLines(other).mid(0, 2),
+              (QStringList{QStringLiteral("Copyright (C) 2026"), QStringLiteral("Corvane")}));
+    fake.version.data.legalCopyright = u"Copyright (C) 2026 Corvane";
+
+    // The About box is the splash's picture: the same product version ("1.2.0", not the file
+    // version "1.2.0.5").
+    QImage about;
+    platform::QueueModalStep([&](QWidget& modal) {
+        about = modal.grab().toImage();
+        QTest::keyClick(&modal, Qt::Key_Space);
+    });
+    ASSERT_TRUE(Frame().ExecuteCommand(commands::AppAbout));
+    CSplashWnd::ShowSplashScreen(130, 0, false, &Frame());
+    ASSERT_NE(CSplashWnd::Current(), nullptr);
+    const QImage splash = CSplashWnd::Current()->grab().toImage();
+    CSplashWnd::HideSplashScreen(true);
+    ASSERT_EQ(about.size(), splash.size());
+    EXPECT_TRUE(about == splash);
 }
 
 TEST_F(Splash, TheTapThatClosesAboutDoesNothingElse)

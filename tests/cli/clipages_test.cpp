@@ -2,6 +2,7 @@
 // headless, and what it wrote is read back with poppler-utils.
 
 #include "exchange/logpages.h"
+#include "filedbook.h"
 #include "generator.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
@@ -26,10 +27,10 @@ TEST(CliPages, ExportPdfRunsTheProgramHeadlessAndReportsItsResult)
     QTemporaryDir dir;
     CPreferences preferences;
     preferences.Set(CPreferences::Metric, 0, 0);
-    CLogbook book(&preferences);
+    CFiledBook book;
     GenerateLogbook(book, {.jumps = 20, .seed = 3, .profilePoints = 10});
     const QString path = dir.filePath(QStringLiteral("book.vtz"));
-    ASSERT_TRUE(book.SaveAs(path.toStdU16String()));
+    ASSERT_TRUE(book.file.SaveAs(path.toStdU16String()));
     const LogPages expected = BuildLogPages(book, preferences, {});
     ASSERT_GT(expected.pages.size(), 1u);
 

@@ -4,9 +4,11 @@
 #include "cli/clicommand.h"
 #include "exchange/csvexport.h"
 #include "exchangetest.h"
+#include "filedbook.h"
 #include "platform/core/textconv.h"
 #include "resources/stringtable.h"
 #include "testfiles.h"
+#include "together.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -35,7 +37,7 @@ protected:
         ScratchFolderTest::SetUp();
         AddJump(book, 1, {.date = kDay, .exit = 4000, .open = 1000, .place = u"Gliwice"});
         AddJump(book, 2, {.date = kDay, .exit = 4000, .open = 1000, .place = u"Klatovy"});
-        ASSERT_TRUE(book.SaveAs(PathOf("book.vtz")));
+        ASSERT_TRUE(book.file.SaveAs(PathOf("book.vtz")));
     }
 
     std::string Path(const char* name) const { return (folder / name).string(); }
@@ -50,13 +52,13 @@ protected:
     // The book as it is on the disk now.
     std::size_t JumpsOnDisk()
     {
-        CLogbook reread;
-        EXPECT_TRUE(reread.Open(PathOf("book.vtz")));
+        CFiledBook reread;
+        EXPECT_TRUE(reread.file.Open(PathOf("book.vtz")));
         return reread.GetJumps().size();
     }
 
     platform::CFakePlatform fake;
-    CLogbook book;
+    CFiledBook book;
     std::ostringstream out;
     std::ostringstream err;
 };
@@ -106,7 +108,7 @@ TEST_F(ExchangeCli, AnExportNeverReplacesALogBookOrAnythingButARegularFile)
     namespace fs = std::filesystem;
     const std::string bookBytes = testfiles::ReadBytes(folder / "book.vtz");
     fs::copy_file(folder / "book.vtz", folder / "copy.csv");
-    ASSERT_TRUE(book.SaveAs(PathOf("plain.vtl")));
+    ASSERT_TRUE(book.file.SaveAs(PathOf("plain.vtl")));
     const std::string plainBytes = testfiles::ReadBytes(folder / "plain.vtl");
     fs::create_symlink(folder / "book.vtz", folder / "link.csv");
     fs::create_hard_link(folder / "book.vtz", folder / "hard.csv");
@@ -218,7 +220,7 @@ TEST_F(ExchangeCli, ATableIsRecognisedAndRefusedWithEveryQuestionUnlessAnOptionA
     EXPECT_EQ(Run(dry), kCliOk);
     EXPECT_EQ(out.str(), "Would add 1 jump to " + Path("book.vtz") +
                              ":\n"
-                             "  3  2026-05-06  Eloy  (line 3)\n"
+                             "  3  05/06/2026  Eloy  (line 3)\n"
                              "Skipped 1 row whose number is in the log book already (--duplicates after-last adds "
                              "them after the last):\n"
                              "  line 2: jump 2\n"
@@ -230,7 +232,7 @@ TEST_F(ExchangeCli, ATableIsRecognisedAndRefusedWithEveryQuestionUnlessAnOptionA
     std::vector<std::string> afterLast = answered;
     afterLast.insert(afterLast.end(), {"--duplicates", "after-last"});
     EXPECT_EQ(Run(afterLast), kCliOk);
-    EXPECT_NE(out.str().find("  4 (2 in the table)  2026-05-04  Eloy  (line 2)"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("  4 (2 in the table)  05/04/2026  Eloy  (line 2)"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find(Utf16ToUtf8(LoadString(strings::CsvOneSignedUnsigned))), std::string::npos);
     EXPECT_EQ(JumpsOnDisk(), 4u);
     EXPECT_TRUE(std::filesystem::exists(folder / "book.bak")) << "the save keeps its backup";
@@ -238,28 +240,31 @@ TEST_F(ExchangeCli, ATableIsRecognisedAndRefusedWithEveryQuestionUnlessAnOptionA
 
 TEST_F(ExchangeCli, ColumnsThatMatchNothingAreKeptInTheNotesUnlessMappedOrLeftOut)
 {
-    testfiles::WriteBytes(folder / "other.csv", "Date/Time,Rig,Jumpmaster,Exit [m]\r\n"
-                                                "2026-07-12 10:30,Javelin,Tom,4000\r\n");
+    testfiles::WriteBytes(folder / "other.csv", "Date/Time,Rig,Jumpmaster,Exit [m],Canopy\r\n"
+                                                "2026-07-12 10:30,Javelin,Tom,4000,Sabre2\r\n");
     const std::string notice = Utf16ToUtf8(FormatString(strings::CsvKeptInNote, u"Jumpmaster")) +
                                " --map \"Jumpmaster=COLUMN\" reads it as a column, --map \"Jumpmaster=\" leaves "
                                "it out.\n";
+    // The canopy names the equipment, which the rig gives already.
+    const std::string taken = Utf16ToUtf8(FormatString(strings::CsvTakenKeptInNote, u"Canopy", u"Equipment"));
     const struct
     {
         std::vector<std::string> options;
         bool told;
         std::u16string note;
     } cases[] = {
-        {{}, true, u"Jumpmaster: Tom"},
-        {{"--map", "Jumpmaster="}, false, u""},
-        {{"--map", "Jumpmaster=Signer"}, false, FormatString(strings::CsvSignedBy, u"Tom")},
+        {{}, true, u"Jumpmaster: Tom\r\nCanopy: Sabre2"},
+        {{"--map", "Jumpmaster=", "--map", "Canopy="}, false, u""},
+        {{"--map", "Jumpmaster=Signer", "--map", "Canopy="}, false, FormatString(strings::CsvSignedBy, u"Tom")},
     };
     for (const auto& c : cases) {
         std::vector<std::string> line = {"import", Path("book.vtz"), Path("other.csv")};
         line.insert(line.end(), c.options.begin(), c.options.end());
         EXPECT_EQ(Run(line), kCliOk) << err.str();
         EXPECT_EQ(out.str().find(notice) != std::string::npos, c.told) << out.str();
-        CLogbook reread;
-        ASSERT_TRUE(reread.Open(PathOf("book.vtz")));
+        EXPECT_EQ(out.str().find(taken) != std::string::npos, c.told) << out.str();
+        CFiledBook reread;
+        ASSERT_TRUE(reread.file.Open(PathOf("book.vtz")));
         ASSERT_EQ(reread.GetJumps().size(), 3u);
         const CJump& added = *reread.GetJumps().back();
         EXPECT_EQ(added.GetEquipment().GetDescription(), u"Javelin");
@@ -269,18 +274,18 @@ TEST_F(ExchangeCli, ColumnsThatMatchNothingAreKeptInTheNotesUnlessMappedOrLeftOu
         // Back to the two jumps the book had, for the next case.
         const CJump* last = reread.GetJumps().back();
         ASSERT_TRUE(reread.RemoveJump(last));
-        ASSERT_TRUE(reread.Save());
+        ASSERT_TRUE(reread.file.Save());
     }
 }
 
 TEST_F(ExchangeCli, AnExportReadBackByTheImportGivesTheSameJumps)
 {
     ASSERT_EQ(Run({"export", Path("book.vtz"), "--csv", Path("out.csv"), "--units", "m"}), kCliOk);
-    CLogbook empty;
-    ASSERT_TRUE(empty.SaveAs(PathOf("other.vtz")));
+    CFiledBook empty;
+    ASSERT_TRUE(empty.file.SaveAs(PathOf("other.vtz")));
     EXPECT_EQ(Run({"import", Path("other.vtz"), Path("out.csv")}), kCliOk) << err.str();
-    CLogbook other;
-    ASSERT_TRUE(other.Open(PathOf("other.vtz")));
+    CFiledBook other;
+    ASSERT_TRUE(other.file.Open(PathOf("other.vtz")));
     ASSERT_EQ(other.GetJumps().size(), 2u);
     EXPECT_EQ(other.GetJumps()[1]->GetPlace(), u"Klatovy");
     EXPECT_EQ(other.GetJumps()[1]->GetFallrate().GetExit(), 4000);
@@ -327,6 +332,57 @@ TEST_F(ExchangeCli, ImportRefusalsAndUsageErrors)
         EXPECT_NE((err.str() + out.str()).find(c.message), std::string::npos) << err.str() << out.str();
     }
     EXPECT_EQ(JumpsOnDisk(), 2u);
+}
+
+TEST_F(ExchangeCli, AMissingBookIsMadeWithNewAndThenTakesTheImport)
+{
+    testfiles::WriteBytes(folder / "table.csv", kTable);
+    const std::string fresh = Path("fresh.vtz");
+    EXPECT_EQ(Run({"import", fresh, Path("table.csv")}), kCliRefused);
+    EXPECT_NE(err.str().find("does not exist. Make one with 'ventari-cli new " + fresh + "'"), std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("File New"), std::string::npos);
+
+    EXPECT_EQ(Run({"new", fresh}), kCliOk);
+    EXPECT_EQ(out.str(), "Made the empty log book " + fresh + "\n");
+    CFiledBook made;
+    ASSERT_TRUE(made.file.Open(PathOf("fresh.vtz")));
+    EXPECT_TRUE(made.GetJumps().empty());
+    // The settings a new book of the program starts with.
+    const CLogbook defaults;
+    for (int preset = 0; preset < 3; ++preset) {
+        EXPECT_EQ(made.GetSettings().GetFallrateSpeed(preset), defaults.GetSettings().GetFallrateSpeed(preset));
+    }
+    for (const auto keyword : {CLogSettings::Keyword::Video, CLogSettings::Keyword::Night, CLogSettings::Keyword::Coach,
+                               CLogSettings::Keyword::Reserve}) {
+        EXPECT_EQ(made.GetSettings().GetKeyword(keyword), defaults.GetSettings().GetKeyword(keyword));
+    }
+    EXPECT_EQ(made.GetSettings().GetEquipments().GetInspectionCycle(),
+              defaults.GetSettings().GetEquipments().GetInspectionCycle());
+
+    EXPECT_EQ(
+        Run({"import", fresh, Path("table.csv"), "--units", "ft", "--date-order", "dmy", "--map", "Jumpmaster=Signer"}),
+        kCliOk)
+        << err.str();
+    CFiledBook filled;
+    ASSERT_TRUE(filled.file.Open(PathOf("fresh.vtz")));
+    EXPECT_EQ(filled.GetJumps().size(), 2u);
+
+    // A book that is there is never replaced; names and arguments that are no book are usage errors.
+    const std::uintmax_t size = std::filesystem::file_size(folder / "fresh.vtz");
+    EXPECT_EQ(Run({"new", fresh}), kCliRefused);
+    EXPECT_NE(err.str().find("already exists; nothing was changed"), std::string::npos) << err.str();
+    EXPECT_EQ(std::filesystem::file_size(folder / "fresh.vtz"), size);
+    EXPECT_EQ(Run({"new", Path("book.vtz")}), kCliRefused);
+    EXPECT_EQ(JumpsOnDisk(), 2u);
+    for (const std::vector<std::string>& line : {std::vector<std::string>{"new"},
+                                                 {"new", Path("jumps")},
+                                                 {"new", Path("a.vtz"), Path("b.vtz")},
+                                                 {"new", "--force"}}) {
+        EXPECT_EQ(Run(line), kCliUsage) << line.size();
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "jumps"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "a.vtz"));
 }
 
 // Another program with the book open: the lock holder holds its lock until its input closes.
@@ -394,16 +450,29 @@ TEST_F(ExchangeCli, ABookIsRefusedWhileAProgramThatOpenedItAnywayStillHasIt)
     testfiles::WriteBytes(folder / "table.csv", "Number,Date,Place\r\n7,2026-04-12,Eloy\r\n");
     auto first = std::make_unique<LockHolder>(Path("book.vtz"));
     ASSERT_TRUE(first->IsReady());
-    CLogbook second;
-    ASSERT_TRUE(second.Open(PathOf("book.vtz"), FileAccess::Anyway));
+    CFiledBook second;
+    ASSERT_TRUE(second.file.Open(PathOf("book.vtz"), FileAccess::Anyway));
     // The first program closes the book; the second still has it, and its next save would
     // overwrite what the command line added.
     first.reset();
     EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliRefused);
     EXPECT_EQ(JumpsOnDisk(), 2u);
-    second.Clear();
+    second.file.New();
     EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliOk) << err.str();
     EXPECT_EQ(JumpsOnDisk(), 3u);
+}
+
+TEST_F(ExchangeCli, ALockOfAnotherHostSaysHowToGoOn)
+{
+    testfiles::WriteBytes(folder / "table.csv", "Number,Date,Place\r\n7,2026-04-12,Eloy\r\n");
+    testfiles::WriteBytes(folder / ".book.vtz.lock", "4711\nother-laptop\n1223456789\n");
+    EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliRefused);
+    EXPECT_NE(err.str().find("The lock was written on other-laptop. If the log book is no longer open there, remove "
+                             "the lock file " +
+                             Path(".book.vtz.lock") + "."),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(JumpsOnDisk(), 2u);
 }
 
 TEST_F(ExchangeCli, TwoImportsAtOnceNeverLoseAJump)
@@ -456,39 +525,25 @@ TEST_F(ExchangeCli, TwoImportsAtOnceNeverLoseAJump)
                 }
                 (void)!::chown(folder.c_str(), kNobody, kNobody);
             }
-            // Both wait at the gate, then import at the same moment.
-            int gate[2];
-            ASSERT_EQ(::pipe(gate), 0);
-            pid_t children[2];
-            for (int i = 0; i < 2; ++i) {
-                children[i] = ::fork();
-                if (children[i] == 0) {
-                    ::close(gate[1]);
-                    char go;
-                    (void)!::read(gate[0], &go, 1);
-                    if (v.asNobody &&
-                        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-                        ::_exit(99);
-                    }
+            // Both get ready, then import at the same moment.
+            const std::vector<int> status = testfiles::RunTogether(
+                2,
+                [&](int) {
+                    return !v.asNobody ||
+                           (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
+                },
+                [&](int i) {
                     std::ostringstream childOut;
                     std::ostringstream childErr;
-                    ::_exit(RunCli({"import", Path("book.vtz"), Path(("t" + std::to_string(i) + ".csv").c_str())},
-                                   childOut, childErr));
-                }
-            }
-            ::close(gate[0]);
-            ::close(gate[1]);
-            int status[2];
-            for (int i = 0; i < 2; ++i) {
-                int raw = 0;
-                while (::waitpid(children[i], &raw, 0) < 0 && errno == EINTR) {
-                }
-                status[i] = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-                ASSERT_TRUE(status[i] == kCliOk || status[i] == kCliRefused) << status[i];
+                    return RunCli({"import", Path("book.vtz"), Path(("t" + std::to_string(i) + ".csv").c_str())},
+                                  childOut, childErr);
+                });
+            for (const int each : status) {
+                ASSERT_TRUE(each == kCliOk || each == kCliRefused) << each;
             }
             // Every jump an import said it added is in the book.
-            CLogbook reread;
-            ASSERT_TRUE(reread.Open(PathOf("book.vtz")));
+            CFiledBook reread;
+            ASSERT_TRUE(reread.file.Open(PathOf("book.vtz")));
             std::size_t expected = 2;
             for (int i = 0; i < 2; ++i) {
                 if (status[i] == kCliOk) {
@@ -507,6 +562,46 @@ TEST_F(ExchangeCli, TwoImportsAtOnceNeverLoseAJump)
             // A lock that cannot be taken is a refusal, never a save without one.
             EXPECT_EQ(added, 0);
         }
+    }
+}
+
+TEST_F(ExchangeCli, ControlCharactersAreShownEscapedAndTheTableKeepsThem)
+{
+    // An ESC that would clear the screen, a carriage return, a C1 control (CSI) and a DEL.
+    CFiledBook texts;
+    AddJump(texts, 1, {.date = kDay, .exit = 4000, .open = 1000, .place = u"Eloy\x1B[2J\r\u009B\x7F"});
+    const std::string name = Path("texts\x1B[2J.vtz");
+    ASSERT_TRUE(texts.file.SaveAs(platform::Utf8ToUtf16(name)));
+    const std::string shownName = Path("texts\\u001B[2J.vtz");
+    // A recording whose name holds an ESC.
+    std::filesystem::copy_file(std::string(VENTARI_TRACK_FIXTURES) + "/base.csv", folder / "rec\x1B[2J.csv");
+    testfiles::WriteBytes(folder / "table.csv", "Number,Date,Place\r\n7,2026-04-12,Klatovy\r\n");
+    // A lock of another host, whose name would clear the screen.
+    testfiles::WriteBytes(folder / ".book.vtz.lock", "1\nfar\x1B[2Jaway\n1700000000\n");
+
+    EXPECT_EQ(Run({"export", name, "--csv", "-", "--units", "m"}), kCliOk);
+    EXPECT_EQ(out.str(), ExportCsv(texts, MetricPreferences(0), {}));
+    EXPECT_NE(out.str().find("Eloy\x1B[2J\r\xC2\x9B\x7F"), std::string::npos) << "data stays as it is";
+
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string shown; // in standard output or error
+        std::string raw;   // never there
+    } cases[] = {
+        {{"export", name, "--csv", Path("out\x1B[2J.csv")}, "to " + Path("out\\u001B[2J.csv"), "\x1B"},
+        {{"export", Path("book.vtz"), "--csv", name}, shownName + " is a log book", "\x1B"},
+        {{"info", Path("no\rsuch.vtz")}, "no\\u000Dsuch.vtz", "\r"},
+        {{"import", name, Path("rec\x1B[2J.csv"), "--dry-run"}, "(" + Path("rec\\u001B[2J.csv") + ")", "\x1B"},
+        {{"import", Path("book.vtz"), Path("table.csv")}, "far\\u001B[2Jaway", "\x1B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        Run(c.args);
+        const std::string shown = out.str() + err.str();
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+        EXPECT_EQ(shown.find(c.raw), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("\xC2\x9B"), std::string::npos) << shown;
     }
 }
 

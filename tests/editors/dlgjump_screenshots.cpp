@@ -66,7 +66,7 @@ protected:
     }
 
     CPreferences preferences;
-    CLogbook book{&preferences};
+    CLogbook book;
 
 private:
 };

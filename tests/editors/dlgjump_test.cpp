@@ -118,7 +118,7 @@ protected:
     int HasWindEntry() const { return fake.profile.GetInt(u"Jump", u"HasWind", -7); }
 
     CPreferences preferences; // first run: imperial, ft/s
-    CLogbook book{&preferences};
+    CLogbook book;
 };
 
 } // namespace
@@ -288,6 +288,7 @@ TEST_F(JumpEditor, CancelStoresNothingAndWritesNoChoices)
     const CJump* slot = nullptr;
     const int result = RunNew(slot, [&](CDlgJump& sheet) {
         Tick(sheet.GetDetailsPage(), Details::NoTimeId);
+        fake.messages.answers = {MessageResult::Yes}; // Discard the changes
         Click(commands::SheetCancel);
     });
     EXPECT_EQ(result, IDCANCEL);
@@ -298,6 +299,7 @@ TEST_F(JumpEditor, CancelStoresNothingAndWritesNoChoices)
 
     const int changed = RunExisting(0, [&](CDlgJump& sheet) {
         Retype(Item(sheet.GetDetailsPage(), Details::NumberId), "9");
+        fake.messages.answers = {MessageResult::Yes};
         Click(commands::DialogCancel);
     });
     EXPECT_EQ(changed, IDCANCEL);
@@ -538,7 +540,7 @@ TEST_F(JumpEditor, ChangingAJumpMovesItsSharesOfTheTotals)
     });
     ASSERT_EQ(result, IDOK);
     EXPECT_EQ(book.GetTotalFreefallTime(), 61 + 61);
-    EXPECT_DOUBLE_EQ(book.GetTotalFreefallDistance(false), 6000.0);
+    EXPECT_DOUBLE_EQ(book.GetTotalFreefallDistance(), 6000.0);
 }
 
 TEST_F(JumpEditor, ARenumberedJumpMovesToItsPlaceSoTheNextJumpFollowsTheHighest)
@@ -796,7 +798,7 @@ TEST_F(JumpEditor, AnEquipmentTextNamesARigOnlyWhenItIsThatRigsText)
         {"", true, false, CEquipmentRef::Kind::None, 0},
     };
     for (const Case& c : cases) {
-        CLogbook fresh(&preferences);
+        CLogbook fresh;
         OpenBook(fresh, c.withRigs ? kRigs : "", Jump(1, "Standard", "<equipment n=\"1\"/>"));
         fake.messages.shown.clear();
         const CJump* jump = fresh.GetAt(0);

@@ -1,6 +1,6 @@
 // Pictures of the jump editor's Profile page, for looking at: a barometric profile with winds, a
 // GPS profile on both tabs with the cross-hair shown, and a long recording zoomed in, in both
-// orientations and at 1x and 2x, imperial and metric.
+// orientations and at 1x, 2x and 3x, imperial and metric.
 
 #include "editors/dlgjump.h"
 #include "editortest.h"
@@ -44,7 +44,7 @@ protected:
     }
 
     CPreferences preferences;
-    CLogbook book{&preferences};
+    CLogbook book;
 };
 
 TEST_F(ProfileScreenshots, ProfilePage)
@@ -65,9 +65,9 @@ TEST_F(ProfileScreenshots, ProfilePage)
     dense.winds = false;
     const CJump& denseJump = AddImportJump(3, dense);
 
-    for (const int zoom : {1, 2}) {
+    for (const int zoom : {1, 2, 3}) {
         screen.SetZoom(zoom);
-        const QString suffix = zoom == 2 ? QStringLiteral("-zoom2") : QString();
+        const QString suffix = zoom > 1 ? QStringLiteral("-zoom%1").arg(zoom) : QString();
         for (const bool landscape : {false, true}) {
             screen.SetLandscape(landscape);
             preferences.Set(CPreferences::Imperial, 1, 0);

@@ -4,10 +4,12 @@
 
 #include "editors/dlgjump.h"
 #include "editortest.h"
+#include "filedbook.h"
 #include "jumpprofile.h"
 #include "model/preferences.h"
 #include "resources/menus.h"
 #include "values/numbers.h"
+#include "widgets/vxchartstyle.h"
 #include "widgets/vxgroundtrack.h"
 #include "widgets/vxprofilechart.h"
 #include "widgets/vxtable.h"
@@ -74,7 +76,7 @@ protected:
     }
 
     CPreferences preferences;
-    CLogbook book{&preferences};
+    CFiledBook book;
 };
 
 TEST_F(ProfilePage, OnlyAJumpWithAProfileHasIt)
@@ -262,6 +264,16 @@ TEST_F(ProfilePage, GroundTrackOfAGpsProfileIsNorthUpOnOneScale)
         ASSERT_TRUE(points.exit.has_value());
         EXPECT_NEAR(series.GetTime(points.points[*points.exit].index), exit.t, 0.25);
         EXPECT_EQ(points.landing, points.points.size() - 1);
+        // The deployment at its annotation, marked in its own colour.
+        const CProfileAnnotation& deployment = jump.GetProfile().GetAnnotations()[1];
+        ASSERT_EQ(deployment.txt, u"Deployment");
+        ASSERT_TRUE(points.deployment.has_value());
+        EXPECT_NEAR(series.GetTime(points.points[*points.deployment].index), deployment.t, 0.25);
+        const QImage shown = track.grab().toImage();
+        const QPoint dot = track.PositionOf(*points.deployment).toPoint();
+        EXPECT_EQ(shown.pixelColor(dot), chart::kDeployment);
+        // Close by, the exit's dot stays uncovered by the deployment's name.
+        EXPECT_EQ(shown.pixelColor(track.PositionOf(*points.exit).toPoint()), chart::kExit);
 
         // A metre east is as long on the screen as a metre north, and north is up.
         const CTrackPoint& a = points.points[*points.exit];
@@ -363,7 +375,7 @@ TEST_F(ProfilePage, ShowingAProfileChangesNothing)
     options.rate = 20.0;
     options.noise = 1.5;
     const CJump& jump = AddJump(1, [&](CProfile& profile) { MakeJumpProfile(profile, options); });
-    ASSERT_TRUE(book.SaveAs(FilePath(QStringLiteral("profile.vtz"))));
+    ASSERT_TRUE(book.file.SaveAs(FilePath(QStringLiteral("profile.vtz"))));
     // What is stored, read back: the values as the file keeps them.
     const std::unique_ptr<CLogbook> stored = SaveAndReopen(book);
     const CProfile& before = stored->GetAt(0)->GetProfile();

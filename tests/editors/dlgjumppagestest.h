@@ -47,5 +47,5 @@ protected:
     static void Stroke(CSignatureCtrl& ink, const std::vector<QPoint>& points);
 
     CPreferences preferences;
-    CLogbook book{&preferences};
+    CLogbook book;
 };

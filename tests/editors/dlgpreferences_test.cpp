@@ -64,7 +64,7 @@ protected:
 TEST_F(Preferences, FirstRunShowsFeetPerSecondAndEachSwitchConvertsTheField)
 {
     CPreferences preferences;
-    CLogbook book(&preferences);
+    CLogbook book;
     OpenBook(book, "");
     CDlgPreferences dialog(nullptr, preferences, book);
     const int result = Run(dialog, [&] {
@@ -131,7 +131,7 @@ TEST_F(Preferences, ConfirmingWithoutChangesLeavesTheBookAsStoredInEveryUnit)
         fake.profile.ints[u"Preferences\\Units"] = c.units;
         fake.profile.ints[u"Preferences\\DisplaySpeedAs"] = c.speedUnit;
         CPreferences preferences;
-        CLogbook book(&preferences);
+        CLogbook book;
         OpenBook(book, Fallrates(c.custom) + "<previousJumps>40</previousJumps><previousDelay>1234</previousDelay>",
                  kJumps);
         const int total = book.GetTotalFreefallTime();
@@ -152,7 +152,7 @@ TEST_F(Preferences, ConfirmingWithoutChangesLeavesTheBookAsStoredInEveryUnit)
 TEST_F(Preferences, NewValuesAreStoredAndTheTotalsFollowTheCustomSpeed)
 {
     CPreferences preferences;
-    CLogbook book(&preferences);
+    CLogbook book;
     OpenBook(book, Fallrates("22.3"), kJumps);
     const int before = book.GetTotalFreefallTime();
     CDlgPreferences dialog(nullptr, preferences, book);
@@ -198,7 +198,7 @@ TEST_F(Preferences, RefusalsKeepTheDialogOpenAndStoreNothing)
         fake.messages.shown.clear();
         fake.profile.ints.clear();
         CPreferences preferences;
-        CLogbook book(&preferences);
+        CLogbook book;
         OpenBook(book, "");
         CDlgPreferences dialog(nullptr, preferences, book);
         const int result = Run(dialog, [&] {
@@ -222,7 +222,7 @@ TEST_F(Preferences, RefusalsKeepTheDialogOpenAndStoreNothing)
 TEST_F(Preferences, CurrentWithinIsADeviceSettingOffAtFirst)
 {
     CPreferences preferences;
-    CLogbook book(&preferences);
+    CLogbook book;
     OpenBook(book, Fallrates("22.3"), kJumps);
     CDlgPreferences first(nullptr, preferences, book);
     Run(first, [&] {
@@ -251,7 +251,7 @@ TEST_F(Preferences, CurrentWithinIsADeviceSettingOffAtFirst)
 TEST_F(Preferences, TheSpinStepsPreviousJumpsUpTo32767)
 {
     CPreferences preferences;
-    CLogbook book(&preferences);
+    CLogbook book;
     OpenBook(book, "<previousJumps>32766</previousJumps>");
     CDlgPreferences dialog(nullptr, preferences, book);
     Run(dialog, [&] {
@@ -269,7 +269,7 @@ TEST_F(Preferences, TheSpinStepsPreviousJumpsUpTo32767)
 TEST_F(Preferences, CancelChangesNothing)
 {
     CPreferences preferences;
-    CLogbook book(&preferences);
+    CLogbook book;
     OpenBook(book, Fallrates("22.3"), kJumps);
     CDlgPreferences dialog(nullptr, preferences, book);
     const int result = Run(dialog, [&] {
@@ -291,7 +291,7 @@ TEST_F(Preferences, OddRegistryValuesAreShownAsTheProgramReadsThem)
     fake.profile.ints[u"Preferences\\Units"] = 5;
     fake.profile.ints[u"Preferences\\DisplaySpeedAs"] = -3;
     CPreferences preferences;
-    CLogbook book(&preferences);
+    CLogbook book;
     OpenBook(book, "");
     CDlgPreferences dialog(nullptr, preferences, book);
     const int result = Run(dialog, [&] {

@@ -4,6 +4,7 @@
 #include "editors/dlgequipments.h"
 #include "editors/dlgpreferences.h"
 #include "editors/dlguser.h"
+#include "filedbook.h"
 #include "platform/qt/commandbar.h"
 #include "platform/qt/dialogbuilder.h"
 #include "platform/qt/modalwindow.h"
@@ -13,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMetaObject>
@@ -131,8 +133,8 @@ TEST_F(EditorFlows, FileNewLeadsThroughProfileEquipmentAndPreferences)
 
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
     EXPECT_TRUE(WaitForSave());
-    CLogbook stored;
-    ASSERT_TRUE(stored.Open(path));
+    CFiledBook stored;
+    ASSERT_TRUE(stored.file.Open(path));
     const CLogSettings& settings = stored.GetSettings();
     EXPECT_EQ(settings.GetMembership().GetExpirationDate(), COleDateTime(2009, 4, 30, 0, 0, 0));
     EXPECT_EQ(settings.GetLicenses(), std::vector<std::u16string>{u"USPA C-1234"});
@@ -145,7 +147,7 @@ TEST_F(EditorFlows, FileNewLeadsThroughProfileEquipmentAndPreferences)
     EXPECT_EQ(fake.profile.GetInt(u"Preferences", u"Units", -1), 1);
 }
 
-TEST_F(EditorFlows, CancellingTheProfileOfANewFileOpensNothingElse)
+TEST_F(EditorFlows, CancellingTheProfileOfANewFileOpensNothingElseAndGivesTheBookUp)
 {
     Start();
     fake.fileDialogs.answers = {PathOf(QStringLiteral("new.vtz"))};
@@ -160,14 +162,16 @@ TEST_F(EditorFlows, CancellingTheProfileOfANewFileOpensNothingElse)
     Click(commands::FileNew);
     EXPECT_FALSE(another);
     ClearModalSteps();
-    EXPECT_TRUE(Logbook().HasPath());
-    EXPECT_FALSE(Logbook().GetSettings().GetMembership().HasExpiry());
+    // The new book is given up with its file.
+    EXPECT_FALSE(Frame().GetBookFile().HasPath());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdU16String(PathOf(QStringLiteral("new.vtz")))));
+    EXPECT_EQ(View().GetMode(), CMainView::Start);
 }
 
 TEST_F(EditorFlows, TheToolbarOpensTheTabbedEditorsAndTheStatisticsFollowThePreferences)
 {
     const std::u16string path = StartWithACustomJump();
-    ASSERT_TRUE(Logbook().HasPath());
+    ASSERT_TRUE(Frame().GetBookFile().HasPath());
 
     Next<CDlgUser>([&](CDlgUser& sheet) {
         EXPECT_FALSE(sheet.IsNavigation());
@@ -190,8 +194,8 @@ TEST_F(EditorFlows, TheToolbarOpensTheTabbedEditorsAndTheStatisticsFollowThePref
     EXPECT_NE(StatisticsValue(1), before);
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
     EXPECT_TRUE(WaitForSave());
-    CLogbook stored;
-    ASSERT_TRUE(stored.Open(path));
+    CFiledBook stored;
+    ASSERT_TRUE(stored.file.Open(path));
     EXPECT_EQ(Logbook().GetTotalFreefallTime(), stored.GetTotalFreefallTime());
 }
 
@@ -362,8 +366,8 @@ TEST_P(UndoThroughTheWindows, TakeBackAndRedoTheChange)
     // The file gets the change made again.
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
     EXPECT_TRUE(WaitForSave());
-    CLogbook stored;
-    ASSERT_TRUE(stored.Open(path));
+    CFiledBook stored;
+    ASSERT_TRUE(stored.file.Open(path));
     EXPECT_EQ(bookdump::FirstDifference(bookdump::Dump(stored), after.book), "");
 }
 

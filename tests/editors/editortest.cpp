@@ -1,5 +1,6 @@
 #include "editortest.h"
 
+#include "model/bookfile.h"
 #include "platform/qt/commandbar.h"
 #include "platform/qt/dialogbuilder.h"
 #include "resources/stringtable.h"
@@ -40,15 +41,16 @@ void EditorTest::OpenBook(CLogbook& book, const std::string& settings, const std
                              "</settings><log>" + log + "</log></vtl>";
     file.write(text.data(), static_cast<qint64>(text.size()));
     file.close();
-    ASSERT_TRUE(book.Open(FilePath(name)));
+    CBookFile bookFile(book);
+    ASSERT_TRUE(bookFile.Open(FilePath(name)));
 }
 
 std::unique_ptr<CLogbook> EditorTest::SaveAndReopen(CLogbook& book)
 {
     auto reopened = std::make_unique<CLogbook>();
-    const std::u16string path = book.HasPath() ? book.GetPath() : FilePath(QStringLiteral("saved.vtz"));
-    EXPECT_TRUE(book.SaveAs(path));
-    EXPECT_TRUE(reopened->Open(path));
+    const std::u16string path = FilePath(QStringLiteral("saved.vtz"));
+    EXPECT_TRUE(CBookFile(book).SaveAs(path));
+    EXPECT_TRUE(CBookFile(*reopened).Open(path));
     return reopened;
 }
 

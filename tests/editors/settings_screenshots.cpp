@@ -59,7 +59,7 @@ TEST_F(Screenshots, PreferencesDialog)
     for (const bool landscape : {false, true}) {
         screen.SetLandscape(landscape);
         CPreferences preferences;
-        CLogbook book(&preferences);
+        CLogbook book;
         OpenBook(book, kSettings);
         CDlgPreferences dialog(nullptr, preferences, book);
         Run(dialog, [&] {

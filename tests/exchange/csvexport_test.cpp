@@ -1,6 +1,8 @@
 #include "exchange/csvexport.h"
+#include "exchange/logpages.h"
 #include "exchangetest.h"
 
+#include <climits>
 #include <clocale>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -89,8 +91,8 @@ TEST_F(CsvExport, MetricTable)
                         "Equipment,Note,Signed,Signer,Wind Direction,Wind Speed [kn]");
     EXPECT_EQ(lines[1], "7,2026-04-12,14:30,+02:00,\"Zell, am See\",Pilatus PC-6,Belly,4000,1000,61,,Standard,,,"
                         "Stand-up,,,,,\"[1] Javelin, Sabre2 150, PD 143\",\"Good exit.");
-    EXPECT_EQ(lines[2], "Said \"\"wow\"\".\",Yes,\"Anna Berg, D-123\",270,9.719169983");
-    EXPECT_EQ(lines[3], "8,2026-04-13,,-03:30,\xC5\x81\xC3\xB3\x64\xC5\xBA,,,3000,900,41,,Manual,198.828,180,,3,12,"
+    EXPECT_EQ(lines[2], "Said \"\"wow\"\".\",Yes,\"Anna Berg, D-123\",270,10");
+    EXPECT_EQ(lines[3], "8,2026-04-13,,-03:30,\xC5\x81\xC3\xB3\x64\xC5\xBA,,,3000,900,41,,Manual,199,180,,3,12,"
                         "=SUM(A1),Line twist,Borrowed Sabre 170,,No,,,");
 }
 
@@ -101,16 +103,68 @@ TEST_F(CsvExport, ImperialUnitsInTheHeaderAndTheValues)
     EXPECT_NE(lines[0].find(",Exit [ft],Open [ft],"), std::string::npos);
     EXPECT_NE(lines[0].find(",Max Speed [ft/s],Avg Speed [ft/s],"), std::string::npos);
     EXPECT_NE(lines[0].find(",Wind Speed [mph]"), std::string::npos);
-    // 4000 m and 1000 m in whole feet; 5 m/s of wind in mph.
+    // 4000 m and 1000 m in whole feet; 5 m/s of wind in whole mph, as the editor shows it.
     EXPECT_NE(lines[1].find(",13123,3281,61,"), std::string::npos);
-    EXPECT_EQ(lines[2].substr(lines[2].rfind(",270,")), ",270,11.18468146");
+    EXPECT_EQ(lines[2].substr(lines[2].rfind(",270,")), ",270,11");
+}
+
+TEST(CsvExportSpeeds, AsTheJumpEditorShowsThem)
+{
+    struct Case
+    {
+        const char* name;
+        CPreferences preferences;
+        double vMax;      // m/s
+        double windSpeed; // m/s
+        std::string speedText;
+        std::string windText;
+    };
+    const Case cases[] = {
+        {"km/h and knots", MetricPreferences(1), 26.3461, 3.5761, "95", "7"}, // 94.846 km/h, 6.95 kn
+        {"m/s", MetricPreferences(0), 61.5, 5.0, "62", "10"},                 // halves round up
+        {"ft/s and mph", ImperialPreferences(0), 55.23, 5.0, "181", "11"},    // 181.2 ft/s, 11.18 mph
+        {"mph", ImperialPreferences(1), 40.0, 5.0, "89", "11"},               // 89.48 mph
+        // A light wind that whole units would write as no wind: its tenth, so it stays a wind.
+        {"light wind", MetricPreferences(0), 50.0, 0.2, "50", "0.4"}, // 0.39 kn
+        {"faint wind", MetricPreferences(0), 50.0, 0.01, "50", "0.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLogbook book;
+        AddJump(book, 1,
+                {.date = kDay,
+                 .kind = FallrateKind::Manual,
+                 .exit = 4000,
+                 .open = 1000,
+                 .ffTime = 60,
+                 .vMax = c.vMax,
+                 .windDirection = 250,
+                 .windSpeed = c.windSpeed});
+        const std::vector<std::string> lines = Lines(ExportCsv(book, c.preferences, {}));
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_NE(lines[1].find(",Manual," + c.speedText + ","), std::string::npos) << lines[1];
+        EXPECT_EQ(lines[1].substr(lines[1].rfind(",250,")), ",250," + c.windText);
+    }
+}
+
+TEST(CsvExportExtremes, TheLargestStoredAltitudeIsExportedInFeetWhole)
+{
+    // 2,147,483,647 m is 7,045,550,023 ft: beyond an int, and never a negative altitude.
+    CLogbook book;
+    AddJump(book, 1, {.date = kDay, .exit = INT_MAX, .open = 1000});
+    const std::vector<std::string> lines = Lines(ExportCsv(book, ImperialPreferences(0), {}));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find(",7045550023,3281,"), std::string::npos) << lines[1];
+    const LogPages pages = BuildLogPages(book, ImperialPreferences(0), {});
+    ASSERT_FALSE(pages.pages.empty());
+    EXPECT_EQ(pages.pages[0].rows[0].exit, u"7045550023");
 }
 
 TEST_F(CsvExport, ImportedJumpKeepsItsMeasuredValuesAndAFormattedNoteAsText)
 {
     const std::vector<std::string> lines = Lines(ExportCsv(book, MetricPreferences(0), {}));
     ASSERT_EQ(lines.size(), 6u); // the formatted note spans two lines
-    EXPECT_EQ(lines[4], "9,2026-04-14,09:05,+00:00,,,,4012,987,58,241,Import,61.5,52.25,,,,,,,\"Exit at 4000 m");
+    EXPECT_EQ(lines[4], "9,2026-04-14,09:05,+00:00,,,,4012,987,58,241,Import,62,52,,,,,,,\"Exit at 4000 m");
     EXPECT_EQ(lines[5], "N&ouml;? & \xE2\x98\xBA\",No,,,");
 }
 
@@ -123,8 +177,8 @@ TEST_F(CsvExport, NumbersCarryAPointWhateverTheProcessLocale)
     }
     const std::string text = ExportCsv(book, MetricPreferences(1), {});
     std::setlocale(LC_NUMERIC, previous.c_str());
-    EXPECT_NE(text.find(",Manual,198.828,180,"), std::string::npos) << text;
-    EXPECT_NE(text.find(",270,9.719169983\r\n"), std::string::npos);
+    EXPECT_NE(text.find(",Manual,199,180,"), std::string::npos) << text;
+    EXPECT_NE(text.find(",270,10\r\n"), std::string::npos);
 }
 
 TEST_F(CsvExport, ForExcel)

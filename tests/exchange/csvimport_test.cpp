@@ -5,6 +5,7 @@
 #include "generator.h"
 #include "platform/core/textconv.h"
 #include "resources/stringtable.h"
+#include "values/numbers.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -304,6 +305,29 @@ TEST_F(CsvImport, NumbersInTheBookAreSkippedOrAddedAfterTheLast)
     EXPECT_TRUE(review.skipped.empty());
 }
 
+TEST_F(CsvImport, ARowOfAJumpTheBookHoldsIsSkippedWhateverItsNumber)
+{
+    // A recording's jump, to the second.
+    AddJump(book, 7,
+            {.date = COleDateTime(2026, 4, 12, 0, 0, 0),
+             .timeOfDay = COleDateTime(1899, 12, 30, 10, 2, 32),
+             .exit = 4000,
+             .open = 1000},
+            120);
+    const SeenReview review = Review("Date,Time,UTC Offset,Exit [m]\r\n"
+                                     "2026-04-12,10:02,+02:00,4030\r\n" // its minute, 30 m apart
+                                     "2026-04-12,10:02,+02:00,4040\r\n" // another jump on the minute
+                                     "2026-04-12,08:02,+00:00,3990\r\n" // the same instant in UTC
+                                     "2026-04-12,10:03,+02:00,4000\r\n" // the next minute
+                                     "2026-04-12,,+02:00,4000\r\n");    // no time at all
+    EXPECT_EQ(Numbers(review), (std::vector<int>{8, 9, 10}));
+    ASSERT_EQ(review.skipped.size(), 2u);
+    EXPECT_EQ(review.skipped[0].line, 2);
+    EXPECT_EQ(review.skipped[0].reason, FormatString(strings::ImportInBookAs, u"7"));
+    EXPECT_EQ(review.skipped[1].line, 4);
+    EXPECT_EQ(review.plan.Count(ImportSkip::SameJump), 2u);
+}
+
 TEST_F(CsvImport, FallrateKindComesFromTheFileOrItsFreefallTime)
 {
     const std::string csv = "Number,Date,Exit [m],Open [m],Freefall,Canopy [s],Fallrate,Max Speed [m/s],Avg Speed "
@@ -417,6 +441,13 @@ TEST_F(CsvImport, RowsWithoutAnOffsetTakeTheOneOfTheirOwnDateAndTime)
         EXPECT_EQ(review.jumps[i].jump->GetDateTime().GetOffset(), offsets[i]) << "line " << review.jumps[i].line;
     }
     EXPECT_EQ(review.jumps[0].jump->GetDateTime().GetValue(), COleDateTime(2026, 7, 12, 10, 0, 0));
+
+    // A timestamp that names its zone keeps it.
+    const SeenReview stamped = Review("Timestamp\r\n2026-07-12T08:30:00Z\r\n2026-07-12 10:30+02:00\r\n");
+    ASSERT_EQ(stamped.jumps.size(), 2u);
+    EXPECT_EQ(stamped.jumps[0].jump->GetDateTime().GetOffset(), 0);
+    EXPECT_EQ(stamped.jumps[0].jump->GetDateTime().GetValue(), COleDateTime(2026, 7, 12, 8, 30, 0));
+    EXPECT_EQ(stamped.jumps[1].jump->GetDateTime().GetOffset(), 120);
     EXPECT_TRUE(review.jumps[0].jump->HasTime());
     EXPECT_FALSE(review.jumps[2].jump->HasTime());
 }
@@ -465,7 +496,15 @@ TEST_F(CsvImport, RecognisesALogBookTableByItsHeader)
 
 // ---- round trip
 
-void ExpectSameJump(const CJump& original, const CJump& back, const CLogSettings& settings)
+// The speeds and the wind as the jump editor shows them in the preferences' units: a table holds
+// them so.
+int Shown(double display)
+{
+    return static_cast<int>(RoundValue(display, RoundMode::Nearest, 0));
+}
+
+void ExpectSameJump(const CJump& original, const CJump& back, const CLogSettings& settings,
+                    const CPreferences& preferences)
 {
     SCOPED_TRACE("jump " + std::to_string(original.GetNumber()));
     EXPECT_EQ(back.GetNumber(), original.GetNumber());
@@ -493,12 +532,13 @@ void ExpectSameJump(const CJump& original, const CJump& back, const CLogSettings
     EXPECT_EQ(g.GetOpen(), f.GetOpen());
     EXPECT_EQ(g.GetFfTime(), f.GetFfTime());
     EXPECT_EQ(g.GetCpTime(), f.GetCpTime());
-    EXPECT_NEAR(g.GetVMax(), f.GetVMax(), 1e-8);
-    EXPECT_NEAR(g.GetVAvg(), f.GetVAvg(), 1e-8);
+    EXPECT_EQ(Shown(preferences.SpeedToDisplay(g.GetVMax())), Shown(preferences.SpeedToDisplay(f.GetVMax())));
+    EXPECT_EQ(Shown(preferences.SpeedToDisplay(g.GetVAvg())), Shown(preferences.SpeedToDisplay(f.GetVAvg())));
     EXPECT_EQ(back.GetFreefallTime(settings), original.GetFreefallTime(settings));
 
     EXPECT_EQ(back.GetWind().GetDirection(), original.GetWind().GetDirection());
-    EXPECT_NEAR(back.GetWind().GetSpeed(), original.GetWind().GetSpeed(), 1e-8);
+    EXPECT_EQ(Shown(preferences.WindToDisplay(back.GetWind().GetSpeed())),
+              Shown(preferences.WindToDisplay(original.GetWind().GetSpeed())));
     EXPECT_EQ(back.GetEquipment().GetKind(), original.GetEquipment().GetKind());
     EXPECT_EQ(back.GetEquipment().GetRigNumber(), original.GetEquipment().GetRigNumber());
     EXPECT_EQ(back.GetEquipment().GetDescription(), original.GetEquipment().GetDescription());
@@ -551,10 +591,10 @@ TEST_F(CsvImport, AnExportReadBackGivesTheSameJumps)
         ASSERT_EQ(ApplyImportPlan(book, review.plan), original.GetJumps().size());
 
         for (std::size_t i = 0; i < original.GetJumps().size(); ++i) {
-            ExpectSameJump(*original.GetJumps()[i], *book.GetJumps()[i], book.GetSettings());
+            ExpectSameJump(*original.GetJumps()[i], *book.GetJumps()[i], book.GetSettings(), c.preferences);
         }
         EXPECT_EQ(book.GetTotalFreefallTime(), original.GetTotalFreefallTime());
-        EXPECT_EQ(book.GetTotalFreefallDistance(false), original.GetTotalFreefallDistance(false));
+        EXPECT_EQ(book.GetTotalFreefallDistance(), original.GetTotalFreefallDistance());
     }
 }
 

@@ -3,8 +3,10 @@
 // through FinishSave, and two saves never run at once.
 
 #include "bookchange.h"
+#include "filedbook.h"
 #include "generator.h"
 #include "model/logbook.h"
+#include "model/logbookwriter.h"
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
 #include "testfiles.h"
@@ -27,9 +29,16 @@ using platform::Utf8ToUtf16;
 
 // The worker's document stops at its first write until the test lets it go; it can refuse the
 // rest, and it notes how many documents are being written at the same moment.
-class CHeldLogbook : public CLogbook
+class CHeldLogbook : public CFiledBook
 {
 public:
+    CHeldLogbook()
+        : CFiledBook(
+              [this](bool gzip, int fd) { return std::make_unique<CSink>(*this, CBookFile::DefaultSink(gzip, fd)); })
+    {}
+    // The worker reaches this book's members until its save has ended.
+    ~CHeldLogbook() { file.FinishSave(); }
+
     bool hold = false;
     bool fail = false;
     std::atomic<int> writing{0};
@@ -48,12 +57,6 @@ public:
     {
         std::unique_lock<std::mutex> guard(m_mutex);
         return m_wake.wait_for(guard, std::chrono::seconds(10), [this] { return m_arrived; });
-    }
-
-protected:
-    std::unique_ptr<IXmlSink> CreateSink(bool gzip, int fd) override
-    {
-        return std::make_unique<CSink>(*this, CLogbook::CreateSink(gzip, fd));
     }
 
 private:
@@ -106,24 +109,24 @@ class BackgroundSave : public testfiles::ScratchFolderTest
 {
 protected:
     // A book of jumps jumps saved at Jumps.vtz and opened again, then changed once.
-    void Prepare(CLogbook& book, int jumps)
+    void Prepare(CFiledBook& book, int jumps)
     {
         GeneratorOptions options;
         options.jumps = jumps;
         {
-            CLogbook old;
+            CFiledBook old;
             GenerateLogbook(old, options);
-            ASSERT_TRUE(old.SaveAs(PathOf("Jumps.vtz")));
+            ASSERT_TRUE(old.file.SaveAs(PathOf("Jumps.vtz")));
         }
-        ASSERT_TRUE(book.Open(PathOf("Jumps.vtz")));
+        ASSERT_TRUE(book.file.Open(PathOf("Jumps.vtz")));
         const CJump* first = book.GetAt(0);
         ASSERT_TRUE(book.RemoveJump(first));
     }
 
     static int JumpsIn(const std::u16string& path)
     {
-        CLogbook reader;
-        return reader.Open(path) ? static_cast<int>(reader.GetJumps().size()) : -1;
+        CFiledBook reader;
+        return reader.file.Open(path) ? static_cast<int>(reader.GetJumps().size()) : -1;
     }
 
     platform::CFakePlatform fake;
@@ -158,19 +161,106 @@ TEST_F(BackgroundSave, TheFileHoldsTheBookAsItStoodAtTheStartAndLaterStepsKeepIt
         book.hold = true;
         Prepare(book, 20);
         const std::size_t saved = book.GetJumps().size();
-        ASSERT_FALSE(book.StartSave().has_value());
+        ASSERT_TRUE(book.file.StartSave().started);
         ASSERT_TRUE(book.WaitUntilHeld());
-        EXPECT_TRUE(book.IsSaving());
-        EXPECT_FALSE(book.IsSaveDone());
+        EXPECT_TRUE(book.file.IsSaving());
+        EXPECT_FALSE(book.file.IsSaveDone());
         c.during(book);
         book.Release();
-        const FileResult result = book.FinishSave();
+        const FileResult result = book.file.FinishSave();
         EXPECT_TRUE(result.Succeeded()) << static_cast<int>(result.problem);
-        EXPECT_FALSE(book.IsSaving());
+        EXPECT_FALSE(book.file.IsSaving());
         EXPECT_EQ(book.IsModified(), c.modified);
         EXPECT_EQ(JumpsIn(PathOf("Jumps.vtz")), static_cast<int>(saved));
         c.after(book);
         EXPECT_EQ(book.IsModified(), c.modifiedAfter);
+    }
+}
+
+// The save writes the jumps the book shares with it while the jumper edits them: every jump
+// changed, some changes taken back and made again, and the file still holds each jump as it stood.
+TEST_F(BackgroundSave, JumpsChangedDuringTheSaveReachTheBookButNotTheFile)
+{
+    CHeldLogbook book;
+    book.hold = true;
+    Prepare(book, 20);
+    std::vector<std::u16string> saved;
+    for (const CJump* jump : book.GetJumps()) {
+        saved.push_back(jump->GetPlace());
+    }
+    ASSERT_TRUE(book.file.StartSave().started);
+    ASSERT_TRUE(book.WaitUntilHeld());
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        const CJump* jump = book.GetJumps()[i];
+        CJumpEdit edit = CJumpEdit::Of(*jump);
+        edit.place = u"Changed " + platform::Utf8ToUtf16(std::to_string(i));
+        ASSERT_TRUE(book.ChangeJump(jump, edit));
+    }
+    for (std::size_t i = 0; i < saved.size() / 2; ++i) {
+        ASSERT_TRUE(book.Undo());
+    }
+    for (std::size_t i = 0; i < saved.size() / 2; ++i) {
+        ASSERT_TRUE(book.Redo());
+    }
+    book.Release();
+    ASSERT_TRUE(book.file.FinishSave().Succeeded());
+    EXPECT_TRUE(book.IsModified());
+
+    CFiledBook reader;
+    ASSERT_TRUE(reader.file.Open(PathOf("Jumps.vtz")));
+    ASSERT_EQ(reader.GetJumps().size(), saved.size());
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        EXPECT_EQ(reader.GetJumps()[i]->GetPlace(), saved[i]) << i;
+        EXPECT_EQ(book.GetJumps()[i]->GetPlace(), u"Changed " + platform::Utf8ToUtf16(std::to_string(i))) << i;
+    }
+}
+
+// The jumps' markup made on several cores is the document made on one, byte for byte, and a sink
+// that fails part way fails the document whatever the number of cores.
+TEST_F(BackgroundSave, TheDocumentIsTheSameOnOneCoreAndOnMany)
+{
+    CFiledBook book;
+    GeneratorOptions options;
+    options.jumps = 700;
+    options.profilePoints = 40;
+    GenerateLogbook(book, options);
+    const CLogbookSnapshot snapshot = book.Snapshot();
+    const LogbookStamp stamp{u"Ventari test", COleDateTime(2027, 1, 4, 10, 0, 0)};
+    const auto document = [&](int threads) {
+        std::string bytes;
+        EXPECT_TRUE(WriteLogbook(snapshot.content, stamp, CreateMemorySink(bytes), false, threads));
+        return bytes;
+    };
+    const std::string one = document(1);
+    ASSERT_GT(one.size(), 100000u);
+    for (const int threads : {2, 5, 16}) {
+        SCOPED_TRACE(threads);
+        EXPECT_TRUE(document(threads) == one);
+    }
+
+    class CFailingSink final : public IXmlSink
+    {
+    public:
+        explicit CFailingSink(std::size_t room) : m_room(room) {}
+        bool Write(const char*, std::size_t length) override
+        {
+            if (length > m_room) {
+                return false;
+            }
+            m_room -= length;
+            return true;
+        }
+        bool Close() override { return true; }
+
+    private:
+        std::size_t m_room;
+    };
+    for (const int threads : {1, 4}) {
+        for (const std::size_t room : {std::size_t{100}, one.size() / 2, one.size() - 1}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, room " + std::to_string(room));
+            EXPECT_FALSE(WriteLogbook(snapshot.content, stamp, std::make_unique<CFailingSink>(room), false, threads));
+        }
+        EXPECT_TRUE(WriteLogbook(snapshot.content, stamp, std::make_unique<CFailingSink>(one.size()), false, threads));
     }
 }
 
@@ -180,12 +270,12 @@ TEST_F(BackgroundSave, AFailedSaveComesBackThroughFinishAndKeepsTheOldFile)
     book.fail = true;
     Prepare(book, 20);
     const std::string old = testfiles::ReadBytes(folder / "Jumps.vtz");
-    ASSERT_FALSE(book.StartSaveAs(PathOf("Other.vtz"), {}).has_value());
-    const FileResult result = book.FinishSave();
+    ASSERT_TRUE(book.file.StartSaveAs(PathOf("Other.vtz"), {}).started);
+    const FileResult result = book.file.FinishSave();
     EXPECT_EQ(result.problem, FileProblem::WriteFailed);
     EXPECT_EQ(result.path, PathOf("Other.vtz"));
     EXPECT_TRUE(book.IsModified());
-    EXPECT_EQ(book.GetPath(), PathOf("Jumps.vtz"));
+    EXPECT_EQ(book.file.GetPath(), PathOf("Jumps.vtz"));
     EXPECT_EQ(testfiles::ReadBytes(folder / "Jumps.vtz"), old);
     EXPECT_EQ(Entries(), std::vector<std::string>{"Jumps.vtz"});
 
@@ -193,12 +283,12 @@ TEST_F(BackgroundSave, AFailedSaveComesBackThroughFinishAndKeepsTheOldFile)
     book.fail = false;
     fs::permissions(folder / "Jumps.vtz", fs::perms::owner_read);
     if (::access((folder / "Jumps.vtz").c_str(), W_OK) != 0) {
-        const std::optional<FileResult> refusal = book.StartSave();
-        ASSERT_TRUE(refusal.has_value());
-        EXPECT_EQ(refusal->problem, FileProblem::NoAccess);
-        EXPECT_FALSE(book.IsSaving());
+        const SaveStart refusal = book.file.StartSave();
+        ASSERT_FALSE(refusal.started);
+        EXPECT_EQ(refusal.refusal.problem, FileProblem::NoAccess);
+        EXPECT_FALSE(book.file.IsSaving());
     }
-    EXPECT_EQ(book.FinishSave().problem, FileProblem::Unchanged);
+    EXPECT_EQ(book.file.FinishSave().problem, FileProblem::Unchanged);
 }
 
 TEST_F(BackgroundSave, AnotherSaveAClearOrAnOpenWaitsForTheRunningSave)
@@ -209,9 +299,9 @@ TEST_F(BackgroundSave, AnotherSaveAClearOrAnOpenWaitsForTheRunningSave)
         void (*next)(CHeldLogbook& book, const std::u16string& other);
     };
     const Case cases[] = {
-        {"another save", [](CHeldLogbook& book, const std::u16string& other) { EXPECT_TRUE(book.SaveAs(other)); }},
-        {"clear", [](CHeldLogbook& book, const std::u16string&) { book.Clear(); }},
-        {"open", [](CHeldLogbook& book, const std::u16string& other) { EXPECT_FALSE(book.Open(other)); }},
+        {"another save", [](CHeldLogbook& book, const std::u16string& other) { EXPECT_TRUE(book.file.SaveAs(other)); }},
+        {"clear", [](CHeldLogbook& book, const std::u16string&) { book.file.New(); }},
+        {"open", [](CHeldLogbook& book, const std::u16string& other) { EXPECT_FALSE(book.file.Open(other)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,14 +310,15 @@ TEST_F(BackgroundSave, AnotherSaveAClearOrAnOpenWaitsForTheRunningSave)
         const int saved = static_cast<int>(book.GetJumps().size());
         std::atomic<int> doneCalls{0};
         std::thread::id doneOn;
-        ASSERT_FALSE(book.StartSave({},
-                                    [&] {
-                                        doneOn = std::this_thread::get_id();
-                                        ++doneCalls;
-                                    })
-                         .has_value());
+        ASSERT_TRUE(book.file
+                        .StartSave({},
+                                   [&] {
+                                       doneOn = std::this_thread::get_id();
+                                       ++doneCalls;
+                                   })
+                        .started);
         c.next(book, PathOf("Other.vtz"));
-        EXPECT_FALSE(book.IsSaving());
+        EXPECT_FALSE(book.file.IsSaving());
         EXPECT_EQ(doneCalls.load(), 1);
         EXPECT_NE(doneOn, std::this_thread::get_id());
         EXPECT_EQ(book.mostAtOnce.load(), 1);
@@ -240,10 +331,10 @@ TEST_F(BackgroundSave, ABookDestroyedDuringItsSaveLetsTheSaveEnd)
 {
     int saved = 0;
     {
-        CLogbook book;
+        CFiledBook book;
         Prepare(book, 200);
         saved = static_cast<int>(book.GetJumps().size());
-        ASSERT_FALSE(book.StartSave().has_value());
+        ASSERT_TRUE(book.file.StartSave().started);
     }
     EXPECT_EQ(JumpsIn(PathOf("Jumps.vtz")), saved);
     for (const std::string& name : Entries()) {

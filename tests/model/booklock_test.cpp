@@ -3,19 +3,24 @@
 // no save replaces a file that another program wrote since it was read.
 
 #include "bookchange.h"
+#include "filedbook.h"
 #include "generator.h"
 #include "model/booklock.h"
 #include "model/logbook.h"
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
 #include "testfiles.h"
+#include "together.h"
+#include "xml/fileio.h"
 #include "xml/savefile.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <grp.h>
@@ -23,6 +28,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -114,11 +120,11 @@ protected:
     // A book of a few jumps at path, written by a program of its own.
     void WriteBook(const std::string& path, int jumps = 3)
     {
-        CLogbook writer;
+        CFiledBook writer;
         GeneratorOptions options;
         options.jumps = jumps;
         GenerateLogbook(writer, options);
-        ASSERT_TRUE(writer.SaveAs(Utf8ToUtf16(path)));
+        ASSERT_TRUE(writer.file.SaveAs(Utf8ToUtf16(path)));
     }
 
     platform::CFakePlatform fake;
@@ -310,10 +316,10 @@ TEST_F(BookLock, ALockThatCannotBeTakenRefusesTheBookWithItsReason)
                 return 2;
             }
             // Opened anyway gets no further: without a lock no other program is kept out.
-            CLogbook logbook;
+            CFiledBook logbook;
             for (const FileAccess access : {FileAccess::Exclusive, FileAccess::Anyway}) {
-                const FileResult result = logbook.Open(Utf8ToUtf16(book), access);
-                if (result.problem != FileProblem::LockFailed || logbook.HasPath()) {
+                const FileResult result = logbook.file.Open(Utf8ToUtf16(book), access);
+                if (result.problem != FileProblem::LockFailed || logbook.file.HasPath()) {
                     return 3;
                 }
                 // The message names the lock file.
@@ -323,16 +329,16 @@ TEST_F(BookLock, ALockThatCannotBeTakenRefusesTheBookWithItsReason)
                 }
             }
             // Read-only needs no lock.
-            if (!logbook.Open(Utf8ToUtf16(book), FileAccess::ReadOnly)) {
+            if (!logbook.file.Open(Utf8ToUtf16(book), FileAccess::ReadOnly)) {
                 return 5;
             }
             // Nor is a book saved to a place whose lock cannot be taken.
-            CLogbook unguarded;
-            if (!unguarded.Open(Utf8ToUtf16(book))) {
+            CFiledBook unguarded;
+            if (!unguarded.file.Open(Utf8ToUtf16(book))) {
                 return 6;
             }
             testfiles::ChangeBook(unguarded);
-            const FileResult saved = unguarded.SaveAs(Utf8ToUtf16(book), {.lock = true});
+            const FileResult saved = unguarded.file.SaveAs(Utf8ToUtf16(book), {.lock = true});
             return saved.problem == FileProblem::LockFailed ? 0 : 7;
         });
         EXPECT_EQ(status, 0);
@@ -349,8 +355,8 @@ TEST_F(BookLock, ALockFileMadeForALockThatFailsIsRemoved)
     LockHolder holder;
     EXPECT_EQ(lock.Acquire(longBook, false, holder), CBookLock::Outcome::Unavailable);
     EXPECT_EQ(lock.GetSystemError(), ENAMETOOLONG);
-    CLogbook logbook;
-    const FileResult result = logbook.Open(Utf8ToUtf16(longBook), FileAccess::Exclusive);
+    CFiledBook logbook;
+    const FileResult result = logbook.file.Open(Utf8ToUtf16(longBook), FileAccess::Exclusive);
     EXPECT_EQ(result.problem, FileProblem::LockFailed);
     EXPECT_NE(result.message.find(u"The name is too long"), std::u16string::npos);
     EXPECT_EQ(Entries().size(), 1u);
@@ -361,40 +367,42 @@ TEST_F(BookLock, AProgramThatOpenedAnywayKeepsTheBookHeldAfterTheFirstOneCloses)
     WriteBook(book);
     auto first = std::make_unique<CHolder>(book);
     ASSERT_TRUE(first->HasTaken());
-    CLogbook anyway;
-    ASSERT_TRUE(anyway.Open(Utf8ToUtf16(book), FileAccess::Anyway));
+    CFiledBook anyway;
+    ASSERT_TRUE(anyway.file.Open(Utf8ToUtf16(book), FileAccess::Anyway));
 
     // The first program closes the book: its lock file stays, as the second still has the book.
     first.reset();
     ASSERT_TRUE(fs::exists(lockFile));
-    CLogbook third;
-    const FileResult refused = third.Open(Utf8ToUtf16(book), FileAccess::Exclusive);
+    CFiledBook third;
+    const FileResult refused = third.file.Open(Utf8ToUtf16(book), FileAccess::Exclusive);
     EXPECT_EQ(refused.problem, FileProblem::Locked);
     // The first one named in the file is gone; the book is held by somebody not named.
     EXPECT_FALSE(refused.holder.IsKnown());
 
     // The last one to close removes it, and the book is free again.
-    anyway.Clear();
+    anyway.file.New();
     EXPECT_FALSE(fs::exists(lockFile));
-    EXPECT_TRUE(third.Open(Utf8ToUtf16(book), FileAccess::Exclusive));
+    EXPECT_TRUE(third.file.Open(Utf8ToUtf16(book), FileAccess::Exclusive));
 }
 
 // Another program saves the book after this one checked it and while it writes.
-class CRacedLogbook : public CLogbook
+class CRacedLogbook : public CFiledBook
 {
 public:
+    CRacedLogbook() : CFiledBook([this](bool gzip, int fd) { return CreateSink(gzip, fd); }) {}
+
     std::string book;
     std::string theirs;
 
-protected:
-    std::unique_ptr<IXmlSink> CreateSink(bool gzip, int fd) override
+private:
+    std::unique_ptr<IXmlSink> CreateSink(bool gzip, int fd)
     {
         if (!theirs.empty()) {
             const std::string temporary = book + ".theirs";
             WriteBytes(temporary, theirs);
             fs::rename(temporary, book);
         }
-        return CLogbook::CreateSink(gzip, fd);
+        return CBookFile::DefaultSink(gzip, fd);
     }
 };
 
@@ -407,21 +415,102 @@ TEST_F(BookLock, TheBookIsCheckedOnceMoreImmediatelyBeforeItIsReplaced)
         WriteBook(other, 7);
         CRacedLogbook logbook;
         logbook.book = book;
-        ASSERT_TRUE(logbook.Open(Utf8ToUtf16(book), access));
+        ASSERT_TRUE(logbook.file.Open(Utf8ToUtf16(book), access));
         logbook.theirs = ReadBytes(other);
         testfiles::ChangeBook(logbook);
-        const FileResult result = logbook.Save();
+        const FileResult result = logbook.file.Save();
         EXPECT_EQ(result.problem, FileProblem::ChangedOnDisk);
         EXPECT_EQ(ReadBytes(book), logbook.theirs);
         EXPECT_TRUE(logbook.IsModified());
         // Theirs replaced only when the jumper says so.
         logbook.theirs.clear();
-        ASSERT_TRUE(logbook.Save({.replaceChanged = true}));
-        CLogbook reopened;
-        ASSERT_TRUE(reopened.Open(Utf8ToUtf16(book)));
+        ASSERT_TRUE(logbook.file.Save({.replaceChanged = true}));
+        CFiledBook reopened;
+        ASSERT_TRUE(reopened.file.Open(Utf8ToUtf16(book)));
         EXPECT_EQ(reopened.GetJumps().size(), 3u);
-        logbook.Clear();
+        logbook.file.New();
     }
+}
+
+TEST_F(BookLock, AReplaceThatAnotherProgramHoldsUpWaitsForItButNotForEver)
+{
+    WriteBook(book);
+    CFiledBook logbook;
+    ASSERT_TRUE(logbook.file.Open(Utf8ToUtf16(book), FileAccess::Exclusive));
+    const std::string old = ReadBytes(book);
+    // Another program in the middle of its own last check and rename, as it holds the lock file's
+    // second byte.
+    const int other = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(fileio::LockByte(other, 1, fileio::ByteLock::Exclusive, false), 0);
+
+    // It never lets go: the save gives up after a few seconds and keeps the old file.
+    testfiles::ChangeBook(logbook);
+    const FileResult stuck = logbook.file.Save();
+    EXPECT_EQ(stuck.problem, FileProblem::WriteFailed);
+    EXPECT_EQ(stuck.systemError, EAGAIN);
+    EXPECT_EQ(stuck.message, u"Another program is using the file at this moment. Try again in a moment.");
+    EXPECT_EQ(ReadBytes(book), old);
+    EXPECT_TRUE(logbook.IsModified());
+
+    // It lets go soon: the save waits for it and then replaces the book.
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        fileio::LockByte(other, 1, fileio::ByteLock::None, false);
+    });
+    EXPECT_TRUE(logbook.file.Save());
+    release.join();
+    ::close(other);
+    EXPECT_NE(ReadBytes(book), old);
+    EXPECT_FALSE(logbook.IsModified());
+}
+
+TEST_F(BookLock, TwoProgramsSavingTheSameBookAtOnceNeverLoseAJump)
+{
+    // The first takes the book, the second opens it anyway; both add a jump and save at the same
+    // moment. Every save that says it succeeded holds its jump, and none replaced the other's.
+    constexpr int kRounds = 20;
+    int saved = 0;
+    int refused = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove(book);
+        fs::remove(folder / "Jumps.bak");
+        WriteBook(book);
+        // The second opens once the first has the book; both save at once.
+        std::vector<std::unique_ptr<CFiledBook>> programs(2);
+        const std::vector<int> status = testfiles::RunTogether(
+            2,
+            [&](int i) {
+                programs[i] = std::make_unique<CFiledBook>();
+                if (!programs[i]->file.Open(Utf8ToUtf16(book), i == 0 ? FileAccess::Exclusive : FileAccess::Anyway)) {
+                    return false;
+                }
+                CDateTimeTz date;
+                date.Set(COleDateTime(2008, 6, 1, 10, 0, 0), 60);
+                programs[i]->AddJump(std::make_unique<CJump>(100 + i, date, COleDateTime(2008, 6, 1, 12, 0, 0)));
+                return true;
+            },
+            [&](int i) {
+                const FileResult result = programs[i]->file.Save();
+                return result ? 0 : result.problem == FileProblem::ChangedOnDisk ? 1 : 2;
+            });
+        for (const int each : status) {
+            ASSERT_TRUE(each == 0 || each == 1) << each;
+        }
+        CFiledBook result;
+        ASSERT_TRUE(result.file.Open(Utf8ToUtf16(book)));
+        for (int i = 0; i < 2; ++i) {
+            if (status[i] == 0) {
+                ++saved;
+                EXPECT_TRUE(result.IsNumberInUse(100 + i, nullptr)) << "the jump of program " << i << " is lost";
+            } else {
+                ++refused;
+            }
+        }
+    }
+    std::printf("[ saves    ] %d rounds of two programs saving at once: %d saved, %d refused as changed, 0 lost\n",
+                kRounds, saved, refused);
 }
 
 // --- the log book with its lock ---------------------------------------------------------------------
@@ -434,43 +523,43 @@ TEST_F(BookLock, ABookInUseElsewhereIsOpenedOnlyAsTheUserChooses)
     CHolder holder(book);
     ASSERT_TRUE(holder.HasTaken());
 
-    CLogbook logbook;
-    ASSERT_TRUE(logbook.Open(Utf8ToUtf16(other), FileAccess::Exclusive));
-    const FileResult locked = logbook.Open(Utf8ToUtf16(book), FileAccess::Exclusive);
+    CFiledBook logbook;
+    ASSERT_TRUE(logbook.file.Open(Utf8ToUtf16(other), FileAccess::Exclusive));
+    const FileResult locked = logbook.file.Open(Utf8ToUtf16(book), FileAccess::Exclusive);
     EXPECT_EQ(locked.problem, FileProblem::Locked);
     EXPECT_EQ(locked.holder.processId, holder.GetPid());
     // Nothing was read: the open book is as it was, its lock included.
-    EXPECT_EQ(logbook.GetPath(), Utf8ToUtf16(other));
+    EXPECT_EQ(logbook.file.GetPath(), Utf8ToUtf16(other));
     EXPECT_EQ(logbook.GetJumps().size(), 5u);
     EXPECT_TRUE(fs::exists(folder / ".Other.vtz.lock"));
 
     // Read-only: never saved over its file, but to another one.
-    ASSERT_TRUE(logbook.Open(Utf8ToUtf16(book), FileAccess::ReadOnly));
+    ASSERT_TRUE(logbook.file.Open(Utf8ToUtf16(book), FileAccess::ReadOnly));
     EXPECT_FALSE(fs::exists(folder / ".Other.vtz.lock"));
-    EXPECT_TRUE(logbook.IsReadOnly());
+    EXPECT_TRUE(logbook.file.IsReadOnly());
     testfiles::ChangeBook(logbook);
     const std::string before = ReadBytes(book);
-    EXPECT_EQ(logbook.Save().problem, FileProblem::ReadOnly);
+    EXPECT_EQ(logbook.file.Save().problem, FileProblem::ReadOnly);
     EXPECT_EQ(ReadBytes(book), before);
     const std::string copy = (folder / "Copy.vtz").string();
-    ASSERT_TRUE(logbook.SaveAs(Utf8ToUtf16(copy), {.lock = true}));
-    EXPECT_FALSE(logbook.IsReadOnly());
+    ASSERT_TRUE(logbook.file.SaveAs(Utf8ToUtf16(copy), {.lock = true}));
+    EXPECT_FALSE(logbook.file.IsReadOnly());
     EXPECT_TRUE(fs::exists(folder / ".Copy.vtz.lock"));
 
     // Anyway: opened and saved, while the lock stays the other program's.
-    ASSERT_TRUE(logbook.Open(Utf8ToUtf16(book), FileAccess::Anyway));
+    ASSERT_TRUE(logbook.file.Open(Utf8ToUtf16(book), FileAccess::Anyway));
     EXPECT_FALSE(fs::exists(folder / ".Copy.vtz.lock"));
-    EXPECT_FALSE(logbook.IsReadOnly());
+    EXPECT_FALSE(logbook.file.IsReadOnly());
     testfiles::ChangeBook(logbook);
-    EXPECT_TRUE(logbook.Save());
+    EXPECT_TRUE(logbook.file.Save());
     LockHolder still;
     CBookLock probe;
     EXPECT_EQ(probe.Acquire(book, false, still), CBookLock::Outcome::HeldElsewhere);
     EXPECT_EQ(still.processId, holder.GetPid());
 
     // Nor is a book in use elsewhere replaced by Save As.
-    CLogbook fresh;
-    const FileResult refused = fresh.SaveAs(Utf8ToUtf16(book), {.lock = true});
+    CFiledBook fresh;
+    const FileResult refused = fresh.file.SaveAs(Utf8ToUtf16(book), {.lock = true});
     EXPECT_EQ(refused.problem, FileProblem::Locked);
 }
 
@@ -480,57 +569,57 @@ TEST_F(BookLock, OpeningWithTheLockRemovesWhatKilledSavesLeft)
     for (const char* name : {".Jumps.vtz.Ab12Cd", ".Jumps.vtz.xyz789", ".Jumps.bak.QQQQQQ"}) {
         WriteBytes(folder / name, std::string(1000, 'x'));
     }
-    CLogbook unguarded;
-    ASSERT_TRUE(unguarded.Open(Utf8ToUtf16(book)));
+    CFiledBook unguarded;
+    ASSERT_TRUE(unguarded.file.Open(Utf8ToUtf16(book)));
     EXPECT_EQ(Entries().size(), 4u); // nobody knows that no save of another program is running
 
-    CLogbook logbook;
-    ASSERT_TRUE(logbook.Open(Utf8ToUtf16(book), FileAccess::Exclusive));
+    CFiledBook logbook;
+    ASSERT_TRUE(logbook.file.Open(Utf8ToUtf16(book), FileAccess::Exclusive));
     EXPECT_EQ(Entries(), (std::vector<std::string>{".Jumps.vtz.lock", "Jumps.vtz"}));
-    logbook.Clear();
+    logbook.file.New();
     EXPECT_EQ(Entries(), std::vector<std::string>{"Jumps.vtz"});
 }
 
 TEST_F(BookLock, TheLockMovesWithSaveAs)
 {
     WriteBook(book);
-    CLogbook logbook;
-    ASSERT_TRUE(logbook.Open(Utf8ToUtf16(book), FileAccess::Exclusive));
-    ASSERT_TRUE(logbook.SaveAs(Utf8ToUtf16((folder / "Season.vtz").string()), {.lock = true}));
+    CFiledBook logbook;
+    ASSERT_TRUE(logbook.file.Open(Utf8ToUtf16(book), FileAccess::Exclusive));
+    ASSERT_TRUE(logbook.file.SaveAs(Utf8ToUtf16((folder / "Season.vtz").string()), {.lock = true}));
     EXPECT_TRUE(fs::exists(folder / ".Season.vtz.lock"));
     EXPECT_FALSE(fs::exists(lockFile));
     // Saving the same book again keeps its lock.
     testfiles::ChangeBook(logbook);
-    ASSERT_TRUE(logbook.Save({.lock = true}));
+    ASSERT_TRUE(logbook.file.Save({.lock = true}));
     EXPECT_TRUE(fs::exists(folder / ".Season.vtz.lock"));
 }
 
 TEST_F(BookLock, AFileWrittenElsewhereSinceItWasReadIsNotReplacedUnasked)
 {
     WriteBook(book);
-    CLogbook logbook;
-    ASSERT_TRUE(logbook.Open(Utf8ToUtf16(book)));
+    CFiledBook logbook;
+    ASSERT_TRUE(logbook.file.Open(Utf8ToUtf16(book)));
     testfiles::ChangeBook(logbook);
     // Our own saves are no change by another program.
-    ASSERT_TRUE(logbook.Save());
+    ASSERT_TRUE(logbook.file.Save());
     testfiles::ChangeBook(logbook);
-    ASSERT_TRUE(logbook.Save());
+    ASSERT_TRUE(logbook.file.Save());
 
     // Another program (or a synced folder) writes the book meanwhile.
     WriteBook(book, 7);
     const std::string theirs = ReadBytes(book);
     testfiles::ChangeBook(logbook);
-    const FileResult result = logbook.Save();
+    const FileResult result = logbook.file.Save();
     EXPECT_EQ(result.problem, FileProblem::ChangedOnDisk);
     EXPECT_EQ(ReadBytes(book), theirs);
     EXPECT_TRUE(logbook.IsModified());
     // Another file is no question.
-    CLogbook copy;
-    ASSERT_TRUE(copy.Open(Utf8ToUtf16(book)));
+    CFiledBook copy;
+    ASSERT_TRUE(copy.file.Open(Utf8ToUtf16(book)));
     EXPECT_EQ(copy.GetJumps().size(), 7u);
 
     // The user said so.
-    ASSERT_TRUE(logbook.Save({.replaceChanged = true}));
+    ASSERT_TRUE(logbook.file.Save({.replaceChanged = true}));
     EXPECT_FALSE(logbook.IsModified());
     EXPECT_NE(ReadBytes(book), theirs);
     EXPECT_EQ(ReadBytes(folder / "Jumps.bak"), theirs);
@@ -538,7 +627,7 @@ TEST_F(BookLock, AFileWrittenElsewhereSinceItWasReadIsNotReplacedUnasked)
     // A book removed meanwhile is written again without a question: nothing of anyone is lost.
     fs::remove(book);
     testfiles::ChangeBook(logbook);
-    EXPECT_TRUE(logbook.Save());
+    EXPECT_TRUE(logbook.file.Save());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // a tiny speed is found at once, and what such a file holds is saved so that it opens again; and
 // books built through the setters from hostile values, which must open again with their values.
 
+#include "filedbook.h"
 #include "model/logbook.h"
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
@@ -71,11 +72,11 @@ TEST_F(LogbookExtremes, TotalsOfTheLargestValuesDoNotWrapAround)
         Write("large.vtl", Document("<previousDelay>2147483647</previousDelay>",
                                     Jump(1, "2008-06-01T10:00:00Z", manual) + Jump(2, "2008-06-01T11:00:00Z", manual) +
                                         Jump(3, "2008-06-01T12:00:00Z", standard)));
-    CLogbook book;
-    ASSERT_TRUE(book.Open(path));
+    CFiledBook book;
+    ASSERT_TRUE(book.file.Open(path));
     EXPECT_EQ(book.GetTotalFreefallTime(), INT_MAX);
-    EXPECT_EQ(book.GetTotalFreefallDistance(false), 2147483647.0);
-    EXPECT_EQ(book.GetTotalCanopyDistance(false), 2.0 * 2147483647.0);
+    EXPECT_EQ(book.GetTotalFreefallDistance(), 2147483647.0);
+    EXPECT_EQ(book.GetTotalCanopyDistance(), 2.0 * 2147483647.0);
 
     // Taking a jump off leaves the exact rest.
     const CJump* first = book.GetAt(0);
@@ -86,7 +87,7 @@ TEST_F(LogbookExtremes, TotalsOfTheLargestValuesDoNotWrapAround)
     EXPECT_GT(standardTime, 40000000);
     book.SetPreferences(22.3, 0, 0);
     EXPECT_EQ(book.GetTotalFreefallTime(), standardTime);
-    EXPECT_EQ(book.GetTotalCanopyDistance(false), 0.0);
+    EXPECT_EQ(book.GetTotalCanopyDistance(), 0.0);
 }
 
 TEST_F(LogbookExtremes, TheOpenedTotalFreefallTimeIsTheSumOfEachJumpStepped)
@@ -106,8 +107,8 @@ TEST_F(LogbookExtremes, TheOpenedTotalFreefallTimeIsTheSumOfEachJumpStepped)
         Write("heights.vtl", Document("<previousDelay>17</previousDelay><fallrates><fallrate name=\"Custom\" "
                                       "speed=\"37.3\"/><fallrate name=\"Vertical\" speed=\"81.25\"/></fallrates>",
                                       log));
-    CLogbook book;
-    ASSERT_TRUE(book.Open(path));
+    CFiledBook book;
+    ASSERT_TRUE(book.file.Open(path));
     ASSERT_EQ(book.GetJumps().size(), 70u);
     int expected = 17;
     for (const CJump* jump : book.GetJumps()) {
@@ -123,8 +124,8 @@ TEST_F(LogbookExtremes, ATinyCustomSpeedOpensAtOnce)
     const std::u16string path =
         Write("slow.vtl", Document("<fallrates><fallrate name=\"Custom\" speed=\"0.0001\"/></fallrates>",
                                    Jump(1, "2008-06-01T10:00:00Z", custom) + Jump(2, "2008-06-01T11:00:00Z", custom)));
-    CLogbook book;
-    ASSERT_TRUE(book.Open(path));
+    CFiledBook book;
+    ASSERT_TRUE(book.file.Open(path));
     EXPECT_NEAR(book.GetTotalFreefallTime(), 2 * 30000000, 2);
 }
 
@@ -136,13 +137,13 @@ TEST_F(LogbookExtremes, AnyOffsetAJumpDateCanHoldOpensAgainAfterSaving)
                                               Jump(2, "2008-06-01T10:00:00-99:99", standard) +
                                               Jump(3, "2008-06-01T10:00:00.250+99:60", standard) +
                                               Jump(4, "2008-06-01T10:00:00-00:99", standard)));
-    CLogbook book;
-    ASSERT_TRUE(book.Open(path));
+    CFiledBook book;
+    ASSERT_TRUE(book.file.Open(path));
     const std::u16string saved = Utf8ToUtf16((folder / "saved.vtl").string());
-    ASSERT_TRUE(book.SaveAs(saved));
+    ASSERT_TRUE(book.file.SaveAs(saved));
 
-    CLogbook again;
-    ASSERT_TRUE(again.Open(saved));
+    CFiledBook again;
+    ASSERT_TRUE(again.file.Open(saved));
     ASSERT_EQ(again.GetJumps().size(), 4u);
     const int offsets[] = {6039, -6039, 6000, -99};
     for (int i = 0; i < 4; ++i) {
@@ -163,8 +164,8 @@ TEST_F(LogbookExtremes, ATagWithAHundredThousandAttributesKeepsTheLastOfEachName
     attributes += " ts=\"2008-06-01T10:00:00+02\" mod=\"2008-06-01T12:00:00Z\" n=\"7\"";
     const std::u16string path =
         Write("attributes.vtl", Document("", "<jump " + attributes + "><fallrate name=\"Vertical\"/></jump>"));
-    CLogbook book;
-    ASSERT_TRUE(book.Open(path));
+    CFiledBook book;
+    ASSERT_TRUE(book.file.Open(path));
     ASSERT_EQ(book.GetJumps().size(), 1u);
     EXPECT_EQ(book.GetAt(0)->GetNumber(), 7);
     EXPECT_EQ(book.GetAt(0)->GetDateTime().GetOffset(), 120);
@@ -294,17 +295,17 @@ TEST_F(LogbookExtremes, ValuesTheFileCannotHoldAreStoredAsItGivesThemBack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CLogbook book;
-        book.Clear();
+        CFiledBook book;
+        book.file.New();
         c.build(book);
         book.AddJumps(std::move(built));
         built.clear();
         c.expect(book);
         const std::u16string path = Utf8ToUtf16((folder / "values.vtl").string());
-        ASSERT_TRUE(book.SaveAs(path));
+        ASSERT_TRUE(book.file.SaveAs(path));
         fake.messages.shown.clear();
-        CLogbook reopened;
-        if (!reopened.Open(path)) {
+        CFiledBook reopened;
+        if (!reopened.file.Open(path)) {
             ADD_FAILURE() << "refused: "
                           << (fake.messages.shown.empty() ? "" : Utf16ToUtf8(fake.messages.shown[0].text));
             continue;
@@ -328,20 +329,20 @@ TEST_F(LogbookExtremes, EveryBookBuiltThroughTheSettersOpensAgainWithItsValues)
     for (std::uint32_t seed = 1; seed <= 500; ++seed) {
         SCOPED_TRACE(seed);
         randombook::CChoices choices(seed);
-        CLogbook book;
+        CFiledBook book;
         randombook::BuildLogbook(book, choices);
         for (const std::string extension : {".vtl", ".vtz"}) {
             SCOPED_TRACE(extension);
             const std::u16string first = Utf8ToUtf16((folder / ("first" + extension)).string());
             const std::u16string second = Utf8ToUtf16((folder / ("second" + extension)).string());
-            ASSERT_TRUE(book.SaveAs(first));
+            ASSERT_TRUE(book.file.SaveAs(first));
             fake.messages.shown.clear();
-            CLogbook reopened;
-            ASSERT_TRUE(reopened.Open(first))
+            CFiledBook reopened;
+            ASSERT_TRUE(reopened.file.Open(first))
                 << (fake.messages.shown.empty() ? "" : Utf16ToUtf8(fake.messages.shown[0].text));
             EXPECT_TRUE(fake.messages.shown.empty());
             ASSERT_EQ(randombook::CompareLogbooks(book, reopened), "");
-            ASSERT_TRUE(reopened.SaveAs(second));
+            ASSERT_TRUE(reopened.file.SaveAs(second));
             ASSERT_EQ(FirstDifference(testfiles::ReadBytes(folder / ("first" + extension)),
                                       testfiles::ReadBytes(folder / ("second" + extension))),
                       "");

@@ -3,6 +3,7 @@
 // Open where memory is asked for is tried in turn.
 
 #include "failingallocation.h"
+#include "filedbook.h"
 #include "model/logbook.h"
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
@@ -46,18 +47,18 @@ TEST(LogbookMemory, RunningOutWhileReadingLeavesTheOpenBookAsItWas)
     const std::u16string next = Utf8ToUtf16((folder / "Next.vtz").string());
     testfiles::WriteBytes(folder / "Open.vtl", Book(Jump(1, "Gliwice") + Jump(2, "Eloy")));
     {
-        CLogbook writer;
-        ASSERT_TRUE(writer.Open(Utf8ToUtf16((folder / "Open.vtl").string())));
+        CFiledBook writer;
+        ASSERT_TRUE(writer.file.Open(Utf8ToUtf16((folder / "Open.vtl").string())));
         CDateTimeTz date;
         ASSERT_TRUE(ParseIsoDateTime(u"2008-06-03T10:00:00+02", date));
         auto jump = std::make_unique<CJump>(3, date, COleDateTime(2008, 6, 3, 12, 0, 0));
         jump->SetNote(u"a third jump");
         writer.AddJump(std::move(jump));
-        ASSERT_TRUE(writer.SaveAs(next));
+        ASSERT_TRUE(writer.file.SaveAs(next));
     }
 
-    CLogbook book;
-    ASSERT_TRUE(book.Open(open, FileAccess::Exclusive));
+    CFiledBook book;
+    ASSERT_TRUE(book.file.Open(open, FileAccess::Exclusive));
     const int total = book.GetTotalFreefallTime();
     int refused = 0;
     for (long at = 1;; ++at) {
@@ -65,23 +66,23 @@ TEST(LogbookMemory, RunningOutWhileReadingLeavesTheOpenBookAsItWas)
         FileResult result;
         {
             const CFailingAllocation failing(at - 1);
-            result = book.Open(next, FileAccess::Exclusive);
+            result = book.file.Open(next, FileAccess::Exclusive);
             hit = failing.HasFailed();
         }
         if (result) {
             // Only tidying up after the book was taken may go without memory.
-            ASSERT_EQ(book.GetPath(), next) << "allocation " << at;
+            ASSERT_EQ(book.file.GetPath(), next) << "allocation " << at;
             ASSERT_EQ(book.GetJumps().size(), 3u) << "allocation " << at;
             if (!hit) {
                 break; // every allocation of a whole Open has been made to fail once
             }
-            ASSERT_TRUE(book.Open(open, FileAccess::Exclusive));
+            ASSERT_TRUE(book.file.Open(open, FileAccess::Exclusive));
             continue;
         }
         ASSERT_TRUE(hit) << "allocation " << at << ": " << platform::Utf16ToUtf8(result.message);
         ASSERT_EQ(result.problem, FileProblem::NoMemory) << "allocation " << at;
         ASSERT_EQ(result.message, u"There is not enough memory to open the file. The open log book stays as it was.");
-        ASSERT_EQ(book.GetPath(), open) << "allocation " << at;
+        ASSERT_EQ(book.file.GetPath(), open) << "allocation " << at;
         ASSERT_EQ(book.GetJumps().size(), 2u) << "allocation " << at;
         ASSERT_EQ(book.GetAt(1)->GetPlace(), u"Eloy") << "allocation " << at;
         ASSERT_EQ(book.GetSettings().GetPreviousJumps(), 12) << "allocation " << at;
@@ -93,7 +94,7 @@ TEST(LogbookMemory, RunningOutWhileReadingLeavesTheOpenBookAsItWas)
     std::printf("[ memory   ] %d allocations of an Open made to fail, each refused with the open book kept\n", refused);
     EXPECT_GT(refused, 50);
     EXPECT_FALSE(fs::exists(folder / ".Open.vtl.lock"));
-    book.Clear();
+    book.file.New();
     fs::remove_all(folder);
 }
 

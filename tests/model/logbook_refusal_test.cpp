@@ -2,6 +2,7 @@
 // and the reader's message (none when the file could not be read at all), and the file that was
 // open before is not touched.
 
+#include "filedbook.h"
 #include "model/logbook.h"
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
@@ -196,25 +197,24 @@ TEST_F(LogbookRefusal, BrokenFilesLeaveAnEmptyBookAndTheOpenFileAlone)
         const fs::path path = folder / c.name;
         c.make(path);
 
-        CLogbook logbook;
-        ASSERT_TRUE(logbook.Open(PathOf(good)));
+        CFiledBook logbook;
+        ASSERT_TRUE(logbook.file.Open(PathOf(good)));
         const std::string before = ReadBytes(good);
         fake.messages.shown.clear();
 
-        const FileResult result = logbook.Open(PathOf(path));
+        const FileResult result = logbook.file.Open(PathOf(path));
         EXPECT_FALSE(result);
         EXPECT_EQ(result.problem, c.problem);
         EXPECT_EQ(result.message, c.message);
         EXPECT_TRUE(logbook.GetJumps().empty());
-        EXPECT_FALSE(logbook.HasPath());
+        EXPECT_FALSE(logbook.file.HasPath());
         EXPECT_TRUE(logbook.IsModified());
         EXPECT_EQ(logbook.GetTotalFreefallTime(), 0);
-        EXPECT_EQ(logbook.GetTotalFreefallDistance(false), 0.0);
+        EXPECT_EQ(logbook.GetTotalFreefallDistance(), 0.0);
         EXPECT_TRUE(fake.messages.shown.empty());
 
-        // The file that was open stays the last file, and the emptied book cannot be saved over it.
-        EXPECT_EQ(fake.profile.strings[u"General\\LastFile"], PathOf(good));
-        EXPECT_FALSE(logbook.Save());
+        // The emptied book cannot be saved over the file that was open.
+        EXPECT_FALSE(logbook.file.Save());
         EXPECT_EQ(ReadBytes(good), before);
         EXPECT_FALSE(fs::exists(folder / "Jumps.bak"));
     }
@@ -229,8 +229,8 @@ TEST_F(LogbookRefusal, TheSameDocumentOpensFromEitherContainer)
     WriteBytes(folder / "rootless.vtl", rootless);
     for (const char* name : {"rootless.vtz", "rootless.vtl"}) {
         SCOPED_TRACE(name);
-        CLogbook logbook;
-        ASSERT_TRUE(logbook.Open(PathOf(folder / name)));
+        CFiledBook logbook;
+        ASSERT_TRUE(logbook.file.Open(PathOf(folder / name)));
         EXPECT_EQ(logbook.GetJumps().size(), 3u);
         EXPECT_TRUE(fake.messages.shown.empty());
     }
@@ -261,8 +261,8 @@ TEST_F(LogbookRefusal, AHugeAttributeOrNestingOfUnknownElementsInsideAJumpIsRead
         kJumpStart + Nested(CXmlParser::kDefaultDepthLimit - 3) + "<image name=\"" + huge + "\"/></jump>";
     WriteBytes(folder / "large.vtz", Gzip(Book(jump)));
 
-    CLogbook logbook;
-    ASSERT_TRUE(logbook.Open(PathOf(folder / "large.vtz")));
+    CFiledBook logbook;
+    ASSERT_TRUE(logbook.file.Open(PathOf(folder / "large.vtz")));
     ASSERT_EQ(logbook.GetJumps().size(), 1u);
     EXPECT_EQ(logbook.GetAt(0)->GetImage().GetName().size(), huge.size());
     EXPECT_TRUE(fake.messages.shown.empty());
@@ -287,8 +287,8 @@ TEST_F(LogbookRefusal, DamageAfterTheRootOrInTheTextIsRefusedWithItsOffset)
         SCOPED_TRACE(c.what);
         for (const char* name : {"damaged.vtz", "damaged.vtl"}) {
             WriteBytes(folder / name, std::string(name).ends_with(".vtz") ? Gzip(c.bytes) : c.bytes);
-            CLogbook logbook;
-            const FileResult result = logbook.Open(PathOf(folder / name));
+            CFiledBook logbook;
+            const FileResult result = logbook.file.Open(PathOf(folder / name));
             EXPECT_EQ(result.problem, FileProblem::Damaged) << name;
             EXPECT_EQ(result.offset, c.offset) << name;
             EXPECT_TRUE(logbook.GetJumps().empty());
@@ -301,8 +301,8 @@ TEST_F(LogbookRefusal, TextThatIsNoUtf8IsReadWholeAsWindows1252)
     // "München-Riem" as an older tool wrote it, in Latin-1 under a UTF-8 declaration.
     WriteBytes(folder / "latin.vtz",
                Gzip(Book(kJumpStart + "<dz>M\xFCnchen-Riem</dz><note>Sch\xF6ner Sprung \x96 \x80 20</note></jump>")));
-    CLogbook logbook;
-    ASSERT_TRUE(logbook.Open(PathOf(folder / "latin.vtz")));
+    CFiledBook logbook;
+    ASSERT_TRUE(logbook.file.Open(PathOf(folder / "latin.vtz")));
     ASSERT_EQ(logbook.GetJumps().size(), 1u);
     EXPECT_EQ(logbook.GetAt(0)->GetPlace(), u"M\u00FCnchen-Riem");
     EXPECT_EQ(logbook.GetAt(0)->GetNote(), u"Sch\u00F6ner Sprung \u2013 \u20AC 20");

@@ -1,6 +1,7 @@
 #include "bookchange.h"
 #include "bookdump.h"
 #include "buildinfo.h"
+#include "filedbook.h"
 #include "generator.h"
 #include "model/freefall.h"
 #include "model/logbook.h"
@@ -212,7 +213,7 @@ protected:
 TEST(LogbookJumps, AddJumpKeepsNumberOrderAndPutsEqualNumbersLast)
 {
     platform::CFakePlatform fake;
-    CLogbook book;
+    CFiledBook book;
     for (int number : {1, 2, 5, 4, 3}) {
         book.AddJump(MakeJump(number));
     }
@@ -247,7 +248,7 @@ TEST(LogbookJumps, ARenumberedJumpGoesWhereAddJumpWouldPutIt)
     };
     platform::CFakePlatform fake;
     for (const Case& c : cases) {
-        CLogbook book;
+        CFiledBook book;
         std::vector<const CJump*> jumps;
         for (int number : c.numbers) {
             jumps.push_back(book.AddJump(MakeJump(number)));
@@ -260,7 +261,7 @@ TEST(LogbookJumps, ARenumberedJumpGoesWhereAddJumpWouldPutIt)
         }
         EXPECT_EQ(order, c.order) << c.index << " to " << c.newNumber;
     }
-    CLogbook book;
+    CFiledBook book;
     const std::unique_ptr<CJump> stranger = MakeJump(3);
     EXPECT_FALSE(Renumber(book, stranger.get(), 4));
     EXPECT_FALSE(book.ChangeJump(nullptr, CJumpEdit{}));
@@ -269,7 +270,7 @@ TEST(LogbookJumps, ARenumberedJumpGoesWhereAddJumpWouldPutIt)
 TEST(LogbookJumps, NumberInUseAndUnsignedJumps)
 {
     platform::CFakePlatform fake;
-    CLogbook book;
+    CFiledBook book;
     const CJump* one = book.AddJump(MakeJump(1));
     auto signedTwo = MakeJump(2);
     signedTwo->GetSignature().SetName(u"Anna");
@@ -294,12 +295,12 @@ TEST(LogbookJumps, NumberInUseAndUnsignedJumps)
 TEST(LogbookTotals, EmptyBookShowsOnlyThePreviousFreefallTime)
 {
     platform::CFakePlatform fake;
-    CLogbook book;
+    CFiledBook book;
     book.SetPreferences(22.3, 10, 600);
     EXPECT_EQ(book.GetLastNumber(), 0);
     EXPECT_EQ(book.GetLastDate().GetStatus(), COleDateTime::null);
-    EXPECT_EQ(book.GetTotalFreefallDistance(false), 0.0);
-    EXPECT_EQ(book.GetTotalCanopyDistance(true), 0.0);
+    EXPECT_EQ(book.GetTotalFreefallDistance(), 0.0);
+    EXPECT_EQ(book.GetTotalCanopyDistance(), 0.0);
     EXPECT_EQ(book.GetTotalFreefallTime(), 600);
     EXPECT_EQ(book.GetLast(), nullptr);
 }
@@ -307,20 +308,20 @@ TEST(LogbookTotals, EmptyBookShowsOnlyThePreviousFreefallTime)
 TEST(LogbookTotals, FollowAddedAndRemovedJumps)
 {
     platform::CFakePlatform fake;
-    CLogbook book;
+    CFiledBook book;
     // 4000 to 1000 m at the Standard preset takes 61 s, at Vertical 45 s.
     const CJump* standard = book.AddJump(MakeJump(1, FallrateKind::Standard));
     const CJump* vertical = book.AddJump(MakeJump(2, FallrateKind::Vertical, 4000, 1000));
     EXPECT_EQ(book.GetTotalFreefallTime(), 106);
-    EXPECT_EQ(book.GetTotalFreefallDistance(false), 6000.0);
-    EXPECT_EQ(book.GetTotalCanopyDistance(false), 2000.0);
+    EXPECT_EQ(book.GetTotalFreefallDistance(), 6000.0);
+    EXPECT_EQ(book.GetTotalCanopyDistance(), 2000.0);
     EXPECT_EQ(book.GetLastDate(), vertical->GetDate());
 
     EXPECT_TRUE(book.RemoveJump(standard));
     EXPECT_EQ(standard, nullptr);
     EXPECT_EQ(book.GetTotalFreefallTime(), 45);
-    EXPECT_EQ(book.GetTotalFreefallDistance(false), 3000.0 * 2); // scaled: last number 2, one jump
-    EXPECT_EQ(book.GetTotalCanopyDistance(false), 1000.0 * 2);
+    EXPECT_EQ(book.GetTotalFreefallDistance(), 3000.0 * 2); // scaled: last number 2, one jump
+    EXPECT_EQ(book.GetTotalCanopyDistance(), 1000.0 * 2);
 
     CLogbook other;
     const CJump* stranger = other.AddJump(MakeJump(7));
@@ -336,20 +337,20 @@ TEST(LogbookTotals, DistancesAreScaledToTheLastJumpNumber)
     platform::CFakePlatform fake;
     fake.profile.ints[u"Preferences\\Units"] = 1;
     const CPreferences metric;
-    CLogbook book(&metric);
+    CFiledBook book;
     // 200 jumps of 2000 m freefall each, the last one numbered 1000: 400 km logged.
     for (int i = 1; i <= 200; ++i) {
         book.AddJump(MakeJump(i == 200 ? 1000 : i, FallrateKind::Standard, 3000, 1000));
     }
-    EXPECT_DOUBLE_EQ(book.GetTotalFreefallDistance(false), 2000000.0);
-    EXPECT_DOUBLE_EQ(book.GetTotalFreefallDistance(true), 2000.0);
-    EXPECT_DOUBLE_EQ(book.GetTotalCanopyDistance(true), 1000.0);
+    EXPECT_DOUBLE_EQ(book.GetTotalFreefallDistance(), 2000000.0);
+    EXPECT_DOUBLE_EQ(metric.DistanceToDisplay(book.GetTotalFreefallDistance()), 2000.0);
+    EXPECT_DOUBLE_EQ(metric.DistanceToDisplay(book.GetTotalCanopyDistance()), 1000.0);
 
     fake.profile.ints[u"Preferences\\Units"] = 0;
     const CPreferences imperial;
-    CLogbook miles(&imperial);
+    CLogbook miles;
     miles.AddJump(MakeJump(1, FallrateKind::Standard, 1609 + 1000, 1000));
-    EXPECT_NEAR(miles.GetTotalFreefallDistance(true), 1.0, 1e-3);
+    EXPECT_NEAR(imperial.DistanceToDisplay(miles.GetTotalFreefallDistance()), 1.0, 1e-3);
 }
 
 // --- reading ------------------------------------------------------------------------------------
@@ -357,14 +358,12 @@ TEST(LogbookTotals, DistancesAreScaledToTheLastJumpNumber)
 TEST_F(LogbookFiles, ReadsTheTopLevelAndSortsTheJumps)
 {
     fake.profile.strings[u"General\\LastFile"] = u"previous";
-    CLogbook book;
+    CFiledBook book;
     const std::u16string path = Fixture("reading-rules.vtl");
-    ASSERT_TRUE(book.Open(path));
+    ASSERT_TRUE(book.file.Open(path));
     EXPECT_TRUE(fake.messages.shown.empty());
-    EXPECT_EQ(book.GetPath(), path);
+    EXPECT_EQ(book.file.GetPath(), path);
     EXPECT_FALSE(book.IsModified());
-    EXPECT_EQ(fake.profile.strings[u"General\\LastFile"], path);
-    EXPECT_EQ(CLogbook::GetLastFile(), path);
     // The wait cursor is the caller's: the book itself shows nothing.
     EXPECT_EQ(fake.waitCursor.shows, 0);
 
@@ -396,8 +395,8 @@ TEST_F(LogbookFiles, ReadsTheTopLevelAndSortsTheJumps)
     EXPECT_GT(custom, 61);
     EXPECT_EQ(book.GetAt(2)->GetFreefallTime(settings), custom);
     EXPECT_EQ(book.GetTotalFreefallTime(), 61 + 45 + custom + 50 + 40 + 3600);
-    EXPECT_EQ(book.GetTotalFreefallDistance(false), 3 * 3000.0 + 2200.0 + 3300.0);
-    EXPECT_EQ(book.GetTotalCanopyDistance(false), 3 * 1000.0 + 800.0 + 900.0);
+    EXPECT_EQ(book.GetTotalFreefallDistance(), 3 * 3000.0 + 2200.0 + 3300.0);
+    EXPECT_EQ(book.GetTotalCanopyDistance(), 3 * 1000.0 + 800.0 + 900.0);
 }
 
 struct VersionCase
@@ -414,8 +413,8 @@ TEST_F(LogbookFiles, RootVersionsAreComparedAsText)
                                  // Without a root there is no version to check.
                                  VersionCase{"no-root.vtl", true}}) {
         SCOPED_TRACE(c.fixture);
-        CLogbook book;
-        EXPECT_EQ(book.Open(Fixture(c.fixture)).Succeeded(), c.accepted);
+        CFiledBook book;
+        EXPECT_EQ(book.file.Open(Fixture(c.fixture)).Succeeded(), c.accepted);
     }
 }
 
@@ -452,15 +451,15 @@ TEST_F(LogbookFiles, RefusedFilesLeaveAnEmptyBookAndGiveTheReason)
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.fixture);
-        CLogbook book;
-        ASSERT_TRUE(book.Open(Fixture("reading-rules.vtl")));
+        CFiledBook book;
+        ASSERT_TRUE(book.file.Open(Fixture("reading-rules.vtl")));
         fake.profile.strings[u"General\\LastFile"] = u"previous";
         fake.messages.shown.clear();
 
-        const FileResult result = book.Open(Fixture(c.fixture));
+        const FileResult result = book.file.Open(Fixture(c.fixture));
         EXPECT_FALSE(result);
         EXPECT_TRUE(book.GetJumps().empty());
-        EXPECT_FALSE(book.HasPath());
+        EXPECT_FALSE(book.file.HasPath());
         EXPECT_TRUE(book.IsModified());
         EXPECT_EQ(book.GetSettings().GetPreviousDelay(), 0);
         EXPECT_EQ(book.GetSettings().GetFallrateSpeed(2), 22.3);
@@ -479,45 +478,81 @@ TEST_F(LogbookFiles, RefusedFilesLeaveAnEmptyBookAndGiveTheReason)
 TEST_F(LogbookFiles, ADamagedFileOffersItsBackupWhichReplacesItOnlyWhenSaved)
 {
     // Two saves: the backup holds the first, the book the second, which is then cut short.
-    CLogbook book;
-    ASSERT_TRUE(book.Open(Fixture("reading-rules.vtl")));
-    ASSERT_TRUE(book.SaveAs(PathOf("Jumps.vtz")));
+    CFiledBook book;
+    ASSERT_TRUE(book.file.Open(Fixture("reading-rules.vtl")));
+    ASSERT_TRUE(book.file.SaveAs(PathOf("Jumps.vtz")));
     const CJump* first = book.GetAt(0);
     ASSERT_TRUE(book.RemoveJump(first));
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(book.file.Save());
     const std::string good = ReadBytes(folder / "Jumps.bak");
     const std::string packed = ReadBytes(folder / "Jumps.vtz");
     WriteBytes(folder / "Jumps.vtz", packed.substr(0, packed.size() / 2));
     const std::string damaged = ReadBytes(folder / "Jumps.vtz");
 
-    CLogbook reader;
-    const FileResult result = reader.Open(PathOf("Jumps.vtz"));
+    CFiledBook reader;
+    const FileResult result = reader.file.Open(PathOf("Jumps.vtz"));
     ASSERT_EQ(result.problem, FileProblem::Damaged);
     ASSERT_TRUE(result.backup.has_value());
     EXPECT_EQ(result.backup->path, PathOf("Jumps.bak"));
     EXPECT_EQ(result.backup->modified, fileio::IdentityOf((folder / "Jumps.bak").string()).modifiedSeconds);
+    EXPECT_EQ(result.backup->jumps, 5u);
 
-    ASSERT_TRUE(reader.OpenBackup(PathOf("Jumps.vtz")));
+    ASSERT_TRUE(reader.file.OpenBackup(PathOf("Jumps.vtz")));
     EXPECT_EQ(reader.GetJumps().size(), 5u);
-    EXPECT_EQ(reader.GetPath(), PathOf("Jumps.vtz"));
-    EXPECT_TRUE(reader.IsFromBackup());
+    EXPECT_EQ(reader.file.GetPath(), PathOf("Jumps.vtz"));
+    EXPECT_TRUE(reader.file.IsFromBackup());
     // It differs from the file on disk, which nothing has touched.
     EXPECT_TRUE(reader.IsModified());
     EXPECT_EQ(ReadBytes(folder / "Jumps.vtz"), damaged);
 
+    // Nothing is saved over the damaged file before the jumper decides what becomes of it.
+    const FileResult asked = reader.file.Save();
+    EXPECT_EQ(asked.problem, FileProblem::DamagedOnDisk);
+    EXPECT_EQ(asked.aside, PathOf("Jumps.damaged-2008-10-05.vtz"));
+    EXPECT_EQ(ReadBytes(folder / "Jumps.vtz"), damaged);
+    EXPECT_TRUE(reader.IsModified());
+    EXPECT_TRUE(reader.file.IsFromBackup());
+
     // The first save replaces the damaged file (here the jumper let it go) and keeps the good
     // backup as it is.
-    ASSERT_TRUE(reader.Save({.damaged = DamagedFile::Discard}));
-    EXPECT_FALSE(reader.IsFromBackup());
+    ASSERT_TRUE(reader.file.Save({.damaged = DamagedFile::Discard}));
+    EXPECT_FALSE(reader.file.IsFromBackup());
     EXPECT_EQ(ReadBytes(folder / "Jumps.bak"), good);
-    CLogbook again;
-    ASSERT_TRUE(again.Open(PathOf("Jumps.vtz")));
+    CFiledBook again;
+    ASSERT_TRUE(again.file.Open(PathOf("Jumps.vtz")));
     EXPECT_EQ(again.GetJumps().size(), 5u);
     // From then on the backup is made as always.
     const std::string saved = ReadBytes(folder / "Jumps.vtz");
     testfiles::ChangeBook(reader);
-    ASSERT_TRUE(reader.Save());
+    ASSERT_TRUE(reader.file.Save());
     EXPECT_EQ(ReadBytes(folder / "Jumps.bak"), saved);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"Jumps.bak", "Jumps.vtz"}));
+}
+
+TEST_F(LogbookFiles, ADamagedFileKeptBesideTheBookIsNeverOverwritten)
+{
+    CFiledBook book;
+    ASSERT_TRUE(book.file.Open(Fixture("reading-rules.vtl")));
+    ASSERT_TRUE(book.file.SaveAs(PathOf("Jumps.vtz")));
+    testfiles::ChangeBook(book);
+    ASSERT_TRUE(book.file.Save());
+    const std::string good = ReadBytes(folder / "Jumps.bak");
+    // Twice on one day: the second damaged file gets a name of its own.
+    for (const char* aside : {"Jumps.damaged-2008-10-05.vtz", "Jumps.damaged-2008-10-05-2.vtz"}) {
+        SCOPED_TRACE(aside);
+        const std::string packed = ReadBytes(folder / "Jumps.vtz");
+        WriteBytes(folder / "Jumps.vtz", packed.substr(0, packed.size() / 2));
+        const std::string damaged = ReadBytes(folder / "Jumps.vtz");
+        CFiledBook reader;
+        ASSERT_TRUE(reader.file.OpenBackup(PathOf("Jumps.vtz")));
+        ASSERT_TRUE(reader.file.Save({.damaged = DamagedFile::Keep}));
+        EXPECT_FALSE(reader.file.IsFromBackup());
+        EXPECT_EQ(ReadBytes(folder / aside), damaged);
+        EXPECT_EQ(ReadBytes(folder / "Jumps.bak"), good);
+        CFiledBook again;
+        ASSERT_TRUE(again.file.Open(PathOf("Jumps.vtz")));
+        EXPECT_EQ(again.GetJumps().size(), reader.GetJumps().size());
+    }
 }
 
 TEST_F(LogbookFiles, OnlyADamagedFileWithABackupThatOpensGetsTheOffer)
@@ -551,8 +586,8 @@ TEST_F(LogbookFiles, OnlyADamagedFileWithABackupThatOpensGetsTheOffer)
         if (!c.backup.empty()) {
             WriteBytes(folder / "Jumps.bak", c.backup);
         }
-        CLogbook reader;
-        const FileResult result = reader.Open(PathOf(c.name));
+        CFiledBook reader;
+        const FileResult result = reader.file.Open(PathOf(c.name));
         EXPECT_FALSE(result);
         EXPECT_EQ(result.backup.has_value(), c.offered);
         fs::remove(folder / c.name);
@@ -561,17 +596,17 @@ TEST_F(LogbookFiles, OnlyADamagedFileWithABackupThatOpensGetsTheOffer)
 
 TEST_F(LogbookFiles, ReadsALatin1Declaration)
 {
-    CLogbook book;
-    ASSERT_TRUE(book.Open(Fixture("latin1.vtl")));
+    CFiledBook book;
+    ASSERT_TRUE(book.file.Open(Fixture("latin1.vtl")));
     ASSERT_EQ(book.GetJumps().size(), 1u);
     EXPECT_EQ(book.GetAt(0)->GetPlace(), u"M\u00fcnchen-Riem");
 }
 
 TEST_F(LogbookFiles, ReadsAHandheldFileAndKeepsEverythingItCarries)
 {
-    CLogbook book;
+    CFiledBook book;
     const std::u16string path = Fixture("handheld.vtz");
-    ASSERT_TRUE(book.Open(path));
+    ASSERT_TRUE(book.file.Open(path));
     ASSERT_EQ(book.GetJumps().size(), 1u);
     const CJump& jump = *book.GetAt(0);
     EXPECT_EQ(jump.GetPlace(), u"Bielsko-Bia\u0142a");
@@ -587,12 +622,12 @@ TEST_F(LogbookFiles, ReadsAHandheldFileAndKeepsEverythingItCarries)
 
     // Names written on the handheld use '\'; here they become paths beside the log book.
     const std::u16string folder = path.substr(0, path.rfind(u'/'));
-    EXPECT_EQ(book.ResolveMediaPath(jump.GetImage().GetName()), folder + u"/Pics/a.jpg");
-    EXPECT_EQ(book.ResolveMediaPath(jump.GetVideo().GetName()), folder + u"/Video/j12.avi");
+    EXPECT_EQ(book.file.ResolveMediaPath(jump.GetImage().GetName()), folder + u"/Pics/a.jpg");
+    EXPECT_EQ(book.file.ResolveMediaPath(jump.GetVideo().GetName()), folder + u"/Video/j12.avi");
 
-    ASSERT_TRUE(book.SaveAs(PathOf("copy.vtl")));
-    CLogbook copy;
-    ASSERT_TRUE(copy.Open(PathOf("copy.vtl")));
+    ASSERT_TRUE(book.file.SaveAs(PathOf("copy.vtl")));
+    CFiledBook copy;
+    ASSERT_TRUE(copy.file.Open(PathOf("copy.vtl")));
     EXPECT_EQ(FirstDifference(Dump(copy), Dump(book)), "");
 }
 
@@ -600,21 +635,21 @@ TEST_F(LogbookFiles, ReadsAHandheldFileAndKeepsEverythingItCarries)
 
 TEST_F(LogbookFiles, ResolvesMediaNamesAgainstTheBooksFolder)
 {
-    CLogbook book;
-    EXPECT_EQ(book.ResolveMediaPath(u"Pics\\a.jpg"), u"Pics/a.jpg");
+    CFiledBook book;
+    EXPECT_EQ(book.file.ResolveMediaPath(u"Pics\\a.jpg"), u"Pics/a.jpg");
     fs::create_directory(folder / "My Documents");
-    ASSERT_TRUE(book.SaveAs(PathOf("My Documents/Log.vtz")));
+    ASSERT_TRUE(book.file.SaveAs(PathOf("My Documents/Log.vtz")));
     const std::u16string base = PathOf("My Documents") + u"/";
-    EXPECT_EQ(book.ResolveMediaPath(u"Pics\\a.jpg"), base + u"Pics/a.jpg");
-    EXPECT_EQ(book.ResolveMediaPath(u"Pics/Sub\\b.avi"), base + u"Pics/Sub/b.avi");
-    EXPECT_EQ(book.ResolveMediaPath(u"a.jpg"), base + u"a.jpg");
-    EXPECT_EQ(book.ResolveMediaPath(u""), u"");
+    EXPECT_EQ(book.file.ResolveMediaPath(u"Pics\\a.jpg"), base + u"Pics/a.jpg");
+    EXPECT_EQ(book.file.ResolveMediaPath(u"Pics/Sub\\b.avi"), base + u"Pics/Sub/b.avi");
+    EXPECT_EQ(book.file.ResolveMediaPath(u"a.jpg"), base + u"a.jpg");
+    EXPECT_EQ(book.file.ResolveMediaPath(u""), u"");
 
     // A log book opened by a name without a folder keeps its media names relative as well.
     const fs::path previous = fs::current_path();
     fs::current_path(folder);
-    const bool saved = book.SaveAs(u"Log.vtz").Succeeded();
-    const std::u16string resolved = book.ResolveMediaPath(u"Pics\\a.jpg");
+    const bool saved = book.file.SaveAs(u"Log.vtz").Succeeded();
+    const std::u16string resolved = book.file.ResolveMediaPath(u"Pics\\a.jpg");
     fs::current_path(previous);
     ASSERT_TRUE(saved);
     EXPECT_EQ(resolved, u"Pics/a.jpg");
@@ -623,23 +658,23 @@ TEST_F(LogbookFiles, ResolvesMediaNamesAgainstTheBooksFolder)
 
 TEST_F(LogbookFiles, CompleteLogbookSurvivesBothContainers)
 {
-    CLogbook book;
+    CFiledBook book;
     FillCompleteLogbook(book);
     const std::string original = Dump(book);
     for (const std::string name : {"full.vtz", "full.vtl"}) {
         SCOPED_TRACE(name);
         fake.clock.utc.minute = 0;
-        ASSERT_TRUE(book.SaveAs(PathOf(name)));
-        CLogbook reopened;
-        ASSERT_TRUE(reopened.Open(PathOf(name)));
+        ASSERT_TRUE(book.file.SaveAs(PathOf(name)));
+        CFiledBook reopened;
+        ASSERT_TRUE(reopened.file.Open(PathOf(name)));
         EXPECT_EQ(FirstDifference(Dump(reopened), original), "");
         EXPECT_EQ(reopened.GetTotalFreefallTime(), book.GetTotalFreefallTime());
-        EXPECT_EQ(reopened.GetTotalFreefallDistance(false), book.GetTotalFreefallDistance(false));
-        EXPECT_EQ(reopened.GetTotalCanopyDistance(false), book.GetTotalCanopyDistance(false));
+        EXPECT_EQ(reopened.GetTotalFreefallDistance(), book.GetTotalFreefallDistance());
+        EXPECT_EQ(reopened.GetTotalCanopyDistance(), book.GetTotalCanopyDistance());
 
         // Saving the reopened book again writes the same document; only the save time differs.
         fake.clock.utc.minute += 7;
-        ASSERT_TRUE(reopened.SaveAs(PathOf("again-" + name)));
+        ASSERT_TRUE(reopened.file.SaveAs(PathOf("again-" + name)));
         EXPECT_EQ(DocumentOf(folder / name), DocumentOf(folder / ("again-" + name)));
         EXPECT_NE(ReadBytes(folder / name), ReadBytes(folder / ("again-" + name)));
     }
@@ -663,7 +698,7 @@ TEST_F(LogbookFiles, GeneratedLogbooksSurviveSaveAndLoad)
         options.seed = seed;
         options.importPercent = 10;
         options.profilePoints = 40;
-        CLogbook book;
+        CFiledBook book;
         GenerateLogbook(book, options);
         CLogbook same;
         GenerateLogbook(same, options);
@@ -671,12 +706,12 @@ TEST_F(LogbookFiles, GeneratedLogbooksSurviveSaveAndLoad)
         EXPECT_TRUE(book.HasUnsigned());
         EXPECT_LT(book.CountUnsigned(), 150);
 
-        ASSERT_TRUE(book.SaveAs(PathOf("generated.vtz")));
-        CLogbook reopened;
-        ASSERT_TRUE(reopened.Open(PathOf("generated.vtz")));
+        ASSERT_TRUE(book.file.SaveAs(PathOf("generated.vtz")));
+        CFiledBook reopened;
+        ASSERT_TRUE(reopened.file.Open(PathOf("generated.vtz")));
         EXPECT_EQ(FirstDifference(Dump(reopened), Dump(book)), "");
         EXPECT_EQ(reopened.GetTotalFreefallTime(), book.GetTotalFreefallTime());
-        EXPECT_EQ(reopened.GetTotalFreefallDistance(false), book.GetTotalFreefallDistance(false));
+        EXPECT_EQ(reopened.GetTotalFreefallDistance(), book.GetTotalFreefallDistance());
     }
 }
 
@@ -688,81 +723,146 @@ struct ContainerCase
 
 TEST_F(LogbookFiles, TheExtensionChoosesPlainOrGzip)
 {
-    CLogbook book;
+    CFiledBook book;
     FillCompleteLogbook(book);
     for (const ContainerCase& c :
          {ContainerCase{"log.VTL", false}, ContainerCase{"log.vtl", false}, ContainerCase{"log.vTl", false},
           ContainerCase{"log.vtz", true}, ContainerCase{"log.xml", true}, ContainerCase{"log", true},
           ContainerCase{"vtl", true}}) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(book.SaveAs(PathOf(c.name)));
+        ASSERT_TRUE(book.file.SaveAs(PathOf(c.name)));
         EXPECT_EQ(IsGzip(ReadBytes(folder / c.name)), c.gzip);
-        CLogbook reopened;
-        ASSERT_TRUE(reopened.Open(PathOf(c.name)));
+        CFiledBook reopened;
+        ASSERT_TRUE(reopened.file.Open(PathOf(c.name)));
         EXPECT_EQ(reopened.GetJumps().size(), 6u);
     }
     // A file named .vtl is read as plain XML, so a gzip stream under that name is refused.
     fs::copy_file(fs::path(Utf16ToUtf8(Fixture("handheld.vtz"))), folder / "packed.vtl");
-    CLogbook packed;
-    EXPECT_FALSE(packed.Open(PathOf("packed.vtl")));
+    CFiledBook packed;
+    EXPECT_FALSE(packed.file.Open(PathOf("packed.vtl")));
+}
+
+// The reading of an open runs on its own, beside the book, and can be stopped there.
+TEST_F(LogbookFiles, AnOpenStoppedWhileItReadsLeavesTheOpenBookAsItWas)
+{
+    CFiledBook book;
+    ASSERT_TRUE(book.file.Open(Fixture("reading-rules.vtl")));
+    GeneratorOptions options;
+    options.jumps = 2000;
+    {
+        CFiledBook large;
+        GenerateLogbook(large, options);
+        ASSERT_TRUE(large.file.SaveAs(PathOf("large.vtz")));
+    }
+    const std::uint64_t size = fs::file_size(folder / "large.vtz");
+
+    // Read to the end, the progress reaches the whole file.
+    std::uint64_t last = 0;
+    int calls = 0;
+    const ReadProgress watch = [&](std::uint64_t read, std::uint64_t total) {
+        EXPECT_EQ(total, size);
+        EXPECT_GE(read, last);
+        last = read;
+        ++calls;
+        return true;
+    };
+    CFiledBook other;
+    CBookFile::COpening opening = other.file.BeginOpen(PathOf("large.vtz"), FileAccess::Exclusive, false);
+    opening.Read(&watch);
+    EXPECT_EQ(other.GetJumps().size(), 0u); // nothing reaches the book before the end
+    ASSERT_TRUE(other.file.EndOpen(std::move(opening)));
+    EXPECT_EQ(other.GetJumps().size(), 2000u);
+    EXPECT_GT(calls, 1);
+    EXPECT_EQ(last, size);
+    other.file.New();
+
+    // Stopped after its first part: the open book and its file stay as they were.
+    const std::vector<int> before = Numbers(book);
+    const ReadProgress stop = [](std::uint64_t, std::uint64_t) { return false; };
+    opening = book.file.BeginOpen(PathOf("large.vtz"), FileAccess::Exclusive, false);
+    opening.Read(&stop);
+    const FileResult stopped = book.file.EndOpen(std::move(opening));
+    EXPECT_EQ(stopped.problem, FileProblem::Cancelled);
+    EXPECT_EQ(Numbers(book), before);
+    EXPECT_EQ(book.file.GetPath(), Fixture("reading-rules.vtl"));
+    EXPECT_FALSE(book.IsModified());
 }
 
 TEST_F(LogbookFiles, SaveWritesOnlyAModifiedBookWithAPath)
 {
     fake.profile.strings[u"General\\LastFile"] = u"previous";
-    CLogbook book;
-    EXPECT_FALSE(book.Save());
+    CFiledBook book;
+    EXPECT_FALSE(book.file.Save());
     EXPECT_TRUE(Entries().empty());
 
     // A new file: the empty book is written at once.
-    book.Clear();
-    ASSERT_TRUE(book.SaveAs(PathOf("new.vtz")));
+    book.file.New();
+    ASSERT_TRUE(book.file.SaveAs(PathOf("new.vtz")));
     EXPECT_FALSE(book.IsModified());
-    EXPECT_EQ(book.GetPath(), PathOf("new.vtz"));
-    EXPECT_EQ(fake.profile.strings[u"General\\LastFile"], PathOf("new.vtz"));
-    CLogbook reopened;
-    ASSERT_TRUE(reopened.Open(PathOf("new.vtz")));
+    EXPECT_EQ(book.file.GetPath(), PathOf("new.vtz"));
+    CFiledBook reopened;
+    ASSERT_TRUE(reopened.file.Open(PathOf("new.vtz")));
     EXPECT_TRUE(reopened.GetJumps().empty());
 
     fs::remove(folder / "new.vtz");
-    EXPECT_FALSE(book.Save());
+    EXPECT_FALSE(book.file.Save());
     EXPECT_FALSE(fs::exists(folder / "new.vtz"));
     book.AddJump(MakeJump(1));
-    EXPECT_TRUE(book.Save());
+    EXPECT_TRUE(book.file.Save());
     EXPECT_TRUE(fs::exists(folder / "new.vtz"));
     EXPECT_FALSE(book.IsModified());
 }
 
 TEST_F(LogbookFiles, SavingCopiesTheOldFileToItsBackupName)
 {
-    CLogbook book;
+    CFiledBook book;
     FillCompleteLogbook(book);
-    ASSERT_TRUE(book.SaveAs(PathOf("Jumps.vtz")));
+    ASSERT_TRUE(book.file.SaveAs(PathOf("Jumps.vtz")));
     EXPECT_EQ(Entries(), (std::vector<std::string>{"Jumps.vtz"}));
 
     const std::string first = ReadBytes(folder / "Jumps.vtz");
     WriteBytes(folder / "Jumps.bak", "an older backup");
     book.SetPreferences(30.0, 1, 2);
-    ASSERT_TRUE(book.SaveAs(PathOf("Jumps.vtz")));
+    ASSERT_TRUE(book.file.SaveAs(PathOf("Jumps.vtz")));
     EXPECT_EQ(ReadBytes(folder / "Jumps.bak"), first);
     EXPECT_NE(ReadBytes(folder / "Jumps.vtz"), first);
     EXPECT_EQ(Entries(), (std::vector<std::string>{"Jumps.bak", "Jumps.vtz"}));
 }
 
+TEST(LogbookBackupName, AVentariExtensionGivesWayToBakAnyOtherNameKeepsItsWhole)
+{
+    struct Case
+    {
+        const char* book;
+        const char* backup;
+    };
+    const Case cases[] = {
+        {"/logs/Jumps.vtz", "/logs/Jumps.bak"},     {"/logs/Jumps.vtl", "/logs/Jumps.bak"},
+        {"/logs/JUMPS.VTZ", "/logs/JUMPS.bak"},     {"/logs/card", "/logs/card.bak"},
+        {"/logs/bigcard", "/logs/bigcard.bak"},     {"/logs/season.xml", "/logs/season.xml.bak"},
+        {"/logs/.vtz", "/logs/.vtz.bak"},           {"ab", "ab.bak"},
+        {"/logs/Jumps.bak", "/logs/Jumps.bak.bak"}, {"/logs/", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CBookFile::BackupPathOf(c.book), c.backup) << c.book;
+    }
+}
+
 TEST_F(LogbookFiles, BackupNameNeverLeavesTheFolderOrNamesTheFileItself)
 {
-    CLogbook book;
+    CFiledBook book;
     FillCompleteLogbook(book);
-    // "ab" has no three characters of its own to replace: no backup beside the folder.
+    // A name without a log-book extension keeps all of itself: no "bak" beside the folder.
     WriteBytes(folder / "ab", "old");
-    ASSERT_TRUE(book.SaveAs(PathOf("ab")));
+    ASSERT_TRUE(book.file.SaveAs(PathOf("ab")));
     EXPECT_FALSE(fs::exists(folder.string() + "bak"));
+    EXPECT_EQ(ReadBytes(folder / "ab.bak"), "old");
 
     // A log book saved under its own backup name is replaced, not copied onto itself.
     WriteBytes(folder / "Jumps.bak", "old");
-    ASSERT_TRUE(book.SaveAs(PathOf("Jumps.bak")));
-    CLogbook reopened;
-    ASSERT_TRUE(reopened.Open(PathOf("Jumps.bak")));
+    ASSERT_TRUE(book.file.SaveAs(PathOf("Jumps.bak")));
+    CFiledBook reopened;
+    ASSERT_TRUE(reopened.file.Open(PathOf("Jumps.bak")));
     EXPECT_EQ(FirstDifference(Dump(reopened), Dump(book)), "");
 }
 
@@ -792,17 +892,17 @@ private:
     std::size_t m_taken = 0;
 };
 
-class CFailingLogbook : public CLogbook
+class CFailingLogbook : public CFiledBook
 {
 public:
+    CFailingLogbook()
+        : CFiledBook([this](bool gzip, int fd) {
+              return std::make_unique<CFailingSink>(CBookFile::DefaultSink(gzip, fd), limit, failClose);
+          })
+    {}
+
     std::size_t limit = 0;
     bool failClose = false;
-
-protected:
-    std::unique_ptr<IXmlSink> CreateSink(bool gzip, int fd) override
-    {
-        return std::make_unique<CFailingSink>(CLogbook::CreateSink(gzip, fd), limit, failClose);
-    }
 };
 
 struct SinkFailure
@@ -814,10 +914,10 @@ struct SinkFailure
 
 TEST_F(LogbookFiles, AFailedWriteKeepsTheOldFile)
 {
-    CLogbook previous;
-    ASSERT_TRUE(previous.Open(Fixture("handheld.vtz")));
+    CFiledBook previous;
+    ASSERT_TRUE(previous.file.Open(Fixture("handheld.vtz")));
     for (const char* name : {"Jumps.vtz", "Jumps.vtl"}) {
-        ASSERT_TRUE(previous.SaveAs(PathOf(name)));
+        ASSERT_TRUE(previous.file.SaveAs(PathOf(name)));
     }
     const std::string oldGzip = ReadBytes(folder / "Jumps.vtz");
     const std::string oldPlain = ReadBytes(folder / "Jumps.vtl");
@@ -825,9 +925,9 @@ TEST_F(LogbookFiles, AFailedWriteKeepsTheOldFile)
     // The size of the document the failing saves below try to write.
     std::size_t size = 0;
     {
-        CLogbook probe;
+        CFiledBook probe;
         FillCompleteLogbook(probe);
-        ASSERT_TRUE(probe.SaveAs(PathOf("probe.vtl")));
+        ASSERT_TRUE(probe.file.SaveAs(PathOf("probe.vtl")));
         size = ReadBytes(folder / "probe.vtl").size();
         fs::remove(folder / "probe.vtl");
     }
@@ -843,10 +943,10 @@ TEST_F(LogbookFiles, AFailedWriteKeepsTheOldFile)
             FillCompleteLogbook(book);
             book.limit = f.limit;
             book.failClose = f.failClose;
-            EXPECT_FALSE(book.SaveAs(PathOf(name)));
+            EXPECT_FALSE(book.file.SaveAs(PathOf(name)));
             EXPECT_EQ(ReadBytes(folder / name), std::string(name) == "Jumps.vtz" ? oldGzip : oldPlain);
             EXPECT_EQ(Entries(), (std::vector<std::string>{"Jumps.bak", "Jumps.vtl", "Jumps.vtz"}));
-            EXPECT_FALSE(book.HasPath());
+            EXPECT_FALSE(book.file.HasPath());
             EXPECT_TRUE(book.IsModified());
             EXPECT_EQ(fake.profile.strings[u"General\\LastFile"], u"previous");
             EXPECT_EQ(fake.waitCursor.depth, 0);
@@ -857,7 +957,7 @@ TEST_F(LogbookFiles, AFailedWriteKeepsTheOldFile)
     CFailingLogbook book;
     FillCompleteLogbook(book);
     book.limit = size;
-    EXPECT_TRUE(book.SaveAs(PathOf("Jumps.vtl")));
+    EXPECT_TRUE(book.file.SaveAs(PathOf("Jumps.vtl")));
     EXPECT_EQ(ReadBytes(folder / "Jumps.vtl").size(), size);
 }
 
@@ -866,30 +966,30 @@ TEST_F(LogbookFiles, AFailedSaveKeepsPathAndModifiedFlag)
     CFailingLogbook book;
     FillCompleteLogbook(book);
     book.limit = std::size_t(-1);
-    ASSERT_TRUE(book.SaveAs(PathOf("Jumps.vtz")));
+    ASSERT_TRUE(book.file.SaveAs(PathOf("Jumps.vtz")));
     const std::string saved = ReadBytes(folder / "Jumps.vtz");
     book.AddJump(MakeJump(20));
     book.limit = 100;
-    EXPECT_FALSE(book.Save());
+    EXPECT_FALSE(book.file.Save());
     EXPECT_TRUE(book.IsModified());
-    EXPECT_EQ(book.GetPath(), PathOf("Jumps.vtz"));
+    EXPECT_EQ(book.file.GetPath(), PathOf("Jumps.vtz"));
     EXPECT_EQ(ReadBytes(folder / "Jumps.vtz"), saved);
     // A later save tries again.
     book.limit = std::size_t(-1);
-    EXPECT_TRUE(book.Save());
+    EXPECT_TRUE(book.file.Save());
     EXPECT_FALSE(book.IsModified());
 }
 
 TEST_F(LogbookFiles, AnUnwritableTargetFailsTheSave)
 {
     fake.profile.strings[u"General\\LastFile"] = u"previous";
-    CLogbook book;
+    CFiledBook book;
     FillCompleteLogbook(book);
     WriteBytes(folder / "plain file", "not a folder");
     for (const char* name : {"missing folder/Jumps.vtz", "plain file/Jumps.vtz", "plain file/Jumps.vtl"}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(book.SaveAs(PathOf(name)));
-        EXPECT_FALSE(book.HasPath());
+        EXPECT_FALSE(book.file.SaveAs(PathOf(name)));
+        EXPECT_FALSE(book.file.HasPath());
         EXPECT_TRUE(book.IsModified());
     }
     EXPECT_EQ(Entries(), (std::vector<std::string>{"plain file"}));
@@ -901,7 +1001,7 @@ TEST_F(LogbookFiles, AnUnwritableTargetFailsTheSave)
         fs::create_directory(folder / "locked");
         WriteBytes(folder / "locked" / "Jumps.vtz", "old");
         fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_FALSE(book.SaveAs(PathOf("locked/Jumps.vtz")));
+        EXPECT_FALSE(book.file.SaveAs(PathOf("locked/Jumps.vtz")));
         fs::permissions(folder / "locked", fs::perms::owner_all);
         EXPECT_EQ(ReadBytes(folder / "locked" / "Jumps.vtz"), "old");
         EXPECT_EQ(std::distance(fs::directory_iterator(folder / "locked"), fs::directory_iterator()), 1);
@@ -909,7 +1009,7 @@ TEST_F(LogbookFiles, AnUnwritableTargetFailsTheSave)
         // A read-only file in a writable folder could be replaced by rename; it is kept instead.
         WriteBytes(folder / "readonly.vtz", "old");
         fs::permissions(folder / "readonly.vtz", fs::perms::owner_read);
-        EXPECT_FALSE(book.SaveAs(PathOf("readonly.vtz")));
+        EXPECT_FALSE(book.file.SaveAs(PathOf("readonly.vtz")));
         EXPECT_EQ(ReadBytes(folder / "readonly.vtz"), "old");
     }
 }

@@ -4,6 +4,7 @@
 
 #include "bookdump.h"
 #include "failingallocation.h"
+#include "filedbook.h"
 #include "generator.h"
 #include "model/logbook.h"
 #include "platform/core/fakeservices.h"
@@ -67,7 +68,7 @@ void PrintTo(const Totals& totals, std::ostream* os)
 
 Totals Shown(const CLogbook& book)
 {
-    return {book.GetTotalFreefallTime(), book.GetTotalFreefallDistance(false), book.GetTotalCanopyDistance(false)};
+    return {book.GetTotalFreefallTime(), book.GetTotalFreefallDistance(), book.GetTotalCanopyDistance()};
 }
 
 Totals Counted(const CLogbook& book)
@@ -193,18 +194,18 @@ protected:
         options.signedPercent = 30;
         options.inkLines = 2;
         options.inkPoints = 3;
-        CLogbook generated;
+        CFiledBook generated;
         GenerateLogbook(generated, options);
         path = PathOf("Jumps.vtz");
-        ASSERT_TRUE(generated.SaveAs(path));
-        ASSERT_TRUE(book.Open(path));
+        ASSERT_TRUE(generated.file.SaveAs(path));
+        ASSERT_TRUE(book.file.Open(path));
         ASSERT_EQ(Numbers(book), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     }
 
     const CJump* Unsigned() const { return book.GetUnsignedAt(0); }
 
     platform::CFakePlatform fake;
-    CLogbook book;
+    CFiledBook book;
     std::u16string path;
 };
 
@@ -213,6 +214,7 @@ struct ChangeCase
     const char* name;
     std::function<bool(CLogbook&)> change;
     std::vector<std::string> events; // "changed ?": a change at any position
+    std::string step;                // as Undo and Redo name it; "Sign Jump ?": any number
 };
 
 bool SameEvents(const std::vector<std::string>& heard, const std::vector<std::string>& expected)
@@ -229,7 +231,8 @@ std::vector<ChangeCase> ChangeCases()
     return {
         {"add a jump after those of its number",
          [](CLogbook& book) { return book.AddJump(MakeJump(6)) != nullptr; },
-         {"added 6"}},
+         {"added 6"},
+         "New Jump 6"},
         {"add a batch in one step",
          [](CLogbook& book) {
              std::vector<std::unique_ptr<CJump>> batch;
@@ -240,17 +243,20 @@ std::vector<ChangeCase> ChangeCases()
              batch.push_back(MakeJump(7, FallrateKind::Vertical, u"second"));
              return book.AddJumps(std::move(batch)) == 4;
          },
-         {"added 0 8 9 15"}},
+         {"added 0 8 9 15"},
+         "Import of 4 Jumps"},
         {"edit a place",
          [](CLogbook& book) {
              return book.ChangeJump(book.GetAt(2), Edited(*book.GetAt(2), [](CJumpEdit& e) { e.place = u"Eloy"; }));
          },
-         {"changed 2"}},
+         {"changed 2"},
+         "Change Jump 3"},
         {"renumber to the end",
          [](CLogbook& book) {
              return book.ChangeJump(book.GetAt(1), Edited(*book.GetAt(1), [](CJumpEdit& e) { e.number = 30; }));
          },
-         {"moved 1 to 11", "changed 11"}},
+         {"moved 1 to 11", "changed 11"},
+         "Change Jump 30"},
         {"renumber to the front and change the altitudes",
          [](CLogbook& book) {
              return book.ChangeJump(book.GetAt(9), Edited(*book.GetAt(9), [](CJumpEdit& e) {
@@ -259,7 +265,8 @@ std::vector<ChangeCase> ChangeCases()
                                         e.exit = 3000;
                                     }));
          },
-         {"moved 9 to 0", "changed 0"}},
+         {"moved 9 to 0", "changed 0"},
+         "Change Jump 0"},
         {"sign",
          [](CLogbook& book) {
              const CJump* jump = book.GetUnsignedAt(0);
@@ -268,28 +275,33 @@ std::vector<ChangeCase> ChangeCases()
                                         e.signatureLines = {{{1, 2}, {3, 4}}};
                                     }));
          },
-         {"changed ?"}},
+         {"changed ?"},
+         "Sign Jump ?"},
         {"remove",
          [](CLogbook& book) {
              const CJump* jump = book.GetAt(4);
              return book.RemoveJump(jump) && jump == nullptr;
          },
-         {"removed 4"}},
+         {"removed 4"},
+         "Delete Jump 5"},
         {"a new Custom speed, previous jumps and freefall time",
          [](CLogbook& book) { return book.SetPreferences(35.5, 120, 3600); },
-         {"settings"}},
+         {"settings"},
+         "Preferences Change"},
         {"the profile",
          [](CLogbook& book) {
              return book.SetProfile(true, COleDateTime(2012, 5, 1, 0, 0, 0), true, 14, {u"A 1"}, {u"Tandem"}, {});
          },
-         {"settings"}},
+         {"settings"},
+         "User Profile Change"},
         {"the rigs",
          [](CLogbook& book) {
              CEquipment rig(4, true);
              rig.Set(true, 0, u"Vector", u"V-1", u"Sabre", 170, u"", u"", 0, u"", u"", u"", COleDateTime());
              return book.SetEquipments(false, 0, 365, {rig});
          },
-         {"settings"}},
+         {"settings"},
+         "Equipment Change"},
     };
 }
 
@@ -310,6 +322,12 @@ TEST_F(LogbookChanges, EachChangeIsOneStepThatUndoAndRedoTakeBackAndMakeAgainExa
         EXPECT_TRUE(book.IsModified());
         EXPECT_TRUE(book.CanUndo());
         EXPECT_FALSE(book.CanRedo());
+        const auto named = [&c](const std::u16string& name) {
+            const std::string text(name.begin(), name.end());
+            return c.step.ends_with(" ?") ? text.starts_with(c.step.substr(0, c.step.size() - 1)) : text == c.step;
+        };
+        EXPECT_TRUE(named(book.GetUndoName()));
+        EXPECT_EQ(book.GetRedoName(), u"");
 
         ASSERT_TRUE(book.Undo());
         EXPECT_EQ(FirstDifference(Dump(book), opened), "");
@@ -317,6 +335,8 @@ TEST_F(LogbookChanges, EachChangeIsOneStepThatUndoAndRedoTakeBackAndMakeAgainExa
         EXPECT_FALSE(book.IsModified());
         EXPECT_FALSE(book.CanUndo());
         EXPECT_TRUE(book.CanRedo());
+        EXPECT_EQ(book.GetUndoName(), u"");
+        EXPECT_TRUE(named(book.GetRedoName()));
         EXPECT_EQ(shadow.Take().size(), events.size());
 
         ASSERT_TRUE(book.Redo());
@@ -328,6 +348,47 @@ TEST_F(LogbookChanges, EachChangeIsOneStepThatUndoAndRedoTakeBackAndMakeAgainExa
         ASSERT_TRUE(book.Undo());
         EXPECT_FALSE(book.Undo());
     }
+}
+
+// A save's snapshot takes no copy of any jump: it holds the book's own, and a change, its undo and
+// its redo replace a jump it holds rather than change it, so it keeps the book as it stood while
+// every jump no change touched stays shared. Without a snapshot a change keeps the jump in place.
+TEST_F(LogbookChanges, ASnapshotSharesTheJumpsAndKeepsThemAsTheyStoodThroughEveryChange)
+{
+    const std::string opened = Dump(book);
+    for (const ChangeCase& c : ChangeCases()) {
+        SCOPED_TRACE(c.name);
+        CLogbookSnapshot snapshot = book.Snapshot();
+        ASSERT_EQ(snapshot.content.jumps.size(), book.GetJumps().size());
+        for (std::size_t i = 0; i < snapshot.content.jumps.size(); ++i) {
+            EXPECT_EQ(snapshot.content.jumps[i].get(), book.GetJumps()[i]);
+        }
+        ASSERT_TRUE(c.change(book));
+        const std::vector<const CJump*> changed = Jumps(book);
+        ASSERT_TRUE(book.Undo());
+        ASSERT_TRUE(book.Redo());
+        const std::size_t shared = static_cast<std::size_t>(
+            std::count_if(snapshot.content.jumps.begin(), snapshot.content.jumps.end(), [&](const auto& jump) {
+                return std::find(changed.begin(), changed.end(), jump.get()) != changed.end();
+            }));
+        EXPECT_GE(shared + 1, snapshot.content.jumps.size());
+
+        CLogbook held;
+        held.Replace(snapshot.content);
+        EXPECT_EQ(FirstDifference(Dump(held), opened), "");
+        ASSERT_TRUE(book.Undo());
+        EXPECT_EQ(FirstDifference(Dump(book), opened), "");
+    }
+
+    // No snapshot: the jump edited is the same object before and after.
+    const CJump* jump = book.GetAt(3);
+    CJumpEdit edit = CJumpEdit::Of(*jump);
+    edit.place = u"Klatovy";
+    ASSERT_TRUE(book.ChangeJump(jump, edit));
+    EXPECT_EQ(jump->GetPlace(), u"Klatovy");
+    ASSERT_TRUE(book.Undo());
+    EXPECT_EQ(FirstDifference(Dump(book), opened), "");
+    EXPECT_EQ(book.IndexOf(jump), 3);
 }
 
 TEST_F(LogbookChanges, ManyStepsGoBackOneByOneToTheOpenedBook)
@@ -376,7 +437,7 @@ TEST_F(LogbookChanges, TheModifiedFlagFollowsTheHistory)
     };
     renumber(0, 40);
     renumber(0, 41);
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(book.file.Save());
     EXPECT_FALSE(book.IsModified());
     // Saving keeps the history; either side of the saved step is a change.
     ASSERT_TRUE(book.Undo());
@@ -402,15 +463,15 @@ TEST_F(LogbookChanges, TheModifiedFlagFollowsTheHistory)
 
     // Opening a book or starting a new one forgets the history.
     ASSERT_TRUE(book.Redo());
-    ASSERT_TRUE(book.Open(path));
+    ASSERT_TRUE(book.file.Open(path));
     EXPECT_FALSE(book.CanUndo());
     EXPECT_FALSE(book.CanRedo());
     EXPECT_FALSE(book.IsModified());
     renumber(0, 60);
-    book.Clear();
+    book.file.New();
     EXPECT_FALSE(book.CanUndo());
     EXPECT_TRUE(book.IsModified());
-    ASSERT_TRUE(book.SaveAs(PathOf("New.vtz")));
+    ASSERT_TRUE(book.file.SaveAs(PathOf("New.vtz")));
     EXPECT_FALSE(book.IsModified());
 }
 
@@ -468,7 +529,7 @@ TEST_F(LogbookChanges, AChangeThatRunsOutOfMemoryLeavesTheBookAsItWas)
         SCOPED_TRACE(c.name);
         int failures = 0;
         for (long allocations = 0;; ++allocations) {
-            ASSERT_TRUE(book.Open(path));
+            ASSERT_TRUE(book.file.Open(path));
             // A step taken back, which a failed change must not throw away.
             ASSERT_TRUE(book.SetPreferences(40.0, 1, 1));
             ASSERT_TRUE(book.Undo());

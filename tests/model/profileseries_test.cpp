@@ -189,6 +189,7 @@ TEST(GroundTrack, IsOnOneScaleNorthAndEast)
     EXPECT_NEAR(track.points[2].east, 0.0, 1e-9);
     EXPECT_EQ(track.exit, 0u);
     EXPECT_EQ(track.landing, 2u);
+    EXPECT_FALSE(track.deployment.has_value()) << "no annotation, no deployment";
 }
 
 TEST(GroundTrack, ExitAndLandingFollowTheirAnnotations)
@@ -204,9 +205,11 @@ TEST(GroundTrack, ExitAndLandingFollowTheirAnnotations)
     }
     profile.AddAnnotation({3600.0, 12.0, u"EXIT"});
     profile.AddAnnotation({400.0, 86.0, u"landing"});
+    profile.AddAnnotation({1600.0, 58.0, u"Deployment"});
     const CProfileSeries series(profile);
     const CGroundTrack track = MakeGroundTrack(series, profile.GetAnnotations());
     EXPECT_EQ(track.exit, 1u);
+    EXPECT_EQ(track.deployment, 6u);
     EXPECT_EQ(track.landing, 9u);
     // Across the date line the track goes on westwards instead of round the globe.
     EXPECT_LT(track.points[10].east, 0.0);

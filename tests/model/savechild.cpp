@@ -7,6 +7,7 @@
 // failed, 2 when SOURCE could not be read, 3 when the modified flag afterwards is wrong.
 
 #include "bookchange.h"
+#include "filedbook.h"
 #include "model/logbook.h"
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
@@ -24,20 +25,20 @@ int main(int argc, char** argv)
     }
     // A fixed clock and version, so that every complete save writes the same bytes.
     platform::CFakePlatform fake;
-    CLogbook book;
-    if (!book.Open(platform::Utf8ToUtf16(argv[1]))) {
+    CFiledBook book;
+    if (!book.file.Open(platform::Utf8ToUtf16(argv[1]))) {
         return 2;
     }
     char go = 0;
     if (::write(STDOUT_FILENO, "ready\n", 6) != 6 || ::read(STDIN_FILENO, &go, 1) != 1) {
         return 2;
     }
-    if (const std::optional<FileResult> refused = book.StartSaveAs(platform::Utf8ToUtf16(argv[2]))) {
+    if (!book.file.StartSaveAs(platform::Utf8ToUtf16(argv[2])).started) {
         return 1;
     }
     // The file gets the book as it was read, whatever happens to the book meanwhile.
     bool changed = false;
-    while (!book.IsSaveDone()) {
+    while (!book.file.IsSaveDone()) {
         if (changed) {
             book.Undo();
         } else {
@@ -46,7 +47,7 @@ int main(int argc, char** argv)
         changed = !changed;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (!book.FinishSave()) {
+    if (!book.file.FinishSave()) {
         return 1;
     }
     return book.IsModified() == changed ? 0 : 3;

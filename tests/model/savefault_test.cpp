@@ -4,12 +4,14 @@
 
 #include "bookchange.h"
 #include "faultyfiles.h"
+#include "filedbook.h"
 #include "generator.h"
 #include "model/logbook.h"
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
 #include "testfiles.h"
 #include "xml/fileio.h"
+#include "xml/gzipmember.h"
 #include "xml/parallelgzipsink.h"
 #include "xml/savefile.h"
 #include "xml/xmlsink.h"
@@ -85,20 +87,22 @@ enum class Cut
     File
 };
 
-class CFaultyLogbook : public CLogbook
+class CFaultyLogbook : public CFiledBook
 {
 public:
+    CFaultyLogbook() : CFiledBook([this](bool gzip, int fd) { return CreateSink(gzip, fd); }) {}
+
     Cut level = Cut::Document;
     std::size_t limit = std::string::npos;
     bool failClose = false;
     std::size_t taken = 0;
 
-protected:
-    std::unique_ptr<IXmlSink> CreateSink(bool gzip, int fd) override
+private:
+    std::unique_ptr<IXmlSink> CreateSink(bool gzip, int fd)
     {
         taken = 0;
         if (level == Cut::Document) {
-            std::unique_ptr<IXmlSink> sink = CLogbook::CreateSink(gzip, fd);
+            std::unique_ptr<IXmlSink> sink = CBookFile::DefaultSink(gzip, fd);
             return sink ? std::make_unique<CCutSink>(std::move(sink), limit, failClose, &taken) : nullptr;
         }
         std::unique_ptr<IXmlSink> file = CreateDescriptorSink(fd);
@@ -135,7 +139,8 @@ GeneratorOptions SmallBook()
 GeneratorOptions LargeBook()
 {
     GeneratorOptions options;
-    options.jumps = 1000 / kBookScale;
+    // At least a few of the gzip sink's pieces.
+    options.jumps = std::max(1000 / kBookScale, 400);
     options.seed = 1980;
     return options;
 }
@@ -159,12 +164,12 @@ protected:
 
     // Writes the old file at the target with a plain book, opens it in book and changes it, as
     // the jumper would before an automatic save. Returns the old file's bytes.
-    std::string Prepare(CLogbook& book, const GeneratorOptions& options, const fs::path& at)
+    std::string Prepare(CFiledBook& book, const GeneratorOptions& options, const fs::path& at)
     {
-        CLogbook old;
+        CFiledBook old;
         GenerateLogbook(old, options);
-        EXPECT_TRUE(old.SaveAs(Utf8ToUtf16(at.string())));
-        EXPECT_TRUE(book.Open(Utf8ToUtf16(at.string())));
+        EXPECT_TRUE(old.file.SaveAs(Utf8ToUtf16(at.string())));
+        EXPECT_TRUE(book.file.Open(Utf8ToUtf16(at.string())));
         const CJump* first = book.GetAt(0);
         EXPECT_TRUE(book.RemoveJump(first));
         return ReadBytes(at);
@@ -172,16 +177,19 @@ protected:
 
     // The size of a complete save at the cut's level, learnt from a save into another folder;
     // afterwards the book is back at its file with the same change as Prepare made.
-    std::size_t CompleteSize(CFaultyLogbook& book, Cut level, const fs::path& at)
+    std::size_t CompleteSize(CFaultyLogbook& book, Cut level, const fs::path& at, std::string* written = nullptr)
     {
         const fs::path probe = folder / "probe";
         fs::create_directory(probe);
         book.level = level;
         book.limit = std::string::npos;
-        EXPECT_TRUE(book.SaveAs(Utf8ToUtf16((probe / at.filename()).string())));
+        EXPECT_TRUE(book.file.SaveAs(Utf8ToUtf16((probe / at.filename()).string())));
         const std::size_t size = book.taken;
+        if (written != nullptr) {
+            *written = ReadBytes(probe / at.filename());
+        }
         fs::remove_all(probe);
-        EXPECT_TRUE(book.Open(Utf8ToUtf16(at.string())));
+        EXPECT_TRUE(book.file.Open(Utf8ToUtf16(at.string())));
         const CJump* first = book.GetAt(0);
         EXPECT_TRUE(book.RemoveJump(first));
         return size;
@@ -189,7 +197,7 @@ protected:
 
     // The state after a failed save: the old file as it was, at most a complete backup of it
     // beside it, nothing else in the folder, and the book still modified with its path.
-    ::testing::AssertionResult Untouched(const CLogbook& book, const fs::path& at, const std::string& old) const
+    ::testing::AssertionResult Untouched(const CFiledBook& book, const fs::path& at, const std::string& old) const
     {
         const fs::path bak = at.parent_path() / (at.stem().string() + ".bak");
         if (ReadBytes(at) != old) {
@@ -203,7 +211,7 @@ protected:
         if (fs::exists(bak) && ReadBytes(bak) != old) {
             return ::testing::AssertionFailure() << "the backup is not a complete copy";
         }
-        if (!book.IsModified() || book.GetPath() != Utf8ToUtf16(at.string())) {
+        if (!book.IsModified() || book.file.GetPath() != Utf8ToUtf16(at.string())) {
             return ::testing::AssertionFailure() << "the book forgot its path or its changes";
         }
         return ::testing::AssertionSuccess();
@@ -242,21 +250,21 @@ TEST_F(SaveFaults, EveryCutOfASmallBookKeepsTheOldFile)
 
         for (std::size_t limit = 0; limit < size; ++limit) {
             book.limit = limit;
-            ASSERT_FALSE(book.Save()) << "cut after " << limit << " of " << size;
+            ASSERT_FALSE(book.file.Save()) << "cut after " << limit << " of " << size;
             ASSERT_TRUE(Untouched(book, at, old)) << "cut after " << limit << " of " << size;
         }
         // Every byte arrived but the file did not close (a failed sync).
         book.limit = size;
         book.failClose = true;
-        ASSERT_FALSE(book.Save());
+        ASSERT_FALSE(book.file.Save());
         ASSERT_TRUE(Untouched(book, at, old));
 
         // The sizes above were real cuts: with room for all of it the same save succeeds.
         book.failClose = false;
-        ASSERT_TRUE(book.Save());
+        ASSERT_TRUE(book.file.Save());
         EXPECT_FALSE(book.IsModified());
-        CLogbook reopened;
-        ASSERT_TRUE(reopened.Open(Utf8ToUtf16(at.string())));
+        CFiledBook reopened;
+        ASSERT_TRUE(reopened.file.Open(Utf8ToUtf16(at.string())));
         EXPECT_EQ(reopened.GetJumps().size(), book.GetJumps().size());
         EXPECT_EQ(ReadBytes(at.parent_path() / "Jumps.bak"), old);
         std::printf("[ cuts     ] %s: every cut of %zu bytes and a failed close refused, old file kept\n", c.name,
@@ -272,13 +280,30 @@ TEST_F(SaveFaults, SampledCutsOfALargeBookKeepTheOldFile)
         const fs::path at = folder / c.name / c.file;
         CFaultyLogbook book;
         const std::string old = Prepare(book, LargeBook(), at);
-        const std::size_t size = CompleteSize(book, c.level, at);
-        ASSERT_GT(size, CParallelGzipSink::kBlockSize);
+        std::string written;
+        const std::size_t size = CompleteSize(book, c.level, at, &written);
 
-        // The edges of the stream and of the compressor's blocks, and random places between.
+        // The edges of the stream and of the compressor's pieces (in the file: its gzip members),
+        // and random places between.
+        std::vector<std::size_t> edges;
+        if (c.level == Cut::File && at.extension() == ".vtz") {
+            for (std::size_t end = 0; end < written.size();) {
+                const std::uint32_t member = gzipmember::ReadMemberSize(
+                    reinterpret_cast<const unsigned char*>(written.data()) + end, written.size() - end);
+                ASSERT_NE(member, 0u);
+                end += member;
+                edges.push_back(end);
+            }
+            edges.pop_back();
+        } else {
+            for (std::size_t end = CParallelGzipSink::kBlockSize; end < size; end += CParallelGzipSink::kBlockSize) {
+                edges.push_back(end);
+            }
+        }
+        ASSERT_FALSE(edges.empty()) << "the book fits one piece";
         std::vector<std::size_t> limits = {0, 1, 10, size - 9, size - 1};
-        for (const std::size_t block : {CParallelGzipSink::kBlockSize, 3 * CParallelGzipSink::kBlockSize}) {
-            limits.insert(limits.end(), {block - 1, block, block + 1});
+        for (std::size_t i = 0; i < edges.size() && i < 3; ++i) {
+            limits.insert(limits.end(), {edges[i] - 1, edges[i], edges[i] + 1});
         }
         std::mt19937 random(42);
         for (int i = 0; i < 6; ++i) {
@@ -291,11 +316,11 @@ TEST_F(SaveFaults, SampledCutsOfALargeBookKeepTheOldFile)
             }
             ++tried;
             book.limit = limit;
-            ASSERT_FALSE(book.Save()) << "cut after " << limit << " of " << size;
+            ASSERT_FALSE(book.file.Save()) << "cut after " << limit << " of " << size;
             ASSERT_TRUE(Untouched(book, at, old)) << "cut after " << limit << " of " << size;
         }
         book.limit = size;
-        ASSERT_TRUE(book.Save());
+        ASSERT_TRUE(book.file.Save());
         EXPECT_NE(ReadBytes(at), old);
         EXPECT_EQ(ReadBytes(at.parent_path() / "Jumps.bak"), old);
         std::printf("[ cuts     ] %s: %zu cuts of %zu bytes refused, old file kept\n", c.name, tried, size);
@@ -340,10 +365,10 @@ std::string InChild(const std::function<std::string()>& body)
 
 // Permissions do not stop root. As root the save runs as the unprivileged user "nobody", who is
 // given the folder first; as anyone else it runs as that user.
-std::string SaveAsOrdinaryUser(CLogbook& book, const fs::path& folder)
+std::string SaveAsOrdinaryUser(CFiledBook& book, const fs::path& folder)
 {
     if (::geteuid() != 0) {
-        return book.Save() ? "saved" : "refused";
+        return book.file.Save() ? "saved" : "refused";
     }
     return InChild([&book, &folder] {
         constexpr uid_t kNobody = 65534;
@@ -355,7 +380,7 @@ std::string SaveAsOrdinaryUser(CLogbook& book, const fs::path& folder)
             ::setuid(kNobody) != 0) {
             return std::string("skip: cannot become an ordinary user");
         }
-        return std::string(book.Save() ? "saved" : "refused");
+        return std::string(book.file.Save() ? "saved" : "refused");
     });
 }
 
@@ -364,7 +389,7 @@ TEST_F(SaveFaults, AReadOnlyFolderKeepsTheOldFile)
     const fs::path locked = folder / "locked";
     fs::create_directory(locked);
     const fs::path at = locked / "Jumps.vtz";
-    CLogbook book;
+    CFiledBook book;
     const std::string old = Prepare(book, SmallBook(), at);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
     const std::string outcome = SaveAsOrdinaryUser(book, folder);
@@ -379,7 +404,7 @@ TEST_F(SaveFaults, AReadOnlyFolderKeepsTheOldFile)
 
 TEST_F(SaveFaults, AReadOnlyFileIsNotReplaced)
 {
-    CLogbook book;
+    CFiledBook book;
     const std::string old = Prepare(book, SmallBook(), target);
     fs::permissions(target, fs::perms::owner_read);
     const std::string outcome = SaveAsOrdinaryUser(book, folder);
@@ -392,21 +417,21 @@ TEST_F(SaveFaults, AReadOnlyFileIsNotReplaced)
 
 TEST_F(SaveFaults, AFolderInPlaceOfTheFileStaysAsItWas)
 {
-    CLogbook book;
+    CFiledBook book;
     GenerateLogbook(book, SmallBook());
     for (const char* name : {"Jumps.vtz", "Jumps.vtl"}) {
         SCOPED_TRACE(name);
         const fs::path at = folder / name;
         fs::create_directory(at);
         WriteBytes(at / "inside", "kept");
-        const FileResult result = book.SaveAs(Utf8ToUtf16(at.string()));
+        const FileResult result = book.file.SaveAs(Utf8ToUtf16(at.string()));
         EXPECT_FALSE(result);
         EXPECT_EQ(result.problem, FileProblem::NotRegular);
         EXPECT_TRUE(fs::is_directory(at));
         EXPECT_EQ(ReadBytes(at / "inside"), "kept");
         EXPECT_EQ(Entries(at), std::vector<std::string>{"inside"});
         EXPECT_EQ(Entries(folder), std::vector<std::string>{name});
-        EXPECT_FALSE(book.HasPath());
+        EXPECT_FALSE(book.file.HasPath());
         EXPECT_TRUE(book.IsModified());
         fs::remove_all(at);
     }
@@ -429,11 +454,11 @@ TEST_F(SaveFaults, ADeviceOrAPipeInPlaceOfTheBookIsNeitherBackedUpNorReplaced)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CLogbook book;
+        CFiledBook book;
         Prepare(book, SmallBook(), target);
         fs::remove(target);
         c.make(target);
-        const FileResult result = book.Save();
+        const FileResult result = book.file.Save();
         EXPECT_FALSE(result);
         EXPECT_EQ(result.problem, FileProblem::NotRegular);
         EXPECT_FALSE(result.message.empty());
@@ -450,14 +475,14 @@ TEST_F(SaveFaults, ABookBehindALinkIsSavedWhereTheLinkPoints)
     fs::create_directory(folder / "home");
     const fs::path real = folder / "synced" / "Jumps.vtz";
     const fs::path link = folder / "home" / "Jumps.vtz";
-    CLogbook book;
+    CFiledBook book;
     const std::string old = Prepare(book, SmallBook(), real);
     fs::create_symlink(real, link);
-    ASSERT_TRUE(book.Open(Utf8ToUtf16(link.string())));
+    ASSERT_TRUE(book.file.Open(Utf8ToUtf16(link.string())));
     const CJump* first = book.GetAt(0);
     ASSERT_TRUE(book.RemoveJump(first));
 
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(book.file.Save());
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), real);
     EXPECT_NE(ReadBytes(real), old);
@@ -465,36 +490,37 @@ TEST_F(SaveFaults, ABookBehindALinkIsSavedWhereTheLinkPoints)
     EXPECT_EQ(Entries(folder / "synced"), (std::vector<std::string>{"Jumps.bak", "Jumps.vtz"}));
     EXPECT_EQ(Entries(folder / "home"), std::vector<std::string>{"Jumps.vtz"});
     // The jumper's own name for the book stays.
-    EXPECT_EQ(book.GetPath(), Utf8ToUtf16(link.string()));
-    EXPECT_EQ(fake.profile.strings[u"General\\LastFile"], Utf8ToUtf16(link.string()));
-    CLogbook reopened;
-    ASSERT_TRUE(reopened.Open(Utf8ToUtf16(link.string())));
+    EXPECT_EQ(book.file.GetPath(), Utf8ToUtf16(link.string()));
+    CFiledBook reopened;
+    ASSERT_TRUE(reopened.file.Open(Utf8ToUtf16(link.string())));
     EXPECT_EQ(reopened.GetJumps().size(), book.GetJumps().size());
 }
 
 TEST_F(SaveFaults, TheBackupOfABookHasTheBooksPermissions)
 {
-    CLogbook book;
+    CFiledBook book;
     Prepare(book, SmallBook(), target);
     // An older backup that anyone may read, beside a book that only its owner may.
     WriteBytes(backup, "older");
     fs::permissions(backup,
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
-    ASSERT_TRUE(book.Save());
+    ASSERT_TRUE(book.file.Save());
     EXPECT_EQ(fs::status(backup).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // Puts a link to another file of the user in the temporary file's place between its creation and
 // the first byte written, as anyone who may write the book's folder could.
-class CSwappingLogbook : public CLogbook
+class CSwappingLogbook : public CFiledBook
 {
 public:
+    CSwappingLogbook() : CFiledBook([this](bool gzip, int fd) { return CreateSink(gzip, fd); }) {}
+
     fs::path victim;
 
-protected:
-    std::unique_ptr<IXmlSink> CreateSink(bool gzip, int fd) override
+private:
+    std::unique_ptr<IXmlSink> CreateSink(bool gzip, int fd)
     {
         const fs::path folder = victim.parent_path();
         for (const auto& entry : fs::directory_iterator(folder)) {
@@ -504,7 +530,7 @@ protected:
                 fs::create_symlink(victim, entry.path());
             }
         }
-        return CLogbook::CreateSink(gzip, fd);
+        return CBookFile::DefaultSink(gzip, fd);
     }
 };
 
@@ -514,7 +540,7 @@ TEST_F(SaveFaults, ASwappedTemporaryNameNeverRedirectsTheSave)
     const std::string old = Prepare(book, SmallBook(), target);
     book.victim = folder / "victim";
     WriteBytes(book.victim, "the jumper's other file");
-    const FileResult result = book.Save();
+    const FileResult result = book.file.Save();
     EXPECT_FALSE(result);
     EXPECT_EQ(result.problem, FileProblem::WriteFailed);
     EXPECT_EQ(ReadBytes(book.victim), "the jumper's other file");
@@ -524,16 +550,15 @@ TEST_F(SaveFaults, ASwappedTemporaryNameNeverRedirectsTheSave)
 }
 
 // A file system that cannot sync folders, or fails to after the rename.
-class CSyncFailingLogbook : public CLogbook
+class CSyncFailingLogbook : public CFiledBook
 {
 public:
-    fileio::FolderSync outcome = fileio::FolderSync::Synced;
+    CSyncFailingLogbook()
+        : CFiledBook(CBookFile::DefaultSink,
+                     [this](const std::string& path) { return std::make_unique<CSyncFailingSaveFile>(path, outcome); })
+    {}
 
-protected:
-    std::unique_ptr<CSaveFile> CreateSaveFile(const std::string& path) override
-    {
-        return std::make_unique<CSyncFailingSaveFile>(path, outcome);
-    }
+    fileio::FolderSync outcome = fileio::FolderSync::Synced;
 };
 
 TEST_F(SaveFaults, AFolderThatCannotBeSyncedNeverTurnsASaveIntoAFailure)
@@ -549,14 +574,14 @@ TEST_F(SaveFaults, AFolderThatCannotBeSyncedNeverTurnsASaveIntoAFailure)
         CSyncFailingLogbook book;
         const std::string old = Prepare(book, SmallBook(), target);
         book.outcome = c.outcome;
-        const FileResult result = book.Save();
+        const FileResult result = book.file.Save();
         // The new file is in place: the save succeeded, and only says whether it is safe yet.
         EXPECT_TRUE(result);
         EXPECT_EQ(result.problem, c.problem);
         EXPECT_FALSE(book.IsModified());
         EXPECT_NE(ReadBytes(target), old);
-        CLogbook reopened;
-        EXPECT_TRUE(reopened.Open(Utf8ToUtf16(target.string())));
+        CFiledBook reopened;
+        EXPECT_TRUE(reopened.file.Open(Utf8ToUtf16(target.string())));
         EXPECT_EQ(reopened.GetJumps().size(), book.GetJumps().size());
     }
 }
@@ -599,31 +624,40 @@ void FillAllBut(const fs::path& filler, std::size_t free)
     ::close(fd);
 }
 
-TEST_F(SaveFaults, AFullDiskKeepsTheOldFile)
+// Runs body in a child process with a small memory file system of its own mounted at folder/disk;
+// its report, or "skip" with the reason when no such mount can be had.
+std::string OnSmallDisk(const fs::path& folder, const std::function<std::string(const fs::path& disk)>& body)
 {
     const fs::path disk = folder / "disk";
     fs::create_directory(disk);
-    // The mount exists only in the child: it runs the saves with more and more room left on the
-    // disk and reports each outcome, until one save fits.
-    const std::string lines = InChild([this, &disk] {
+    return InChild([&disk, &body] {
         std::string reason;
         if (!MountSmallFileSystem(disk, reason)) {
             return "skip " + reason;
         }
+        return body(disk);
+    });
+}
+
+TEST_F(SaveFaults, AFullDiskKeepsTheOldFile)
+{
+    // The mount exists only in the child: it runs the saves with more and more room left on the
+    // disk and reports each outcome, until one save fits.
+    const std::string lines = OnSmallDisk(folder, [this](const fs::path& disk) {
         const fs::path at = disk / "Jumps.vtz";
         GeneratorOptions options = SmallBook();
         options.jumps = 40;
-        CLogbook book;
+        CFiledBook book;
         const std::string old = Prepare(book, options, at);
         std::string out = "old " + std::to_string(old.size()) + "\n";
         for (std::size_t free = 0; free <= 64 * 1024; free += 2048) {
             fs::remove(disk / "Jumps.bak");
             FillAllBut(disk / "filler", free);
-            const bool saved = book.Save().Succeeded();
+            const bool saved = book.file.Save().Succeeded();
             fs::remove(disk / "filler");
             if (saved) {
-                CLogbook reopened;
-                const bool whole = reopened.Open(Utf8ToUtf16(at.string())) &&
+                CFiledBook reopened;
+                const bool whole = reopened.file.Open(Utf8ToUtf16(at.string())) &&
                                    reopened.GetJumps().size() == book.GetJumps().size() &&
                                    ReadBytes(disk / "Jumps.bak") == old;
                 return out + "saved " + std::to_string(free) + (whole ? " whole\n" : " broken\n");
@@ -654,6 +688,146 @@ TEST_F(SaveFaults, AFullDiskKeepsTheOldFile)
     // The disk was full for some saves and had room for the last one.
     EXPECT_GT(failed, 0) << lines;
     EXPECT_NE(saved, "never") << lines;
+}
+
+// --- the backup ----------------------------------------------------------------------------------------
+
+TEST_F(SaveFaults, ABackupThatCannotBeMadeStopsTheSaveAndSaysWhy)
+{
+    struct Case
+    {
+        const char* what;
+        void (*make)(const fs::path& at);
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }},
+        {"a pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(target);
+        CFiledBook book;
+        const std::string old = Prepare(book, SmallBook(), target);
+        c.make(backup);
+        const FileResult result = book.file.Save();
+        EXPECT_EQ(result.problem, FileProblem::BackupFailed);
+        // About the backup, not the book.
+        EXPECT_EQ(result.message, u"The backup copy " + Utf8ToUtf16(backup.string()) +
+                                      u" could not be made, so the log book was not replaced. It is a folder, a "
+                                      u"device or a pipe, not a file.");
+        EXPECT_EQ(ReadBytes(target), old);
+        EXPECT_TRUE(book.IsModified());
+        EXPECT_EQ(Entries(folder), (std::vector<std::string>{"Jumps.bak", "Jumps.vtz"}));
+        fs::remove(backup);
+    }
+}
+
+TEST_F(SaveFaults, AFullOrReadOnlyDiskStopsTheSaveAndSaysWhy)
+{
+    const std::string lines = OnSmallDisk(folder, [this](const fs::path& disk) {
+        const fs::path at = disk / "Jumps.vtz";
+        const fs::path bak = disk / "Jumps.bak";
+        // An old file much larger than the new one: there is room for the new book but not for the
+        // copy of the old one.
+        GeneratorOptions options = SmallBook();
+        options.jumps = 40;
+        CFiledBook book;
+        const std::string old = Prepare(book, options, at);
+        while (book.GetJumps().size() > 2) {
+            const CJump* jump = book.GetAt(0);
+            book.RemoveJump(jump);
+        }
+        const std::string earlier = "the earlier backup";
+        std::string out = "old " + std::to_string(old.size()) + "\n";
+        for (std::size_t free = 0; free <= old.size() + 8192; free += 1024) {
+            WriteBytes(bak, earlier);
+            FillAllBut(disk / "filler", free);
+            const FileResult result = book.file.Save();
+            fs::remove(disk / "filler");
+            if (result) {
+                out += "saved " + std::to_string(free) + (ReadBytes(bak) == old ? " whole\n" : " without-backup\n");
+                break;
+            }
+            const bool kept = ReadBytes(at) == old && ReadBytes(bak) == earlier && book.IsModified();
+            out += "failed " + std::to_string(free) + " " + std::to_string(static_cast<int>(result.problem)) +
+                   (kept ? " kept " : " changed ") + platform::Utf16ToUtf8(result.message) + "\n";
+        }
+        // A lock file made for a save that cannot be made does not stay behind.
+        FillAllBut(disk / "filler", 0);
+        const FileResult refused = book.file.SaveAs(Utf8ToUtf16((disk / "New.vtz").string()), {.lock = true});
+        fs::remove(disk / "filler");
+        out += std::string("newlock ") + (refused ? "saved" : "refused") +
+               (fs::exists(disk / ".New.vtz.lock") ? " left\n" : " gone\n");
+        // A medium that became read-only.
+        testfiles::ChangeBook(book);
+        if (::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            return out + "readonly skipped\n";
+        }
+        const FileResult result = book.file.Save();
+        out += "readonly " + std::string(ReadBytes(at) == old || !result ? "kept " : "changed ") +
+               platform::Utf16ToUtf8(result.message) + "\n";
+        return out;
+    });
+    if (lines.rfind("skip ", 0) == 0) {
+        GTEST_SKIP() << lines << "; the failing sinks cover a full disk";
+    }
+    std::istringstream in(lines);
+    int inBand = 0;
+    bool saved = false;
+    for (std::string word, rest; in >> word && std::getline(in, rest);) {
+        if (word == "failed") {
+            EXPECT_NE(rest.find(" kept "), std::string::npos) << rest;
+            EXPECT_NE(rest.find("There is not enough space on the disk."), std::string::npos) << rest;
+            if (rest.find("backup copy") != std::string::npos) {
+                ++inBand;
+            }
+        } else if (word == "saved") {
+            saved = true;
+            EXPECT_NE(rest.find(" whole"), std::string::npos) << rest;
+        } else if (word == "newlock") {
+            EXPECT_EQ(rest, " refused gone");
+        } else if (word == "readonly") {
+            EXPECT_EQ(rest, " kept The medium is read-only.");
+        }
+    }
+    std::printf("[ full disk] %d saves stopped for want of room for the backup, old file and earlier backup kept\n",
+                inBand);
+    // Some saves had room for the new file but not for the backup, and one had room for both.
+    EXPECT_GT(inBand, 0) << lines;
+    EXPECT_TRUE(saved) << lines;
+    EXPECT_NE(lines.find("\nnewlock "), std::string::npos) << lines;
+    EXPECT_NE(lines.find("\nreadonly "), std::string::npos) << lines;
+}
+
+// --- owner, group and mode -------------------------------------------------------------------------------
+
+TEST_F(SaveFaults, ASaveKeepsTheOwnerGroupAndModeOfTheBookAndItsBackup)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    constexpr uid_t kNobody = 65534;
+    const gid_t group = ::getgrnam("nogroup") != nullptr ? ::getgrnam("nogroup")->gr_gid : kNobody;
+    CFiledBook book;
+    Prepare(book, SmallBook(), target);
+    WriteBytes(backup, "older");
+    for (const fs::path& path : {target, backup}) {
+        ASSERT_EQ(::chown(path.c_str(), kNobody, group), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    }
+    ASSERT_TRUE(book.file.Save());
+    testfiles::ChangeBook(book);
+    ASSERT_TRUE(book.file.Save()); // the backup is now a copy made by this process
+    for (const fs::path& path : {target, backup}) {
+        SCOPED_TRACE(path.filename().string());
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kNobody);
+        EXPECT_EQ(st.st_gid, group);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+    }
 }
 
 // --- killed in the middle -----------------------------------------------------------------------------
@@ -746,17 +920,17 @@ TEST_F(SaveFaults, AKilledSaveLeavesTheOldFileOrTheNewOne)
     fs::create_directory(folder / "source");
     const fs::path source = folder / "source" / "new.vtz";
     {
-        CLogbook book;
+        CFiledBook book;
         GenerateLogbook(book, options);
-        ASSERT_TRUE(book.SaveAs(Utf8ToUtf16(source.string())));
+        ASSERT_TRUE(book.file.SaveAs(Utf8ToUtf16(source.string())));
     }
     // The old book at the target, and the backup an earlier save left.
     std::string old;
     {
         options.seed = 7;
-        CLogbook book;
+        CFiledBook book;
         GenerateLogbook(book, options);
-        ASSERT_TRUE(book.SaveAs(Utf8ToUtf16(target.string())));
+        ASSERT_TRUE(book.file.SaveAs(Utf8ToUtf16(target.string())));
         old = ReadBytes(target);
     }
     const std::string olderBackup = "an older backup";

@@ -338,8 +338,8 @@ TEST_P(GeneratedBook, AgreesWithTheLogbookTotals)
     EXPECT_EQ(freefallTime + book.GetSettings().GetPreviousDelay(), book.GetTotalFreefallTime());
     // The book shows its distances scaled up to the last jump number.
     const double scale = static_cast<double>(book.GetLastNumber()) / static_cast<double>(count);
-    EXPECT_EQ(static_cast<double>(freefallDistance) * scale, book.GetTotalFreefallDistance(false));
-    EXPECT_EQ(static_cast<double>(canopyDistance) * scale, book.GetTotalCanopyDistance(false));
+    EXPECT_EQ(static_cast<double>(freefallDistance) * scale, book.GetTotalFreefallDistance());
+    EXPECT_EQ(static_cast<double>(canopyDistance) * scale, book.GetTotalCanopyDistance());
 
     int monthly = 0;
     for (const CMonthCount& month : statistics.GetMonths()) {

@@ -205,6 +205,37 @@ TEST(DeviceScreenZoom, TheLargestStepThatFitsTheRoom)
     }
 }
 
+// A larger zoom grows the window from its corner; a window that then reaches past the available
+// area is moved back inside it, so that its bottom (the command bar) stays on the desktop.
+TEST(DeviceScreenZoom, AZoomedWindowStaysInsideTheAvailableArea)
+{
+    CFakePlatform fake;
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_GE(CDeviceScreen::FitZoom(QSize(240, 320), available.size()), 1.5);
+    CDeviceScreen screen;
+    screen.SetZoom(1);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    screen.move(available.right() - 250, available.bottom() - 330);
+    QTest::qWait(10);
+    ASSERT_TRUE(available.contains(screen.frameGeometry()));
+    screen.SetZoom(1.5);
+    EXPECT_EQ(screen.size(), QSize(360, 480));
+    EXPECT_TRUE(available.contains(screen.frameGeometry()))
+        << screen.frameGeometry().x() << "," << screen.frameGeometry().y();
+    // Turned, the wider window keeps inside too.
+    screen.SetLandscape(true);
+    EXPECT_TRUE(available.contains(screen.frameGeometry()));
+    // Where the zoomed window fits, it stays where it is.
+    screen.SetLandscape(false);
+    screen.SetZoom(1);
+    const QPoint at = available.topLeft() + QPoint(10, 10);
+    screen.move(at);
+    QTest::qWait(10);
+    screen.SetZoom(1.5);
+    EXPECT_EQ(screen.pos(), at);
+}
+
 // The zoom in steps from the keys and the View menu, as far as the desktop holds the window, kept for
 // the next start, and given back to the desktop's choice by Ctrl+0.
 TEST(DeviceScreenZoom, KeysAndMenuStepTheZoomAndItIsRemembered)
@@ -221,6 +252,10 @@ TEST(DeviceScreenZoom, KeysAndMenuStepTheZoomAndItIsRemembered)
     screen->show();
     screen->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    // Shown, the window's frame takes room of the desktop too.
+    const QSize frame = screen->frameGeometry().size() - screen->size();
+    const qreal largestShown = CDeviceScreen::FitZoom(QSize(240, 320), desktop - frame);
+    ASSERT_GE(largestShown, 1.5);
 
     std::vector<qreal> zooms;
     for (int i = 0; i < 20 && screen->CanZoomIn(); ++i) {
@@ -230,16 +265,16 @@ TEST(DeviceScreenZoom, KeysAndMenuStepTheZoomAndItIsRemembered)
     }
     ASSERT_FALSE(zooms.empty());
     EXPECT_EQ(zooms[0], 1.5);
-    EXPECT_EQ(zooms.back(), largest);
+    EXPECT_EQ(zooms.back(), largestShown);
     QTest::keyClick(screen.get(), Qt::Key_Plus, Qt::ControlModifier);
-    EXPECT_EQ(screen->GetZoom(), largest); // no larger than the desktop
-    EXPECT_EQ(fake.profile.ints[u"Screen\\Zoom"], qRound(largest * 100));
+    EXPECT_EQ(screen->GetZoom(), largestShown); // no larger than the desktop
+    EXPECT_EQ(fake.profile.ints[u"Screen\\Zoom"], qRound(largestShown * 100));
 
     QMenu* view = screen->GetCommandBar()->GetMenus().at(2);
     emit view->aboutToShow();
     EXPECT_FALSE(FindMenuCommand(*view, commands::ZoomIn)->isEnabled());
     FindMenuCommand(*view, commands::ZoomOut)->trigger();
-    EXPECT_LT(screen->GetZoom(), largest);
+    EXPECT_LT(screen->GetZoom(), largestShown);
     QTest::keyClick(screen.get(), Qt::Key_Minus, Qt::ControlModifier);
     QTest::keyClick(screen.get(), Qt::Key_Minus, Qt::ControlModifier);
     QTest::keyClick(screen.get(), Qt::Key_Minus, Qt::ControlModifier);
@@ -415,7 +450,8 @@ TEST_F(DeviceScreen, MenuEntriesSendTheirCommandsAlongTheChain)
     };
     EXPECT_EQ(entries(*menus[0]),
               (std::vector<int>{57600, 57601, 57603, 57604, 0, 32820, 32821, 32830, 57607, 0, 57664, 0, 57665}));
-    EXPECT_EQ(entries(*menus[2]), (std::vector<int>{commands::ZoomIn, commands::ZoomOut, commands::ZoomReset}));
+    EXPECT_EQ(entries(*menus[2]),
+              (std::vector<int>{commands::ZoomIn, commands::ZoomOut, commands::ZoomReset, 0, commands::TurnScreen}));
     EXPECT_EQ(entries(*menus[1]), (std::vector<int>{57643, 57644, 0, commands::EditFind}));
 
     app.handles = {commands::AppAbout};

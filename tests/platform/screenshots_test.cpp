@@ -86,12 +86,28 @@ TEST_F(Screenshots, FileQuestionsInBothOrientations)
                          u" is open in another Ventari (process 4711 on jumper-laptop, since 10/5/2008 14:03).",
                      MessageButtons::YesNoCancel, {u"Read-only", u"Open anyway"});
         shoot(QStringLiteral("message-damaged-backup"));
-        messages.Show(u"The log book " + path +
-                          u" could not be opened. The file is damaged.\n\nOpen the backup copy from 10/4/2008 18:20?",
-                      MessageIcon::Question, MessageButtons::YesNo);
+        messages.Show(
+            u"The log book " + path +
+                u" could not be opened. The file is damaged.\n\nOpen the backup copy from 10/4/2008 18:20 with "
+                u"1,204 jumps?",
+            MessageIcon::Question, MessageButtons::YesNo);
         shoot(QStringLiteral("message-changed-leaving"));
         messages.Ask(u"The log book " + path +
                          u" was changed by another program. Replace that version with your changes?",
                      MessageButtons::YesNoCancel, {u"Replace", u"Don't save"});
+        shoot(QStringLiteral("message-lock-unavailable"));
+        messages.Show(u"The log book cannot be locked against other programs, so it is not opened to be changed: the "
+                      u"lock file /home/jumper/Documents/Skydiving/.Jumps.vtz.lock cannot be used. It is a folder, a "
+                      u"device or a pipe, not a file.\n\nOpen the log book read-only?",
+                      MessageIcon::Question, MessageButtons::YesNo);
+        shoot(QStringLiteral("message-keep-damaged"));
+        messages.Ask(u"The log book " + path +
+                         u" was read from its backup copy because the file is damaged. Keep the damaged file as "
+                         u"/home/jumper/Documents/Skydiving/Jumps.damaged-2027-01-04.vtz before it is replaced?",
+                     MessageButtons::YesNoCancel, {u"Keep", u"Discard"});
+        shoot(QStringLiteral("message-backup-not-made"));
+        messages.Show(u"The backup copy /home/jumper/Documents/Skydiving/Jumps.bak could not be made, so the log book "
+                      u"was not replaced. There is not enough space on the disk.",
+                      MessageIcon::Error, MessageButtons::Ok);
     }
 }

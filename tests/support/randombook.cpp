@@ -651,7 +651,7 @@ void CompareJumps(CDifference& d, const std::string& where, const CJump& a, cons
 
 void BuildLogbook(CLogbook& book, CChoices& c)
 {
-    book.Clear();
+    book.Replace(CLogbookContent());
     book.ChangeSettings([&](CLogSettings& settings) {
         BuildSettings(settings, c);
         return true;
@@ -683,9 +683,8 @@ std::string CompareLogbooks(const CLogbook& expected, const CLogbook& actual)
         CompareJumps(d, "jump " + std::to_string(i), *ja[i], *jb[i]);
     }
     d.Int("total freefall time", expected.GetTotalFreefallTime(), actual.GetTotalFreefallTime());
-    d.Double("total freefall distance", expected.GetTotalFreefallDistance(false),
-             actual.GetTotalFreefallDistance(false));
-    d.Double("total canopy distance", expected.GetTotalCanopyDistance(false), actual.GetTotalCanopyDistance(false));
+    d.Double("total freefall distance", expected.GetTotalFreefallDistance(), actual.GetTotalFreefallDistance());
+    d.Double("total canopy distance", expected.GetTotalCanopyDistance(), actual.GetTotalCanopyDistance());
     return d.First();
 }
 

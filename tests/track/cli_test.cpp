@@ -1,4 +1,5 @@
 #include "cli/clicommand.h"
+#include "filedbook.h"
 #include "jsontest.h"
 #include "model/logbook.h"
 #include "platform/core/fakeservices.h"
@@ -53,9 +54,9 @@ protected:
     // An empty log book on disk.
     std::string MakeBook(const std::string& name = "book.vtz")
     {
-        CLogbook book;
+        CFiledBook book;
         const std::string path = (folder / name).string();
-        EXPECT_TRUE(book.SaveAs(platform::Utf8ToUtf16(path)));
+        EXPECT_TRUE(book.file.SaveAs(platform::Utf8ToUtf16(path)));
         return path;
     }
 
@@ -200,8 +201,8 @@ TEST_F(Cli, ImportAddsSavesWithBackupAndSkipsWhatIsThere)
     EXPECT_NE(run.out.find("2 jumps added to " + book), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(folder / "book.bak")) << "the save keeps a backup";
 
-    CLogbook reopened;
-    ASSERT_TRUE(reopened.Open(platform::Utf8ToUtf16(book)));
+    CFiledBook reopened;
+    ASSERT_TRUE(reopened.file.Open(platform::Utf8ToUtf16(book)));
     ASSERT_EQ(reopened.GetJumps().size(), 2u);
     EXPECT_EQ(reopened.GetJumps()[1]->GetFallrate().GetKind(), FallrateKind::Import);
 
@@ -243,7 +244,7 @@ TEST_F(Cli, InfoShowsTheHomeScreensStatistics)
     EXPECT_NE(text.out.find("Freefall Time: "), std::string::npos);
     EXPECT_NE(text.out.find("Freefall Dist. [km]: "), std::string::npos);
     EXPECT_NE(text.out.find("Canopy Dist. [km]: "), std::string::npos);
-    EXPECT_NE(text.out.find("Last Jump: 7/2/2024"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Last Jump: 07/02/2024"), std::string::npos) << text.out;
     EXPECT_NE(RunLine({"info", "--imperial", book}).out.find("Freefall Dist. [mi]"), std::string::npos);
 
     const Json json = ParseJson(RunLine({"info", book, "--json"}).out);

@@ -1,3 +1,6 @@
+#include "exchange/csvexport.h"
+#include "exchange/csvimport.h"
+#include "filedbook.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
 #include "platform/core/fakeservices.h"
@@ -86,7 +89,7 @@ TEST_F(TrackImport, BuildsAnImportJumpFromTheRecording)
     const CTrackAnalysis analysis = Analyse("climb-after-apex.csv"); // 2024-06-15, from 10:00:00 UTC
     ASSERT_TRUE(analysis.HasJump());
     const CTrackJump& d = analysis.detection.jumps[0];
-    CLogbook book;
+    CFiledBook book;
     CImportPlan plan = Plan(book, {analysis});
     ASSERT_EQ(plan.rows.size(), 1u);
     ASSERT_TRUE(plan.rows[0].IsToAdd());
@@ -145,7 +148,7 @@ TEST_F(TrackImport, OffsetIsTheOneInForceAtTheExit)
     // The same recording moved to January: winter time, whatever the season of the import.
     const CTrackAnalysis summer = Analyse("hop-and-pop.csv");
     const CTrackAnalysis winter = Analyse("hop-and-pop.csv", -160 * kDayMs);
-    CLogbook book;
+    CFiledBook book;
     const CImportPlan plan = Plan(book, {summer, winter});
     const std::vector<const CImportRow*> rows = Added(plan);
     ASSERT_EQ(rows.size(), 2u);
@@ -159,7 +162,7 @@ TEST_F(TrackImport, ExitNearMidnightFallsOnTheLocalDay)
 {
     // 22:02 UTC on 15 June is 00:02 on 16 June in Central European summer time.
     const CTrackAnalysis late = Analyse("climb-after-apex.csv", 12 * 3600 * 1000);
-    CLogbook book;
+    CFiledBook book;
     const CImportPlan plan = Plan(book, {late});
     ASSERT_EQ(plan.CountToAdd(), 1u);
     const COleDateTime local = plan.rows[0].GetDateTime().GetValue();
@@ -169,7 +172,7 @@ TEST_F(TrackImport, ExitNearMidnightFallsOnTheLocalDay)
 
 TEST_F(TrackImport, NumbersFollowTheExitsAfterTheLastJump)
 {
-    CLogbook book;
+    CFiledBook book;
     AddEarlierJump(book);
     const std::vector<CTrackAnalysis> analyses = {Analyse("headwind-canopy.csv"), Analyse("warm-up.csv"),
                                                   Analyse("climb-after-apex.csv"), Analyse("base.csv")};
@@ -195,7 +198,7 @@ TEST_F(TrackImport, NumbersFollowTheExitsAfterTheLastJump)
 
 TEST_F(TrackImport, RecognisesARecordingAlreadyImported)
 {
-    CLogbook book;
+    CFiledBook book;
     AddEarlierJump(book);
     const CTrackAnalysis fs2 = Analyse("card/24-08-10/14-30-02/TRACK.CSV");
     const CTrackAnalysis fs1 = Analyse("climb-after-apex.csv");
@@ -237,7 +240,7 @@ TEST_F(TrackImport, SameExitWithinTwoSecondsIsTheSameJump)
         bool duplicate;
     };
     for (const Case c : {Case{0, true}, Case{2, true}, Case{-2, true}, Case{3, false}, Case{-30, false}}) {
-        CLogbook book;
+        CFiledBook book;
         // A jump typed in by hand at that time, in local summer time.
         const double days = static_cast<double>(exitSeconds + c.secondsApart + 7200) / 86400.0 + 25569.0;
         CDateTimeTz date;
@@ -263,7 +266,7 @@ TEST_F(TrackImport, EquipmentIsTheOnlyActiveRig)
         {{CEquipment(3, false)}, CEquipmentRef::Kind::None, 0},
     };
     for (const Case& c : cases) {
-        CLogbook book;
+        CFiledBook book;
         book.SetEquipments(false, 30, 365, c.rigs);
         CImportPlan plan = Plan(book, {analysis});
         ASSERT_EQ(ApplyImportPlan(book, plan), 1u);
@@ -276,7 +279,7 @@ TEST_F(TrackImport, RefusedFilesAreSkippedWithTheirReason)
 {
     const CTrackAnalysis binary = AnalyseTrackFile(Fixture("binary.csv"));
     EXPECT_FALSE(binary.read);
-    CLogbook book;
+    CFiledBook book;
     const CImportPlan plan = Plan(book, {binary, AnalyseTrackFile(folder / "missing.csv")});
     EXPECT_EQ(plan.CountToAdd(), 0u);
     ASSERT_EQ(plan.rows.size(), 2u);
@@ -287,7 +290,7 @@ TEST_F(TrackImport, RefusedFilesAreSkippedWithTheirReason)
 
 TEST_F(TrackImport, AddedJumpsSurviveSaveAndOpen)
 {
-    CLogbook book;
+    CFiledBook book;
     AddEarlierJump(book);
     CImportPlan plan = Plan(book, {Analyse("canopy-swoop.csv"), Analyse("base.csv")});
     const int before = book.GetTotalFreefallTime();
@@ -304,9 +307,9 @@ TEST_F(TrackImport, AddedJumpsSurviveSaveAndOpen)
     EXPECT_EQ(book.GetLastNumber(), 43);
 
     const std::u16string path = platform::Utf8ToUtf16((folder / "book.vtz").string());
-    ASSERT_TRUE(book.SaveAs(path));
-    CLogbook reopened;
-    ASSERT_TRUE(reopened.Open(path));
+    ASSERT_TRUE(book.file.SaveAs(path));
+    CFiledBook reopened;
+    ASSERT_TRUE(reopened.file.Open(path));
     ASSERT_EQ(reopened.GetJumps().size(), 3u);
     const CJump& swoop = *reopened.GetJumps()[1];
     EXPECT_EQ(swoop.GetFallrate().GetKind(), FallrateKind::Import);
@@ -325,9 +328,86 @@ TEST_F(TrackImport, AddedJumpsSurviveSaveAndOpen)
 namespace
 {
 
-TEST_F(TrackImport, NoNumberPastTheEditorsLargestIsGiven)
+TEST_F(TrackImport, ACardImportedAgainIntoABookRestoredFromATableAddsNothing)
 {
     CLogbook book;
+    AddEarlierJump(book);
+    const std::vector<CTrackAnalysis> card = {Analyse("climb-after-apex.csv"), Analyse("hop-and-pop.csv"),
+                                              Analyse("canopy-swoop.csv")};
+    CImportPlan first = Plan(book, card);
+    ASSERT_EQ(ApplyImportPlan(book, first), 3u);
+
+    // Out to a table and back into a new book, in feet: the table keeps the minute of each exit and
+    // its altitude to a foot.
+    CPreferences imperial;
+    imperial.Set(CPreferences::Imperial, 0, 0);
+    CCsvImport table;
+    std::u16string message;
+    ASSERT_TRUE(table.Read(ExportCsv(book, imperial, {}), message)) << platform::Utf16ToUtf8(message);
+    CLogbook restored;
+    CsvImportReview review = table.Review(restored, {});
+    ASSERT_EQ(ApplyImportPlan(restored, review.plan), 4u);
+    ASSERT_EQ(restored.GetJumps()[1]->GetDateTime().GetValue().GetSecond(), 0);
+    ASSERT_EQ(restored.GetJumps()[1]->GetDateTime().GetValue().GetMinute(),
+              book.GetJumps()[1]->GetDateTime().GetValue().GetMinute());
+
+    const CImportPlan again = Plan(restored, card);
+    EXPECT_EQ(again.CountToAdd(), 0u);
+    ASSERT_EQ(Others(again).size(), 3u);
+    EXPECT_EQ(Reason(Others(again)[0]), "already in the log book as jump 42");
+    EXPECT_EQ(Others(again)[0]->skip, ImportSkip::SameJump);
+    EXPECT_EQ(Reason(Others(again)[2]), "already in the log book as jump 44");
+}
+
+TEST_F(TrackImport, AJumpKeptToTheMinuteIsTheSameOnItsMinuteWithin30Metres)
+{
+    const CTrackAnalysis analysis = Analyse("hop-and-pop.csv");
+    const CImportRow exit = Plan(CLogbook(), {analysis}).rows.at(0);
+    const COleDateTime at = exit.GetDateTime().GetValue();
+    ASSERT_GE(at.GetSecond(), 3) << "the fixture's exit is not at the start of its minute";
+    struct Case
+    {
+        int minutes; // the typed time's minute after the exit's
+        int metres;  // the typed exit above the recorded one
+        bool withTime;
+        bool same;
+    };
+    for (const Case c :
+         {Case{0, 0, true, true}, Case{0, 30, true, true}, Case{0, -30, true, true}, Case{0, 31, true, false},
+          Case{1, 0, true, false}, Case{-1, 0, true, false}, Case{0, 0, false, false}}) {
+        CLogbook book;
+        const COleDateTime time(1899, 12, 30, at.GetHour(), at.GetMinute() + c.minutes, 0);
+        CDateTimeTz date(exit.values.date, c.withTime ? &time : nullptr);
+        date.Set(date.GetValue(), exit.utcOffset);
+        auto typed = std::make_unique<CJump>(7, date, COleDateTime(2024, 1, 1, 0, 0, 0));
+        typed->GetFallrate().SetExit(exit.values.exit + c.metres);
+        book.AddJump(std::move(typed));
+        EXPECT_EQ(Plan(book, {analysis}).CountToAdd() == 0, c.same) << c.minutes << " min, " << c.metres << " m";
+    }
+}
+
+TEST_F(TrackImport, AJumpLeftOutInTheReviewLeavesNoGapInTheNumbers)
+{
+    CFiledBook book;
+    AddEarlierJump(book);
+    CImportPlan plan =
+        Plan(book, {Analyse("climb-after-apex.csv"), Analyse("headwind-canopy.csv"), Analyse("base.csv")});
+    ASSERT_EQ(plan.CountToAdd(), 3u);
+    plan.rows[1].chosen = false;
+    NumberPlan(book, plan);
+    EXPECT_EQ(plan.rows[0].number, 42);
+    EXPECT_EQ(plan.rows[1].number, 0);
+    EXPECT_EQ(plan.rows[2].number, 43);
+    ASSERT_EQ(ApplyImportPlan(book, plan), 2u);
+    EXPECT_EQ(book.GetLastNumber(), 43);
+    EXPECT_EQ(book.GetJumps().back()->GetFallrate().GetKind(), FallrateKind::Import);
+    ASSERT_EQ(plan.rows.size(), 1u) << "the row left out stays in the plan";
+    EXPECT_EQ(plan.rows[0].file.filename(), "headwind-canopy.csv");
+}
+
+TEST_F(TrackImport, NoNumberPastTheEditorsLargestIsGiven)
+{
+    CFiledBook book;
     AddEarlierJump(book, kMaxJumpNumber - 1);
     const CImportPlan plan = Plan(book, {Analyse("base.csv"), Analyse("hop-and-pop.csv")});
     const std::vector<const CImportRow*> rows = Added(plan);
@@ -355,11 +435,11 @@ TEST_F(TrackImport, EachJumpOfARecordingIsARowOfItsOwnInExitOrder)
     CImportPlan plan = Plan(book, {twoLoads, earlier});
     const std::vector<const CImportRow*> added = Added(plan);
     ASSERT_EQ(added.size(), 3u);
-    // Numbered by their exits; the origin counts the review's rows: the two jumps, then the other file.
+    // Numbered by their exits; each knows the analysis it came from.
     EXPECT_EQ(added[0]->number, 42);
-    EXPECT_EQ(added[0]->origin, 2u);
+    EXPECT_EQ(added[0]->origin, 1u);
     EXPECT_EQ(added[1]->origin, 0u);
-    EXPECT_EQ(added[2]->origin, 1u);
+    EXPECT_EQ(added[2]->origin, 0u);
     EXPECT_EQ(added[2]->number, 44);
     EXPECT_LT(added[1]->GetDateTime().GetValue().GetDays(), added[2]->GetDateTime().GetValue().GetDays());
     // Each with its own profile from its exit to its landing.
@@ -379,14 +459,14 @@ TEST_F(TrackImport, AJumpWithAMomentNotRecordedWaitsForTheJumpersTick)
     const CImportRow& row = plan.rows[0];
     EXPECT_EQ(row.state, ImportRowState::Add);
     EXPECT_FALSE(row.chosen);
-    EXPECT_EQ(platform::Utf16ToUtf8(row.warning).rfind("exit not recorded: the fixes came back in freefall at ", 0), 0u)
-        << platform::Utf16ToUtf8(row.warning);
+    EXPECT_EQ(platform::Utf16ToUtf8(row.reason).rfind("exit not recorded: the fixes came back in freefall at ", 0), 0u)
+        << platform::Utf16ToUtf8(row.reason);
     // In the book's units: feet in the first-run imperial preferences, metres in a metric book.
-    EXPECT_NE(platform::Utf16ToUtf8(row.warning).find(" ft"), std::string::npos);
+    EXPECT_NE(platform::Utf16ToUtf8(row.reason).find(" ft"), std::string::npos);
     CPreferences metric;
     metric.Set(CPreferences::Metric, 0, 0);
     const std::string metres =
-        platform::Utf16ToUtf8(PlanTrackImport(CLogbook(), {Analyse("gap-into-freefall.csv")}, metric).rows[0].warning);
+        platform::Utf16ToUtf8(PlanTrackImport(CLogbook(), {Analyse("gap-into-freefall.csv")}, metric).rows[0].reason);
     EXPECT_NE(metres.find(" m"), std::string::npos) << metres;
 }
 

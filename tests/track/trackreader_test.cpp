@@ -180,6 +180,14 @@ TEST(TrackReader, SkipsAndCountsRowsThatGiveNoFix)
         EXPECT_EQ(rec.fixes.size(), 3u) << c.what;
         EXPECT_EQ(rec.skipped, 1u) << c.what;
     }
+    // A first row of the year 0000 is no fix either, not the start of a jump in 1899.
+    CTrackRecording rec;
+    ASSERT_TRUE(ReadText("time,lat,lon,hMSL,velN,velE,velD,gpsFix\n,(deg),(deg),(m),(m/s),(m/s),(m/s),\n"
+                         "0000-01-01T00:00:00.00Z,47.1,8.1,1000,0,0,1,3\n" +
+                             head.substr(head.find('\n') + 1),
+                         rec));
+    EXPECT_EQ(rec.fixes.size(), 2u);
+    EXPECT_EQ(rec.skipped, 1u);
 }
 
 TEST(TrackReader, AnOverlongLineIsOneSkippedRow)
@@ -301,6 +309,10 @@ TEST(TrackTime, ParsesTheLoggersFormAndNothingElse)
         {"2016-10-23 20:56:18Z", false, 0},
         {"2016-10-23T20:56:18+01:00", false, 0},
         {"2016-10-23T20:56:18.80Zjunk", false, 0},
+        // Days a log book cannot hold: its dates start in the year 100.
+        {"0000-01-01T00:00:00Z", false, 0},
+        {"0099-12-31T23:59:59Z", false, 0},
+        {"0100-01-01T00:00:00Z", true, -59011459200000},
     };
     for (const Case& c : cases) {
         std::int64_t ms = -1;

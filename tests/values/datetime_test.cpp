@@ -596,7 +596,12 @@ TEST(DateDisplay, EmptyPatternUsesTheLocale)
 {
     platform::CFakePlatform fake;
     const COleDateTime october5(2008, 10, 5, 0, 0, 0);
-    EXPECT_EQ(FormatDate(october5), u"10/5/2008");
+    // Day and month always take two digits, so that dates line up in lists and on pages.
+    EXPECT_EQ(GetShortDatePattern(), u"MM/dd/yyyy");
+    EXPECT_EQ(FormatDate(october5), u"10/05/2008");
+    EXPECT_EQ(FormatDate(COleDateTime(2026, 9, 2, 0, 0, 0)), u"09/02/2026");
+    fake.locale.datePattern = u"d.M.yy";
+    EXPECT_EQ(GetShortDatePattern(), u"dd.MM.yy");
     fake.locale.SetGerman();
     EXPECT_EQ(FormatDate(october5), u"05.10.2008");
 

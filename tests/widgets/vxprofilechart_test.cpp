@@ -8,6 +8,7 @@
 #include "widgets/vxprofilechart.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -130,6 +131,57 @@ TEST(ProfileChart, TheLandingAtTheLastWaypointIsMarkedWholeAndPannedToTheEnd)
     EXPECT_EQ(marked(), std::vector<std::string>{"Landing"});
 }
 
+TEST(ProfileChart, AMarkAtTheLastWaypointStaysClearOfTheSpeedAxisAtAnyZoom)
+{
+    platform::CFakePlatform fake;
+    const CPreferences preferences;
+    // The landing on the last waypoint at the ground: a mark in the plot's bottom right corner,
+    // beside the speed axis's "0".
+    CProfile profile = Descent(u"gps", 1, 250, [](int t) { return std::max(0.0, 4000.0 - 16.0 * t); });
+    profile.AddAnnotation({4000.0, 0.0, u"Exit"});
+    profile.AddAnnotation({0.0, 250.0, u"Landing"});
+    CVxProfileChart chart;
+    chart.SetProfile(profile, preferences);
+    for (const QSize size : {QSize(236, 180), QSize(316, 100)}) {
+        chart.resize(size);
+        for (const int zoom : {1, 2, 3}) {
+            SCOPED_TRACE(std::to_string(size.width()) + " at " + std::to_string(zoom));
+            // Drawn as the zoomed device screen draws it: scaled by its view.
+            QImage shown(size * zoom, QImage::Format_RGB32);
+            shown.fill(Qt::white);
+            {
+                QPainter painter(&shown);
+                painter.scale(zoom, zoom);
+                chart.render(&painter);
+            }
+            const QRect plot = chart.GetPlotRect();
+            const std::vector<CVxProfileChart::AnnotationLabel> labels = chart.GetAnnotationLabels();
+            ASSERT_EQ(labels.size(), 2u);
+            ASSERT_NEAR(labels[1].mark.x(), plot.left() + plot.width(), 1.0);
+            EXPECT_LE(labels[1].box.right(), plot.left() + plot.width());
+            // In the rows of the speed axis's "0", the mark's red ends a gap before the label's ink.
+            const int rowFrom = static_cast<int>((labels[1].mark.y() - 6.0) * zoom);
+            const int rowTo = static_cast<int>((labels[1].mark.y() + 6.0) * zoom);
+            int redRight = -1;
+            int labelLeft = shown.width();
+            for (int y = std::max(0, rowFrom); y < std::min(shown.height(), rowTo); ++y) {
+                for (int x = (plot.left() + plot.width() / 2) * zoom; x < shown.width(); ++x) {
+                    const QColor c = shown.pixelColor(x, y);
+                    if (c.red() > 150 && c.green() < 90 && c.blue() < 110) {
+                        redRight = std::max(redRight, x);
+                    } else if (c.red() > c.green() + 40 && c.green() > c.blue() + 20 &&
+                               x > (plot.left() + plot.width()) * zoom) { // the axis's orange
+                        labelLeft = std::min(labelLeft, x);
+                    }
+                }
+            }
+            ASSERT_GE(redRight, 0);
+            ASSERT_LT(labelLeft, shown.width()) << "the speed axis's 0";
+            EXPECT_GE(labelLeft - redRight, 2 * zoom);
+        }
+    }
+}
+
 TEST(ProfileChart, TimeLabelsAtTheEndsStayClearOfTheAxisLabels)
 {
     platform::CFakePlatform fake;
@@ -181,13 +233,15 @@ TEST(ProfileChart, AMarkAtTheEdgeOfThePlotIsDrawnWhole)
     const std::vector<CVxProfileChart::AnnotationLabel> labels = chart.GetAnnotationLabels();
     ASSERT_EQ(labels.size(), 2u);
     ASSERT_LT(labels[0].mark.y(), chart.GetPlotRect().top() + 3.0); // at the edge
-    // The mark's red dot, counted in the square around it: as much as of the mark inside the plot.
+    // The mark's red dot, measured in the square around it: as much as of the mark inside the plot.
+    // Each pixel counts with the share of the red in its blend with the dot's white rim, so the
+    // measure does not depend on where between pixels the mark's centre falls.
     const auto dot = [&shown](const QPointF& at) {
-        int red = 0;
+        double red = 0;
         for (int y = static_cast<int>(at.y()) - 4; y <= static_cast<int>(at.y()) + 4; ++y) {
             for (int x = static_cast<int>(at.x()) - 4; x <= static_cast<int>(at.x()) + 4; ++x) {
                 const QColor c = shown.pixelColor(x, y);
-                red += c.red() > 150 && c.green() < 90 && c.blue() < 110;
+                red += std::clamp((c.red() - c.green()) / 184.0, 0.0, 1.0);
             }
         }
         return red;

@@ -1,7 +1,9 @@
+#include "filedbook.h"
 #include "generator.h"
 #include "model/logbook.h"
 #include "platform/core/fakeservices.h"
 #include "testfiles.h"
+#include "xml/gzipmember.h"
 #include "xml/parallelgzipsink.h"
 #include "xml/xmlparser.h"
 #include "xml/xmlwriter.h"
@@ -23,9 +25,8 @@ using xmltest::SinkState;
 
 constexpr std::size_t kBlock = CParallelGzipSink::kBlockSize;
 
-// What a gzip reader makes of the bytes: the inflated data, or a reason. A stream that ends
-// before the last byte (a second member, trailing garbage) is refused too, so every stream here
-// is known to be one member.
+// What zlib makes of the bytes, member after member: the inflated data, or a reason. Bytes after
+// the last member that are no member are refused too.
 std::string Inflate(const std::string& gz)
 {
     z_stream stream{};
@@ -37,11 +38,16 @@ std::string Inflate(const std::string& gz)
     std::string out;
     std::vector<char> buffer(1 << 16);
     int result = Z_OK;
-    while (result == Z_OK) {
+    for (;;) {
         stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
         stream.avail_out = static_cast<uInt>(buffer.size());
         result = inflate(&stream, Z_NO_FLUSH);
         out.append(buffer.data(), buffer.size() - stream.avail_out);
+        if (result == Z_STREAM_END && stream.avail_in > 0) {
+            inflateReset(&stream);
+        } else if (result != Z_OK) {
+            break;
+        }
     }
     const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
     inflateEnd(&stream);
@@ -120,9 +126,8 @@ const SizeCase kSizes[] = {
     {"one short of a block", kBlock - 1},
     {"one block", kBlock},
     {"one past a block", kBlock + 1},
-    {"a dictionary past a block", kBlock + CParallelGzipSink::kDictionarySize},
     {"two blocks", 2 * kBlock},
-    {"many blocks and a tail", 9 * kBlock + 4321},
+    {"many blocks and a tail", 3 * kBlock + 4321},
 };
 
 TEST(ParallelGzipSink, InflatesToExactlyTheInputAroundBlockEdges)
@@ -136,9 +141,18 @@ TEST(ParallelGzipSink, InflatesToExactlyTheInputAroundBlockEdges)
                                  std::to_string(threads) + " piece " + std::to_string(piece));
                     const std::string gz = Compress(data, threads, piece);
                     ASSERT_GE(gz.size(), 18u) << gz;
-                    // A standard header: deflate, no optional fields, level 9, Unix.
-                    EXPECT_EQ(gz.substr(0, 10), std::string("\x1f\x8b\x08\0\0\0\0\0\x02\x03", 10));
+                    // A standard header: deflate, an extra field, "slowest compression", Unix.
+                    EXPECT_EQ(gz.substr(0, 10), std::string("\x1f\x8b\x08\x04\0\0\0\0\x02\x03", 10));
                     EXPECT_TRUE(Inflate(gz) == data) << Inflate(gz).substr(0, 60);
+                    // One member per piece, each naming its own length.
+                    std::size_t members = 0;
+                    for (std::size_t at = 0; at < gz.size(); ++members) {
+                        const std::uint32_t length = gzipmember::ReadMemberSize(
+                            reinterpret_cast<const unsigned char*>(gz.data()) + at, gz.size() - at);
+                        ASSERT_NE(length, 0u) << at;
+                        at += length;
+                    }
+                    EXPECT_EQ(members, std::max<std::size_t>(1, (c.size + kBlock - 1) / kBlock));
                 }
             }
         }
@@ -157,7 +171,7 @@ TEST(ParallelGzipSink, ByteAtATimeWritesGiveTheSameStream)
 // first: a reordering or a lost dictionary shows as a difference.
 TEST(ParallelGzipSink, TheStreamDoesNotDependOnTheNumberOfWorkers)
 {
-    const std::string data = Text(50 * kBlock + 17, 3) + Noise(3 * kBlock) + Text(5 * kBlock, 4);
+    const std::string data = Text(7 * kBlock + 17, 3) + Noise(2 * kBlock) + Text(3 * kBlock, 4);
     const std::string two = Compress(data, 2);
     ASSERT_EQ(Inflate(two), data);
     for (const int threads : {3, 5, 8, CParallelGzipSink::kMaxThreads, 99}) {
@@ -168,25 +182,27 @@ TEST(ParallelGzipSink, TheStreamDoesNotDependOnTheNumberOfWorkers)
     EXPECT_LE(CParallelGzipSink::DefaultThreadCount(), CParallelGzipSink::kMaxThreads);
 }
 
-TEST(ParallelGzipSink, StaysWithinOnePercentOfASingleLevel9Stream)
+// The file format asks for the strongest compression: the members together are no larger than
+// zlib's single level-9 stream of the same book.
+TEST(ParallelGzipSink, IsNoLargerThanASingleLevel9Stream)
 {
     platform::CFakePlatform fake;
-    CLogbook book;
+    CFiledBook book;
     GeneratorOptions options;
     options.jumps = 600;
     GenerateLogbook(book, options);
     xmltest::CTempFolder folder;
     ASSERT_TRUE(folder.IsCreated());
-    ASSERT_TRUE(book.SaveAs(platform::Utf8ToUtf16(folder.File("book.vtl"))));
+    ASSERT_TRUE(book.file.SaveAs(platform::Utf8ToUtf16(folder.File("book.vtl"))));
     const std::string document = testfiles::ReadBytes(folder.File("book.vtl"));
-    ASSERT_GT(document.size(), 20 * kBlock);
+    ASSERT_GT(document.size(), 2 * kBlock);
 
     const double single = static_cast<double>(SingleStreamGzip(document).size());
     for (const int threads : {1, 4}) {
         SCOPED_TRACE(threads);
         const std::string gz = Compress(document, threads);
         ASSERT_EQ(Inflate(gz), document);
-        EXPECT_LE(static_cast<double>(gz.size()), single * 1.01);
+        EXPECT_LE(static_cast<double>(gz.size()), single);
     }
 }
 
@@ -214,8 +230,51 @@ TEST(ParallelGzipSink, FilesReadBackThroughOurParserAndGzip)
         EXPECT_EQ(handler.trace.back(), "end log []");
 
         if (std::system("command -v gzip >/dev/null 2>&1") == 0) {
-            EXPECT_EQ(std::system(("gzip -t '" + path + "'").c_str()), 0);
+            ASSERT_EQ(std::system(("gzip -dc '" + path + "' > '" + path + ".xml'").c_str()), 0);
+            EXPECT_EQ(testfiles::ReadBytes(path + ".xml"), document);
         }
+    }
+}
+
+// The book from members of ours and from the single stream another program writes of the same
+// document is the same book; bytes after the last member refuse the file with their offset.
+TEST(ParallelGzipSink, MembersAndOneStreamOpenAsTheSameBook)
+{
+    platform::CFakePlatform fake;
+    xmltest::CTempFolder folder;
+    ASSERT_TRUE(folder.IsCreated());
+    CFiledBook book;
+    GeneratorOptions options;
+    options.jumps = 500;
+    GenerateLogbook(book, options);
+    const std::string members = folder.File("members.vtz");
+    ASSERT_TRUE(book.file.SaveAs(platform::Utf8ToUtf16(members)));
+    const std::string document = xmltest::ReadGzipBytes(members);
+    ASSERT_GT(document.size(), 2 * kBlock);
+    const std::string single = folder.File("single.vtz");
+    testfiles::WriteBytes(single, SingleStreamGzip(document));
+
+    std::vector<std::string> saved;
+    for (const std::string& path : {members, single}) {
+        SCOPED_TRACE(path);
+        CFiledBook opened;
+        ASSERT_TRUE(opened.file.Open(platform::Utf8ToUtf16(path)));
+        EXPECT_EQ(opened.GetJumps().size(), book.GetJumps().size());
+        const std::string plain = path + ".vtl";
+        ASSERT_TRUE(opened.file.SaveAs(platform::Utf8ToUtf16(plain)));
+        saved.push_back(testfiles::ReadBytes(plain));
+    }
+    EXPECT_EQ(saved[0], document);
+    EXPECT_EQ(saved[1], document);
+
+    for (const std::string& path : {members, single}) {
+        SCOPED_TRACE(path);
+        const std::string whole = testfiles::ReadBytes(path);
+        testfiles::WriteBytes(path, whole + std::string(3, '\0'));
+        CFiledBook opened;
+        const FileResult result = opened.file.Open(platform::Utf8ToUtf16(path));
+        EXPECT_EQ(result.problem, FileProblem::Damaged);
+        EXPECT_EQ(result.offset, whole.size());
     }
 }
 
@@ -294,29 +353,30 @@ TEST(ParallelGzipSink, UsableOnlyUntilClosed)
 // (the sanitizer build sees leaks) and does not wait for the rest of the stream.
 TEST(ParallelGzipSink, AnAbandonedStreamStopsItsWorkers)
 {
-    const std::string data = Noise(40 * kBlock);
+    // The tail past the last whole piece goes out only on Close.
+    const std::string data = Noise(12 * kBlock + 100);
     SinkState state;
     {
         CParallelGzipSink sink(std::make_unique<CMemorySink>(state), 4);
         ASSERT_TRUE(sink.Write(data.data(), data.size()));
     }
-    // Never passed off as complete: no final block, no trailer, the output not closed.
+    // Never passed off as complete: the last members missing, the output not closed.
     EXPECT_FALSE(state.closed);
     EXPECT_LT(state.bytes.size(), Compress(data, 4).size());
-    EXPECT_TRUE(Inflate(state.bytes).rfind("<broken gzip", 0) == 0);
+    EXPECT_NE(Inflate(state.bytes), data);
 }
 
 // Compressed blocks go out while the input still arrives: only a few blocks per worker are held.
 TEST(ParallelGzipSink, WritesBlocksOutWhileTheInputArrives)
 {
-    const std::string data = Noise(100 * kBlock);
+    const std::string data = Noise(20 * kBlock);
     for (const int threads : {2, 4}) {
         SCOPED_TRACE(threads);
         SinkState state;
         CParallelGzipSink sink(std::make_unique<CMemorySink>(state), threads);
         ASSERT_TRUE(sink.Write(data.data(), data.size()));
-        const std::size_t held = 2 * static_cast<std::size_t>(threads) + 3;
-        EXPECT_GE(state.bytes.size(), (100 - held) * kBlock);
+        const std::size_t held = static_cast<std::size_t>(threads) + 3;
+        EXPECT_GE(state.bytes.size(), (20 - held) * kBlock);
         ASSERT_TRUE(sink.Close());
         EXPECT_EQ(Inflate(state.bytes), data);
     }

@@ -19,6 +19,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <array>
@@ -271,7 +272,7 @@ void CDeviceScreen::SetZoom(qreal zoom)
 bool CDeviceScreen::CanZoomIn() const
 {
     const auto next = std::upper_bound(kZoomSteps.begin(), kZoomSteps.end(), m_zoom + 1e-9);
-    return next != kZoomSteps.end() && *next <= FitZoom(GetScreenSize(), AvailableDesktop());
+    return next != kZoomSteps.end() && *next <= FitZoom(GetScreenSize(), RoomForWindow());
 }
 
 bool CDeviceScreen::CanZoomOut() const
@@ -326,6 +327,30 @@ QSize CDeviceScreen::AvailableDesktop() const
     return desktop != nullptr ? desktop->availableGeometry().size() : GetScreenSize();
 }
 
+QSize CDeviceScreen::RoomForWindow() const
+{
+    // The title bar and borders the window manager adds take room of their own.
+    const QSize frame = isVisible() ? (frameGeometry().size() - size()).expandedTo(QSize(0, 0)) : QSize(0, 0);
+    return AvailableDesktop() - frame;
+}
+
+void CDeviceScreen::KeepOnDesktop()
+{
+    const QScreen* desktop = screen();
+    if (!isVisible() || isMaximized() || isFullScreen() || desktop == nullptr) {
+        return;
+    }
+    const QRect available = desktop->availableGeometry();
+    const QRect frame = frameGeometry();
+    // Right and bottom edges first, so that a window larger than the area keeps its title bar.
+    QPoint shift(std::min(0, available.right() - frame.right()), std::min(0, available.bottom() - frame.bottom()));
+    shift.rx() = std::max(shift.x(), available.left() - frame.left());
+    shift.ry() = std::max(shift.y(), available.top() - frame.top());
+    if (!shift.isNull()) {
+        move(pos() + shift);
+    }
+}
+
 void CDeviceScreen::LayoutSurface()
 {
     const QSize size = GetScreenSize();
@@ -352,6 +377,7 @@ void CDeviceScreen::UpdateGeometry()
     m_sizingWindow = true;
     setMinimumSize(size);
     resize(Scaled(size, m_zoom));
+    KeepOnDesktop();
     m_sizingWindow = false;
     ApplyZoom(m_zoom);
 }
@@ -368,15 +394,61 @@ void CDeviceScreen::ApplyZoom(qreal zoom)
     m_view->move(std::max(0, (width() - shown.width()) / 2), std::max(0, (height() - shown.height()) / 2));
 }
 
+void CDeviceScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The frame is known once the window manager has put the window up, which may be at once or
+    // with its first move.
+    m_placing = true;
+    QTimer::singleShot(0, this, [this] { FitOnDesktop(); });
+}
+
+void CDeviceScreen::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (m_placing) {
+        FitOnDesktop();
+    }
+}
+
+void CDeviceScreen::FitOnDesktop()
+{
+    const bool framed = frameGeometry().size() != size();
+    if (!m_placing || !framed || !isVisible() || isMaximized() || isFullScreen()) {
+        return;
+    }
+    // Once: later moves are the user's.
+    m_placing = false;
+    const qreal fitting = FitZoom(GetScreenSize(), RoomForWindow());
+    if (fitting < m_zoom) {
+        SetZoom(fitting);
+    } else {
+        KeepOnDesktop();
+    }
+}
+
 void CDeviceScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // A window made wider than tall shows the screen turned, one made taller than wide upright;
+    // it keeps the size it was given.
+    const QSize given = event->size();
+    const bool turned =
+        !m_sizingWindow && given.width() != given.height() && (given.width() > given.height()) != m_landscape;
+    if (turned) {
+        m_landscape = !m_landscape;
+        LayoutSurface();
+        setMinimumSize(GetScreenSize());
+    }
     const qreal fitting = FitZoom(GetScreenSize(), event->size());
     const bool changed = std::abs(fitting - m_zoom) > 1e-9;
     ApplyZoom(fitting);
     // Only a size the user gave the window is a choice worth keeping.
     if (changed && !m_sizingWindow) {
         RememberZoom(fitting);
+    }
+    if (turned) {
+        emit OrientationChanged(m_landscape);
     }
 }
 
@@ -596,6 +668,9 @@ bool CDeviceScreen::OnCommand(int id)
     case resources::commands::ZoomReset:
         ResetZoom();
         return true;
+    case resources::commands::TurnScreen:
+        ToggleOrientation();
+        return true;
     default:
         return false;
     }
@@ -611,6 +686,7 @@ void CDeviceScreen::OnUpdateCommand(CCmdUI& cmdUI)
         cmdUI.Enable(CanZoomOut());
         break;
     case resources::commands::ZoomReset:
+    case resources::commands::TurnScreen:
         cmdUI.Enable(true);
         break;
     default:
