@@ -115,7 +115,9 @@ void CDlgTrackImport::LayOut()
     const int line = summary->fontMetrics().height();
     summary->setGeometry(margin, 4, width, line + 2);
     m_progress->setGeometry(margin, 6 + line, width, 8);
-    const int detailHeight = 3 * line + 4; // the name and a reason that may wrap once
+    // The name, the facts with the drop zone's time (they may wrap once) and a warning that may
+    // wrap once too.
+    const int detailHeight = 5 * line + 4;
     const int listTop = 16 + line;
     const int listHeight = std::max(3 * line, height() - listTop - detailHeight - 8);
     // The list spans the screen, so that a whole date fits beside the four figures.
