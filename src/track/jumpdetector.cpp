@@ -294,18 +294,25 @@ bool Carried(const CSeries& s, std::size_t i, std::size_t start)
 }
 
 // Where the descent leaves the rate the jumper had just before, going back from last: from there
-// it grows at close to 1 g while the rate before stays what it was.
-std::size_t LeaveLevel(const CSeries& s, std::size_t last, std::size_t start)
+// it grows at close to 1 g while the rate before stays what it was. Without seconds of fixes
+// before it to judge that rate by, the walk ends where they begin (unknown is set).
+std::size_t LeaveLevel(const CSeries& s, std::size_t last, std::size_t start, bool& unknown)
 {
     std::size_t e = last;
+    unknown = false;
     while (e > start) {
         bool known = false;
         const double level = LevelBefore(s, e, start, known);
-        if (!known || s.vz[e] <= std::max(0.0, level) + kExitMargin) {
+        if (!known) {
+            unknown = true;
+            break;
+        }
+        if (s.vz[e] <= std::max(0.0, level) + kExitMargin) {
             break;
         }
         --e;
     }
+    unknown = unknown || e == start;
     return e;
 }
 
@@ -360,11 +367,15 @@ CExit FindExit(const CSeries& s, std::size_t peak, double top, std::size_t from)
     if (c == start) {
         return {start, false};
     }
-    const std::size_t e = LeaveLevel(s, c - 1, start);
+    bool unknown = false;
+    const std::size_t e = LeaveLevel(s, c - 1, start, unknown);
     // Fixes that come back falling fast and slower over the ground than any aircraft flies are a
-    // jumper already in freefall.
+    // jumper already in freefall: the exit is before them, where nothing was recorded.
     const bool falling = s.vz[e] >= kFreefallMin && !(s.HasGround() && s.vh[e] >= kAircraftGroundMin);
-    return {e, !(e == start && falling)};
+    if (unknown && falling) {
+        return {start, false};
+    }
+    return {e, true};
 }
 
 // The opening: after the fastest descent, the canopy holds a slow descent and a slow speed; going
