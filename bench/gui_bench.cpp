@@ -1,6 +1,8 @@
 // The home screen with very large log books, headless on the offscreen platform:
 // - FillList: the List command from the button screen until the list is filled, laid out and painted;
 // - Scroll: the list scrolled from its first to its last row a page at a time, each page painted;
+// - Find: a word typed into Edit > Find that no jump holds, so every text of every jump is looked
+//   at, until the emptied list is painted;
 // - Startup: the program started with a 10,000-jump log book as the file used last, until the
 //   home screen has been painted, beside the Open of the same file; both in fresh processes;
 // - AutoSave: the program started in a fresh process on 1, 4 and all cores with a 10,000-jump book
@@ -26,6 +28,8 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
@@ -263,6 +267,41 @@ void FillList(benchmark::State& state)
     state.counters["list_objects_filled"] = objectsFilled;
     g_lists[jumps].objectsEmpty = objectsBefore;
     g_lists[jumps].objectsFilled = objectsFilled;
+}
+
+std::map<int, std::pair<double, int>> g_finds; // ms and runs, by number of jumps
+
+void Find(benchmark::State& state)
+{
+    const int jumps = static_cast<int>(state.range(0));
+    CRunningProgram& program = Program(jumps);
+    program.Frame().ExecuteCommand(commands::EditFind);
+    QLineEdit* field = program.View().GetFindField();
+    if (field == nullptr || !program.View().IsFinding()) {
+        state.SkipWithError("Find did not start");
+        return;
+    }
+    QTreeView& list = program.List();
+    CPaintProbe probe(*list.viewport(), nullptr, std::chrono::steady_clock::now());
+    for (auto _ : state) {
+        QCoreApplication::processEvents();
+        probe.Clear();
+        const auto start = std::chrono::steady_clock::now();
+        field->setText(QStringLiteral("qqq"));
+        const bool painted = PumpUntilPainted(probe, 0);
+        const double ms = MsSince(start);
+        if (!painted || program.View().GetFindCount()->text().isEmpty()) {
+            state.SkipWithError("the list found was not shown");
+            return;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        g_finds[jumps].first += ms;
+        ++g_finds[jumps].second;
+        field->clear();
+    }
+    program.View().EndFind();
+    program.Frame().ExecuteCommand(commands::Back);
+    QCoreApplication::processEvents();
 }
 
 void Scroll(benchmark::State& state)
@@ -789,6 +828,11 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(jumps >= 100000 ? 5 : 20);
+        benchmark::RegisterBenchmark("Find", Find)
+            ->Arg(jumps)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(jumps >= 100000 ? 5 : 20);
         benchmark::RegisterBenchmark("Scroll", Scroll)
             ->Arg(jumps)
             ->Unit(benchmark::kMillisecond)
@@ -837,6 +881,10 @@ int main(int argc, char** argv)
                         jumps, figures.pages, figures.stepMs / figures.steps, figures.slowestStepMs, kSlowestPageGoalMs,
                         figures.slowestStepMs <= kSlowestPageGoalMs ? "met" : "MISSED", figures.slowestStepCpuMs);
         }
+    }
+    for (const auto& [jumps, find] : g_finds) {
+        std::printf("find %6d jumps: %.1f ms from a word no jump holds to the empty list painted\n", jumps,
+                    find.first / find.second);
     }
     for (const auto& [cores, figures] : g_autoSave) {
         const int shown = cores > 0 ? std::min(cores, CoresAvailable()) : CoresAvailable();

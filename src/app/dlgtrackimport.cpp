@@ -35,16 +35,6 @@ QString Number(std::size_t value)
     return QString::number(static_cast<qulonglong>(value));
 }
 
-// The device's date pattern with a two-digit year: the row has room for five columns only.
-std::u16string ShortYearPattern()
-{
-    std::u16string pattern = GetShortDatePattern();
-    if (const std::size_t at = pattern.find(u"yyyy"); at != std::u16string::npos) {
-        pattern.replace(at, 4, u"yy");
-    }
-    return pattern;
-}
-
 } // namespace
 
 std::u16string CDlgTrackImport::ShortReason(const Row& row)
@@ -127,7 +117,8 @@ void CDlgTrackImport::LayOut()
     const int detailHeight = 3 * line + 4; // the name and a reason that may wrap once
     const int listTop = 16 + line;
     const int listHeight = std::max(3 * line, height() - listTop - detailHeight - 8);
-    m_list->setGeometry(margin, listTop, width, listHeight);
+    // The list spans the screen, so that a whole date fits beside the four figures.
+    m_list->setGeometry(1, listTop, this->width() - 2, listHeight);
     detail->setGeometry(margin, listTop + listHeight + 4, width, detailHeight);
 }
 
@@ -241,7 +232,7 @@ void CDlgTrackImport::ShowRow(int index)
         const auto altitude = [this](double metres) {
             return QString::number(std::lround(m_preferences.AltitudeToDisplay(metres)));
         };
-        item->setText(DateColumn, ToQString(FormatDate(local, ShortYearPattern())));
+        item->setText(DateColumn, ToQString(FormatDate(local)));
         item->setText(TimeColumn, QStringLiteral("%1:%2")
                                       .arg(local.GetHour(), 2, 10, QLatin1Char('0'))
                                       .arg(local.GetMinute(), 2, 10, QLatin1Char('0')));

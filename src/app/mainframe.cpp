@@ -15,6 +15,7 @@
 #include "values/numbers.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTimer>
 #include <new>
@@ -74,6 +75,32 @@ bool CMainFrame::LoadFrame()
 void CMainFrame::RefreshView()
 {
     m_view.Refresh();
+    UpdateTitle();
+}
+
+void CMainFrame::UpdateCommandUI()
+{
+    CDeviceScreen::UpdateCommandUI();
+    // Whatever changed the book or its file (an edit, an undo, a save on the worker), the title
+    // follows whenever the program is idle.
+    UpdateTitle();
+}
+
+void CMainFrame::UpdateTitle()
+{
+    QString title = QStringLiteral("Ventari");
+    if (m_bookFile.HasPath()) {
+        const QString name = QFileInfo(QString::fromStdU16String(m_bookFile.GetPath())).fileName();
+        title = QString::fromStdU16String(FormatString(
+            m_bookFile.IsReadOnly() ? strings::TitleBookReadOnly : strings::TitleBook, name.toStdU16String()));
+    }
+    if (windowTitle() != title) {
+        setWindowTitle(title);
+    }
+    const bool modified = m_bookFile.HasPath() && m_logbook.IsModified();
+    if (isWindowModified() != modified) {
+        setWindowModified(modified);
+    }
 }
 
 void CMainFrame::SuppressAutoSave()
@@ -91,8 +118,7 @@ void CMainFrame::CheckAlarms()
     if (!m_bookFile.HasPath()) {
         return;
     }
-    const COleDateTime now = COleDateTime::GetCurrentTime();
-    const COleDateTime today(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
+    const COleDateTime today = COleDateTime::GetCurrentTime().GetDatePart();
 
     for (const CDateAlarm& alarm : m_logbook.GetSettings().GetDueAlarms(today)) {
         ShowAlarm(AlarmText(alarm));
@@ -172,12 +198,18 @@ void CMainFrame::OnUpdateCommand(platform::CCmdUI& cmdUI)
     case resources::commands::Statistics:
         cmdUI.Enable(m_bookFile.HasPath());
         break;
-    case resources::commands::EditUndo:
+    case resources::commands::EditUndo: {
+        const std::u16string name = m_logbook.GetUndoName();
+        cmdUI.SetText(name.empty() ? LoadString(strings::UndoPlain) : FormatString(strings::UndoNamed, name));
         cmdUI.Enable(m_logbook.CanUndo());
         break;
-    case resources::commands::EditRedo:
+    }
+    case resources::commands::EditRedo: {
+        const std::u16string name = m_logbook.GetRedoName();
+        cmdUI.SetText(name.empty() ? LoadString(strings::RedoPlain) : FormatString(strings::RedoNamed, name));
         cmdUI.Enable(m_logbook.CanRedo());
         break;
+    }
     default:
         CDeviceScreen::OnUpdateCommand(cmdUI);
         break;

@@ -47,6 +47,7 @@ public:
 
     bool OnCommand(int id) override;
     void OnUpdateCommand(platform::CCmdUI& cmdUI) override;
+    void UpdateCommandUI() override;
 
     // The program as a whole lost or regained the foreground.
     void OnApplicationStateChanged(Qt::ApplicationState state);
@@ -56,6 +57,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The desktop window's title names the open book and shows whether it holds unsaved changes.
+    void UpdateTitle();
     void AutoSave();
     // What the automatic save could not do is told once the program is in front again.
     void ShowPendingNoticeSoon();

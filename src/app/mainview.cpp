@@ -53,6 +53,7 @@ struct Box
 struct ButtonPlace
 {
     int command;
+    unsigned tip;
     int portraitBitmap;
     int portraitDisabled;
     int landscapeBitmap;
@@ -61,15 +62,16 @@ struct ButtonPlace
     Box landscape;
 };
 
-constexpr ButtonPlace kNewFile{
-    FileNew, resources::IDB_NEW_FILE, 0, resources::IDB_NEW_FILE, 0, {64, 30, 175, 105}, {32, 56, 143, 131}};
-constexpr ButtonPlace kOpenFile{
-    FileOpen, resources::IDB_OPEN_FILE, 0, resources::IDB_OPEN_FILE, 0, {64, 135, 175, 210}, {177, 56, 288, 131}};
-constexpr ButtonPlace kBack{
-    Back, resources::IDB_BACK, 0, resources::IDB_BACK_LANDSCAPE, 0, {8, 208, 58, 258}, {275, 8, 315, 48}};
-constexpr ButtonPlace kJump{NewJump,           resources::IDB_JUMP, 0, resources::IDB_JUMP_LANDSCAPE, 0,
-                            {8, 208, 58, 258}, {275, 8, 315, 48}};
+constexpr ButtonPlace kNewFile{FileNew, strings::TipNewBook, resources::IDB_NEW_FILE, 0, resources::IDB_NEW_FILE,
+                               0,       {64, 30, 175, 105},  {32, 56, 143, 131}};
+constexpr ButtonPlace kOpenFile{FileOpen, strings::TipOpenBook, resources::IDB_OPEN_FILE, 0, resources::IDB_OPEN_FILE,
+                                0,        {64, 135, 175, 210},  {177, 56, 288, 131}};
+constexpr ButtonPlace kBack{Back, strings::TipBack,  resources::IDB_BACK, 0, resources::IDB_BACK_LANDSCAPE,
+                            0,    {8, 208, 58, 258}, {275, 8, 315, 48}};
+constexpr ButtonPlace kJump{NewJump, strings::TipNewJump, resources::IDB_JUMP, 0, resources::IDB_JUMP_LANDSCAPE,
+                            0,       {8, 208, 58, 258},   {275, 8, 315, 48}};
 constexpr ButtonPlace kSign{Sign,
+                            strings::TipSign,
                             resources::IDB_SIGN,
                             resources::IDB_SIGN_DISABLED,
                             resources::IDB_SIGN_LANDSCAPE,
@@ -77,14 +79,15 @@ constexpr ButtonPlace kSign{Sign,
                             {66, 208, 116, 258},
                             {275, 53, 315, 93}};
 constexpr ButtonPlace kList{List,
+                            strings::TipList,
                             resources::IDB_LIST,
                             resources::IDB_LIST_DISABLED,
                             resources::IDB_LIST_LANDSCAPE,
                             resources::IDB_LIST_DISABLED_LANDSCAPE,
                             {124, 208, 174, 258},
                             {275, 98, 315, 138}};
-constexpr ButtonPlace kExit{
-    AppExit, resources::IDB_EXIT, 0, resources::IDB_EXIT_LANDSCAPE, 0, {182, 208, 232, 258}, {275, 143, 315, 183}};
+constexpr ButtonPlace kExit{AppExit, strings::TipExit,     resources::IDB_EXIT, 0, resources::IDB_EXIT_LANDSCAPE,
+                            0,       {182, 208, 232, 258}, {275, 143, 315, 183}};
 
 constexpr Box kListPortrait{8, 8, 232, 200};
 constexpr Box kListLandscape{5, 8, 270, 183};
@@ -218,6 +221,12 @@ bool CMainView::Create(QWidget* parent)
 CVxButton* CMainView::MakeButton(int command)
 {
     auto* button = new CVxButton(this);
+    for (const ButtonPlace* entry : {&kNewFile, &kOpenFile, &kBack, &kJump, &kSign, &kList, &kExit}) {
+        if (entry->command == command) {
+            // The buttons show a picture only: the tip names what they do.
+            button->setToolTip(platform::CommandToolTip(LoadString(entry->tip), command));
+        }
+    }
     button->setObjectName(QStringLiteral("button%1").arg(command));
     button->setProperty("command", command);
     button->setFocusPolicy(Qt::NoFocus);
@@ -573,7 +582,8 @@ void CMainView::PlaceList()
 
 bool CMainView::IsFinding() const
 {
-    return m_findField != nullptr && m_findField->isVisible();
+    // Its own flag, not whether it is seen: an editor over the view hides the field with it.
+    return m_findField != nullptr && !m_findField->isHidden();
 }
 
 void CMainView::StartFind()
@@ -884,6 +894,7 @@ void CMainView::OnFileNew()
     const QString file = platform::ToQString(path);
     // A file the user chose to replace stays when the new one cannot be written.
     const bool existed = QFileInfo::exists(file);
+    const std::u16string previous = m_frame.GetBookFile().GetPath();
     m_frame.GetBookFile().New();
     const bool saved = m_frame.GetFiles().SaveAs(path, CBookFiles::SaveOrigin::New);
     Refresh();
@@ -894,11 +905,33 @@ void CMainView::OnFileNew()
         return;
     }
     EditorHooks& editors = Editors();
-    if (editors.userProfile(m_frame, true) && editors.equipments(m_frame)) {
-        editors.preferences(m_frame);
+    if (!(editors.userProfile(m_frame, true) && editors.equipments(m_frame) && editors.preferences(m_frame))) {
+        AbandonNewBook(path, existed, previous);
+        return;
     }
     UpdateButtons();
     update();
+}
+
+// The new book is cancelled: its file goes, a file it replaced comes back from the backup copy
+// its save made, and the book open before is open again.
+void CMainView::AbandonNewBook(const std::u16string& path, bool replaced, const std::u16string& previous)
+{
+    CBookFiles& files = m_frame.GetFiles();
+    files.FinishRunningSave();
+    m_frame.GetBookFile().New();
+    const QString file = platform::ToQString(path);
+    QFile::remove(file);
+    if (replaced) {
+        const QString backup = QString::fromStdString(CBookFile::BackupPathOf(file.toStdString()));
+        if (!backup.isEmpty()) {
+            QFile::rename(backup, file);
+        }
+    }
+    if (!previous.empty()) {
+        files.Open(previous, CBookFiles::OpenOrigin::StartUp);
+    }
+    Refresh();
 }
 
 void CMainView::OnFileOpen()

@@ -119,6 +119,7 @@ private:
     // The file dialog for log books; remembers the folder of the file chosen.
     bool AskForFile(bool save, std::u16string& path);
     void OnFileNew();
+    void AbandonNewBook(const std::u16string& path, bool replaced, const std::u16string& previous);
     void OnFileOpen();
     void OnFileSaveAs();
     void OnFileImport(bool folder);

@@ -93,15 +93,15 @@ std::vector<std::string> KeptColumns(const CsvImportReview& review)
     return notices;
 }
 
+// In the user's short date format, as the program shows it.
 std::string DateText(const CImportRow& row)
 {
     const COleDateTime value = row.GetDateTime().GetValue();
-    char text[32];
+    std::string text = Utf16ToUtf8(FormatDate(value));
     if (row.values.timeOfDay) {
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", value.GetYear(), value.GetMonth(), value.GetDay(),
-                      value.GetHour(), value.GetMinute());
-    } else {
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d", value.GetYear(), value.GetMonth(), value.GetDay());
+        char time[16];
+        std::snprintf(time, sizeof time, " %02d:%02d", value.GetHour() % 100, value.GetMinute() % 100);
+        text += time;
     }
     return text;
 }

@@ -27,7 +27,9 @@ bool HasName(const QWidget* edit)
 
 CDlgEquipment::CDlgEquipment(QWidget* parent, CEquipment& rig)
     : CVxDialog(resources::dialogs::Equipment, parent, true), m_rig(rig), m_inspectionDate(GetToday())
-{}
+{
+    SetAskBeforeDiscarding(true);
+}
 
 void CDlgEquipment::DoDataExchange(platform::CDataExchange& dx)
 {

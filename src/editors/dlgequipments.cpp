@@ -6,6 +6,7 @@
 CDlgEquipments::CDlgEquipments(QWidget* parent, CLogbook& logbook)
     : CVxPropertySheet(strings::Equipment, parent, true, 0), m_logbook(logbook)
 {
+    SetAskBeforeDiscarding(true);
     AddPage(m_alarm, strings::Alarm);
     AddPage(m_equipments, strings::Equipments);
 

@@ -29,6 +29,7 @@ CDlgJump::CDlgJump(QWidget* parent, CLogbook& logbook, const CPreferences& prefe
       m_wasSigned(jumpSlot != nullptr && jumpSlot->IsSigned()),
       m_hasProfile(jumpSlot != nullptr && IsShowable(jumpSlot->GetProfile()))
 {
+    SetAskBeforeDiscarding(true);
     AddPage(m_details, strings::Details);
     AddPage(m_fallrate, strings::Fallrate);
     AddPage(m_info, strings::Info);

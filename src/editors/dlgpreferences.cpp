@@ -1,5 +1,6 @@
 #include "editors/dlgpreferences.h"
 
+#include "model/limits.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
 #include "platform/core/services.h"
@@ -17,7 +18,6 @@ namespace
 {
 
 constexpr int kCustomPreset = 2;
-constexpr int kMaxPreviousJumps = 99999;
 constexpr int kSpinMax = 32767;
 constexpr int kMaxFreefallHours = 999;
 
@@ -44,7 +44,9 @@ CDlgPreferences::CDlgPreferences(QWidget* parent, CPreferences& preferences, CLo
     : CVxDialog(resources::dialogs::Preferences, parent, true), m_preferences(preferences), m_logbook(logbook),
       m_fallrate(strings::CustomFallrate, 1),
       m_freefallTime(strings::FreefallTime, CVxTimeCombo::Duration, kMaxFreefallHours)
-{}
+{
+    SetAskBeforeDiscarding(true);
+}
 
 void CDlgPreferences::DoDataExchange(platform::CDataExchange& dx)
 {

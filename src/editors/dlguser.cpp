@@ -6,6 +6,7 @@
 CDlgUser::CDlgUser(QWidget* parent, CLogbook& logbook, bool navigation)
     : CVxPropertySheet(strings::UserProfile, parent, true, 0), m_logbook(logbook)
 {
+    SetAskBeforeDiscarding(true);
     AddPage(m_membership, strings::Membership);
     AddPage(m_licenses, strings::Licenses);
     AddPage(m_ratings, strings::Ratings);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <new>
 #include <optional>
@@ -76,10 +77,18 @@ SaveStart Refused(FileResult result)
 std::string CBookFile::BackupPathOf(const std::string& path)
 {
     const std::size_t nameStart = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
-    if (path.size() < nameStart + 3) {
+    if (path.size() == nameStart) {
         return {};
     }
-    std::string backup = path.substr(0, path.size() - 3) + "bak";
+    // Jumps.vtz and Jumps.vtl share Jumps.bak; a name of any other kind keeps all of itself, so that
+    // "card" and "bigcard" do not turn into "cbak" and "bigcbak".
+    const std::string_view name = std::string_view(path).substr(nameStart);
+    const auto endsWith = [name](std::string_view extension) {
+        return name.size() > extension.size() &&
+               std::equal(extension.rbegin(), extension.rend(), name.rbegin(),
+                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    };
+    std::string backup = endsWith(".vtz") || endsWith(".vtl") ? path.substr(0, path.size() - 3) + "bak" : path + ".bak";
     return backup == path ? std::string() : backup;
 }
 
@@ -178,6 +187,8 @@ void CBookFile::COpening::Read(const ReadProgress* progress) noexcept
 
 FileResult CBookFile::EndOpen(COpening opening)
 {
+    // A save started while the reading ran belongs to the book that is about to be replaced.
+    EndRunningSave();
     opening.Read();
     if (!opening.result) {
         if (opening.detach) {

@@ -149,8 +149,8 @@ public:
     // taking that change back leaves it unmodified. Problem Unchanged when no save was started.
     FileResult FinishSave();
 
-    // The backup name of a book: the last three characters of its name replaced by "bak"; empty
-    // when that would name another folder's file or the book itself.
+    // The backup name of a book: for a .vtz or .vtl book its extension replaced by "bak"
+    // (Jumps.bak), for any other name the name with ".bak" added; empty for a folder's path.
     static std::string BackupPathOf(const std::string& path);
 
     bool HasPath() const { return !m_path.empty(); }

@@ -1,8 +1,8 @@
 #pragma once
 // One plan for every source of jumps (recordings, tables another log book wrote): each row is the
 // values of one jump, or the reason it cannot be one. The plan decides alike for every source
-// which rows the book holds already or the plan holds twice, numbers the others under one rule and
-// one ceiling, and ApplyImportPlan hands the chosen rows to the book as one step of its history.
+// which jumps the book holds already, numbers the others under one rule and one ceiling, and
+// ApplyImportPlan hands the chosen rows to the book as one step of its history.
 
 #include "model/jump.h"
 #include "model/profile.h"
@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,8 +100,8 @@ void CompletePlan(const CLogbook& book, CImportPlan& plan, ImportNumbers numbers
 // Numbers the chosen rows again after the review changed which are chosen.
 void NumberPlan(const CLogbook& book, CImportPlan& plan, ImportNumbers numbers = ImportNumbers::SkipTaken);
 
-// Adds the chosen rows to add as jumps of the book, all as one step that one Undo takes back, and
-// leaves the plan without them. Returns how many were added.
+// Adds the chosen rows to add, as numbered by CompletePlan or NumberPlan, as jumps of the book, all
+// as one step that one Undo takes back, and leaves the plan without them. Returns how many were added.
 std::size_t ApplyImportPlan(CLogbook& book, CImportPlan& plan);
 
 // The jump a row gives under number; an Import jump keeps its measured values exactly as given.

@@ -151,6 +151,10 @@ public:
     // none. Positions, totals and the modified flag are as they were before, or after, it.
     bool Undo();
     bool Redo();
+    // What Undo would take back and Redo would make again ("Delete Jump 152", "Import of 23
+    // Jumps", "Sign Jump 12"); empty when there is nothing.
+    std::u16string GetUndoName() const;
+    std::u16string GetRedoName() const;
 
     // Observers are told of every change until they are removed; the book does not own them.
     void AddObserver(ILogbookObserver& observer) const;
@@ -196,8 +200,10 @@ private:
     double ScaledDistance(std::int64_t total) const;
     void RecomputeTotals() noexcept;
 
-    // Settings changed by change on a copy; one step when it reports a change.
-    template <typename Change> bool ChangeSettingsBy(Change change);
+    // Settings changed by change on a copy; one step, named by the text nameId, when it reports a change.
+    template <typename Change> bool ChangeSettingsBy(unsigned nameId, Change change);
+    // AddJump (imported false) and AddJumps, with the step named after which of them it is.
+    std::size_t PlaceJumps(std::vector<std::unique_ptr<CJump>> jumps, bool imported);
     // Makes room for one more step; the only part of recording a step that can fail.
     void ReserveStep();
     // Records a step that was just made (after ReserveStep) and tells the observers.

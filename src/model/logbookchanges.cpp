@@ -3,6 +3,8 @@
 // the settings), never a copy of the book.
 
 #include "model/logbook.h"
+#include "resources/stringtable.h"
+#include "values/numbers.h"
 
 #include <algorithm>
 #include <optional>
@@ -43,6 +45,14 @@ class CLogbook::CStep
 {
 public:
     virtual ~CStep() = default;
+    // What the step did, for the Edit menu: a text of the string table and the number it names
+    // (a jump number, a count of jumps).
+    void SetName(unsigned textId, int value) noexcept
+    {
+        m_nameId = textId;
+        m_nameValue = value;
+    }
+    std::u16string GetName() const { return FormatString(m_nameId, IntToText(m_nameValue, true)); }
     // Takes the change back when it is made, makes it again when it is not. It can fail (for want
     // of memory) only before it has changed anything.
     virtual void Toggle(CLogbook& book) = 0;
@@ -51,6 +61,10 @@ public:
 
     // Names the book as it stands with this step made (GetStep).
     std::uint64_t serial = 0;
+
+private:
+    unsigned m_nameId = strings::StepSettings;
+    int m_nameValue = 0;
 };
 
 // Jumps put into the list or taken out of it: an add of one or many, a remove, and their undoing.
@@ -249,16 +263,22 @@ const CJump* CLogbook::AddJump(std::unique_ptr<CJump> jump)
     const CJump* added = jump.get();
     std::vector<std::unique_ptr<CJump>> one;
     one.push_back(std::move(jump));
-    AddJumps(std::move(one));
+    PlaceJumps(std::move(one), false);
     return added;
 }
 
 std::size_t CLogbook::AddJumps(std::vector<std::unique_ptr<CJump>> jumps)
 {
+    return PlaceJumps(std::move(jumps), true);
+}
+
+std::size_t CLogbook::PlaceJumps(std::vector<std::unique_ptr<CJump>> jumps, bool imported)
+{
     std::erase(jumps, nullptr);
     if (jumps.empty()) {
         return 0;
     }
+    const int firstNumber = jumps.front()->GetNumber();
     // Stable: jumps of one number keep the order they were given in.
     std::stable_sort(jumps.begin(), jumps.end(), [](const std::unique_ptr<CJump>& a, const std::unique_ptr<CJump>& b) {
         return a->GetNumber() < b->GetNumber();
@@ -277,6 +297,11 @@ std::size_t CLogbook::AddJumps(std::vector<std::unique_ptr<CJump>> jumps)
     JumpStore held(std::make_move_iterator(jumps.begin()), std::make_move_iterator(jumps.end()));
     ReserveStep();
     auto step = std::make_unique<CPlacement>(std::move(positions), std::move(held));
+    if (imported) {
+        step->SetName(count == 1 ? strings::StepImportJump : strings::StepImportJumps, static_cast<int>(count));
+    } else {
+        step->SetName(strings::StepNewJump, firstNumber);
+    }
     step->Toggle(*this);
     Commit(std::move(step));
     return count;
@@ -289,10 +314,12 @@ bool CLogbook::ChangeJump(const CJump* jump, const CJumpEdit& edit)
         return false;
     }
     ReserveStep();
+    const bool wasSigned = jump->IsSigned();
     auto step = std::make_unique<CContentSwap>(*m_jumps[static_cast<std::size_t>(index)]);
     if (!step->Apply(*this, static_cast<std::size_t>(index), edit)) {
         return false;
     }
+    step->SetName(!wasSigned && jump->IsSigned() ? strings::StepSignJump : strings::StepChangeJump, jump->GetNumber());
     Commit(std::move(step));
     return true;
 }
@@ -305,13 +332,14 @@ bool CLogbook::RemoveJump(const CJump*& jump)
     }
     ReserveStep();
     auto step = std::make_unique<CPlacement>(std::vector<int>{index}, JumpStore());
+    step->SetName(strings::StepDeleteJump, jump->GetNumber());
     step->Toggle(*this);
     Commit(std::move(step));
     jump = nullptr;
     return true;
 }
 
-template <typename Change> bool CLogbook::ChangeSettingsBy(Change change)
+template <typename Change> bool CLogbook::ChangeSettingsBy(unsigned nameId, Change change)
 {
     CLogSettings next = m_settings;
     if (!change(next)) {
@@ -319,6 +347,7 @@ template <typename Change> bool CLogbook::ChangeSettingsBy(Change change)
     }
     ReserveStep();
     auto step = std::make_unique<CSettingsSwap>(std::move(next));
+    step->SetName(nameId, 0);
     step->Toggle(*this);
     Commit(std::move(step));
     return true;
@@ -326,29 +355,40 @@ template <typename Change> bool CLogbook::ChangeSettingsBy(Change change)
 
 bool CLogbook::SetPreferences(double customSpeed, int previousJumps, int previousDelay)
 {
-    return ChangeSettingsBy(
-        [&](CLogSettings& settings) { return settings.SetPreferences(customSpeed, previousJumps, previousDelay); });
+    return ChangeSettingsBy(strings::StepPreferences, [&](CLogSettings& settings) {
+        return settings.SetPreferences(customSpeed, previousJumps, previousDelay);
+    });
 }
 
 bool CLogbook::SetProfile(bool hasExpiry, const COleDateTime& expiryDate, bool alarmOn, int alarmDays,
                           const std::vector<std::u16string>& licenses, const std::vector<std::u16string>& ratings,
                           const std::vector<std::u16string>& awards)
 {
-    return ChangeSettingsBy([&](CLogSettings& settings) {
+    return ChangeSettingsBy(strings::StepProfile, [&](CLogSettings& settings) {
         return settings.SetProfile(hasExpiry, expiryDate, alarmOn, alarmDays, licenses, ratings, awards);
     });
 }
 
 bool CLogbook::SetEquipments(bool alarmsOn, int alarmDays, int inspectionCycle, const std::vector<CEquipment>& rigs)
 {
-    return ChangeSettingsBy([&](CLogSettings& settings) {
+    return ChangeSettingsBy(strings::StepEquipment, [&](CLogSettings& settings) {
         return settings.GetEquipments().Set(alarmsOn, alarmDays, inspectionCycle, rigs);
     });
 }
 
 bool CLogbook::ChangeSettings(const std::function<bool(CLogSettings&)>& change)
 {
-    return ChangeSettingsBy(change);
+    return ChangeSettingsBy(strings::StepSettings, change);
+}
+
+std::u16string CLogbook::GetUndoName() const
+{
+    return CanUndo() ? m_steps[m_done - 1]->GetName() : std::u16string();
+}
+
+std::u16string CLogbook::GetRedoName() const
+{
+    return CanRedo() ? m_steps[m_done]->GetName() : std::u16string();
 }
 
 bool CLogbook::Undo()

@@ -41,9 +41,9 @@ constexpr std::array kEditItems = {
     Item(commands::EditFind, u"&Find\tCtrl+F"),
 };
 constexpr std::array kViewItems = {
-    Item(commands::ZoomIn, u"Zoom &In\tCtrl++"),
-    Item(commands::ZoomOut, u"Zoom &Out\tCtrl+-"),
-    Item(commands::ZoomReset, u"&Reset Zoom\tCtrl+0"),
+    Item(commands::ZoomIn, u"Zoom &In\tCtrl++"),         Item(commands::ZoomOut, u"Zoom &Out\tCtrl+-"),
+    Item(commands::ZoomReset, u"&Reset Zoom\tCtrl+0"),   SeparatorItem(),
+    Item(commands::TurnScreen, u"&Turn Screen\tCtrl+R"),
 };
 constexpr std::array kMainBar = {MenuItem{Popup, 0, u"&File", kFileItems}, MenuItem{Popup, 0, u"&Edit", kEditItems},
                                  MenuItem{Popup, 0, u"&View", kViewItems}};
@@ -94,6 +94,18 @@ const AcceleratorTable* FindAcceleratorTable(int id)
         }
     }
     return nullptr;
+}
+
+std::u16string ShortcutText(int command)
+{
+    for (const AcceleratorTable& table : kAcceleratorTables) {
+        for (const Accelerator& entry : table.entries) {
+            if (entry.command == command) {
+                return std::u16string(entry.shift ? u"Ctrl+Shift+" : u"Ctrl+") + entry.key;
+            }
+        }
+    }
+    return {};
 }
 
 } // namespace resources

@@ -4,6 +4,7 @@
 // from these, so every entry carries the command id its handlers are written against.
 
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace resources
@@ -49,6 +50,10 @@ struct AcceleratorTable
 // Null when there is no table of that id.
 const AcceleratorTable* FindAcceleratorTable(int id);
 
+// The keys that send command, as a menu or a tool tip shows them ("Ctrl+Z"): the first of the
+// accelerators for it; empty when none.
+std::u16string ShortcutText(int command);
+
 namespace menus
 {
 inline constexpr int MainFrame = 128;   // command bar of the main frame
@@ -88,6 +93,7 @@ inline constexpr int ShowPicture = 32799;
 inline constexpr int ZoomIn = 32860;
 inline constexpr int ZoomOut = 32861;
 inline constexpr int ZoomReset = 32862;
+inline constexpr int TurnScreen = 32863;       // portrait and landscape, also Ctrl+R
 inline constexpr int FileImport = 32820;       // recordings (several files) or a table of jumps
 inline constexpr int FileImportFolder = 32821; // a folder such as a memory card
 inline constexpr int Statistics = 32840;       // command-bar button and the home screen's statistics panel

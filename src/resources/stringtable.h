@@ -80,6 +80,37 @@ enum Id : unsigned
     InspectionDue = 5006,
     DeleteJump = 5007,
     CurrencyLapsed = 5020,
+    DiscardChanges = 5030,
+    Discard = 5031,
+    KeepEditing = 5032,
+
+    // The steps of the history as Undo and Redo name them
+    StepNewJump = 5040,
+    StepImportJump = 5041,
+    StepImportJumps = 5042,
+    StepDeleteJump = 5043,
+    StepChangeJump = 5044,
+    StepSignJump = 5045,
+    StepPreferences = 5046,
+    StepProfile = 5047,
+    StepEquipment = 5048,
+    StepSettings = 5049,
+    UndoNamed = 5050,
+    RedoNamed = 5051,
+    UndoPlain = 5052,
+    RedoPlain = 5053,
+
+    // What the home screen's buttons do, for their tool tips
+    TipNewBook = 5060,
+    TipOpenBook = 5061,
+    TipBack = 5062,
+    TipNewJump = 5063,
+    TipSign = 5064,
+    TipList = 5065,
+    TipExit = 5066,
+    // The main window's title: the book's name
+    TitleBook = 5070,
+    TitleBookReadOnly = 5071,
 
     // Captions and labels
     UserProfile = 6000,

@@ -4,6 +4,7 @@
 #include "resources/stringtable.h"
 #include "resources/toolbars.h"
 #include "values/numbers.h"
+#include "widgets/editstate.h"
 
 CVxDialog::CVxDialog(int templateId, QWidget* parent, bool inputPanel) : platform::CDialogBase(templateId, parent)
 {
@@ -14,6 +15,7 @@ CVxDialog::CVxDialog(int templateId, QWidget* parent, bool inputPanel) : platfor
 
 void CVxDialog::OnInitDialog()
 {
+    m_shownState.reset();
     platform::CDialogBase::OnInitDialog();
     SetCommandBar(0, resources::toolbars::Dialog);
     // A full-screen dialog of the device also confirms from the title line.
@@ -26,6 +28,10 @@ void CVxDialog::OnInitDialog()
 
 void CVxDialog::OnActivate(bool active)
 {
+    // Taken once the dialog is filled and on the screen; a keypad closing activates it again.
+    if (active && m_askBeforeDiscarding && !m_shownState) {
+        m_shownState = EditStateOf(*this);
+    }
     if (m_inputPanelState) {
         platform::InputPanel().OnActivate(*m_inputPanelState, active);
     }
@@ -37,6 +43,19 @@ void CVxDialog::OnSettingChange()
     if (m_inputPanelState) {
         platform::InputPanel().OnSettingChange(*m_inputPanelState);
     }
+}
+
+bool CVxDialog::HasChanges() const
+{
+    return m_shownState && *m_shownState != EditStateOf(*this);
+}
+
+void CVxDialog::OnCancel()
+{
+    if (m_askBeforeDiscarding && HasChanges() && !ConfirmDiscard()) {
+        return;
+    }
+    platform::CDialogBase::OnCancel();
 }
 
 bool CVxDialog::CheckRange(int controlId, int value, int min, int max)

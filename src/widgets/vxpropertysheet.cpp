@@ -9,6 +9,7 @@
 #include "resources/menus.h"
 #include "resources/stringtable.h"
 #include "resources/toolbars.h"
+#include "widgets/editstate.h"
 #include "widgets/vxpropertypage.h"
 
 #include <QApplication>
@@ -267,7 +268,8 @@ bool CVxPropertySheet::ActivatePage(int index, bool readLeaving)
     if (leaving != nullptr && readLeaving && leaving->IsCreated() && !leaving->OnKillActive()) {
         return false;
     }
-    if (!page->IsCreated() && !page->Create(this)) {
+    const bool first = !page->IsCreated();
+    if (first && !page->Create(this)) {
         return false;
     }
     page->setGeometry(PageRect());
@@ -283,6 +285,9 @@ bool CVxPropertySheet::ActivatePage(int index, bool readLeaving)
     }
     FocusPage(*page);
     page->OnSetActive();
+    if (first && m_askBeforeDiscarding) {
+        m_shownStates[page] = EditStateOf(*page);
+    }
     if (m_navigation && m_initialised) {
         UpdateNavigation();
     }
@@ -419,8 +424,17 @@ void CVxPropertySheet::OnOK()
     platform::InputPanel().Lower();
 }
 
+bool CVxPropertySheet::HasChanges() const
+{
+    return std::any_of(m_shownStates.begin(), m_shownStates.end(),
+                       [](const auto& shown) { return EditStateOf(*shown.first) != shown.second; });
+}
+
 void CVxPropertySheet::OnCancel()
 {
+    if (m_askBeforeDiscarding && HasChanges() && !ConfirmDiscard()) {
+        return; // back to the page as the user left it
+    }
     platform::InputPanel().Lower();
     for (CVxPropertyPage* page : m_pages) {
         if (page->IsCreated()) {

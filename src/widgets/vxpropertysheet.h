@@ -8,6 +8,8 @@
 #include "platform/core/uiservices.h"
 #include "platform/qt/modalwindow.h"
 
+#include <QString>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +38,10 @@ public:
     void SetFirstPage(int index) { m_firstPage = index; }
     // Index of the first page on which OK is allowed in navigation mode (default: the last page).
     void SetFirstOkPage(int index) { m_okFromPage = index; }
+    // An editor: Cancel and Escape ask before they throw away what the user changed on its pages.
+    void SetAskBeforeDiscarding(bool on) { m_askBeforeDiscarding = on; }
+    // A page shows something else than when it was first shown.
+    bool HasChanges() const;
 
     bool IsNavigation() const { return m_navigation; }
     int GetFirstOkPage() const { return m_okFromPage; }
@@ -107,4 +113,7 @@ private:
     bool m_filtering = false;
     int m_tabPadding = 6;
     int m_tabsFittedTo = -1; // the width the tabs were fitted to
+    bool m_askBeforeDiscarding = false;
+    // What each page's controls showed when it was first shown.
+    std::map<const CVxPropertyPage*, QString> m_shownStates;
 };

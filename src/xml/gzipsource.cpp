@@ -313,11 +313,16 @@ private:
         }
         m_stream.next_out = reinterpret_cast<Bytef*>(buffer);
         m_stream.avail_out = static_cast<uInt>(size);
-        while (m_stream.avail_out == size) {
+        // The whole buffer filled where the member has the bytes, so that the reader gets few, full
+        // reads.
+        while (m_stream.avail_out > 0) {
             if (!Fill(1)) {
                 return -1;
             }
             if (Available() == 0) {
+                if (m_stream.avail_out < size) {
+                    break; // what came before the cut first; the next read finds it
+                }
                 // The file ends inside the member.
                 Fail(XmlSourceError::Damaged, 0, m_offset);
                 return -1;

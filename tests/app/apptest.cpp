@@ -73,11 +73,12 @@ AppTest::AppTest() : m_savedEditors(Editors())
 {
     // Every message records whether the jumper could see the program when it was shown.
     fake.messages.probe = [this] { return app != nullptr && app->GetMainFrame()->isVisible(); };
-    // The editors are tested on their own; here they end at once as if cancelled, and a test
-    // that needs more puts its own stand-in in place.
-    Editors().userProfile = [](CMainFrame&, bool) { return false; };
-    Editors().equipments = [](CMainFrame&) { return false; };
-    Editors().preferences = [](CMainFrame&) { return false; };
+    // The editors are tested on their own; here they end at once, the settings' ones with OK and
+    // nothing changed (a new book is kept), the others as if cancelled, and a test that needs
+    // more puts its own stand-in in place.
+    Editors().userProfile = [](CMainFrame&, bool) { return true; };
+    Editors().equipments = [](CMainFrame&) { return true; };
+    Editors().preferences = [](CMainFrame&) { return true; };
     Editors().jumpEditor = [](CMainFrame&, const CJump*, bool) { return false; };
     Editors().jumpProfile = [](CMainFrame&, const CJump*) { return false; };
     Editors().statistics = [](CMainFrame&) { return false; };

@@ -82,7 +82,7 @@ protected:
 TEST_F(JumpListModel, ShowsEveryJumpOrTheUnsignedOnesWithTheirIcons)
 {
     model.Fill(false);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"1|6/1/2008", "2|6/2/2008", "3|6/3/2008", "4|6/4/2008"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1|06/01/2008", "2|06/02/2008", "3|06/03/2008", "4|06/04/2008"}));
     EXPECT_EQ(IconColour(0), QColor(Qt::red).rgb());
     EXPECT_EQ(IconColour(1), QColor(Qt::blue).rgb());
     EXPECT_EQ(IconColour(2), QColor(Qt::magenta).rgb());
@@ -93,7 +93,7 @@ TEST_F(JumpListModel, ShowsEveryJumpOrTheUnsignedOnesWithTheirIcons)
     EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
 
     model.Fill(true);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"2|6/2/2008", "4|6/4/2008"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"2|06/02/2008", "4|06/04/2008"}));
     EXPECT_EQ(model.GetJump(1), book.GetAt(3));
     model.Clear();
     EXPECT_EQ(model.rowCount(), 0);
@@ -104,12 +104,12 @@ TEST_F(JumpListModel, RowsBehindARemovedJumpKeepTheirJumps)
     model.Fill(true); // jumps 2 and 4
     const CJump* two = book.GetAt(1);
     ASSERT_TRUE(book.RemoveJump(two));
-    EXPECT_EQ(Rows(), std::vector<std::string>{"4|6/4/2008"});
+    EXPECT_EQ(Rows(), std::vector<std::string>{"4|06/04/2008"});
 
     model.Fill(false);
     const CJump* one = book.GetAt(0);
     ASSERT_TRUE(book.RemoveJump(one));
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"3|6/3/2008", "4|6/4/2008"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"3|06/03/2008", "4|06/04/2008"}));
     EXPECT_EQ(IconColour(0), QColor(Qt::magenta).rgb());
 }
 

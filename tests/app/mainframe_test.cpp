@@ -5,6 +5,7 @@
 #include "generator.h"
 #include "platform/core/textconv.h"
 #include "platform/qt/commandbar.h"
+#include "platform/qt/popupmenu.h"
 #include "resources/menus.h"
 #include "screenshots.h"
 #include "widgets/vxbutton.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
@@ -21,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <functional>
 
 using namespace apptest;
@@ -190,11 +194,16 @@ TEST_F(MainFrame, ALongOpenShowsItsProgressAndCancelKeepsTheOpenBook)
     EXPECT_TRUE(fake.messages.shown.empty());
     EXPECT_EQ(fake.profile.GetString(u"General", u"LastFile", u""), first);
 
-    // Left alone, the window ends by itself once the book is read.
+    // Left alone, the window ends by itself once the book is read. Another program taking the
+    // foreground meanwhile saves nothing: the book being replaced was saved before the open.
     fake.fileDialogs.answers = {PathOf(QStringLiteral("large.vtz"))};
     bool pictured = false;
     platform::QueueModalStep([&](QWidget& modal) {
         auto& progress = dynamic_cast<CDlgProgress&>(modal);
+        Logbook().AddJump(
+            std::make_unique<CJump>(2, Logbook().GetAt(0)->GetDateTime(), COleDateTime::GetCurrentUtcTime()));
+        Frame().OnApplicationStateChanged(Qt::ApplicationInactive);
+        EXPECT_FALSE(Frame().GetFiles().IsSaving());
         auto* timer = new QTimer(&progress);
         QObject::connect(timer, &QTimer::timeout, [&] {
             ++ticks;
@@ -209,6 +218,7 @@ TEST_F(MainFrame, ALongOpenShowsItsProgressAndCancelKeepsTheOpenBook)
     EXPECT_GT(ticks, 0);
     EXPECT_EQ(Frame().GetBookFile().GetPath(), PathOf(QStringLiteral("large.vtz")));
     EXPECT_EQ(Logbook().GetJumps().size(), 20000u);
+    EXPECT_EQ(JumpsOnDisk(first), 1);
     for (const auto& message : fake.messages.shown) {
         EXPECT_NE(message.icon, platform::MessageIcon::Error); // the book's alarms, no failure
     }
@@ -350,8 +360,8 @@ TEST_F(MainFrame, RigAlarmsForActiveRigsWithAnInspectionDateInListOrder)
     fake.clock.utc = {2008, 12, 10, 12, 0, 0, 0}; // 30 days before rig 1 is due
     Start();
     ASSERT_EQ(fake.messages.shown.size(), 2u);
-    EXPECT_EQ(fake.messages.shown[0].text, u"Equipment 1 needs to be inspected 1/9/2009.");
-    EXPECT_EQ(fake.messages.shown[1].text, u"Equipment 4 needs to be inspected 2/1/2008.");
+    EXPECT_EQ(fake.messages.shown[0].text, u"Equipment 1 needs to be inspected 01/09/2009.");
+    EXPECT_EQ(fake.messages.shown[1].text, u"Equipment 4 needs to be inspected 02/01/2008.");
     EXPECT_EQ(fake.messages.shown[0].icon, platform::MessageIcon::Information);
     app.reset();
 
@@ -359,7 +369,7 @@ TEST_F(MainFrame, RigAlarmsForActiveRigsWithAnInspectionDateInListOrder)
     fake.clock.utc = {2008, 12, 9, 12, 0, 0, 0};
     Start();
     ASSERT_EQ(fake.messages.shown.size(), 1u);
-    EXPECT_EQ(fake.messages.shown[0].text, u"Equipment 4 needs to be inspected 2/1/2008.");
+    EXPECT_EQ(fake.messages.shown[0].text, u"Equipment 4 needs to be inspected 02/01/2008.");
 }
 
 TEST_F(MainFrame, RigAlarmsOffRaiseNothing)
@@ -1032,4 +1042,144 @@ TEST_F(MainFrame, OnlyTheSameRequestAgainWithNothingChangedLeavesABookThatCannot
             EXPECT_TRUE(Logbook().IsModified());
         }
     }
+}
+
+// The desktop window names the open book and marks unsaved changes, the way the desktop shows them.
+TEST_F(MainFrame, TheTitleNamesTheBookAndMarksUnsavedChanges)
+{
+    Start();
+    EXPECT_EQ(Frame().windowTitle(), "Ventari");
+    EXPECT_FALSE(Frame().isWindowModified());
+
+    app.reset();
+    const std::u16string path = UseLogbook({{1, "2008-06-01", "Gliwice"}, {2, "2008-06-02", "Gliwice"}});
+    Start();
+    Frame().UpdateCommandUI(); // as when the program is idle
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("log.vtl[*] \u2013 Ventari"));
+    EXPECT_FALSE(Frame().isWindowModified());
+
+    const CJump* first = Logbook().GetAt(0);
+    ASSERT_TRUE(Logbook().RemoveJump(first));
+    Frame().UpdateCommandUI();
+    EXPECT_TRUE(Frame().isWindowModified());
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileSave));
+    ASSERT_TRUE(WaitForSave());
+    Frame().UpdateCommandUI();
+    EXPECT_FALSE(Frame().isWindowModified());
+    // Undo leaves the book as the file no longer holds it.
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::EditUndo));
+    Frame().UpdateCommandUI();
+    EXPECT_TRUE(Frame().isWindowModified());
+
+    // Opened read-only beside another program: the title says so.
+    app.reset();
+    CLockHolder other(path);
+    ASSERT_TRUE(other.IsReady());
+    fake.messages.answers = {platform::MessageResult::Yes};
+    Start();
+    ASSERT_TRUE(Frame().GetBookFile().IsReadOnly());
+    Frame().UpdateCommandUI();
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("log.vtl (read-only)[*] \u2013 Ventari"));
+}
+
+// Undo and Redo say which change they take back or make again, with their keys beside them.
+TEST_F(MainFrame, UndoAndRedoNameTheirChangeInTheEditMenu)
+{
+    UseLogbook({{11, "2008-06-01", "Gliwice"}, {12, "2008-06-02", "Gliwice"}});
+    Start();
+    QMenu& edit = *Frame().GetCommandBar()->GetMenus().at(1);
+    const auto texts = [&edit] {
+        emit edit.aboutToShow();
+        return std::make_pair(platform::FindMenuCommand(edit, commands::EditUndo)->text().toStdString(),
+                              platform::FindMenuCommand(edit, commands::EditRedo)->text().toStdString());
+    };
+    EXPECT_EQ(texts(), std::make_pair(std::string("&Undo\tCtrl+Z"), std::string("&Redo\tCtrl+Y")));
+
+    const CJump* jump = Logbook().GetAt(1);
+    ASSERT_TRUE(SignJump(Logbook(), jump));
+    EXPECT_EQ(texts(), std::make_pair(std::string("&Undo Sign Jump 12\tCtrl+Z"), std::string("&Redo\tCtrl+Y")));
+    jump = Logbook().GetAt(0);
+    ASSERT_TRUE(Logbook().RemoveJump(jump));
+    EXPECT_EQ(texts().first, "&Undo Delete Jump 11\tCtrl+Z");
+    EXPECT_TRUE(Frame().ExecuteCommand(commands::EditUndo));
+    EXPECT_EQ(texts(),
+              std::make_pair(std::string("&Undo Sign Jump 12\tCtrl+Z"), std::string("&Redo Delete Jump 11\tCtrl+Y")));
+
+    // The other menus show their keys too.
+    QMenu& file = *Frame().GetCommandBar()->GetMenus().at(0);
+    EXPECT_EQ(platform::FindMenuCommand(file, commands::FileNew)->text(), "New...\tCtrl+N");
+    EXPECT_EQ(platform::FindMenuCommand(file, commands::FileSave)->text(), "Save\tCtrl+S");
+}
+
+// Every button that shows only a picture says in its tip what it does, and its keys.
+TEST_F(MainFrame, EveryPictureButtonHasATipWithItsCommandAndKeys)
+{
+    Start();
+    EXPECT_EQ(Button(commands::FileNew)->toolTip(), "New Log Book (Ctrl+N)");
+    EXPECT_EQ(Button(commands::FileOpen)->toolTip(), "Open Log Book (Ctrl+O)");
+    app.reset();
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    Start();
+    const std::pair<int, const char*> tips[] = {{commands::NewJump, "New Jump"},
+                                                {commands::Sign, "Sign Jumps"},
+                                                {commands::List, "Jump List"},
+                                                {commands::AppExit, "Exit"},
+                                                {commands::Back, "Back"}};
+    for (const auto& [command, tip] : tips) {
+        ASSERT_NE(Button(command), nullptr) << command;
+        EXPECT_EQ(Button(command)->toolTip().toStdString(), tip);
+    }
+    for (QToolButton* button : Frame().GetCommandBar()->findChildren<QToolButton*>()) {
+        if (button->isVisible() && button->text().isEmpty()) {
+            EXPECT_FALSE(button->toolTip().isEmpty()) << button->property("ventariCommand").toInt();
+        }
+    }
+    EXPECT_EQ(ToolButton(commands::UserProfile)->toolTip(), "User Profile");
+
+    // The tips show where the mouse rests, through the enlarged screen, on the buttons and the bar.
+    Frame().SetZoom(2);
+    auto* graphics = Frame().findChild<QGraphicsView*>();
+    ASSERT_NE(graphics, nullptr);
+    for (QWidget* button :
+         {static_cast<QWidget*>(ToolButton(commands::Equipment)), static_cast<QWidget*>(Button(commands::List))}) {
+        const QPoint onSurface = button->mapTo(Frame().GetSurface(), button->rect().center());
+        const QPoint at = graphics->mapFromScene(Frame().GetSurface()->graphicsProxyWidget()->mapToScene(onSurface));
+        QTest::mouseMove(graphics->viewport(), at);
+        QTest::qWait(20);
+        QTest::mouseMove(graphics->viewport(), at + QPoint(1, 1));
+        EXPECT_TRUE(QTest::qWaitFor([button] {
+            return QToolTip::isVisible() && QToolTip::text() == button->toolTip();
+        })) << button->toolTip().toStdString();
+        QToolTip::hideText();
+    }
+}
+
+// View > Turn Screen turns it as Ctrl+R does, and a window the desktop makes wider than tall turns
+// by itself, keeping the size it was given.
+TEST_F(MainFrame, TheScreenTurnsFromTheViewMenuAndWithTheWindowsShape)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    Start();
+    QMenu& view = *Frame().GetCommandBar()->GetMenus().at(2);
+    QAction* turn = platform::FindMenuCommand(view, commands::TurnScreen);
+    ASSERT_NE(turn, nullptr);
+    EXPECT_EQ(turn->text(), "&Turn Screen\tCtrl+R");
+    emit view.aboutToShow();
+    EXPECT_TRUE(turn->isEnabled());
+    turn->trigger();
+    EXPECT_TRUE(Frame().IsLandscape());
+    EXPECT_EQ(View().size(), QSize(320, 188));
+    turn->trigger();
+    EXPECT_FALSE(Frame().IsLandscape());
+
+    Frame().SetZoom(1);
+    Frame().resize(900, 500);
+    EXPECT_TRUE(Frame().IsLandscape());
+    EXPECT_EQ(Frame().size(), QSize(900, 500));
+    EXPECT_EQ(View().size(), QSize(320, 188));
+    EXPECT_TRUE(View().IsLandscape());
+    EXPECT_EQ(Frame().GetZoom(), 2.0);
+    Frame().resize(500, 900);
+    EXPECT_FALSE(Frame().IsLandscape());
+    EXPECT_EQ(View().size(), QSize(240, 268));
 }

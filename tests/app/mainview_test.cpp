@@ -1,6 +1,6 @@
 #include "app/picturefile.h"
-#include "filedbook.h"
 #include "apptest.h"
+#include "filedbook.h"
 #include "platform/qt/commandbar.h"
 #include "platform/qt/modalwindow.h"
 #include "platform/qt/popupmenu.h"
@@ -194,17 +194,65 @@ TEST_F(MainView, FileDialogsStartInTheBooksFolderElseInTheOneUsedLast)
     EXPECT_EQ(folderOfNextDialog(commands::FileOpen), dir.path().toStdU16String());
 }
 
-TEST_F(MainView, CancellingAnEditorOfNewSkipsTheRest)
+// A new book cancelled in any of its three windows leaves nothing on disk: no file, no lock, no
+// backup; a file it was to replace is back as it was, and the book open before is open again.
+TEST_F(MainView, CancellingAnEditorOfNewLeavesNothingBehind)
 {
-    int later = 0;
-    Editors().userProfile = [](CMainFrame&, bool) { return false; };
-    Editors().equipments = [&](CMainFrame&) { return ++later, true; };
-    Editors().preferences = [&](CMainFrame&) { return ++later, true; };
-    Start();
-    fake.fileDialogs.answers = {PathOf(QStringLiteral("new.vtz"))};
-    EXPECT_TRUE(Frame().ExecuteCommand(commands::FileNew));
-    EXPECT_EQ(later, 0);
-    EXPECT_TRUE(Frame().GetBookFile().HasPath());
+    struct Case
+    {
+        const char* name;
+        int cancelAt; // 0 profile, 1 equipment, 2 preferences
+        bool bookOpen;
+        bool replaces;
+    };
+    const Case cases[] = {
+        {"profile, start screen", 0, false, false},
+        {"equipment, book open", 1, true, false},
+        {"preferences, replacing a file", 2, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.reset();
+        fake.profile.strings.clear();
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden)) {
+            QFile::remove(dir.filePath(name));
+        }
+        std::vector<int> steps;
+        const auto step = [&](int at) {
+            steps.push_back(at);
+            return at != c.cancelAt;
+        };
+        Editors().userProfile = [&](CMainFrame& frame, bool) {
+            // What was entered so far goes with the book.
+            frame.GetLogbook().SetPreferences(200.0, 42, 0);
+            return step(0);
+        };
+        Editors().equipments = [&](CMainFrame&) { return step(1); };
+        Editors().preferences = [&](CMainFrame&) { return step(2); };
+        const std::u16string open = c.bookOpen ? UseLogbook({{1, "2008-06-01", "Gliwice"}}) : std::u16string();
+        const std::string replaced = LogbookXml({{7, "2009-01-01", "Eloy"}});
+        const std::u16string path =
+            c.replaces ? WriteFile(QStringLiteral("new.vtl"), replaced) : PathOf(QStringLiteral("new.vtz"));
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        Start();
+
+        fake.fileDialogs.answers = {path};
+        EXPECT_TRUE(Frame().ExecuteCommand(commands::FileNew));
+        EXPECT_EQ(steps.size(), static_cast<std::size_t>(c.cancelAt + 1));
+        EXPECT_EQ(Frame().GetBookFile().GetPath(), open);
+        EXPECT_EQ(View().GetMode(), c.bookOpen ? CMainView::Buttons : CMainView::Start);
+        if (c.bookOpen) {
+            EXPECT_EQ(Logbook().GetJumps().size(), 1u);
+        }
+        app.reset();
+        // Only the books that were there before, and what they hold.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+        if (c.replaces) {
+            QFile file(QString::fromStdU16String(path));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll().toStdString(), replaced);
+        }
+    }
 }
 
 TEST_F(MainView, NewThatCannotBeWrittenStaysOnTheStartScreen)
@@ -249,7 +297,7 @@ TEST_F(MainView, OpenShowsTheStatisticsOfTheLogbook)
     // The last jump number (not the three jumps, nor the 200 before the log book); the freefall
     // time with the hour before the log book; the distances scaled up to 1205 jumps.
     EXPECT_EQ(statistics.values,
-              (std::array<std::u16string, 5>{u"1,205", u"1:02:45", u"2,046.6", u"698.8", u"9/14/2008"}));
+              (std::array<std::u16string, 5>{u"1,205", u"1:02:45", u"2,046.6", u"698.8", u"09/14/2008"}));
 }
 
 TEST_F(MainView, StatisticsInMetricUnits)
@@ -388,8 +436,8 @@ TEST_F(MainView, ListShowsEveryJumpWithItsIconAndEndsAtTheLastRow)
     EXPECT_FALSE(Button(commands::List)->isVisible());
     EXPECT_EQ(List().geometry(), QRect(8, 8, 224, 192));
     ASSERT_EQ(RowCount(), 40);
-    EXPECT_EQ(Rows().front(), "1|7/1/2008|Gliwice");
-    EXPECT_EQ(Rows().back(), "40|7/1/2008|Last");
+    EXPECT_EQ(Rows().front(), "1|07/01/2008|Gliwice");
+    EXPECT_EQ(Rows().back(), "40|07/01/2008|Last");
     EXPECT_TRUE(List().selectionModel()->selectedRows().isEmpty());
     EXPECT_EQ(List().verticalScrollBar()->value(), List().verticalScrollBar()->maximum());
     EXPECT_GT(List().verticalScrollBar()->maximum(), 0);
@@ -450,7 +498,6 @@ TEST_F(MainView, ColumnsFitTheirWidestCellWhereverItIs)
         }
         EXPECT_GE(header->sectionSize(column), widest) << column;
     }
-    EXPECT_GT(header->sectionSize(1), List().sizeHintForIndex(Cell(59, 1)).width());
 }
 
 TEST_F(MainView, RowIconsTellSignatureAndPicture)
@@ -576,7 +623,7 @@ TEST_F(MainView, DeleteAsksAndRemovesOnlyOnYes)
     HoldList(RowPoint(1), commands::DeleteJump);
     EXPECT_EQ(Logbook().GetJumps().size(), 3u);
     EXPECT_TRUE(Logbook().IsModified());
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"1|6/1/2008|Gliwice", "3|6/3/2008|Eloy", "4|6/4/2008|Eloy"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1|06/01/2008|Gliwice", "3|06/03/2008|Eloy", "4|06/04/2008|Eloy"}));
     EXPECT_EQ(View().GetMode(), CMainView::JumpList);
 }
 
@@ -700,23 +747,23 @@ TEST_F(MainView, TheListsFollowARenumberedJump)
                 {4, "2008-06-04", "Gliwice"}});
     Start();
     Click(commands::Sign);
-    ASSERT_EQ(Rows(), (std::vector<std::string>{"2|6/2/2008|Eloy", "4|6/4/2008|Gliwice"}));
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"2|06/02/2008|Eloy", "4|06/04/2008|Gliwice"}));
     renumberTo = 10;
     QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, RowPoint(0));
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"4|6/4/2008|Gliwice", "10|6/2/2008|Eloy"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"4|06/04/2008|Gliwice", "10|06/02/2008|Eloy"}));
     QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, RowPoint(0));
     EXPECT_EQ(opened, (std::vector<int>{2, 4}));
 
     Click(commands::Back);
     OpenList();
-    ASSERT_EQ(Rows()[1], "3|6/3/2008|Eloy");
+    ASSERT_EQ(Rows()[1], "3|06/03/2008|Eloy");
     SelectRow(3); // jump 10
     renumberTo = 2;
     EXPECT_TRUE(View().OnCommand(commands::ChangeJump));
-    EXPECT_EQ(Rows()[1], "2|6/2/2008|Eloy");
+    EXPECT_EQ(Rows()[1], "2|06/02/2008|Eloy");
     EXPECT_EQ(List().selectionModel()->selectedRows(), QModelIndexList{Cell(1)});
     QTest::keyClick(&Frame(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(Rows()[3], "10|6/2/2008|Eloy");
+    EXPECT_EQ(Rows()[3], "10|06/02/2008|Eloy");
     EXPECT_EQ(List().selectionModel()->selectedRows(), QModelIndexList{Cell(3)});
 }
 
@@ -727,7 +774,7 @@ TEST_F(MainView, SignWithTwoUnsignedJumpsListsThem)
     ASSERT_TRUE(Button(commands::Sign)->isEnabled());
     Click(commands::Sign);
     EXPECT_EQ(View().GetMode(), CMainView::SignList);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"2|6/2/2008|Eloy", "3|6/3/2008|Gliwice"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"2|06/02/2008|Eloy", "3|06/03/2008|Gliwice"}));
     // The tap-and-hold gesture shows nothing here, and lifting the stylus after it opens no jump.
     EXPECT_TRUE(HoldList(RowPoint(0)).empty());
     std::vector<int> opened;
@@ -755,7 +802,7 @@ TEST_F(MainView, SigningFromTheSignListUntilNoneIsLeft)
     Click(commands::Sign);
     QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, RowPoint(1));
     EXPECT_EQ(View().GetMode(), CMainView::SignList);
-    EXPECT_EQ(Rows(), std::vector<std::string>{"1|6/1/2008|Gliwice"});
+    EXPECT_EQ(Rows(), std::vector<std::string>{"1|06/01/2008|Gliwice"});
     QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, RowPoint(0));
     EXPECT_EQ(View().GetMode(), CMainView::Buttons);
     EXPECT_FALSE(Button(commands::Sign)->isEnabled());

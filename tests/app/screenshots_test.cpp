@@ -58,6 +58,21 @@ protected:
         Start();
     }
 
+    // Opens the command bar's menu at index with a click on its button, as the jumper does.
+    void SaveBarMenu(int index, const QString& name)
+    {
+        QMenu* menu = Frame().GetCommandBar()->GetMenus().at(index);
+        const QString title = menu->title();
+        for (QToolButton* button : Frame().GetCommandBar()->findChildren<QToolButton*>()) {
+            if (button->text() == title) {
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+        }
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+        Save(name);
+        menu->close();
+    }
+
     void BothOrientations(const std::function<void()>& shoot)
     {
         for (bool landscape : {false, true}) {
@@ -161,15 +176,13 @@ TEST_F(Screenshots, EditMenuAfterADelete)
     fake.messages.answers = {platform::MessageResult::Yes};
     SelectRow(RowCount() - 1);
     Frame().ExecuteCommand(commands::DeleteJump);
-    QMenu* edit = Frame().GetCommandBar()->GetMenus().at(1);
-    for (QToolButton* button : Frame().GetCommandBar()->findChildren<QToolButton*>()) {
-        if (button->text() == QStringLiteral("&Edit")) {
-            QTest::mouseClick(button, Qt::LeftButton);
-        }
-    }
-    ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->isVisible(); }));
-    Save(QStringLiteral("editmenu"));
-    edit->close();
+    SaveBarMenu(1, QStringLiteral("editmenu"));
+}
+
+TEST_F(Screenshots, ViewMenuWithTurnScreen)
+{
+    StartWithLogbook();
+    SaveBarMenu(2, QStringLiteral("viewmenu"));
 }
 
 TEST_F(Screenshots, About)

@@ -250,15 +250,15 @@ TEST_F(Statistics, RankingsAndRigs)
     WithStatistics([&](CDlgStatistics& sheet) {
         sheet.SetActivePage(CDlgStatistics::PlacesPage);
         EXPECT_EQ(RowTexts(*sheet.GetPlacesPage().GetModel()),
-                  (TableRows{{"Eloy", "3", "8/24/2008"}, {"Gliwice", "2", "5/1/2007"}, {"Total", "5", ""}}));
+                  (TableRows{{"Eloy", "3", "08/24/2008"}, {"Gliwice", "2", "05/01/2007"}, {"Total", "5", ""}}));
         sheet.SetActivePage(CDlgStatistics::AircraftPage);
-        EXPECT_EQ(RowTexts(*sheet.GetAircraftPage().GetModel()), (TableRows{{"Twin Otter", "3", "8/24/2008"},
-                                                                            {"Cessna", "1", "5/1/2007"},
+        EXPECT_EQ(RowTexts(*sheet.GetAircraftPage().GetModel()), (TableRows{{"Twin Otter", "3", "08/24/2008"},
+                                                                            {"Cessna", "1", "05/01/2007"},
                                                                             {"Not entered", "1", ""},
                                                                             {"Total", "5", ""}}));
         sheet.SetActivePage(CDlgStatistics::TypesPage);
-        EXPECT_EQ(RowTexts(*sheet.GetTypesPage().GetModel()), (TableRows{{"Freefly", "2", "8/24/2008"},
-                                                                         {"Belly", "2", "5/1/2007"},
+        EXPECT_EQ(RowTexts(*sheet.GetTypesPage().GetModel()), (TableRows{{"Freefly", "2", "08/24/2008"},
+                                                                         {"Belly", "2", "05/01/2007"},
                                                                          {"Not entered", "1", ""},
                                                                          {"Total", "5", ""}}));
 
@@ -270,7 +270,7 @@ TEST_F(Statistics, RankingsAndRigs)
         EXPECT_TRUE(rigs.GetModel()->GetRows()[1].dimmed); // not active
         const CVxValueList& detail = *rigs.GetDetail();
         EXPECT_EQ(detail.GetTitle(), QStringLiteral("[1] Javelin, Sabre2 150"));
-        EXPECT_EQ(detail.ValueOf(QStringLiteral("Inspection")), QStringLiteral("4/1/2008"));
+        EXPECT_EQ(detail.ValueOf(QStringLiteral("Inspection")), QStringLiteral("04/01/2008"));
         EXPECT_EQ(detail.ValueOf(QStringLiteral("Logged")), QStringLiteral("3"));
         EXPECT_EQ(detail.ValueOf(QStringLiteral("Previous")), QStringLiteral("120"));
         EXPECT_EQ(detail.ValueOf(QStringLiteral("Total")), QStringLiteral("123"));

@@ -220,7 +220,7 @@ TEST_F(ExchangeCli, ATableIsRecognisedAndRefusedWithEveryQuestionUnlessAnOptionA
     EXPECT_EQ(Run(dry), kCliOk);
     EXPECT_EQ(out.str(), "Would add 1 jump to " + Path("book.vtz") +
                              ":\n"
-                             "  3  2026-05-06  Eloy  (line 3)\n"
+                             "  3  05/06/2026  Eloy  (line 3)\n"
                              "Skipped 1 row whose number is in the log book already (--duplicates after-last adds "
                              "them after the last):\n"
                              "  line 2: jump 2\n"
@@ -232,7 +232,7 @@ TEST_F(ExchangeCli, ATableIsRecognisedAndRefusedWithEveryQuestionUnlessAnOptionA
     std::vector<std::string> afterLast = answered;
     afterLast.insert(afterLast.end(), {"--duplicates", "after-last"});
     EXPECT_EQ(Run(afterLast), kCliOk);
-    EXPECT_NE(out.str().find("  4 (2 in the table)  2026-05-04  Eloy  (line 2)"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("  4 (2 in the table)  05/04/2026  Eloy  (line 2)"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find(Utf16ToUtf8(LoadString(strings::CsvOneSignedUnsigned))), std::string::npos);
     EXPECT_EQ(JumpsOnDisk(), 4u);
     EXPECT_TRUE(std::filesystem::exists(folder / "book.bak")) << "the save keeps its backup";

@@ -288,6 +288,7 @@ TEST_F(JumpEditor, CancelStoresNothingAndWritesNoChoices)
     const CJump* slot = nullptr;
     const int result = RunNew(slot, [&](CDlgJump& sheet) {
         Tick(sheet.GetDetailsPage(), Details::NoTimeId);
+        fake.messages.answers = {MessageResult::Yes}; // Discard the changes
         Click(commands::SheetCancel);
     });
     EXPECT_EQ(result, IDCANCEL);
@@ -298,6 +299,7 @@ TEST_F(JumpEditor, CancelStoresNothingAndWritesNoChoices)
 
     const int changed = RunExisting(0, [&](CDlgJump& sheet) {
         Retype(Item(sheet.GetDetailsPage(), Details::NumberId), "9");
+        fake.messages.answers = {MessageResult::Yes};
         Click(commands::DialogCancel);
     });
     EXPECT_EQ(changed, IDCANCEL);

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMetaObject>
@@ -146,7 +147,7 @@ TEST_F(EditorFlows, FileNewLeadsThroughProfileEquipmentAndPreferences)
     EXPECT_EQ(fake.profile.GetInt(u"Preferences", u"Units", -1), 1);
 }
 
-TEST_F(EditorFlows, CancellingTheProfileOfANewFileOpensNothingElse)
+TEST_F(EditorFlows, CancellingTheProfileOfANewFileOpensNothingElseAndGivesTheBookUp)
 {
     Start();
     fake.fileDialogs.answers = {PathOf(QStringLiteral("new.vtz"))};
@@ -161,8 +162,10 @@ TEST_F(EditorFlows, CancellingTheProfileOfANewFileOpensNothingElse)
     Click(commands::FileNew);
     EXPECT_FALSE(another);
     ClearModalSteps();
-    EXPECT_TRUE(Frame().GetBookFile().HasPath());
-    EXPECT_FALSE(Logbook().GetSettings().GetMembership().HasExpiry());
+    // The new book is given up with its file.
+    EXPECT_FALSE(Frame().GetBookFile().HasPath());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdU16String(PathOf(QStringLiteral("new.vtz")))));
+    EXPECT_EQ(View().GetMode(), CMainView::Start);
 }
 
 TEST_F(EditorFlows, TheToolbarOpensTheTabbedEditorsAndTheStatisticsFollowThePreferences)

@@ -144,7 +144,7 @@ TEST_F(JumpFlows, ATapOnARowChangesThatJumpAndTheRowShowsIt)
     TapRow(1);
     EXPECT_FALSE(platform::HasModalSteps());
     EXPECT_TRUE(Logbook().IsModified());
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"1|6/1/2008|Gliwice", "2|6/2/2008|Skydive City"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1|06/01/2008|Gliwice", "2|06/02/2008|Skydive City"}));
     EXPECT_EQ(Stored()->GetAt(1)->GetPlace(), u"Skydive City");
 }
 
@@ -197,7 +197,7 @@ TEST_F(JumpFlows, TheSignListSignsTheTappedJumpAndLosesItsRow)
     TapRow(1);
     EXPECT_FALSE(platform::HasModalSteps());
     EXPECT_EQ(View().GetMode(), CMainView::SignList);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"1|6/1/2008|Gliwice", "3|6/3/2008|Eloy"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1|06/01/2008|Gliwice", "3|06/03/2008|Eloy"}));
     EXPECT_TRUE(Stored()->GetAt(1)->IsSigned());
 }
 
@@ -247,14 +247,14 @@ TEST_F(JumpFlows, UndoTakesBackWhatTheEditorStoredOneStepAtATime)
     });
     TapRow(0);
     EXPECT_FALSE(platform::HasModalSteps());
-    const std::vector<std::string> edited = {"2|6/2/2008|Skydive City", "5|6/1/2008|Gliwice"};
+    const std::vector<std::string> edited = {"2|06/02/2008|Skydive City", "5|06/01/2008|Gliwice"};
     ASSERT_EQ(Rows(), edited);
 
     QTest::keyClick(&Frame(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"1|6/1/2008|Gliwice", "2|6/2/2008|Skydive City"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1|06/01/2008|Gliwice", "2|06/02/2008|Skydive City"}));
     EXPECT_TRUE(Logbook().IsModified());
     QTest::keyClick(&Frame(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"1|6/1/2008|Gliwice", "2|6/2/2008|Eloy"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1|06/01/2008|Gliwice", "2|06/02/2008|Eloy"}));
     EXPECT_FALSE(Logbook().IsModified());
     EXPECT_EQ(Stored()->GetAt(1)->GetPlace(), u"Eloy");
 
@@ -277,7 +277,7 @@ TEST_F(JumpFlows, UndoTakesBackASignatureFromTheSignListAndRedoSignsAgain)
         Command(commands::DialogOk);
     });
     TapRow(1);
-    ASSERT_EQ(Rows(), (std::vector<std::string>{"1|6/1/2008|Gliwice", "3|6/3/2008|Eloy"}));
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"1|06/01/2008|Gliwice", "3|06/03/2008|Eloy"}));
     const CSignature signature = Logbook().GetAt(1)->GetSignature();
     ASSERT_FALSE(signature.GetLines().empty());
 
@@ -292,7 +292,7 @@ TEST_F(JumpFlows, UndoTakesBackASignatureFromTheSignListAndRedoSignsAgain)
     QMenu& edit = *Frame().GetCommandBar()->GetMenus().at(1);
     emit edit.aboutToShow();
     platform::FindMenuCommand(edit, commands::EditRedo)->trigger();
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"1|6/1/2008|Gliwice", "3|6/3/2008|Eloy"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1|06/01/2008|Gliwice", "3|06/03/2008|Eloy"}));
     const std::unique_ptr<CLogbook> stored = Stored();
     EXPECT_EQ(stored->GetAt(1)->GetSignature().GetSignerText(), u"Jo Instructor");
     EXPECT_EQ(stored->GetAt(1)->GetSignature().GetLines(), signature.GetLines());

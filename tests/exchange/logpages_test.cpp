@@ -74,7 +74,7 @@ TEST_F(LogPagesTest, RowsInDisplayUnitsWithTheirSignature)
     const LogPages pages = BuildLogPages(book, ImperialPreferences(), {});
     EXPECT_EQ(pages.altitudeUnit, u"ft");
     const std::vector<LogPageRow>& rows = pages.pages[0].rows;
-    EXPECT_EQ(rows[1].date, u"4/2/2026");
+    EXPECT_EQ(rows[1].date, u"04/02/2026");
     EXPECT_EQ(rows[1].time, u"09:05"); // zero-padded, as 10:30 beside it
     EXPECT_EQ(rows[0].time, u"");
     EXPECT_EQ(rows[0].exit, u"13,123");

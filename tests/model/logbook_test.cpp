@@ -829,14 +829,34 @@ TEST_F(LogbookFiles, SavingCopiesTheOldFileToItsBackupName)
     EXPECT_EQ(Entries(), (std::vector<std::string>{"Jumps.bak", "Jumps.vtz"}));
 }
 
+TEST(LogbookBackupName, AVentariExtensionGivesWayToBakAnyOtherNameKeepsItsWhole)
+{
+    struct Case
+    {
+        const char* book;
+        const char* backup;
+    };
+    const Case cases[] = {
+        {"/logs/Jumps.vtz", "/logs/Jumps.bak"},     {"/logs/Jumps.vtl", "/logs/Jumps.bak"},
+        {"/logs/JUMPS.VTZ", "/logs/JUMPS.bak"},     {"/logs/card", "/logs/card.bak"},
+        {"/logs/bigcard", "/logs/bigcard.bak"},     {"/logs/season.xml", "/logs/season.xml.bak"},
+        {"/logs/.vtz", "/logs/.vtz.bak"},           {"ab", "ab.bak"},
+        {"/logs/Jumps.bak", "/logs/Jumps.bak.bak"}, {"/logs/", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CBookFile::BackupPathOf(c.book), c.backup) << c.book;
+    }
+}
+
 TEST_F(LogbookFiles, BackupNameNeverLeavesTheFolderOrNamesTheFileItself)
 {
     CFiledBook book;
     FillCompleteLogbook(book);
-    // "ab" has no three characters of its own to replace: no backup beside the folder.
+    // A name without a log-book extension keeps all of itself: no "bak" beside the folder.
     WriteBytes(folder / "ab", "old");
     ASSERT_TRUE(book.file.SaveAs(PathOf("ab")));
     EXPECT_FALSE(fs::exists(folder.string() + "bak"));
+    EXPECT_EQ(ReadBytes(folder / "ab.bak"), "old");
 
     // A log book saved under its own backup name is replaced, not copied onto itself.
     WriteBytes(folder / "Jumps.bak", "old");

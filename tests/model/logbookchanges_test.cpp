@@ -214,6 +214,7 @@ struct ChangeCase
     const char* name;
     std::function<bool(CLogbook&)> change;
     std::vector<std::string> events; // "changed ?": a change at any position
+    std::string step;                // as Undo and Redo name it; "Sign Jump ?": any number
 };
 
 bool SameEvents(const std::vector<std::string>& heard, const std::vector<std::string>& expected)
@@ -230,7 +231,8 @@ std::vector<ChangeCase> ChangeCases()
     return {
         {"add a jump after those of its number",
          [](CLogbook& book) { return book.AddJump(MakeJump(6)) != nullptr; },
-         {"added 6"}},
+         {"added 6"},
+         "New Jump 6"},
         {"add a batch in one step",
          [](CLogbook& book) {
              std::vector<std::unique_ptr<CJump>> batch;
@@ -241,17 +243,20 @@ std::vector<ChangeCase> ChangeCases()
              batch.push_back(MakeJump(7, FallrateKind::Vertical, u"second"));
              return book.AddJumps(std::move(batch)) == 4;
          },
-         {"added 0 8 9 15"}},
+         {"added 0 8 9 15"},
+         "Import of 4 Jumps"},
         {"edit a place",
          [](CLogbook& book) {
              return book.ChangeJump(book.GetAt(2), Edited(*book.GetAt(2), [](CJumpEdit& e) { e.place = u"Eloy"; }));
          },
-         {"changed 2"}},
+         {"changed 2"},
+         "Change Jump 3"},
         {"renumber to the end",
          [](CLogbook& book) {
              return book.ChangeJump(book.GetAt(1), Edited(*book.GetAt(1), [](CJumpEdit& e) { e.number = 30; }));
          },
-         {"moved 1 to 11", "changed 11"}},
+         {"moved 1 to 11", "changed 11"},
+         "Change Jump 30"},
         {"renumber to the front and change the altitudes",
          [](CLogbook& book) {
              return book.ChangeJump(book.GetAt(9), Edited(*book.GetAt(9), [](CJumpEdit& e) {
@@ -260,7 +265,8 @@ std::vector<ChangeCase> ChangeCases()
                                         e.exit = 3000;
                                     }));
          },
-         {"moved 9 to 0", "changed 0"}},
+         {"moved 9 to 0", "changed 0"},
+         "Change Jump 0"},
         {"sign",
          [](CLogbook& book) {
              const CJump* jump = book.GetUnsignedAt(0);
@@ -269,28 +275,33 @@ std::vector<ChangeCase> ChangeCases()
                                         e.signatureLines = {{{1, 2}, {3, 4}}};
                                     }));
          },
-         {"changed ?"}},
+         {"changed ?"},
+         "Sign Jump ?"},
         {"remove",
          [](CLogbook& book) {
              const CJump* jump = book.GetAt(4);
              return book.RemoveJump(jump) && jump == nullptr;
          },
-         {"removed 4"}},
+         {"removed 4"},
+         "Delete Jump 5"},
         {"a new Custom speed, previous jumps and freefall time",
          [](CLogbook& book) { return book.SetPreferences(35.5, 120, 3600); },
-         {"settings"}},
+         {"settings"},
+         "Preferences Change"},
         {"the profile",
          [](CLogbook& book) {
              return book.SetProfile(true, COleDateTime(2012, 5, 1, 0, 0, 0), true, 14, {u"A 1"}, {u"Tandem"}, {});
          },
-         {"settings"}},
+         {"settings"},
+         "User Profile Change"},
         {"the rigs",
          [](CLogbook& book) {
              CEquipment rig(4, true);
              rig.Set(true, 0, u"Vector", u"V-1", u"Sabre", 170, u"", u"", 0, u"", u"", u"", COleDateTime());
              return book.SetEquipments(false, 0, 365, {rig});
          },
-         {"settings"}},
+         {"settings"},
+         "Equipment Change"},
     };
 }
 
@@ -311,6 +322,12 @@ TEST_F(LogbookChanges, EachChangeIsOneStepThatUndoAndRedoTakeBackAndMakeAgainExa
         EXPECT_TRUE(book.IsModified());
         EXPECT_TRUE(book.CanUndo());
         EXPECT_FALSE(book.CanRedo());
+        const auto named = [&c](const std::u16string& name) {
+            const std::string text(name.begin(), name.end());
+            return c.step.ends_with(" ?") ? text.starts_with(c.step.substr(0, c.step.size() - 1)) : text == c.step;
+        };
+        EXPECT_TRUE(named(book.GetUndoName()));
+        EXPECT_EQ(book.GetRedoName(), u"");
 
         ASSERT_TRUE(book.Undo());
         EXPECT_EQ(FirstDifference(Dump(book), opened), "");
@@ -318,6 +335,8 @@ TEST_F(LogbookChanges, EachChangeIsOneStepThatUndoAndRedoTakeBackAndMakeAgainExa
         EXPECT_FALSE(book.IsModified());
         EXPECT_FALSE(book.CanUndo());
         EXPECT_TRUE(book.CanRedo());
+        EXPECT_EQ(book.GetUndoName(), u"");
+        EXPECT_TRUE(named(book.GetRedoName()));
         EXPECT_EQ(shadow.Take().size(), events.size());
 
         ASSERT_TRUE(book.Redo());

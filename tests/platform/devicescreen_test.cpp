@@ -450,7 +450,8 @@ TEST_F(DeviceScreen, MenuEntriesSendTheirCommandsAlongTheChain)
     };
     EXPECT_EQ(entries(*menus[0]),
               (std::vector<int>{57600, 57601, 57603, 57604, 0, 32820, 32821, 32830, 57607, 0, 57664, 0, 57665}));
-    EXPECT_EQ(entries(*menus[2]), (std::vector<int>{commands::ZoomIn, commands::ZoomOut, commands::ZoomReset}));
+    EXPECT_EQ(entries(*menus[2]),
+              (std::vector<int>{commands::ZoomIn, commands::ZoomOut, commands::ZoomReset, 0, commands::TurnScreen}));
     EXPECT_EQ(entries(*menus[1]), (std::vector<int>{57643, 57644, 0, commands::EditFind}));
 
     app.handles = {commands::AppAbout};

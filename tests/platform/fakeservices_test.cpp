@@ -4,7 +4,10 @@
 #include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <locale.h>
+#include <optional>
 #include <string>
+#include <utility>
 
 using namespace platform;
 
@@ -83,4 +86,50 @@ TEST(TimeZone, SystemRulesGiveTheOffsetOfThatInstant)
         ::unsetenv("TZ");
     }
     ::tzset();
+}
+
+// The program and the command line take the short date pattern from one place: the date format
+// of the environment's locale, ISO for the C locale.
+TEST(EnvironmentLocale, TheDatePatternComesFromTheEnvironmentsLocale)
+{
+    struct Format
+    {
+        std::u16string_view strftime;
+        std::u16string_view pattern;
+    };
+    for (const Format& f : {Format{u"%d.%m.%Y", u"dd.MM.yyyy"}, Format{u"%m/%d/%y", u"MM/dd/yy"},
+                            Format{u"%e/%m/%Y", u"d/MM/yyyy"}, Format{u"%D", u"MM/dd/yy"}, Format{u"%F", u"yyyy-MM-dd"},
+                            Format{u"%Y\u5E74%m\u6708%d\u65E5", u"yyyy\u5E74MM\u6708dd\u65E5"},
+                            Format{u"%a %d", u" dd"}, Format{u"%", u"%"}}) {
+        EXPECT_EQ(DatePatternOfStrftime(f.strftime), f.pattern);
+    }
+
+    const auto saved = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const std::optional<std::string> all = saved("LC_ALL");
+    const std::optional<std::string> time = saved("LC_TIME");
+    ::unsetenv("LC_TIME");
+    for (const char* c : {"C", "POSIX", "C.UTF-8"}) {
+        ::setenv("LC_ALL", c, 1);
+        EXPECT_EQ(EnvironmentDatePattern(), u"yyyy-MM-dd") << c;
+        EXPECT_EQ(Locale().ShortDatePattern(), u"yyyy-MM-dd") << c;
+    }
+    ::unsetenv("LC_ALL");
+    ::setenv("LC_TIME", "de_DE.UTF-8", 1);
+    if (const locale_t german = ::newlocale(LC_TIME_MASK, "de_DE.UTF-8", nullptr)) {
+        ::freelocale(german);
+        EXPECT_EQ(EnvironmentDatePattern(), u"dd.MM.yyyy");
+        EXPECT_EQ(Locale().ShortDatePattern(), u"dd.MM.yyyy");
+    }
+    ::setenv("LC_TIME", "xx_NOWHERE", 1);
+    EXPECT_EQ(EnvironmentDatePattern(), std::nullopt);
+    for (const auto& [name, value] : {std::pair{"LC_ALL", all}, std::pair{"LC_TIME", time}}) {
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
 }

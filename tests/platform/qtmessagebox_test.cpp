@@ -227,3 +227,20 @@ TEST_F(QtMessageBox, EveryLineOfTheTextIsShownInBothOrientations)
         }
     }
 }
+
+// A question whose No loses nothing gives No the focus, so that Enter keeps what would be lost,
+// and takes Escape for No as well.
+TEST_F(QtMessageBox, AQuestionWithASafeNoGivesItTheFocusAndEscape)
+{
+    const MessageLabels labels{u"Discard", u"Keep editing", true};
+    QueueModalStep([this](QWidget&) {
+        ASSERT_NE(Focus(), nullptr);
+        EXPECT_EQ(qobject_cast<QPushButton*>(Focus())->text(), "Keep editing");
+        QTest::keyClick(Focus(), Qt::Key_Return);
+    });
+    EXPECT_EQ(messages.Ask(u"Discard the changes?", MessageButtons::YesNo, labels), MessageResult::No);
+    QueueModalStep([this](QWidget&) { QTest::keyClick(Focus(), Qt::Key_Escape); });
+    EXPECT_EQ(messages.Ask(u"Discard the changes?", MessageButtons::YesNo, labels), MessageResult::No);
+    QueueModalStep([](QWidget& box) { QTest::mouseClick(Button(box, "Discard"), Qt::LeftButton); });
+    EXPECT_EQ(messages.Ask(u"Discard the changes?", MessageButtons::YesNo, labels), MessageResult::Yes);
+}

@@ -12,9 +12,11 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -57,41 +59,19 @@ TEST_F(QtProfile, KeepsValuesBySectionAndNameUnderTheMakerAndApplication)
     EXPECT_EQ(raw.value("Preferences/Units").toInt(), 1);
 }
 
-TEST(QtLocale, DatePatternsUseOnlyTheLettersDMAndY)
+// Numbers as Qt's locale writes them; dates as the environment's locale gives them, the same
+// pattern the command line uses.
+TEST(QtLocale, NumbersFromQtDatesFromTheEnvironment)
 {
-    struct Case
-    {
-        const char* qt;
-        std::u16string_view pattern;
-    };
-    const Case cases[] = {
-        {"dd.MM.yy", u"dd.MM.yy"},
-        {"M/d/yy", u"M/d/yy"},
-        {"d/M/yyyy", u"d/M/yyyy"},
-        {"yyyy-MM-dd", u"yyyy-MM-dd"},
-        {"d MMM yyyy", u"yyyy-MM-dd"},             // a month name gives the zero-padded ISO pattern
-        {"dddd, d. MMMM yyyy", u"yyyy-MM-dd"},     //
-        {"dddd, dd.MM.yyyy", u"dd.MM.yyyy"},       // the weekday goes with its separator
-        {"d 'de' MM 'de' yyyy", u"d e MM e yyyy"}, // literal text keeps no pattern letter
-        {"d 'MMM' M yy", u"d  M yy"},              //
-        {"yy/M/d", u"yy/M/d"},
-        {"dd''MM", u"dd'MM"},
-        {"y-M-d", u"yyyy-M-d"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(CQtLocale::ToDatePattern(QString::fromLatin1(c.qt)), c.pattern) << c.qt;
-    }
-
     const CQtLocale german(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(german.DecimalSeparator(), u",");
     EXPECT_EQ(german.ThousandSeparator(), u".");
-    EXPECT_EQ(german.ShortDatePattern(), u"dd.MM.yy");
     const CQtLocale american(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(american.DecimalSeparator(), u".");
     EXPECT_EQ(american.ThousandSeparator(), u",");
-    EXPECT_EQ(american.ShortDatePattern(), u"M/d/yy");
-    // The C/POSIX locale names the month.
-    EXPECT_EQ(CQtLocale(QLocale::c()).ShortDatePattern(), u"yyyy-MM-dd");
+    for (const CQtLocale* locale : {&german, &american}) {
+        EXPECT_EQ(locale->ShortDatePattern(), EnvironmentDatePattern());
+    }
 }
 
 TEST(QtWaitCursor, NestedUseShowsItOnceAndRestoresTheCursor)
@@ -141,10 +121,13 @@ TEST(QtFileDialogs, SaveDialogHonoursTheRequestAndReturnsTheFullPath)
     QTemporaryDir folder;
     QWidget parent;
     CQtFileDialogs dialogs(&parent);
-    const FileDialogRequest request{u"Ventari Files (*.vtz)|*.vtz|", u"vtz", u"*.vtz",
+    const FileDialogRequest request{u"Ventari Files (*.vtz)|*.vtz|",
+                                    u"vtz",
+                                    u"*.vtz",
                                     FileDialogOption::OverwritePrompt | FileDialogOption::HideReadOnly |
                                         FileDialogOption::PathMustExist,
-                                    folder.path().toStdU16String()};
+                                    folder.path().toStdU16String(),
+                                    {}};
     QueueModalStep([&](QWidget& modal) {
         auto* dialog = qobject_cast<QFileDialog*>(&modal);
         ASSERT_NE(dialog, nullptr);
@@ -176,9 +159,56 @@ TEST(QtFileDialogs, SaveDialogHonoursTheRequestAndReturnsTheFullPath)
     const QString working = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder.path()));
     EXPECT_FALSE(
-        dialogs.GetOpenFileName({request.filter, u"vtz", u"*.vtz", FileDialogOption::FileMustExist, {}}, path));
+        dialogs.GetOpenFileName({request.filter, u"vtz", u"*.vtz", FileDialogOption::FileMustExist, {}, {}}, path));
     QDir::setCurrent(working);
     EXPECT_EQ(path, u"unchanged");
+}
+
+// A book named like a subfolder of the folder on show, or without a log-book extension, is saved
+// in that folder with .vtz added, wherever the program's working folder is.
+TEST(QtFileDialogs, ABookNameTypedGetsItsExtensionInTheFolderOnShow)
+{
+    QTemporaryDir folder;
+    QTemporaryDir working;
+    ASSERT_TRUE(QDir(folder.path()).mkdir("card"));
+    ASSERT_TRUE(QDir(working.path()).mkdir("card"));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working.path()));
+
+    QWidget parent;
+    CQtFileDialogs dialogs(&parent);
+    FileDialogRequest request;
+    request.filter = u"Log books (*.vtz *.vtl)|*.vtz;*.vtl|All files|*|";
+    request.defaultExtension = u"vtz";
+    request.extensions = {u"vtz", u"vtl"};
+    request.options = FileDialogOption::OverwritePrompt;
+    request.initialFolder = folder.path().toStdU16String();
+    struct Case
+    {
+        const char* typed;
+        const char* saved;
+    };
+    for (const Case c : {Case{"card", "card.vtz"}, Case{"bigcard", "bigcard.vtz"}, Case{"season.VTL", "season.VTL"},
+                         Case{"season.2024", "season.2024.vtz"}}) {
+        QueueModalStep([&](QWidget& modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(&modal);
+            ASSERT_NE(dialog, nullptr);
+            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(edit, nullptr);
+            edit->setFocus();
+            QTest::keyClicks(edit, c.typed); // as typed: the list picks out the folder card on the way
+            static_cast<QDialog*>(dialog)->accept();
+            // A dialog that went into the folder instead is still open.
+            if (dialog->isVisible()) {
+                dialog->reject();
+            }
+        });
+        std::u16string path;
+        ASSERT_TRUE(dialogs.GetSaveFileName(request, path)) << c.typed;
+        EXPECT_EQ(QString::fromStdU16String(path).toStdString(),
+                  QDir(folder.path()).absoluteFilePath(c.saved).toStdString());
+    }
+    QDir::setCurrent(previous);
 }
 
 TEST(QtFileDialogs, ANameWithoutExtensionTakesThatOfTheTypeChosen)

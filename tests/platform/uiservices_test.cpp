@@ -37,7 +37,8 @@ TEST(FakePlatform, AnswersFileDialogsInOrderAndRecordsTheRequests)
 {
     CFakePlatform fake;
     fake.fileDialogs.answers = {u"/logs/a.vtz", std::nullopt};
-    FileDialogRequest request{u"Ventari Files (*.vtz)|*.vtz|", u"vtz", u"*.vtz", FileDialogOption::OverwritePrompt, {}};
+    FileDialogRequest request{u"Ventari Files (*.vtz)|*.vtz|",   u"vtz", u"*.vtz",
+                              FileDialogOption::OverwritePrompt, {},     {}};
 
     std::u16string path = u"unchanged";
     EXPECT_TRUE(FileDialogs().GetSaveFileName(request, path));
@@ -55,6 +56,37 @@ TEST(FakePlatform, AnswersFileDialogsInOrderAndRecordsTheRequests)
     fake.shell.succeeds = false;
     EXPECT_FALSE(Shell().OpenDocument(u"/logs/photo.jpg"));
     EXPECT_EQ(fake.shell.opened, std::vector<std::u16string>{u"/logs/photo.jpg"});
+}
+
+TEST(FileDialogRequest, ASavedNameEndsInOneOfTheRequestsExtensions)
+{
+    FileDialogRequest books;
+    books.defaultExtension = u"vtz";
+    books.extensions = {u"vtz", u"vtl"};
+    FileDialogRequest tables;
+    tables.defaultExtension = u"csv";
+    struct Case
+    {
+        const FileDialogRequest& request;
+        std::u16string_view typed;
+        std::u16string_view named;
+    };
+    const Case cases[] = {
+        {books, u"card", u"card.vtz"},
+        {books, u"season.vtz", u"season.vtz"},
+        {books, u"Season.VTL", u"Season.VTL"},
+        {books, u"season.2024", u"season.2024.vtz"},
+        {books, u"notes.vtz.txt", u"notes.vtz.txt.vtz"},
+        {books, u".vtz", u".vtz.vtz"},
+        {books, u"/logs/card", u"/logs/card.vtz"},
+        {books, u"logs.vtz/card", u"logs.vtz/card.vtz"},
+        {books, u"", u""},
+        // Without extensions the dialog's own rule holds: only a name without one gets the default.
+        {tables, u"season", u"season"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WithRequiredExtension(c.typed, c.request), c.named) << std::string(c.typed.begin(), c.typed.end());
+    }
 }
 
 TEST(UiServices, DefaultsWorkWithoutSetUp)

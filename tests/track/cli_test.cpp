@@ -217,7 +217,7 @@ TEST_F(Cli, InfoShowsTheHomeScreensStatistics)
     EXPECT_NE(text.out.find("Freefall Time: "), std::string::npos);
     EXPECT_NE(text.out.find("Freefall Dist. [km]: "), std::string::npos);
     EXPECT_NE(text.out.find("Canopy Dist. [km]: "), std::string::npos);
-    EXPECT_NE(text.out.find("Last Jump: 7/2/2024"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Last Jump: 07/02/2024"), std::string::npos) << text.out;
     EXPECT_NE(RunLine({"info", "--imperial", book}).out.find("Freefall Dist. [mi]"), std::string::npos);
 
     const Json json = ParseJson(RunLine({"info", book, "--json"}).out);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <langinfo.h>
 #include <locale.h>
@@ -31,47 +32,7 @@ public:
     std::optional<std::u16string> DecimalSeparator() const override { return Query(RADIXCHAR); }
     std::optional<std::u16string> ThousandSeparator() const override { return Query(THOUSEP); }
 
-    std::optional<std::u16string> ShortDatePattern() const override
-    {
-        const auto format = Query(D_FMT);
-        if (!format) {
-            return std::nullopt;
-        }
-        // strftime conversions to the pattern letters; anything else is copied as it stands.
-        std::u16string pattern;
-        for (size_t i = 0; i < format->size(); ++i) {
-            if ((*format)[i] != u'%' || i + 1 == format->size()) {
-                pattern += (*format)[i];
-                continue;
-            }
-            switch ((*format)[++i]) {
-            case u'd':
-                pattern += u"dd";
-                break;
-            case u'e':
-                pattern += u"d";
-                break;
-            case u'm':
-                pattern += u"MM";
-                break;
-            case u'y':
-                pattern += u"yy";
-                break;
-            case u'Y':
-                pattern += u"yyyy";
-                break;
-            case u'D':
-                pattern += u"MM/dd/yy";
-                break;
-            case u'F':
-                pattern += u"yyyy-MM-dd";
-                break;
-            default:
-                break;
-            }
-        }
-        return pattern;
-    }
+    std::optional<std::u16string> ShortDatePattern() const override { return EnvironmentDatePattern(); }
 
 private:
     std::optional<std::u16string> Query(nl_item item) const
@@ -223,6 +184,72 @@ CSlot<IVersionSource, CBuildVersionSource> g_versionSource;
 CSlot<ITimeZone, CSystemTimeZone> g_timeZone;
 
 } // namespace
+
+std::u16string DatePatternOfStrftime(std::u16string_view format)
+{
+    // strftime conversions to the pattern letters; anything else is copied as it stands.
+    std::u16string pattern;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != u'%' || i + 1 == format.size()) {
+            pattern += format[i];
+            continue;
+        }
+        switch (format[++i]) {
+        case u'd':
+            pattern += u"dd";
+            break;
+        case u'e':
+            pattern += u"d";
+            break;
+        case u'm':
+            pattern += u"MM";
+            break;
+        case u'y':
+            pattern += u"yy";
+            break;
+        case u'Y':
+            pattern += u"yyyy";
+            break;
+        case u'D':
+            pattern += u"MM/dd/yy";
+            break;
+        case u'F':
+            pattern += u"yyyy-MM-dd";
+            break;
+        default:
+            break;
+        }
+    }
+    return pattern;
+}
+
+std::optional<std::u16string> EnvironmentDatePattern()
+{
+    // The locale the C library resolves "" to for dates, by the same variables.
+    std::string name;
+    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            name = value;
+            break;
+        }
+    }
+    // The C and POSIX locales choose no date order for anyone: the ISO pattern.
+    if (name.empty() || name == "C" || name == "POSIX" || name.starts_with("C.")) {
+        return std::u16string(kFallbackDatePattern);
+    }
+    const locale_t locale = newlocale(LC_TIME_MASK, name.c_str(), nullptr);
+    if (locale == nullptr) {
+        return std::nullopt;
+    }
+    const char* format = nl_langinfo_l(D_FMT, locale);
+    std::optional<std::u16string> pattern;
+    if (format != nullptr) {
+        pattern = DatePatternOfStrftime(Utf8ToUtf16(format));
+    }
+    freelocale(locale);
+    return pattern;
+}
 
 MessageResult SafeAnswer(MessageButtons buttons)
 {

@@ -28,6 +28,13 @@ public:
 // zero-padded, so dates line up in a list.
 inline constexpr std::u16string_view kFallbackDatePattern = u"yyyy-MM-dd";
 
+// The user's short date pattern as the desktop and the command line share it: from the date format
+// of the environment's locale (LC_ALL, LC_TIME, LANG, as the C library reads them), the ISO
+// pattern for the C and POSIX locales; an empty optional when the locale cannot be read.
+std::optional<std::u16string> EnvironmentDatePattern();
+// A strftime date format ("%d.%m.%Y") in the pattern letters ("dd.MM.yyyy").
+std::u16string DatePatternOfStrftime(std::u16string_view format);
+
 // A broken-down clock reading.
 struct ClockTime
 {
@@ -88,6 +95,8 @@ struct MessageLabels
 {
     std::u16string yes;
     std::u16string no;
+    // No is the answer that loses nothing ("Keep editing"): it has the focus, and Escape gives it.
+    bool noIsSafe = false;
 };
 
 class IMessageBox

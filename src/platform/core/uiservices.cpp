@@ -21,6 +21,29 @@ void CRecordingInputPanel::OnSettingChange(InputPanelState& state)
     state.up = m_up;
 }
 
+std::u16string WithRequiredExtension(std::u16string_view name, const FileDialogRequest& request)
+{
+    std::u16string result(name);
+    if (request.extensions.empty() || request.defaultExtension.empty() || name.empty()) {
+        return result;
+    }
+    std::u16string lower(name);
+    for (char16_t& ch : lower) {
+        if (ch >= u'A' && ch <= u'Z') {
+            ch = static_cast<char16_t>(ch - u'A' + u'a');
+        }
+    }
+    const std::u16string_view base = std::u16string_view(lower).substr(lower.find_last_of(u'/') + 1);
+    for (const std::u16string& extension : request.extensions) {
+        // ".vtz" alone is a hidden file's name, not a book named by its extension.
+        if (base.size() > extension.size() + 1 && base.ends_with(extension) &&
+            base[base.size() - extension.size() - 1] == u'.') {
+            return result;
+        }
+    }
+    return result + u'.' + request.defaultExtension;
+}
+
 namespace
 {
 

@@ -32,7 +32,13 @@ struct FileDialogRequest
     std::u16string initialName;      // a name with wildcards only selects the filter
     unsigned options = FileDialogOption::None;
     std::u16string initialFolder; // where the dialog starts; empty: the user's documents folder
+    // The extensions (without the dot, lower case) a saved name must end with; a name ending in
+    // none of them gets defaultExtension added. Empty: only a name without any extension gets it.
+    std::vector<std::u16string> extensions;
 };
+
+// The name a save dialog gives the file typed as name under request.extensions.
+std::u16string WithRequiredExtension(std::u16string_view name, const FileDialogRequest& request);
 
 class IFileDialogs
 {

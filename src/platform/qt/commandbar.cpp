@@ -137,7 +137,7 @@ void CCommandBar::Rebuild()
             button->setProperty(kCommandProperty, entry.command);
             button->setAutoRaise(true);
             button->setFocusPolicy(Qt::NoFocus);
-            button->setToolTip(ToQString(entry.tip));
+            button->setToolTip(CommandToolTip(entry.tip, entry.command));
             button->setIcon(ButtonIcon(*toolbar, entry, font()));
             button->setIconSize(QSize(toolbar->imageWidth, toolbar->imageHeight));
             button->setGeometry(x, 1, ButtonSize, ButtonSize);
@@ -169,6 +169,9 @@ void CCommandBar::UpdateMenu(QMenu& menu)
             CCmdUI cmdUI(command);
             m_query(cmdUI);
             action->setEnabled(cmdUI.IsEnabled());
+            if (!cmdUI.GetText().empty()) {
+                SetMenuText(*action, ToQString(cmdUI.GetText()));
+            }
             action->setCheckable(cmdUI.IsChecked() || action->isCheckable());
             action->setChecked(cmdUI.IsChecked());
         }

@@ -5,6 +5,9 @@
 // runs) until one handles it. Before a menu opens and whenever the program is idle, the same chain
 // is asked for the state of every entry on show.
 
+#include <string>
+#include <utility>
+
 namespace platform
 {
 
@@ -28,9 +31,13 @@ public:
         m_checked = on;
         m_answered = true;
     }
+    // The entry's text for now, in place of its resource text (menus only).
+    void SetText(std::u16string text) { m_text = std::move(text); }
 
     bool IsEnabled() const { return m_enabled; }
     bool IsChecked() const { return m_checked; }
+    // Empty while no target gave a text.
+    const std::u16string& GetText() const { return m_text; }
     // True once a target has set the state; the chain stops there.
     bool IsAnswered() const { return m_answered; }
 
@@ -39,6 +46,7 @@ private:
     bool m_enabled = true; // an entry no target answers for stays enabled
     bool m_checked = false;
     bool m_answered = false;
+    std::u16string m_text;
 };
 
 class ICommandTarget

@@ -397,30 +397,58 @@ void CDeviceScreen::ApplyZoom(qreal zoom)
 void CDeviceScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The frame is known once the window manager has put the window up: a zoom chosen before
-    // that steps down until the window with its frame fits the available area.
-    QTimer::singleShot(0, this, [this] {
-        const bool framed = frameGeometry().size() != size();
-        if (framed && isVisible() && !isMaximized() && !isFullScreen()) {
-            const qreal fitting = FitZoom(GetScreenSize(), RoomForWindow());
-            if (fitting < m_zoom) {
-                SetZoom(fitting);
-            } else {
-                KeepOnDesktop();
-            }
-        }
-    });
+    // The frame is known once the window manager has put the window up, which may be at once or
+    // with its first move.
+    m_placing = true;
+    QTimer::singleShot(0, this, [this] { FitOnDesktop(); });
+}
+
+void CDeviceScreen::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (m_placing) {
+        FitOnDesktop();
+    }
+}
+
+void CDeviceScreen::FitOnDesktop()
+{
+    const bool framed = frameGeometry().size() != size();
+    if (!m_placing || !framed || !isVisible() || isMaximized() || isFullScreen()) {
+        return;
+    }
+    // Once: later moves are the user's.
+    m_placing = false;
+    const qreal fitting = FitZoom(GetScreenSize(), RoomForWindow());
+    if (fitting < m_zoom) {
+        SetZoom(fitting);
+    } else {
+        KeepOnDesktop();
+    }
 }
 
 void CDeviceScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // A window made wider than tall shows the screen turned, one made taller than wide upright;
+    // it keeps the size it was given.
+    const QSize given = event->size();
+    const bool turned =
+        !m_sizingWindow && given.width() != given.height() && (given.width() > given.height()) != m_landscape;
+    if (turned) {
+        m_landscape = !m_landscape;
+        LayoutSurface();
+        setMinimumSize(GetScreenSize());
+    }
     const qreal fitting = FitZoom(GetScreenSize(), event->size());
     const bool changed = std::abs(fitting - m_zoom) > 1e-9;
     ApplyZoom(fitting);
     // Only a size the user gave the window is a choice worth keeping.
     if (changed && !m_sizingWindow) {
         RememberZoom(fitting);
+    }
+    if (turned) {
+        emit OrientationChanged(m_landscape);
     }
 }
 
@@ -640,6 +668,9 @@ bool CDeviceScreen::OnCommand(int id)
     case resources::commands::ZoomReset:
         ResetZoom();
         return true;
+    case resources::commands::TurnScreen:
+        ToggleOrientation();
+        return true;
     default:
         return false;
     }
@@ -655,6 +686,7 @@ void CDeviceScreen::OnUpdateCommand(CCmdUI& cmdUI)
         cmdUI.Enable(CanZoomOut());
         break;
     case resources::commands::ZoomReset:
+    case resources::commands::TurnScreen:
         cmdUI.Enable(true);
         break;
     default:

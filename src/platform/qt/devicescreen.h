@@ -51,7 +51,7 @@ public:
     bool IsLandscape() const { return m_landscape; }
     // The windows in the client area receive the change as a resize.
     void SetLandscape(bool landscape);
-    void ToggleOrientation(); // Ctrl+R
+    void ToggleOrientation(); // View > Turn Screen, Ctrl+R
     QSize GetScreenSize() const;
     // In screen pixels: 240x268 at (0, 26) in portrait, 320x188 in landscape.
     QRect GetClientRect() const;
@@ -99,8 +99,8 @@ public:
     // Routes a command along the chain; false when no target handled it.
     bool ExecuteCommand(int id);
     // Asks the chain for the state of the toolbar buttons; menus are asked when they open. Runs
-    // by itself whenever the program becomes idle.
-    void UpdateCommandUI();
+    // by itself whenever the program becomes idle; a frame that shows more of its state adds it.
+    virtual void UpdateCommandUI();
     // The state the chain gives one command.
     void QueryCommand(CCmdUI& cmdUI) const;
 
@@ -124,9 +124,11 @@ protected:
 
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // A window the window manager resized shows the largest zoom that fits it.
+    // A window the window manager resized shows the largest zoom that fits it, turned when the
+    // window's proportions are the other orientation's.
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     class CSurface;
@@ -150,12 +152,16 @@ private:
     QSize RoomForWindow() const;
     // Moves the window, frame and all, back inside the available area where it reaches beyond it.
     void KeepOnDesktop();
+    // Just put up by the window manager, whose frame is now known: the zoom steps down until the
+    // window with its frame fits the available area, and the window is kept on it.
+    void FitOnDesktop();
     void ShowActiveAppearance();
     QWidget* FocusInSurface() const;
 
     bool m_landscape = false;
     qreal m_zoom = 1.0;
     bool m_sizingWindow = false; // the window takes the size of the zoom, no choice of the user
+    bool m_placing = false;      // shown, and not yet fitted to the desktop with its frame
     std::u16string m_caption;
     int m_menuId = 0;
     int m_toolbarId = 0;

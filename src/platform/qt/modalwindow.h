@@ -25,6 +25,8 @@ public:
     int RunModal();
     void EndModal(int result);
     bool IsRunning() const { return m_running; }
+    // EndModal was called: the window closes once its loop has seen it.
+    bool IsEnding() const { return m_running && m_ended; }
 
     // IDOK and the OK button of the dialog toolbar go to OnOK, IDCANCEL and its Cancel button to
     // OnCancel.

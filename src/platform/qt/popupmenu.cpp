@@ -25,7 +25,13 @@ QMenu* CreateMenu(const resources::MenuItem& popup, QWidget* parent)
     for (const resources::MenuItem& item : popup.items) {
         switch (item.kind) {
         case resources::MenuItemKind::Command: {
-            QAction* action = menu->addAction(platform::ToQString(item.text));
+            QString text = platform::ToQString(item.text);
+            // The keys that send the command stand beside it, as the menu's own Zoom entries show them.
+            const std::u16string keys = resources::ShortcutText(item.command);
+            if (!text.contains(u'\t') && !keys.empty()) {
+                text += u'\t' + platform::ToQString(keys);
+            }
+            QAction* action = menu->addAction(text);
             action->setProperty(kCommandProperty, item.command);
             break;
         }
@@ -48,6 +54,21 @@ QMenu* LoadPopupMenu(int menuId, int index, QWidget* parent)
         return nullptr;
     }
     return CreateMenu(resource->items[index], parent);
+}
+
+QString CommandToolTip(std::u16string_view name, int command)
+{
+    const std::u16string keys = resources::ShortcutText(command);
+    QString tip = platform::ToQString(name);
+    return keys.empty() ? tip : tip + QStringLiteral(" (") + platform::ToQString(keys) + u')';
+}
+
+void SetMenuText(QAction& action, const QString& text)
+{
+    // The keys after the tab stay as they are.
+    const QString current = action.text();
+    const qsizetype tab = current.indexOf(u'\t');
+    action.setText(tab < 0 ? text : text + current.mid(tab));
 }
 
 int CommandOf(const QAction* action)

@@ -4,6 +4,8 @@
 // find, grey or remove entries by id as it would with the platform's menu handles.
 
 #include <QPoint>
+#include <QString>
+#include <string_view>
 
 class QAction;
 class QMenu;
@@ -25,6 +27,12 @@ QMenu* LoadPopupMenu(int menuId, int index, QWidget* parent);
 
 // The command id of an action of these menus; 0 for separators and foreign actions.
 int CommandOf(const QAction* action);
+
+// The tool tip of a button that sends command: its name and, when there are any, its keys
+// ("Undo (Ctrl+Z)").
+QString CommandToolTip(std::u16string_view name, int command);
+// Gives a menu entry another text; the keys shown beside it stay.
+void SetMenuText(QAction& action, const QString& text);
 
 // The entry with that command id, searched through submenus; null when there is none.
 QAction* FindMenuCommand(const QMenu& menu, int command);

@@ -2,13 +2,54 @@
 
 #include "platform/qt/modalwindow.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 
 namespace platform
 {
+
+namespace
+{
+
+// A file dialog whose name typed for a save always lands in the folder on show with an extension of the
+// request. Qt's own handling would take a name that matches a subfolder ("card" beside a folder
+// card) for that folder, or leave it without an extension, so that Open no longer lists the file.
+class CFileDialog final : public QFileDialog
+{
+public:
+    CFileDialog(QWidget* parent, const FileDialogRequest& request) : QFileDialog(parent), m_request(request) {}
+
+    void accept() override
+    {
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = edit != nullptr ? edit->text().trimmed() : QString();
+        if (!typed.isEmpty() && !m_request.extensions.empty()) {
+            const QString named = QString::fromStdU16String(WithRequiredExtension(typed.toStdU16String(), m_request));
+            const QString target = QDir(directory()).absoluteFilePath(named);
+            if (named != typed && !QFileInfo(target).isDir()) {
+                // The name as typed, not a row the typing picked out in the list.
+                for (auto* list : findChildren<QAbstractItemView*>()) {
+                    if (list->selectionModel() != nullptr) {
+                        list->selectionModel()->clearSelection();
+                    }
+                }
+                const QSignalBlocker quiet(edit);
+                edit->setText(target);
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    FileDialogRequest m_request;
+};
+
+} // namespace
 
 CQtFileDialogs::CQtFileDialogs(QWidget* parent) : m_parent(parent) {}
 
@@ -94,7 +135,7 @@ QString CQtFileDialogs::SuffixOfFilter(const QString& filter)
 
 bool CQtFileDialogs::Run(bool save, const FileDialogRequest& request, std::u16string& path)
 {
-    QFileDialog dialog(m_parent);
+    CFileDialog dialog(m_parent, save ? request : FileDialogRequest{});
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(!save && (request.options & FileDialogOption::FileMustExist) != 0 ? QFileDialog::ExistingFile

@@ -1,6 +1,6 @@
 #pragma once
 
-// The user's number and date conventions from Qt's locale.
+// The user's number conventions from Qt's locale; the dates as the environment's locale gives them.
 
 #include "platform/core/services.h"
 
@@ -17,11 +17,6 @@ public:
     std::optional<std::u16string> DecimalSeparator() const override;
     std::optional<std::u16string> ThousandSeparator() const override;
     std::optional<std::u16string> ShortDatePattern() const override;
-
-    // A Qt date format in the pattern letters d, M and y: the weekday name is left out, quoted
-    // text is kept without its quotes, and pattern letters inside it are dropped. A format that
-    // names the month gives the fallback pattern.
-    static std::u16string ToDatePattern(const QString& qtFormat);
 
 private:
     QLocale m_locale;

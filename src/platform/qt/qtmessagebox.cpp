@@ -70,7 +70,10 @@ public:
             AddButton(*row, QStringLiteral("OK"), MessageResult::Ok);
         } else {
             AddButton(*row, word(labels.yes, QStringLiteral("Yes")), MessageResult::Yes);
-            AddButton(*row, word(labels.no, QStringLiteral("No")), MessageResult::No);
+            QPushButton* no = AddButton(*row, word(labels.no, QStringLiteral("No")), MessageResult::No);
+            if (labels.noIsSafe) {
+                m_focus = no;
+            }
             if (buttons == MessageButtons::YesNoCancel) {
                 AddButton(*row, QStringLiteral("Cancel"), MessageResult::Cancel);
             }
@@ -79,11 +82,16 @@ public:
         layout->addLayout(row);
         m_escape = buttons == MessageButtons::Ok            ? std::optional(MessageResult::Ok)
                    : buttons == MessageButtons::YesNoCancel ? std::optional(MessageResult::Cancel)
+                   : labels.noIsSafe                        ? std::optional(MessageResult::No)
                                                             : std::nullopt;
     }
 
     MessageResult Run()
     {
+        // After the screen gave the first button the focus: Enter must not take what loses work.
+        if (m_focus != nullptr) {
+            m_focus->setFocus(Qt::OtherFocusReason);
+        }
         RunNextModalStep(*m_box);
         if (!m_result) {
             m_loop.exec();
@@ -136,13 +144,14 @@ private:
         return QStyle::SP_MessageBoxInformation;
     }
 
-    void AddButton(QBoxLayout& row, const QString& text, MessageResult result)
+    QPushButton* AddButton(QBoxLayout& row, const QString& text, MessageResult result)
     {
         auto* button = new QPushButton(text, m_box);
         button->setMinimumWidth(56);
         button->setAutoDefault(true);
         connect(button, &QPushButton::clicked, this, [this, result] { Finish(result); });
         row.addWidget(button);
+        return button;
     }
 
     void Finish(MessageResult result)
@@ -157,6 +166,7 @@ private:
     QEventLoop m_loop;
     std::optional<MessageResult> m_result;
     std::optional<MessageResult> m_escape;
+    QPushButton* m_focus = nullptr;
 };
 
 } // namespace
