@@ -13,9 +13,8 @@
 namespace
 {
 
-constexpr double kProfileLead = 10.0;      // seconds of the profile before the exit
-constexpr double kProfileSpacing = 1.0;    // about one waypoint a second is plenty for a chart
-constexpr double kUnixEpochDays = 25569.0; // 1970-01-01 as days since 1899-12-30
+constexpr double kProfileLead = 10.0;   // seconds of the profile before the exit
+constexpr double kProfileSpacing = 1.0; // about one waypoint a second is plenty for a chart
 
 double Round(double value, double step)
 {
@@ -167,10 +166,9 @@ CDateTimeTz GetExitLocalTime(const CTrackAnalysis& analysis, const platform::ITi
     const std::int64_t exitSeconds = RoundToSecond(analysis.detection.exit.utcMs);
     // No zone on Earth is a day away from UTC; anything else is a broken rule, not an offset.
     const int offset = std::clamp(zone.UtcOffsetAt(exitSeconds), -24 * 60, 24 * 60);
-    const double localDays =
-        static_cast<double>(exitSeconds + static_cast<std::int64_t>(offset) * 60) / 86400.0 + kUnixEpochDays;
     CDateTimeTz date;
-    date.Set(COleDateTime(localDays), static_cast<std::int16_t>(offset));
+    date.Set(COleDateTime::FromClockSeconds(exitSeconds + static_cast<std::int64_t>(offset) * 60),
+             static_cast<std::int16_t>(offset));
     return date;
 }
 
