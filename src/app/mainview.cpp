@@ -582,7 +582,8 @@ void CMainView::PlaceList()
 
 bool CMainView::IsFinding() const
 {
-    return m_findField != nullptr && m_findField->isVisible();
+    // Its own flag, not whether it is seen: an editor over the view hides the field with it.
+    return m_findField != nullptr && !m_findField->isHidden();
 }
 
 void CMainView::StartFind()
