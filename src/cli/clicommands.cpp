@@ -19,8 +19,10 @@ namespace
 // One row per command; a new command is one more row and a file with its Run function.
 const std::array<CCliCommand, 5> kCommands = {{
     {"new", "BOOK", "make an empty log book (NAME.vtz or NAME.vtl) with the program's defaults", &RunNewCommand},
-    {"track", "FILE|FOLDER... [--json]",
-     "read FlySight recordings and show the jump found in each (exit, deployment, landing)", &RunTrackCommand},
+    {"track", "FILE|FOLDER... [--json] | FILE --kml OUT | FILE --gpx OUT",
+     "read FlySight recordings and show the jumps found in each (exit, deployment, landing), or write "
+     "a recording's tracks as KML or GPX",
+     &RunTrackCommand},
     {"import",
      "BOOK FILE|FOLDER... [--dry-run] [--map \"HEADER=Column\"]... [--units m|ft] [--date-order dmy|mdy] "
      "[--duplicates skip|after-last]",

@@ -473,6 +473,10 @@ void CTrackReader::SetColumns(std::string_view names)
             m_hasVelD = true;
         } else if (name == "gpsFix") {
             column = Column::GpsFix;
+        } else if (name == "vAcc") {
+            column = Column::VAcc;
+        } else if (name == "sAcc") {
+            column = Column::SAcc;
         } else if (name == "h_speed") {
             column = Column::GroundSpeed;
             m_hasGroundSpeed = true;
@@ -563,6 +567,12 @@ void CTrackReader::Row(std::string_view line)
             if (!m_hasVelD) {
                 fix.velD = static_cast<float>(value);
             }
+            break;
+        case Column::VAcc:
+            fix.vAcc = static_cast<float>(std::min(value, 1e6));
+            break;
+        case Column::SAcc:
+            fix.sAcc = static_cast<float>(std::min(value, 1e6));
             break;
         case Column::GpsFix:
             // Only a 3D fix has a usable altitude.
