@@ -1,5 +1,7 @@
 #include "track/placetimezone.h"
 
+#include "values/datetime.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -107,27 +109,9 @@ double Angle(double lat1, double lon1, double lat2, double lon2)
     return 2.0 * std::atan2(std::sqrt(a), std::sqrt(std::max(0.0, 1.0 - a)));
 }
 
-// Days since 1970-01-01 of a civil date.
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
 int YearOf(std::int64_t utcSeconds)
 {
-    std::int64_t z = (utcSeconds >= 0 ? utcSeconds : utcSeconds - 86399) / 86400 + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    return static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2 ? 1 : 0));
+    return CivilFromDays((utcSeconds >= 0 ? utcSeconds : utcSeconds - 86399) / 86400).year;
 }
 
 // A POSIX offset or time "[+-]hh[:mm[:ss]]" in seconds; advances at.
@@ -343,11 +327,10 @@ bool CPlaceTimeZone::ParseRule(const std::string& text, CRule& rule)
 
 std::int64_t CPlaceTimeZone::RuleChange(int year, int month, int week, int day, int time, int offset)
 {
-    const std::int64_t first = DaysFromCivil(year, static_cast<unsigned>(month), 1);
-    const int firstWeekday = static_cast<int>(((first % 7) + 11) % 7); // 1970-01-01 was a Thursday
+    const std::int64_t first = DaysFromCivil({year, month, 1});
+    const int firstWeekday = WeekdayFromDays(first);
     std::int64_t date = first + (day - firstWeekday + 7) % 7 + 7 * (week - 1);
-    const std::int64_t next =
-        month == 12 ? DaysFromCivil(year + 1, 1, 1) : DaysFromCivil(year, static_cast<unsigned>(month + 1), 1);
+    const std::int64_t next = month == 12 ? DaysFromCivil({year + 1, 1, 1}) : DaysFromCivil({year, month + 1, 1});
     while (date >= next) {
         date -= 7; // week 5: the last such day of the month
     }

@@ -12,8 +12,6 @@
 namespace
 {
 
-constexpr double kUnixEpochDays = 25569.0; // 1970-01-01 as days since 1899-12-30
-
 std::string Escaped(std::string_view text)
 {
     std::string out;
@@ -68,9 +66,7 @@ CTrackExport MakeTrackExport(const CJump& jump)
     CTrackExport track;
     track.name = "Jump " + std::to_string(jump.GetNumber());
     const CDateTimeTz& date = jump.GetDateTime();
-    const double local = (date.GetValue().GetDays() - kUnixEpochDays) * 86400.0;
-    track.exitUtcMs =
-        (static_cast<std::int64_t>(std::llround(local)) - static_cast<std::int64_t>(date.GetOffset()) * 60) * 1000;
+    track.exitUtcMs = (date.GetValue().GetClockSeconds() - static_cast<std::int64_t>(date.GetOffset()) * 60) * 1000;
     const CProfile& profile = jump.GetProfile();
     track.points = profile.GetGpsWaypoints();
     track.marks = profile.GetAnnotations();

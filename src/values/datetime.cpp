@@ -211,6 +211,11 @@ CCivilDate CivilFromDays(std::int64_t days)
             static_cast<int>(static_cast<unsigned>(date.day()))};
 }
 
+int WeekdayFromDays(std::int64_t days)
+{
+    return static_cast<int>(std::chrono::weekday(std::chrono::sys_days(std::chrono::days(days))).c_encoding());
+}
+
 bool IsCivilDate(const CCivilDate& date)
 {
     using namespace std::chrono;

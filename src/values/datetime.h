@@ -21,6 +21,8 @@ struct CCivilDate
 // Days since 1970-01-01 of a day, and back; exact for the years -32767 to 32767.
 std::int64_t DaysFromCivil(const CCivilDate& date);
 CCivilDate CivilFromDays(std::int64_t days);
+// The day of the week of a day count since 1970-01-01: 0 for Sunday to 6 for Saturday.
+int WeekdayFromDays(std::int64_t days);
 // Whether the month has the day (1900-02-29 does not exist, 2000-02-29 does).
 bool IsCivilDate(const CCivilDate& date);
 

@@ -61,6 +61,15 @@ TEST(CivilDate, DayCountsSince1970)
     }
 }
 
+TEST(CivilDate, WeekdaysBeforeAndAfter1970)
+{
+    // 1970-01-01 was a Thursday, 1899-12-30 a Saturday, 2000-02-29 a Tuesday.
+    const std::pair<std::int64_t, int> cases[] = {{0, 4}, {-1, 3}, {-4, 0}, {-25569, 6}, {11016, 2}, {3, 0}};
+    for (const auto& [days, weekday] : cases) {
+        EXPECT_EQ(WeekdayFromDays(days), weekday) << days;
+    }
+}
+
 TEST(CivilDate, OnlyDaysOfTheMonthExist)
 {
     struct Case
