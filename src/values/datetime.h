@@ -1,7 +1,8 @@
 #pragma once
 
-// Calendar values (days since 1899-12-30 with a status), differences, broken-down time, the
-// jump's date with its UTC offset, and their ISO-8601 and display texts.
+// The civil calendar (days since 1970-01-01, on std::chrono's calendar), calendar values (days
+// since 1899-12-30 with a status), differences, broken-down time, the jump's date with its UTC
+// offset, and their ISO-8601 and display texts.
 
 #include <cstdint>
 #include <optional>
