@@ -512,10 +512,12 @@ CBookMerge PlanMerge(const CLogbookContent& base, const CLogbookContent& ours, c
 
     // The jumps of ours in their order, each with what theirs made of it.
     std::vector<bool> placed(base.jumps.size(), false);
+    std::vector<std::pair<std::size_t, std::size_t>> addedByOurs; // (entry, jump of ours)
     for (std::size_t i = 0; i < ours.jumps.size(); ++i) {
         CBookMerge::Entry entry;
         entry.ours = ours.jumps[i];
         if (ourMatch[i] == kNone) {
+            addedByOurs.emplace_back(plan.entries.size(), i);
             plan.entries.push_back(std::move(entry));
             continue;
         }
@@ -596,31 +598,54 @@ CBookMerge PlanMerge(const CLogbookContent& base, const CLogbookContent& ours, c
         plan.entries.push_back(std::move(entry));
     }
 
-    // Jumps theirs added; one that ours added just the same comes in once.
-    std::unordered_multimap<std::size_t, const CJump*> oursAdded;
-    for (std::size_t i = 0; i < ours.jumps.size(); ++i) {
-        if (ourMatch[i] == kNone) {
-            oursAdded.emplace(ourKeys[i].body, ours.jumps[i].get());
-        }
+    // Jumps theirs added. One that ours added just the same comes in once; one ours added under
+    // the same number, date and time is the same jump entered twice, and where they differ is a
+    // conflict.
+    std::unordered_multimap<std::size_t, std::size_t> oursAdded;
+    std::unordered_multimap<std::u16string, std::size_t> oursAddedAt;
+    for (const auto& [e, i] : addedByOurs) {
+        oursAdded.emplace(ourKeys[i].body, e);
+        oursAddedAt.emplace(ourKeys[i].numberAndTime, e);
     }
+    std::vector<bool> paired(plan.entries.size(), false);
+    const auto pair = [&](auto& byKey, const auto& key, auto same) -> CBookMerge::Entry* {
+        auto [at, end] = byKey.equal_range(key);
+        for (; at != end; ++at) {
+            if (!paired[at->second] && same(*plan.entries[at->second].ours)) {
+                paired[at->second] = true;
+                return &plan.entries[at->second];
+            }
+        }
+        return nullptr;
+    };
     for (std::size_t i = 0; i < theirs.jumps.size(); ++i) {
         if (theirMatch[i] != kNone) {
             continue;
         }
         const CJump& t = *theirs.jumps[i];
-        bool known = false;
-        auto [at, end] = oursAdded.equal_range(theirKeys[i].body);
-        for (; at != end; ++at) {
-            if (BodyText(*at->second) == BodyText(t)) {
-                known = true;
-                oursAdded.erase(at);
-                break;
-            }
+        const std::string body = BodyText(t);
+        if (pair(oursAdded, theirKeys[i].body, [&](const CJump& o) { return BodyText(o) == body; })) {
+            continue;
         }
-        if (!known) {
+        CBookMerge::Entry* twice = pair(oursAddedAt, theirKeys[i].numberAndTime, [](const CJump&) { return true; });
+        if (!twice) {
             CBookMerge::Entry entry;
             entry.theirs = theirs.jumps[i];
             plan.entries.push_back(std::move(entry));
+            continue;
+        }
+        const CJump& o = *twice->ours;
+        twice->theirs = theirs.jumps[i];
+        if (o.IsSigned() || t.IsSigned()) {
+            twice->open.emplace_back(-1, conflict(&o, &t, "signature", JumpText(o), JumpText(t)));
+            continue;
+        }
+        for (int field = 0; field < Field::Count; ++field) {
+            const std::string ov = FieldText(o, field);
+            const std::string tv = FieldText(t, field);
+            if (ov != tv) {
+                twice->open.emplace_back(field, conflict(&o, &t, CJumpFields::Name(field), ov, tv));
+            }
         }
     }
 
