@@ -29,7 +29,7 @@ for cores in 1 2 4 all; do
         grep -E '^(cores|compress|SaveAs|size)'
 done
 echo "== The program: automatic save, Open in fresh processes, the jump list, start-up"
-"$build/bench/gui_bench" | grep -E '^(auto-save|open |fill|scroll|start-up)'
+"$build/bench/gui_bench" | grep -E '^(auto-save|open |fill|find|scroll|start-up)'
 echo "== Peak memory of an Open"
 "$build/bench/memory_bench" | grep -E '^memory'
 echo "== The Statistics screen, GPS recordings, tables and PDF pages, the undo history"

@@ -1,13 +1,14 @@
-// Level-9 gzip on all cores against one stream on one core, on the document of a generated log
-// book: the sink alone on bytes in memory, and the whole save (backup, temporary file, fsync,
-// rename) through it and through gzwrite. Ratios and sizes are printed at the end; run it under
-// taskset to see one, two or four cores.
+// The gzip members on all cores against one zlib level-9 stream on one core, on the document of a
+// generated log book: the sink alone on bytes in memory, and the whole save (backup, temporary
+// file, fsync, rename) through it and through gzwrite; and the members at every libdeflate level.
+// Ratios and sizes are printed at the end; run it under taskset to see one, two or four cores.
 
 #include "benchsupport.h"
 #include "filedbook.h"
 #include "model/logbook.h"
 #include "platform/core/textconv.h"
 #include "ratioreporter.h"
+#include "xml/gzipmember.h"
 #include "xml/parallelgzipsink.h"
 #include "xml/xmlsink.h"
 

@@ -55,3 +55,13 @@ void CRatioReporter::PrintSingleRatio(const char* what, const std::string& name,
     std::printf("%-*s %9.1f ms, baseline %9.1f ms, ratio %.2fx (goal %.2fx) %s\n", m_labelWidth, what,
                 measured->second.Mean(), base->second.Mean(), ratio, goal, ratio <= goal ? "met" : "MISSED");
 }
+
+void CRatioReporter::PrintLimit(const char* what, const std::string& name, double goalMs) const
+{
+    const auto measured = m_times.find(name + "/");
+    if (measured == m_times.end()) {
+        return;
+    }
+    std::printf("%-*s %9.1f ms (goal under %.0f ms) %s\n", m_labelWidth, what, measured->second.Mean(), goalMs,
+                measured->second.Mean() <= goalMs ? "met" : "MISSED");
+}

@@ -20,6 +20,8 @@ public:
     void PrintRatio(const char* what, const std::string& name, const std::string& baseline, double goal) const;
     // One line for two benchmarks without sizes.
     void PrintSingleRatio(const char* what, const std::string& name, const std::string& baseline, double goal) const;
+    // One line for a benchmark against a time it must stay under.
+    void PrintLimit(const char* what, const std::string& name, double goalMs) const;
 
 private:
     struct Times

@@ -86,7 +86,7 @@ const fs::path& ThirtyMinuteFile()
     return path;
 }
 
-// What the import does with a file: ReadTrackFile and DetectJump.
+// What the import does with a file: ReadTrackFile and DetectJumps.
 void ReadAndDetect(benchmark::State& state)
 {
     const fs::path& file = ThirtyMinuteFile();
@@ -97,12 +97,12 @@ void ReadAndDetect(benchmark::State& state)
             state.SkipWithError(message.c_str());
             break;
         }
-        const CJumpDetection detection = DetectJump(recording);
-        if (!detection.found) {
+        const CJumpDetection detection = DetectJumps(recording);
+        if (!detection.Found()) {
             state.SkipWithError("no jump found");
             break;
         }
-        benchmark::DoNotOptimize(detection.deployment.t);
+        benchmark::DoNotOptimize(detection.jumps.front().deployment.t);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ThirtyMinutes().size()));
 }
@@ -234,7 +234,33 @@ void ReadSeason(benchmark::State& state)
             }
             CTrackRecording recording;
             reader.Finish(recording);
-            benchmark::DoNotOptimize(AnalyseTrack(recording).detection.found);
+            benchmark::DoNotOptimize(AnalyseTrack(recording).detection.Found());
+        }
+    }
+}
+
+// A memory card of a season: 200 recordings of 20 minutes each (FlySight 2, with its other sensors'
+// lines, the larger kind), read from disk and examined one after the other on one core.
+void AnalyseCard(benchmark::State& state)
+{
+    const fs::path card = BenchFolder() / "card";
+    fs::create_directories(card);
+    std::vector<fs::path> files;
+    for (int i = 0; i < 200; ++i) {
+        const std::string text = MakeRecording(20.0, 1903910400000 + static_cast<std::int64_t>(i) * 7200000, "card");
+        files.push_back(card / ("R" + std::to_string(i) + ".CSV"));
+        std::FILE* out = std::fopen(files.back().c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+    }
+    for (auto _ : state) {
+        std::size_t jumps = 0;
+        for (const fs::path& file : files) {
+            jumps += AnalyseTrackFile(file).detection.jumps.size();
+        }
+        if (jumps < files.size()) {
+            state.SkipWithError("a recording without its jump");
+            break;
         }
     }
 }
@@ -246,6 +272,10 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("ReadAndDetect", ReadAndDetect)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("ReadBaseline", ReadBaseline)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("ReadSeason", ReadSeason)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    benchmark::RegisterBenchmark("AnalyseCard", AnalyseCard)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
     benchmark::RegisterBenchmark("ImportSeason", ImportSeason)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
@@ -262,6 +292,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     reporter.PrintSingleRatio("30-min FlySight 2 at 5 Hz", "ReadAndDetect", "ReadBaseline", 1.5);
+    reporter.PrintLimit("card of 200 recordings", "AnalyseCard", 2000.0);
     // Reading the recordings and one save are the import's own cost; numbering, checking and adding
     // the jumps must stay a small part of the save.
     reporter.PrintSingleRatio("1,000 into 10,000 jumps", "ImportSeason", "SaveImportedBook", 0.1);

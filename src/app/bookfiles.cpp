@@ -168,6 +168,8 @@ FileResult CBookFiles::OpenWithWait(const std::u16string& path, FileAccess acces
     FinishRunningSave();
     platform::CWaitCursor wait;
     CBookFile::COpening opening = m_file.BeginOpen(path, access, backup);
+    // The screen turns while the file is read: no automatic save starts behind the open's back.
+    const bool wasOpening = std::exchange(m_opening, true);
     // What the reader tells the progress window, and the window's word to stop.
     struct Watch
     {
@@ -219,6 +221,7 @@ FileResult CBookFiles::OpenWithWait(const std::u16string& path, FileAccess acces
         shown.RunModal();
     }
     reader.Wait();
+    m_opening = wasOpening;
     FileResult result = m_file.EndOpen(std::move(opening));
     RememberFile(result);
     return result;
@@ -412,6 +415,9 @@ void CBookFiles::Save()
 
 void CBookFiles::AutoSave()
 {
+    if (m_opening) {
+        return; // the book is about to be replaced
+    }
     if (m_file.IsFromBackup()) {
         return; // the damaged file stays until the user saves
     }

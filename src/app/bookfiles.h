@@ -137,4 +137,5 @@ private:
     Background m_running = Background::None;
     bool m_autoSaveAgain = false;
     bool m_waiting = false;
+    bool m_opening = false;
 };

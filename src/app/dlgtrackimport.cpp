@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 using platform::LoadQString;
 using platform::ToQString;
@@ -42,7 +43,7 @@ std::u16string CDlgTrackImport::ShortReason(const Row& row)
     if (!row.analysis->read) {
         return LoadString(strings::ImportNotRecordingShort);
     }
-    if (!row.analysis->detection.found) {
+    if (!row.analysis->detection.Found()) {
         return LoadString(strings::ImportNoJumpShort);
     }
     return row.reason;
@@ -114,7 +115,9 @@ void CDlgTrackImport::LayOut()
     const int line = summary->fontMetrics().height();
     summary->setGeometry(margin, 4, width, line + 2);
     m_progress->setGeometry(margin, 6 + line, width, 8);
-    const int detailHeight = 3 * line + 4; // the name and a reason that may wrap once
+    // The name, the facts with the drop zone's time (they may wrap once) and a warning that may
+    // wrap once too.
+    const int detailHeight = 5 * line + 4;
     const int listTop = 16 + line;
     const int listHeight = std::max(3 * line, height() - listTop - detailHeight - 8);
     // The list spans the screen, so that a whole date fits beside the four figures.
@@ -158,7 +161,7 @@ void CDlgTrackImport::OnAnalysed(std::shared_ptr<const CTrackAnalysis> analysis)
     Row row{analysis, {}};
     if (!analysis->read) {
         row.reason = platform::Utf8ToUtf16(analysis->message);
-    } else if (!analysis->detection.found) {
+    } else if (!analysis->detection.Found()) {
         row.reason = GetNoJumpReason(analysis->detection, m_preferences);
     }
     m_rows.push_back(std::move(row));
@@ -186,9 +189,11 @@ void CDlgTrackImport::OnFinished()
     std::vector<Row> rows;
     rows.reserve(m_plan.rows.size());
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        for (const std::size_t k : jumpsOf[i]) {
+        for (std::size_t j = 0; j < jumpsOf[i].size(); ++j) {
+            const std::size_t k = jumpsOf[i][j];
             const CImportRow& planned = m_plan.rows[k];
             Row& row = rows.emplace_back(Row{m_rows[i].analysis, m_rows[i].reason, static_cast<int>(k)});
+            row.jump = j; // the plan and the detection both keep a recording's jumps in exit order
             if (row.reason.empty()) {
                 row.reason = planned.reason;
                 row.warned = planned.state == ImportRowState::Add && !planned.reason.empty();
@@ -227,8 +232,8 @@ void CDlgTrackImport::ShowRow(int index)
     const QString name = Utf8(analysis.read ? GetRecordingName(analysis) : analysis.path.filename().string());
     item->setToolTip(0, Utf8(analysis.path.string()));
     if (analysis.HasJump()) {
-        const CJumpDetection& d = analysis.detection;
-        const COleDateTime local = GetExitLocalTime(analysis).GetValue();
+        const CTrackJump& d = analysis.detection.jumps[row.jump];
+        const COleDateTime local = GetJumpLocalTime(analysis, row.jump).GetValue();
         const auto altitude = [this](double metres) {
             return QString::number(std::lround(m_preferences.AltitudeToDisplay(metres)));
         };
@@ -313,13 +318,22 @@ void CDlgTrackImport::ShowDetail()
         detail->setText(ToQString(FormatString(strings::ImportNoJump, name.toStdU16String(), row.reason)));
         return;
     }
-    const CJumpDetection& d = analysis.detection;
+    const CTrackJump& d = analysis.detection.jumps[row.jump];
     const QString unit = m_preferences.IsMetric() != 0 ? QStringLiteral(" m") : QStringLiteral(" ft");
     QString facts = QString::number(std::lround(m_preferences.AltitudeToDisplay(d.AboveGround(d.exit)))) + unit;
     facts += QStringLiteral(", %1 s freefall").arg(std::lround(d.deployment.t - d.exit.t));
     if (d.landing) {
         facts += QStringLiteral(", %1 s canopy").arg(std::lround(d.landing->t - d.deployment.t));
     }
+    // The drop zone's time and its offset, so a jump made abroad reads as it was made.
+    const CDateTimeTz when = GetJumpLocalTime(analysis, row.jump);
+    const int offset = when.GetOffset();
+    facts += QStringLiteral(", %1:%2 %3%4:%5")
+                 .arg(when.GetValue().GetHour(), 2, 10, QLatin1Char('0'))
+                 .arg(when.GetValue().GetMinute(), 2, 10, QLatin1Char('0'))
+                 .arg(offset < 0 ? QChar(0x2212) : QLatin1Char('+'))
+                 .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
+                 .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
     std::u16string text = FormatString(strings::ImportJumpDetail, name.toStdU16String(), facts.toStdU16String());
     if (row.warned) {
         text += u"\n" + row.reason;

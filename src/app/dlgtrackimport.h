@@ -66,6 +66,7 @@ private:
         std::shared_ptr<const CTrackAnalysis> analysis;
         std::u16string reason; // why it cannot be added, or what to check before; empty for a jump to add
         int planRow = -1;      // its jump's row of the plan, once planned
+        std::size_t jump = 0;  // which of the recording's jumps, in the order of their exits
         bool warned = false;   // a jump that may be added, unticked until the jumper checked the reason
     };
 

@@ -1,6 +1,7 @@
 #include "app/editorhooks.h"
 
 #include "app/dlgstatistics.h"
+#include "app/exchangecommands.h"
 #include "app/mainframe.h"
 #include "editors/dlgequipments.h"
 #include "editors/dlgjump.h"
@@ -30,6 +31,7 @@ bool RunJumpEditor(CMainFrame& frame, const CJump* jump, bool signing)
     // A new jump is created, added and numbered by the sheet itself.
     const CJump* slot = jump;
     CDlgJump sheet(nullptr, frame.GetLogbook(), frame.GetPreferences(), slot, signing);
+    sheet.SetTrackExporter([&frame](const CJump& shown) { ExportJumpTrack(frame, shown); });
     return sheet.RunModal() == platform::IDOK;
 }
 
@@ -37,6 +39,7 @@ bool RunJumpProfile(CMainFrame& frame, const CJump* jump)
 {
     const CJump* slot = jump;
     CDlgJump sheet(nullptr, frame.GetLogbook(), frame.GetPreferences(), slot, false);
+    sheet.SetTrackExporter([&frame](const CJump& shown) { ExportJumpTrack(frame, shown); });
     if (sheet.HasProfilePage()) {
         sheet.SetFirstPage(CDlgJump::ProfilePage);
     }

@@ -9,10 +9,12 @@
 #include "exchange/exportfile.h"
 #include "exchange/logpages.h"
 #include "platform/core/services.h"
+#include "platform/core/textconv.h"
 #include "platform/core/uiservices.h"
 #include "platform/qt/modalwindow.h"
 #include "platform/qt/qstrings.h"
 #include "resources/stringtable.h"
+#include "track/trackexport.h"
 #include "values/numbers.h"
 
 #include <QFile>
@@ -71,7 +73,42 @@ bool RunPages(CMainFrame& frame, unsigned caption, const CDlgProgress::Job& job,
     return progress.GetResult() == LogPrintResult::Done;
 }
 
+// The file an export goes to, beside the book, where the book's own dialogs start too.
+bool AskExportPath(CMainFrame& frame, std::u16string filter, std::u16string extension, const std::u16string& stem,
+                   std::u16string& path)
+{
+    platform::FileDialogRequest request;
+    request.filter = std::move(filter);
+    request.initialName = stem + u"." + extension;
+    request.defaultExtension = std::move(extension);
+    request.options = platform::FileDialogOption::OverwritePrompt | platform::FileDialogOption::HideReadOnly |
+                      platform::FileDialogOption::PathMustExist;
+    request.initialFolder = frame.GetFiles().DialogRequest().initialFolder;
+    return platform::FileDialogs().GetSaveFileName(request, path);
+}
+
 } // namespace
+
+bool ExportJumpTrack(CMainFrame& frame, const CJump& jump)
+{
+    const CTrackExport track = MakeTrackExport(jump);
+    if (!track.HasTrack()) {
+        return false;
+    }
+    std::u16string path;
+    if (!AskExportPath(frame, u"Google Earth (*.kml)|*.kml|GPS exchange format (*.gpx)|*.gpx|", u"kml",
+                       BookStem(frame.GetBookFile()) + u" " + platform::Utf8ToUtf16(track.name), path)) {
+        return false;
+    }
+    const bool gpx = QFileInfo(ToQString(path)).suffix().compare(QStringLiteral("gpx"), Qt::CaseInsensitive) == 0;
+    const std::string bytes = gpx ? WriteTrackGpx({track}) : WriteTrackKml({track});
+    const ExportResult written = WriteExportFile(path, bytes, frame.GetBookFile().GetPath());
+    if (!written) {
+        ShowError(DescribeExportProblem(written, ToQString(path).toStdU16String()));
+        return false;
+    }
+    return true;
+}
 
 bool ExportJumps(CMainFrame& frame)
 {
@@ -79,16 +116,9 @@ bool ExportJumps(CMainFrame& frame)
     if (!CanExport(frame)) {
         return false;
     }
-    platform::FileDialogRequest request;
-    request.filter = u"Table for spreadsheets (*.csv)|*.csv|PDF log pages (*.pdf)|*.pdf|";
-    request.defaultExtension = u"csv";
-    request.initialName = BookStem(frame.GetBookFile()) + u".csv";
-    request.options = platform::FileDialogOption::OverwritePrompt | platform::FileDialogOption::HideReadOnly |
-                      platform::FileDialogOption::PathMustExist;
-    // Beside the book, where the book's own dialogs start too.
-    request.initialFolder = frame.GetFiles().DialogRequest().initialFolder;
     std::u16string path;
-    if (!platform::FileDialogs().GetSaveFileName(request, path)) {
+    if (!AskExportPath(frame, u"Table for spreadsheets (*.csv)|*.csv|PDF log pages (*.pdf)|*.pdf|", u"csv",
+                       BookStem(frame.GetBookFile()), path)) {
         return false;
     }
 

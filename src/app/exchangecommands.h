@@ -7,9 +7,12 @@
 
 #include <string>
 
+class CJump;
 class CMainFrame;
 
 bool ExportJumps(CMainFrame& frame);
+// The GPS track of an imported jump as KML (Google Earth) or GPX, chosen by the file dialog's type.
+bool ExportJumpTrack(CMainFrame& frame, const CJump& jump);
 bool PrintJumps(CMainFrame& frame);
 
 // Reads the table at path and shows its review; OK adds the readable rows to the log book at once.

@@ -118,8 +118,7 @@ void CMainFrame::CheckAlarms()
     if (!m_bookFile.HasPath()) {
         return;
     }
-    const COleDateTime now = COleDateTime::GetCurrentTime();
-    const COleDateTime today(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
+    const COleDateTime today = COleDateTime::GetCurrentTime().GetDatePart();
 
     for (const CDateAlarm& alarm : m_logbook.GetSettings().GetDueAlarms(today)) {
         ShowAlarm(AlarmText(alarm));

@@ -18,6 +18,7 @@
 #include "resources/bitmaps.h"
 #include "resources/menus.h"
 #include "resources/stringtable.h"
+#include "track/trackexport.h"
 #include "values/datetime.h"
 #include "values/numbers.h"
 #include "widgets/vxbutton.h"
@@ -582,7 +583,8 @@ void CMainView::PlaceList()
 
 bool CMainView::IsFinding() const
 {
-    return m_findField != nullptr && m_findField->isVisible();
+    // Its own flag, not whether it is seen: an editor over the view hides the field with it.
+    return m_findField != nullptr && !m_findField->isHidden();
 }
 
 void CMainView::StartFind()
@@ -759,6 +761,7 @@ void CMainView::OnListGesture(const QPoint& pos)
         platform::EnableMenuCommand(*menu, ChangeJump, false);
         platform::EnableMenuCommand(*menu, ShowPicture, false);
         platform::EnableMenuCommand(*menu, ShowProfile, false);
+        platform::EnableMenuCommand(*menu, ExportTrack, false);
         platform::EnableMenuCommand(*menu, DeleteJump, false);
     } else {
         // The commands act on the selected row: the one held.
@@ -767,6 +770,7 @@ void CMainView::OnListGesture(const QPoint& pos)
         platform::RemoveMenuCommand(*menu, jump->IsSigned() ? ChangeJump : ViewJump);
         platform::EnableMenuCommand(*menu, ShowPicture, CanShowPicture(*jump));
         platform::EnableMenuCommand(*menu, ShowProfile, IsShowable(jump->GetProfile()));
+        platform::EnableMenuCommand(*menu, ExportTrack, MakeTrackExport(*jump).HasTrack());
     }
 
     const int command = platform::TrackPopupMenu(*menu, m_list->viewport()->mapToGlobal(pos));
@@ -824,6 +828,11 @@ bool CMainView::OnCommand(int id)
         return true;
     case ShowPicture:
         OnShowPicture();
+        return true;
+    case ExportTrack:
+        if (const CJump* jump = SelectedJump()) {
+            ExportJumpTrack(m_frame, *jump);
+        }
         return true;
     case ShowProfile:
         OnShowProfile();

@@ -6,8 +6,7 @@
 
 COleDateTime GetToday()
 {
-    const COleDateTime now = COleDateTime::GetCurrentTime();
-    return COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
+    return COleDateTime::GetCurrentTime().GetDatePart();
 }
 
 void DDX_Date(platform::CDataExchange& dx, int id, COleDateTime& value)

@@ -4,6 +4,7 @@
 // and sizes, the last inspection or repack date, the jumps made on it before and whether it is
 // still in use. OK checks the fields and stores them in the rig it was given.
 
+#include "model/limits.h"
 #include "values/datetime.h"
 #include "widgets/vxdialog.h"
 
@@ -35,8 +36,8 @@ public:
     static constexpr int PreviousJumpsId = 1245;
     static constexpr int PreviousJumpsSpinId = 1246;
 
-    static constexpr int MaxPreviousJumps = 99999;
-    static constexpr int MaxSize = 999;
+    static constexpr int MaxPreviousJumps = kMaxPreviousJumps;
+    static constexpr int MaxSize = kMaxCanopySize;
 
     // rig: the caller's copy, changed only on OK.
     CDlgEquipment(QWidget* parent, CEquipment& rig);

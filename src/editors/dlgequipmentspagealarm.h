@@ -3,6 +3,7 @@
 // The equipment sheet's alarm page: whether the rigs' inspections are watched, how many days
 // ahead the alarm warns, and the days between two inspections.
 
+#include "model/limits.h"
 #include "widgets/vxpropertypage.h"
 
 class CDlgEquipmentsPageAlarm : public CVxPropertyPage
@@ -18,7 +19,7 @@ public:
     static constexpr int CycleId = 1048;
     static constexpr int CycleSpinId = 1049;
 
-    static constexpr int MaxAlarmDays = 365;
+    static constexpr int MaxAlarmDays = kMaxAlarmDays;
     static constexpr int MaxCycle = 730;
 
     CDlgEquipmentsPageAlarm();

@@ -26,6 +26,8 @@
 #include "editors/dlgjumppagesignature.h"
 #include "widgets/vxpropertysheet.h"
 
+#include <functional>
+
 class CJump;
 class CLogbook;
 class CPreferences;
@@ -78,6 +80,10 @@ public:
     CDlgJumpPageProfile& GetProfilePage() { return m_profile; }
     // The jump changed has a profile, and the sheet its Profile page.
     bool HasProfilePage() const { return m_hasProfile; }
+    // What writes a GPS profile out as a track for other programs; the Profile page offers
+    // "Export Track..." when the sheet has one.
+    void SetTrackExporter(std::function<void(const CJump&)> exporter) { m_trackExporter = std::move(exporter); }
+    const std::function<void(const CJump&)>& GetTrackExporter() const { return m_trackExporter; }
 
     // Stored values as the pages show them: altitudes to the nearest 10 display units, speeds
     // and wind to whole display units (halves away from zero).
@@ -101,6 +107,7 @@ private:
     bool m_newJump;
     bool m_wasSigned;
     bool m_hasProfile;
+    std::function<void(const CJump&)> m_trackExporter;
     CDlgJumpPageDetails m_details;
     CDlgJumpPageFallrate m_fallrate;
     CDlgJumpPageInfo m_info;

@@ -6,6 +6,7 @@
 // choosing "Import" again after another kind brings them back, altitudes, date and time included.
 
 #include "model/jumpparts.h"
+#include "model/limits.h"
 #include "values/datetime.h"
 #include "widgets/vxpropertypage.h"
 
@@ -36,7 +37,7 @@ public:
     static constexpr int DegreeId = 1228;
 
     static constexpr int MaxDelay = 200;
-    static constexpr int MaxSpeed = 1000;
+    static constexpr int MaxSpeed = kMaxJumpSpeed;
     static constexpr int MaxWindSpeed = 99;
     static constexpr int MaxWindDirection = 359;
 

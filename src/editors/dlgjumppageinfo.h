@@ -4,6 +4,7 @@
 // The text fields offer what earlier jumps of the log book used, so an entry is picked again
 // rather than typed; the type list starts with the coach, night and video keywords.
 
+#include "model/limits.h"
 #include "widgets/vxautocompletecombo.h"
 #include "widgets/vxpropertypage.h"
 
@@ -26,8 +27,8 @@ public:
     static constexpr int PointsSpinId = 1243;
     static constexpr int TeamId = 1244;
 
-    static constexpr int MaxSize = 999;
-    static constexpr int MaxPoints = 99;
+    static constexpr int MaxSize = kMaxCanopySize;
+    static constexpr int MaxPoints = kMaxJumpPoints;
     // The landing a new jump starts with, always first in the landing list.
     static constexpr char16_t LandingOk[] = u"OK";
 

@@ -15,6 +15,7 @@
 #include "widgets/vxtable.h"
 
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTabBar>
 #include <algorithm>
 
@@ -74,6 +75,19 @@ void CDlgJumpPageProfile::OnInitDialog()
             m_tabs->addTab(LoadQString(strings::GroundTrack));
             m_tabs->show();
             connect(m_tabs, &QTabBar::currentChanged, this, &CDlgJumpPageProfile::ShowTab);
+        }
+        if (sheet->GetTrackExporter()) {
+            m_export = new QPushButton(LoadQString(strings::ExportTrack), this);
+            m_export->setObjectName(QStringLiteral("exportTrack"));
+            m_export->setFont(platform::MakeFont(u"Tahoma", 10, false));
+            m_export->setFocusPolicy(Qt::NoFocus);
+            connect(m_export, &QPushButton::clicked, this, [this] {
+                const CDlgJump* owner = GetJumpSheet();
+                if (owner != nullptr && owner->GetJump() != nullptr) {
+                    owner->GetTrackExporter()(*owner->GetJump());
+                }
+            });
+            m_export->show();
         }
         m_track = ReplaceDlgItemWith<CVxGroundTrack>(TrackId);
         if (m_track != nullptr) {
@@ -146,7 +160,12 @@ void CDlgJumpPageProfile::LayoutPage()
         return;
     }
     if (m_tabs != nullptr) {
-        m_tabs->setGeometry(area.left(), area.top(), area.width(), kTabsHeight);
+        // The export button at the right end of the tabs' row.
+        const int button = m_export != nullptr ? m_export->sizeHint().width() : 0;
+        m_tabs->setGeometry(area.left(), area.top(), area.width() - button, kTabsHeight);
+        if (m_export != nullptr) {
+            m_export->setGeometry(area.right() + 1 - button, area.top(), button, kTabsHeight - 1);
+        }
         area.setTop(area.top() + kTabsHeight);
     }
     if (m_winds != nullptr && m_windsModel != nullptr) {

@@ -12,6 +12,7 @@ class CVxGroundTrack;
 class CVxProfileChart;
 class CVxTableModel;
 class CVxTableView;
+class QPushButton;
 class QTabBar;
 
 class CDlgJumpPageProfile : public CVxPropertyPage
@@ -23,6 +24,7 @@ public:
     static constexpr int ChartId = 1261;
     static constexpr int TrackId = 1262;
     static constexpr int WindsId = 1263;
+    static constexpr int ExportId = 1264;
 
     enum Tab
     {
@@ -37,6 +39,8 @@ public:
     CVxGroundTrack* GetTrack() const { return m_track; }
     QTabBar* GetTabs() const { return m_tabs; }
     CVxTableView* GetWinds() const { return m_winds; }
+    // "Export Track...": for a GPS profile in a sheet that can write tracks; null otherwise.
+    QPushButton* GetExportButton() const { return m_export; }
     CVxTableModel* GetWindsModel() const { return m_windsModel; }
 
 protected:
@@ -55,4 +59,5 @@ private:
     QTabBar* m_tabs = nullptr;
     CVxTableView* m_winds = nullptr;
     CVxTableModel* m_windsModel = nullptr;
+    QPushButton* m_export = nullptr;
 };

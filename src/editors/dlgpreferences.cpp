@@ -1,5 +1,6 @@
 #include "editors/dlgpreferences.h"
 
+#include "model/limits.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
 #include "platform/core/services.h"
@@ -17,7 +18,6 @@ namespace
 {
 
 constexpr int kCustomPreset = 2;
-constexpr int kMaxPreviousJumps = 99999;
 constexpr int kSpinMax = 32767;
 constexpr int kMaxFreefallHours = 999;
 

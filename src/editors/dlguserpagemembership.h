@@ -3,6 +3,7 @@
 // The user profile's first page: whether and when the membership expires, and how many days
 // before that the alarm warns.
 
+#include "model/limits.h"
 #include "values/datetime.h"
 #include "widgets/vxpropertypage.h"
 
@@ -20,7 +21,7 @@ public:
     // Posted to the page on its first activation: the focus goes to "Expires".
     static constexpr int FocusExpiresCommand = 32784;
 
-    static constexpr int MaxAlarmDays = 365;
+    static constexpr int MaxAlarmDays = kMaxAlarmDays;
 
     CDlgUserPageMembership();
 

@@ -1,5 +1,6 @@
 #include "exchange/csvimport.h"
 
+#include "model/limits.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
 #include "platform/core/textconv.h"
@@ -16,10 +17,7 @@ namespace
 
 constexpr int kMaxFreefall = 3600; // seconds
 constexpr int kMaxCanopy = 36000;
-constexpr double kMaxSpeed = 1000.0;    // m/s
 constexpr double kMaxWindSpeed = 100.0; // m/s
-constexpr int kMaxSize = 999;
-constexpr int kMaxPoints = 99;
 // Speeds come back from display units with the rounding of the conversion.
 constexpr double kSpeedSlack = 1e-6;
 constexpr std::size_t kSniffBytes = 64 * 1024;
@@ -340,7 +338,7 @@ private:
             return false;
         }
         const double speed = m_conversions.SpeedToStored(value, SpeedUnit(column, system, false));
-        if (speed < 0 || speed > kMaxSpeed + kSpeedSlack) {
+        if (speed < 0 || speed > kMaxJumpSpeed + kSpeedSlack) {
             return Refuse(column, Cell(record, column), strings::CsvOutOfRange, reason);
         }
         stored = speed;
@@ -452,8 +450,8 @@ private:
 
     bool ReadTexts(const CsvRecord& record, CImportRow& row, std::u16string& reason) const
     {
-        if (!ReadCount(record, CsvColumn::LandingSize, kMaxSize, row.values.size, reason) ||
-            !ReadCount(record, CsvColumn::Points, kMaxPoints, row.values.points, reason)) {
+        if (!ReadCount(record, CsvColumn::LandingSize, kMaxCanopySize, row.values.size, reason) ||
+            !ReadCount(record, CsvColumn::Points, kMaxJumpPoints, row.values.points, reason)) {
             return false;
         }
         row.values.place = TextCell(record, CsvColumn::Place);

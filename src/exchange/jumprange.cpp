@@ -2,16 +2,6 @@
 
 #include "model/logbook.h"
 
-namespace
-{
-
-COleDateTime DayOf(const COleDateTime& value)
-{
-    return COleDateTime(value.GetYear(), value.GetMonth(), value.GetDay(), 0, 0, 0);
-}
-
-} // namespace
-
 CJumpRange CJumpRange::Numbers(std::optional<int> from, std::optional<int> to)
 {
     CJumpRange range;
@@ -43,7 +33,7 @@ bool CJumpRange::Contains(const CJump& jump) const
         if (!day.IsValid()) {
             return false;
         }
-        return (!fromDate || !(day < DayOf(*fromDate))) && (!toDate || !(DayOf(*toDate) < day));
+        return (!fromDate || !(day < fromDate->GetDatePart())) && (!toDate || !(toDate->GetDatePart() < day));
     }
     }
     return false;

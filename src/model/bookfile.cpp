@@ -187,6 +187,8 @@ void CBookFile::COpening::Read(const ReadProgress* progress) noexcept
 
 FileResult CBookFile::EndOpen(COpening opening)
 {
+    // A save started while the reading ran belongs to the book that is about to be replaced.
+    EndRunningSave();
     opening.Read();
     if (!opening.result) {
         if (opening.detach) {

@@ -21,7 +21,7 @@ bool SameInspectionDay(const COleDateTime& a, const COleDateTime& b)
     if (!a.IsValid() || !b.IsValid()) {
         return a.GetStatus() == b.GetStatus();
     }
-    return a.GetYear() == b.GetYear() && a.GetMonth() == b.GetMonth() && a.GetDay() == b.GetDay();
+    return a.GetDatePart() == b.GetDatePart();
 }
 
 // A text element that may hold an empty text; a date that does not parse refuses the element.
@@ -80,8 +80,7 @@ bool CEquipment::Set(bool active, int previousJumps, std::u16string_view harness
 
     // Only a complete rig is inspected; an unreadable date counts as none rather than being
     // stored as a date that cannot be written.
-    const COleDateTime day =
-        COleDateTime(inspectionDate.GetYear(), inspectionDate.GetMonth(), inspectionDate.GetDay(), 0, 0, 0);
+    const COleDateTime day = inspectionDate.GetDatePart();
     m_inspectionDate = hasHarness && hasMain && inspectionDate.IsValid() && day.IsValid() ? day : NullDate();
     return !(before == *this);
 }

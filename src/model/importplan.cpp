@@ -18,7 +18,6 @@
 namespace
 {
 
-constexpr double kUnixEpochDays = 25569.0; // 1970-01-01 as days since 1899-12-30
 constexpr std::int64_t kSameExitSeconds = 2;
 constexpr int kSameExitMetres = 30; // two exits on one minute this close are one jump
 constexpr std::u16string_view kSessionWord = u"session ";
@@ -26,8 +25,7 @@ constexpr std::u16string_view kSessionWord = u"session ";
 // UTC seconds of a local date and time with its offset.
 std::int64_t UtcSeconds(const CDateTimeTz& date)
 {
-    const double local = (date.GetValue().GetDays() - kUnixEpochDays) * 86400.0;
-    return static_cast<std::int64_t>(std::llround(local)) - static_cast<std::int64_t>(date.GetOffset()) * 60;
+    return date.GetValue().GetClockSeconds() - static_cast<std::int64_t>(date.GetOffset()) * 60;
 }
 
 std::int64_t FloorMinute(std::int64_t seconds)
@@ -272,7 +270,7 @@ std::size_t ApplyImportPlan(CLogbook& book, CImportPlan& plan)
 
 std::int16_t GetUtcOffsetOfLocalTime(const platform::ITimeZone& zone, const COleDateTime& local)
 {
-    const auto localSeconds = static_cast<std::int64_t>(std::llround((local.GetDays() - kUnixEpochDays) * 86400.0));
+    const std::int64_t localSeconds = local.GetClockSeconds();
     // The offset at the local time read as UTC is at most a change of rules away; a second look
     // from the instant it gives settles it (a time skipped by the change takes the later offset).
     const auto clamp = [](int minutes) { return std::clamp(minutes, -24 * 60, 24 * 60); };

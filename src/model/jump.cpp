@@ -160,13 +160,15 @@ CJumpEdit CJumpEdit::Of(const CJump& jump)
 bool CJump::HasDate() const
 {
     const COleDateTime& value = m_content.date.GetValue();
-    return value.IsValid() && !(value.GetYear() == 1899 && value.GetMonth() == 12 && value.GetDay() == 30);
+    const auto f = value.Split();
+    return value.IsValid() && !(f && f->year == 1899 && f->month == 12 && f->day == 30);
 }
 
 bool CJump::HasTime() const
 {
     const COleDateTime& value = m_content.date.GetValue();
-    return value.IsValid() && (value.GetHour() != 0 || value.GetMinute() != 0);
+    const auto f = value.Split();
+    return value.IsValid() && (!f || f->hour != 0 || f->minute != 0);
 }
 
 int CJump::GetFreefallDistance() const

@@ -4,6 +4,7 @@
 
 #include "model/jumpmedia.h"
 #include "model/jumpparts.h"
+#include "model/limits.h"
 #include "model/profile.h"
 #include "model/signature.h"
 #include "values/datetime.h"
@@ -16,12 +17,6 @@
 class CJump;
 class CLogSettings;
 class CXmlWriter;
-
-// The highest jump number a book takes, from the editor as from an import.
-inline constexpr int kMaxJumpNumber = 99999;
-// The highest exit or opening altitude a jump may give; the editor compares it with the value it
-// shows, an import with metres.
-inline constexpr int kMaxJumpAltitude = 20000;
 
 // The values the jump editor hands to a jump, in stored units (metres, seconds, m/s). Written
 // with named fields, for example CJumpEdit{.number = 12, .date = day, .place = u"Gliwice"}; every

@@ -6,16 +6,6 @@
 
 namespace el = schema::element;
 
-namespace
-{
-
-bool SameDay(const COleDateTime& a, const COleDateTime& b)
-{
-    return a.GetYear() == b.GetYear() && a.GetMonth() == b.GetMonth() && a.GetDay() == b.GetDay();
-}
-
-} // namespace
-
 void CMembership::Reset()
 {
     m_expirationDate = COleDateTime(0.0, COleDateTime::null);
@@ -24,7 +14,7 @@ void CMembership::Reset()
 
 bool CMembership::Set(bool hasExpiry, const COleDateTime& expiryDate, bool alarmOn, int alarmDays)
 {
-    const COleDateTime expiryDay(expiryDate.GetYear(), expiryDate.GetMonth(), expiryDate.GetDay(), 0, 0, 0);
+    const COleDateTime expiryDay = expiryDate.GetDatePart();
     hasExpiry = hasExpiry && expiryDate.IsValid() && expiryDay.IsValid();
     alarmOn = alarmOn && alarmDays >= 0;
     bool changed = hasExpiry != HasExpiry();
@@ -32,7 +22,7 @@ bool CMembership::Set(bool hasExpiry, const COleDateTime& expiryDate, bool alarm
         Reset();
         return changed;
     }
-    if (!m_expirationDate.IsValid() || !SameDay(m_expirationDate, expiryDate)) {
+    if (!m_expirationDate.IsValid() || m_expirationDate.GetDatePart() != expiryDay) {
         m_expirationDate = expiryDay;
         changed = true;
     }
@@ -55,7 +45,7 @@ void CMembership::Write(CXmlWriter& writer) const
     if (!HasExpiry()) {
         return;
     }
-    const COleDateTime day(m_expirationDate.GetYear(), m_expirationDate.GetMonth(), m_expirationDate.GetDay(), 0, 0, 0);
+    const COleDateTime day = m_expirationDate.GetDatePart();
     writer.StartElement(el::membership);
     writer.WriteElement(el::expirationDate, FormatIsoUtc(day));
     if (IsAlarmOn()) {

@@ -84,11 +84,6 @@ int MonthIndex(int year, int month)
     return year * 12 + (month - 1);
 }
 
-COleDateTime DatePart(const COleDateTime& value)
-{
-    return value.IsValid() ? COleDateTime(value.GetYear(), value.GetMonth(), value.GetDay(), 0, 0, 0) : value;
-}
-
 int WholeDaysBetween(const COleDateTime& from, const COleDateTime& to)
 {
     return static_cast<int>(std::lround((to - from).GetTotalDays()));
@@ -121,7 +116,7 @@ int CJumpTotals::GetKindCount(FallrateKind kind) const
 CStatistics::CStatistics(const CLogbook& logbook, const COleDateTime& today)
 {
     const CLogSettings& settings = logbook.GetSettings();
-    const COleDateTime day = DatePart(today);
+    const COleDateTime day = today.GetDatePart();
     CFreefallTimes freefallTimes(settings);
 
     // Jumps name their rig by number; the first rig of a number is the one they mean.
@@ -133,7 +128,7 @@ CStatistics::CStatistics(const CLogbook& logbook, const COleDateTime& today)
         usage.number = rig.GetNumber();
         usage.displayName = rig.GetRigDisplayName();
         usage.active = rig.IsActive();
-        usage.inspectionDate = DatePart(rig.GetInspectionDate());
+        usage.inspectionDate = rig.GetInspectionDate().GetDatePart();
         usage.previous = rig.GetPreviousJumps();
         usage.sinceInspection = usage.inspectionDate.IsValid() ? 0 : -1;
         m_rigs.push_back(usage);
@@ -208,7 +203,7 @@ CStatistics::CStatistics(const CLogbook& logbook, const COleDateTime& today)
 CCurrency ComputeCurrency(const CLogbook& logbook, const COleDateTime& today)
 {
     CCurrency currency;
-    const COleDateTime day = DatePart(today);
+    const COleDateTime day = today.GetDatePart();
     if (!day.IsValid()) {
         return currency;
     }

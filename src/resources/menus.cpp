@@ -53,6 +53,7 @@ constexpr std::array kJumpItems = {
     Item(commands::ChangeJump, u"Change..."),
     Item(commands::ShowPicture, u"Show picture..."),
     Item(commands::ShowProfile, u"Show Profile..."),
+    Item(commands::ExportTrack, u"Export Track..."),
     SeparatorItem(),
     Item(commands::DeleteJump, u"Delete"),
 };

@@ -98,6 +98,7 @@ inline constexpr int FileImport = 32820;       // recordings (several files) or 
 inline constexpr int FileImportFolder = 32821; // a folder such as a memory card
 inline constexpr int Statistics = 32840;       // command-bar button and the home screen's statistics panel
 inline constexpr int ShowProfile = 32841;      // context menu: the jump editor on its Profile page
+inline constexpr int ExportTrack = 32842;      // context menu and Profile page: the GPS track as KML or GPX
 inline constexpr int FileExport = 32830;
 inline constexpr int EditFind = 32850; // the jump list narrowed to what the jumper types
 } // namespace commands

@@ -312,6 +312,12 @@ enum Id : unsigned
     ImportNotRecordingShort = 8651,
     ImportNoJumpShort = 8652,
     CsvTakenKeptInNote = 8653,
+    ImportImpossible = 8654,
+    ImportExitAfterGap = 8655,
+    ImportExitAtStart = 8656,
+    ImportEndsInAir = 8657,
+    ImportNoStop = 8658,
+    ExportTrack = 8659,
 };
 } // namespace strings
 

@@ -4,6 +4,7 @@
 #include "model/preferences.h"
 #include "platform/core/textconv.h"
 #include "resources/stringtable.h"
+#include "track/placetimezone.h"
 #include "track/trackreader.h"
 
 #include <algorithm>
@@ -13,9 +14,8 @@
 namespace
 {
 
-constexpr double kProfileLead = 10.0;      // seconds of the profile before the exit
-constexpr double kProfileSpacing = 1.0;    // about one waypoint a second is plenty for a chart
-constexpr double kUnixEpochDays = 25569.0; // 1970-01-01 as days since 1899-12-30
+constexpr double kProfileLead = 10.0;   // seconds of the profile before the exit
+constexpr double kProfileSpacing = 1.0; // about one waypoint a second is plenty for a chart
 
 double Round(double value, double step)
 {
@@ -47,9 +47,9 @@ std::string CardName(const std::filesystem::path& path, TrackFormat format)
     return name;
 }
 
-void ExtractProfile(const CTrackRecording& recording, CTrackAnalysis& analysis)
+std::vector<CGpsProfilePoint> ExtractProfile(const CTrackRecording& recording, const CTrackJump& d)
 {
-    const CJumpDetection& d = analysis.detection;
+    std::vector<CGpsProfilePoint> profile;
     const double start = d.exit.t - kProfileLead;
     const double end = d.landing ? d.landing->t : recording.SecondsAt(recording.fixes.size() - 1);
     const auto keep = [&](std::size_t i) {
@@ -69,13 +69,14 @@ void ExtractProfile(const CTrackRecording& recording, CTrackAnalysis& analysis)
         }
         const CTrackFix& fix = recording.fixes[i];
         CGpsProfilePoint point;
-        point.a = Round(fix.hMSL - d.groundMSL, 0.1);
+        point.a = Round(i == d.exit.index ? d.exit.hMSL - d.groundMSL : fix.hMSL - d.groundMSL, 0.1);
         point.t = Round(t - d.exit.t, 0.1);
         point.lat = recording.hasPosition ? Round(fix.lat, 1e-7) : 0.0;
         point.lon = recording.hasPosition ? Round(fix.lon, 1e-7) : 0.0;
-        analysis.profile.push_back(point);
+        profile.push_back(point);
         next = t + kProfileSpacing;
     }
+    return profile;
 }
 
 int WholeMetres(double metres)
@@ -83,16 +84,23 @@ int WholeMetres(double metres)
     return static_cast<int>(std::lround(metres));
 }
 
-// The jump of an analysis as a row of the plan, numbered by the plan.
-CImportRow MakeRow(const CTrackAnalysis& analysis, std::size_t origin, int rig, const platform::ITimeZone& zone)
+// Jump k of an analysis as a row of the plan, numbered by the plan.
+CImportRow MakeRow(const CTrackAnalysis& analysis, std::size_t k, std::size_t origin, int rig,
+                   const CPreferences& preferences, const platform::ITimeZone& zone)
 {
-    const CJumpDetection& d = analysis.detection;
+    const CTrackJump& d = analysis.detection.jumps[k];
     CImportRow row;
     row.file = analysis.path;
     row.origin = origin;
-    row.sessionId = analysis.sessionId;
+    // A session that holds several jumps names none of them alone: each is known by its exit.
+    if (analysis.detection.jumps.size() == 1) {
+        row.sessionId = analysis.sessionId;
+    }
+    // A moment the recording could not give: the jump comes unchosen with what to check.
+    row.reason = GetJumpWarning(d, preferences);
+    row.chosen = row.reason.empty();
 
-    const CDateTimeTz exit = GetExitLocalTime(analysis, zone);
+    const CDateTimeTz exit = GetJumpLocalTime(analysis, k, zone);
     row.utcOffset = exit.GetOffset();
     CJumpEdit& values = row.values;
     values.date = exit.GetDatePart();
@@ -109,7 +117,7 @@ CImportRow MakeRow(const CTrackAnalysis& analysis, std::size_t origin, int rig, 
 
     CProfile& profile = row.profile;
     profile.SetType(u"gps");
-    for (const CGpsProfilePoint& point : analysis.profile) {
+    for (const CGpsProfilePoint& point : analysis.profiles[k]) {
         profile.AddWaypoint(point.a, point.t, point.lat, point.lon);
     }
     profile.AddAnnotation({Round(d.AboveGround(d.exit), 0.1), 0.0, u"Exit"});
@@ -133,6 +141,13 @@ int SoleActiveRig(const CLogbook& book)
         }
     }
     return active == 1 ? rig : 0;
+}
+
+// An altitude as the preferences show it, whole, with a thousands separator and its unit.
+std::u16string AltitudeText(double metres, const CPreferences& preferences)
+{
+    return platform::Utf8ToUtf16(GroupThousands(preferences.AltitudeToDisplay(metres)) +
+                                 (preferences.IsMetric() ? " m" : " ft"));
 }
 
 // A speed as the preferences show it, to a tenth, with its unit.
@@ -162,16 +177,26 @@ std::string GetRecordingName(const CTrackAnalysis& analysis)
     return CardName(analysis.path, analysis.format);
 }
 
-CDateTimeTz GetExitLocalTime(const CTrackAnalysis& analysis, const platform::ITimeZone& zone)
+CDateTimeTz GetExitLocalTime(const CTrackJump& jump, const platform::ITimeZone& zone)
 {
-    const std::int64_t exitSeconds = RoundToSecond(analysis.detection.exit.utcMs);
+    const std::int64_t exitSeconds = RoundToSecond(jump.exit.utcMs);
     // No zone on Earth is a day away from UTC; anything else is a broken rule, not an offset.
     const int offset = std::clamp(zone.UtcOffsetAt(exitSeconds), -24 * 60, 24 * 60);
-    const double localDays =
-        static_cast<double>(exitSeconds + static_cast<std::int64_t>(offset) * 60) / 86400.0 + kUnixEpochDays;
     CDateTimeTz date;
-    date.Set(COleDateTime(localDays), static_cast<std::int16_t>(offset));
+    date.Set(COleDateTime::FromClockSeconds(exitSeconds + static_cast<std::int64_t>(offset) * 60),
+             static_cast<std::int16_t>(offset));
     return date;
+}
+
+CDateTimeTz GetJumpLocalTime(const CTrackAnalysis& analysis, std::size_t k, const platform::ITimeZone& computer)
+{
+    const CTrackJump& jump = analysis.detection.jumps[k];
+    if (analysis.hasPosition) {
+        if (const auto place = CPlaceTimeZone::Find(jump.exit.lat, jump.exit.lon)) {
+            return GetExitLocalTime(jump, *place);
+        }
+    }
+    return GetExitLocalTime(jump, computer);
 }
 
 CTrackAnalysis AnalyseTrack(const CTrackRecording& recording)
@@ -183,10 +208,11 @@ CTrackAnalysis AnalyseTrack(const CTrackRecording& recording)
     analysis.points = recording.fixes.size();
     analysis.skipped = recording.skipped;
     analysis.sessionId = recording.sessionId;
+    analysis.hasPosition = recording.hasPosition;
     analysis.firstUtcMs = recording.fixes.empty() ? 0 : recording.fixes.front().utcMs;
-    analysis.detection = DetectJump(recording);
-    if (analysis.detection.found) {
-        ExtractProfile(recording, analysis);
+    analysis.detection = DetectJumps(recording);
+    for (const CTrackJump& jump : analysis.detection.jumps) {
+        analysis.profiles.push_back(ExtractProfile(recording, jump));
     }
     return analysis;
 }
@@ -213,21 +239,57 @@ std::u16string GetNoJumpReason(const CJumpDetection& detection, const CPreferenc
         return FormatString(strings::ImportNoFreefall, SpeedText(detection.fastestDescent, preferences));
     case NoJumpReason::NoCanopy:
         return LoadString(strings::ImportNoCanopy);
+    case NoJumpReason::Impossible:
+        return FormatString(strings::ImportImpossible,
+                            platform::Utf8ToUtf16(std::to_string(std::lround(detection.rejectedSeconds))),
+                            AltitudeText(detection.rejectedLoss, preferences));
     case NoJumpReason::None:
         break;
     }
     return {};
 }
 
+std::u16string GetJumpWarning(const CTrackJump& jump, const CPreferences& preferences)
+{
+    std::u16string text;
+    for (const CTrackWarning& warning : jump.warnings) {
+        const std::u16string altitude = AltitudeText(warning.hMSL, preferences);
+        std::u16string one;
+        switch (warning.kind) {
+        case TrackWarningKind::ExitAfterGap:
+            one = FormatString(strings::ImportExitAfterGap, altitude);
+            break;
+        case TrackWarningKind::ExitAtStart:
+            one = FormatString(strings::ImportExitAtStart, altitude);
+            break;
+        case TrackWarningKind::EndsInAir:
+            one = FormatString(strings::ImportEndsInAir, altitude);
+            break;
+        case TrackWarningKind::NoStop:
+            one = LoadString(strings::ImportNoStop);
+            break;
+        }
+        text += text.empty() ? one : u"; " + one;
+    }
+    return text;
+}
+
 CImportPlan PlanTrackImport(const CLogbook& book, const std::vector<CTrackAnalysis>& analyses,
                             const CPreferences& preferences, const platform::ITimeZone& zone)
 {
     CImportPlan plan;
-    std::vector<std::size_t> found;
+    struct CFound
+    {
+        std::size_t analysis, jump;
+        std::int64_t exitUtcMs;
+    };
+    std::vector<CFound> found;
     for (std::size_t i = 0; i < analyses.size(); ++i) {
         const CTrackAnalysis& analysis = analyses[i];
         if (analysis.HasJump()) {
-            found.push_back(i);
+            for (std::size_t k = 0; k < analysis.detection.jumps.size(); ++k) {
+                found.push_back({i, k, analysis.detection.jumps[k].exit.utcMs});
+            }
             continue;
         }
         CImportRow& row = plan.rows.emplace_back();
@@ -238,12 +300,11 @@ CImportPlan PlanTrackImport(const CLogbook& book, const std::vector<CTrackAnalys
             analysis.read ? GetNoJumpReason(analysis.detection, preferences) : platform::Utf8ToUtf16(analysis.message);
     }
     // Numbered in the order the jumps were made.
-    std::stable_sort(found.begin(), found.end(), [&](std::size_t a, std::size_t b) {
-        return analyses[a].detection.exit.utcMs < analyses[b].detection.exit.utcMs;
-    });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const CFound& a, const CFound& b) { return a.exitUtcMs < b.exitUtcMs; });
     const int rig = SoleActiveRig(book);
-    for (const std::size_t i : found) {
-        plan.rows.push_back(MakeRow(analyses[i], i, rig, zone));
+    for (const CFound& f : found) {
+        plan.rows.push_back(MakeRow(analyses[f.analysis], f.jump, f.analysis, rig, preferences, zone));
     }
     CompletePlan(book, plan);
     return plan;

@@ -31,12 +31,13 @@ struct CTrackAnalysis
     std::size_t skipped = 0;
     std::string sessionId;
     std::int64_t firstUtcMs = 0;
+    bool hasPosition = false; // the moments carry where they were
     CJumpDetection detection;
-    // Waypoints from 10 s before the exit to the landing (or the end), about one a second, already
-    // above the landing ground and in seconds after the exit.
-    std::vector<CGpsProfilePoint> profile;
+    // For each jump: waypoints from 10 s before the exit to the landing (or the end), about one a
+    // second, already above the landing ground and in seconds after the exit.
+    std::vector<std::vector<CGpsProfilePoint>> profiles;
 
-    bool HasJump() const { return read && detection.found; }
+    bool HasJump() const { return read && detection.Found(); }
 };
 
 // Reads and examines one file.
@@ -45,19 +46,30 @@ CTrackAnalysis AnalyseTrackFile(const std::filesystem::path& path);
 CTrackAnalysis AnalyseTrack(const CTrackRecording& recording);
 
 // The plan of the analyses: a row for each jump found, in the order of their exits, and one for
-// each file that gave none, with the reason in the preferences' units. Local times take the offset
-// zone gives for the exit; the equipment is the book's only active rig. The jumps the book holds
-// already (the same FlySight 2 session, or the same exit) or the plan holds twice are skipped, the
-// others numbered after the book's last jump.
+// each file that gave none, with the reason in the preferences' units; a row's origin is the index
+// of its analysis. A jump with a moment the recording could not give is planned unchosen, with the
+// warning that says which as its reason. Local
+// times are the drop zone's (GetJumpLocalTime), zone's only for a recording without positions; the
+// equipment is the book's only active rig. The jumps the book holds already (the same FlySight 2
+// session, or the same exit) or the plan holds twice are skipped, the others numbered after the
+// book's last jump.
 CImportPlan PlanTrackImport(const CLogbook& book, const std::vector<CTrackAnalysis>& analyses,
                             const CPreferences& preferences, const platform::ITimeZone& zone = platform::TimeZone());
 
 // The exit as the jump's date: local time with the offset zone gives for that instant, to the second.
-CDateTimeTz GetExitLocalTime(const CTrackAnalysis& analysis, const platform::ITimeZone& zone = platform::TimeZone());
+CDateTimeTz GetExitLocalTime(const CTrackJump& jump, const platform::ITimeZone& zone = platform::TimeZone());
+// The exit of jump k as the jumper's log shows it: in the time of the place, from the recording's
+// position and the system's time-zone data; in computer's zone when there is no position (or no data).
+CDateTimeTz GetJumpLocalTime(const CTrackAnalysis& analysis, std::size_t k,
+                             const platform::ITimeZone& computer = platform::TimeZone());
 
 // Why a recording that was read holds no jump ("no jump: no freefall: the fastest descent was
 // 0.7 mph"), in the preferences' units.
 std::u16string GetNoJumpReason(const CJumpDetection& detection, const CPreferences& preferences);
+
+// What to check of a jump ("exit not recorded: the fixes came back in freefall at 4,378 m"), in
+// the preferences' units; empty for a jump whose every moment was found.
+std::u16string GetJumpWarning(const CTrackJump& jump, const CPreferences& preferences);
 
 // The note an imported jump carries: where it came from, and the session that recognises it again.
 std::u16string MakeImportNote(const CTrackAnalysis& analysis);

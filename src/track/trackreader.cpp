@@ -1,5 +1,7 @@
 #include "track/trackreader.h"
 
+#include "values/datetime.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -94,37 +96,6 @@ bool ParseDigits(std::string_view text, std::size_t pos, std::size_t count, int&
     return true;
 }
 
-// Days since 1970-01-01 of a proleptic Gregorian date.
-std::int64_t DaysFromCivil(int year, int month, int day)
-{
-    year -= month <= 2 ? 1 : 0;
-    const int era = (year >= 0 ? year : year - 399) / 400;
-    const int yoe = year - era * 400;
-    const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return static_cast<std::int64_t>(era) * 146097 + doe - 719468;
-}
-
-void CivilFromDays(std::int64_t z, int& year, int& month, int& day)
-{
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    year = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2 ? 1 : 0));
-}
-
-int DaysInMonth(int year, int month)
-{
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 // Metres per second per unit, for the unit texts FlySight and the tools that convert its files
 // write; 0 when the text names no speed unit.
 double SpeedScale(std::string_view unit)
@@ -171,11 +142,10 @@ bool ParseDay(std::string_view text, std::int64_t& days)
 {
     int year = 0, month = 0, day = 0;
     if (!ParseDigits(text, 0, 4, year) || year < kFirstYear || text[4] != '-' || !ParseDigits(text, 5, 2, month) ||
-        text[7] != '-' || !ParseDigits(text, 8, 2, day) || month < 1 || month > 12 || day < 1 ||
-        day > DaysInMonth(year, month)) {
+        text[7] != '-' || !ParseDigits(text, 8, 2, day) || !IsCivilDate({year, month, day})) {
         return false;
     }
-    days = DaysFromCivil(year, month, day);
+    days = DaysFromCivil({year, month, day});
     return true;
 }
 
@@ -296,10 +266,9 @@ std::string FormatTrackTime(std::int64_t utcMs)
         ms += 86400000;
         --days;
     }
-    int year = 0, month = 0, day = 0;
-    CivilFromDays(days, year, month, day);
+    const CCivilDate date = CivilFromDays(days);
     char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", year, month, day,
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", date.year, date.month, date.day,
                   static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60),
                   static_cast<int>(ms % 1000));
     return text;
@@ -504,6 +473,10 @@ void CTrackReader::SetColumns(std::string_view names)
             m_hasVelD = true;
         } else if (name == "gpsFix") {
             column = Column::GpsFix;
+        } else if (name == "vAcc") {
+            column = Column::VAcc;
+        } else if (name == "sAcc") {
+            column = Column::SAcc;
         } else if (name == "h_speed") {
             column = Column::GroundSpeed;
             m_hasGroundSpeed = true;
@@ -594,6 +567,12 @@ void CTrackReader::Row(std::string_view line)
             if (!m_hasVelD) {
                 fix.velD = static_cast<float>(value);
             }
+            break;
+        case Column::VAcc:
+            fix.vAcc = static_cast<float>(std::min(value, 1e6));
+            break;
+        case Column::SAcc:
+            fix.sAcc = static_cast<float>(std::min(value, 1e6));
             break;
         case Column::GpsFix:
             // Only a 3D fix has a usable altitude.

@@ -58,7 +58,9 @@ private:
         VelD,
         GpsFix,
         GroundSpeed,
-        VerticalSpeed
+        VerticalSpeed,
+        VAcc,
+        SAcc
     };
 
     void Line(std::string_view line);

@@ -27,6 +27,9 @@ struct CTrackFix
     double hMSL = 0.0;        // metres
     float velD = 0.0f;        // metres per second, down positive
     float groundSpeed = 0.0f; // metres per second over the ground
+    // The receiver's own estimates of its errors (one sigma); 0 where the file gives none.
+    float vAcc = 0.0f; // of the altitude, metres
+    float sAcc = 0.0f; // of the speeds, metres per second
 };
 
 struct CTrackRecording

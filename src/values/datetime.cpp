@@ -3,6 +3,7 @@
 #include "platform/core/services.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -13,45 +14,18 @@ constexpr long kSecondsPerDay = 86400;
 constexpr int kMinYear = 100;
 constexpr int kMaxYear = 9999;
 
-// Days from 1970-01-01 in the proleptic Gregorian calendar (exact for any year).
-constexpr long DaysFromCivil(int year, int month, int day)
+constexpr std::int64_t SysDays(int year, int month, int day)
 {
-    const int y = month <= 2 ? year - 1 : year;
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = y - era * 400;
-    const int mp = month > 2 ? month - 3 : month + 9;
-    const int doy = (153 * mp + 2) / 5 + day - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return static_cast<long>(era) * 146097 + doe - 719468;
+    using namespace std::chrono;
+    return sys_days(std::chrono::year(year) / static_cast<unsigned>(month) / static_cast<unsigned>(day))
+        .time_since_epoch()
+        .count();
 }
 
-void CivilFromDays(long days, int& year, int& month, int& day)
-{
-    days += 719468;
-    const long era = (days >= 0 ? days : days - 146096) / 146097;
-    const long doe = days - era * 146097;
-    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long mp = (5 * doy + 2) / 153;
-    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
-}
-
-constexpr long kEpochDay = DaysFromCivil(1899, 12, 30);
-constexpr long kFirstDay = DaysFromCivil(kMinYear, 1, 1) - kEpochDay;
-constexpr long kLastDay = DaysFromCivil(kMaxYear, 12, 31) - kEpochDay;
-
-bool IsLeapYear(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int DaysInMonth(int year, int month)
-{
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
+constexpr long kEpochDay = SysDays(1899, 12, 30);
+constexpr long kFirstDay = SysDays(kMinYear, 1, 1) - kEpochDay;
+constexpr long kLastDay = SysDays(kMaxYear, 12, 31) - kEpochDay;
+constexpr double kUnixEpochDays = -static_cast<double>(kEpochDay); // 1970-01-01 as a day count
 
 // The stored count runs backwards through the days before the epoch while each day's fraction
 // still runs forwards (-1.25 is 1899-12-29 06:00). Arithmetic needs a count that is monotonic in
@@ -75,15 +49,7 @@ double FromLinear(double linear)
     return fraction == 0.0 ? day : day - fraction;
 }
 
-struct Fields
-{
-    int year;
-    int month;
-    int day;
-    int hour;
-    int minute;
-    int second;
-};
+using Fields = COleDateTime::Fields;
 
 // The fields of a day count, rounded to the nearest second; false outside the years 100 to 9999
 // (a count handed in directly may be anything, including NaN).
@@ -101,11 +67,20 @@ bool SplitDays(double oleDays, Fields& out)
         rest += kSecondsPerDay;
         --day;
     }
-    CivilFromDays(static_cast<long>(day + kEpochDay), out.year, out.month, out.day);
+    const CCivilDate date = CivilFromDays(day + kEpochDay);
+    out.year = date.year;
+    out.month = date.month;
+    out.day = date.day;
     out.hour = static_cast<int>(rest / 3600);
     out.minute = static_cast<int>(rest / 60 % 60);
     out.second = static_cast<int>(rest % 60);
     return true;
+}
+
+// The fields of a value, each -1 when it has none, as the getters give them.
+Fields FieldsOrNone(const COleDateTime& value)
+{
+    return value.Split().value_or(Fields{-1, -1, -1, -1, -1, -1});
 }
 
 COleDateTime FromClock(const platform::ClockTime& t)
@@ -115,7 +90,7 @@ COleDateTime FromClock(const platform::ClockTime& t)
 
 long long ClockMilliseconds(const platform::ClockTime& t)
 {
-    const long long days = DaysFromCivil(t.year, t.month, t.day);
+    const long long days = DaysFromCivil({t.year, t.month, t.day});
     const long long seconds = days * kSecondsPerDay + t.hour * 3600LL + t.minute * 60LL + t.second;
     return seconds * 1000 + t.millisecond;
 }
@@ -221,6 +196,30 @@ std::u16string Format(const char* format, int value)
 
 } // namespace
 
+// --- Civil dates ---
+
+std::int64_t DaysFromCivil(const CCivilDate& date)
+{
+    return SysDays(date.year, date.month, date.day);
+}
+
+CCivilDate CivilFromDays(std::int64_t days)
+{
+    using namespace std::chrono;
+    const year_month_day date{sys_days(std::chrono::days(days))};
+    return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day()))};
+}
+
+bool IsCivilDate(const CCivilDate& date)
+{
+    using namespace std::chrono;
+    return date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31 &&
+           year_month_day(std::chrono::year(date.year), month(static_cast<unsigned>(date.month)),
+                          day(static_cast<unsigned>(date.day)))
+               .ok();
+}
+
 // --- COleDateTimeSpan ---
 
 COleDateTimeSpan::COleDateTimeSpan(long days, int hours, int minutes, int seconds)
@@ -256,72 +255,97 @@ COleDateTime COleDateTime::GetCurrentUtcTime()
 
 int COleDateTime::SetDateTime(int year, int month, int day, int hour, int minute, int second)
 {
-    if (year < kMinYear || year > kMaxYear || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
-        hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) {
+    if (year < kMinYear || year > kMaxYear || !IsCivilDate({year, month, day}) || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || second < 0 || second > 59) {
         m_dt = 0.0;
         m_status = invalid;
         return 1;
     }
-    const long dayNumber = DaysFromCivil(year, month, day) - kEpochDay;
+    const long dayNumber = SysDays(year, month, day) - kEpochDay;
     const double linear = static_cast<double>(dayNumber) + (hour * 3600.0 + minute * 60.0 + second) / kSecondsPerDay;
     m_dt = FromLinear(linear);
     m_status = valid;
     return 0;
 }
 
-int COleDateTime::GetYear() const
+std::optional<COleDateTime::Fields> COleDateTime::Split() const
 {
     Fields f;
-    return IsValid() && SplitDays(m_dt, f) ? f.year : -1;
+    if (!IsValid() || !SplitDays(m_dt, f)) {
+        return std::nullopt;
+    }
+    return f;
+}
+
+int COleDateTime::GetYear() const
+{
+    const auto f = Split();
+    return f ? f->year : -1;
 }
 
 int COleDateTime::GetMonth() const
 {
-    Fields f;
-    return IsValid() && SplitDays(m_dt, f) ? f.month : -1;
+    const auto f = Split();
+    return f ? f->month : -1;
 }
 
 int COleDateTime::GetDay() const
 {
-    Fields f;
-    return IsValid() && SplitDays(m_dt, f) ? f.day : -1;
+    const auto f = Split();
+    return f ? f->day : -1;
 }
 
 int COleDateTime::GetHour() const
 {
-    Fields f;
-    return IsValid() && SplitDays(m_dt, f) ? f.hour : -1;
+    const auto f = Split();
+    return f ? f->hour : -1;
 }
 
 int COleDateTime::GetMinute() const
 {
-    Fields f;
-    return IsValid() && SplitDays(m_dt, f) ? f.minute : -1;
+    const auto f = Split();
+    return f ? f->minute : -1;
 }
 
 int COleDateTime::GetSecond() const
 {
-    Fields f;
-    return IsValid() && SplitDays(m_dt, f) ? f.second : -1;
+    const auto f = Split();
+    return f ? f->second : -1;
 }
 
 bool COleDateTime::GetAsSystemTime(SYSTEMTIME& out) const
 {
-    if (!IsValid()) {
+    const auto f = Split();
+    if (!f) {
         return false;
     }
-    Fields f;
-    if (!SplitDays(m_dt, f)) {
-        return false;
-    }
-    out.wYear = static_cast<std::uint16_t>(f.year);
-    out.wMonth = static_cast<std::uint16_t>(f.month);
-    out.wDay = static_cast<std::uint16_t>(f.day);
-    out.wHour = static_cast<std::uint16_t>(f.hour);
-    out.wMinute = static_cast<std::uint16_t>(f.minute);
-    out.wSecond = static_cast<std::uint16_t>(f.second);
+    out.wYear = static_cast<std::uint16_t>(f->year);
+    out.wMonth = static_cast<std::uint16_t>(f->month);
+    out.wDay = static_cast<std::uint16_t>(f->day);
+    out.wHour = static_cast<std::uint16_t>(f->hour);
+    out.wMinute = static_cast<std::uint16_t>(f->minute);
+    out.wSecond = static_cast<std::uint16_t>(f->second);
     out.wMilliseconds = 0;
     return true;
+}
+
+COleDateTime COleDateTime::GetDatePart() const
+{
+    if (!IsValid()) {
+        return *this;
+    }
+    const auto f = Split();
+    return f ? COleDateTime(f->year, f->month, f->day, 0, 0, 0) : COleDateTime(0.0, invalid);
+}
+
+std::int64_t COleDateTime::GetClockSeconds() const
+{
+    return static_cast<std::int64_t>(std::llround((ToLinear(m_dt) - kUnixEpochDays) * kSecondsPerDay));
+}
+
+COleDateTime COleDateTime::FromClockSeconds(std::int64_t seconds)
+{
+    return COleDateTime(FromLinear(static_cast<double>(seconds) / kSecondsPerDay + kUnixEpochDays));
 }
 
 COleDateTimeSpan COleDateTime::operator-(const COleDateTime& other) const
@@ -359,12 +383,9 @@ CDateTimeTz::CDateTimeTz() : m_value(0.0, COleDateTime::null) {}
 
 CDateTimeTz::CDateTimeTz(const COleDateTime& date, const COleDateTime* time) : m_offset(GetCurrentUtcOffset())
 {
-    if (time != nullptr) {
-        m_value.SetDateTime(date.GetYear(), date.GetMonth(), date.GetDay(), time->GetHour(), time->GetMinute(),
-                            time->GetSecond());
-    } else {
-        m_value.SetDateTime(date.GetYear(), date.GetMonth(), date.GetDay(), 0, 0, 0);
-    }
+    const Fields d = FieldsOrNone(date);
+    const Fields t = time != nullptr ? FieldsOrNone(*time) : Fields{};
+    m_value.SetDateTime(d.year, d.month, d.day, t.hour, t.minute, t.second);
 }
 
 void CDateTimeTz::SetNull()
@@ -384,20 +405,14 @@ void CDateTimeTz::Set(const COleDateTime& value, std::int16_t offset)
 
 bool CDateTimeTz::SetDateAndTime(const COleDateTime& date, const COleDateTime* time, bool ignoreSeconds)
 {
-    if (m_value.IsValid() && m_value.GetYear() == date.GetYear() && m_value.GetMonth() == date.GetMonth() &&
-        m_value.GetDay() == date.GetDay()) {
-        const bool sameTime = time != nullptr
-                                  ? m_value.GetHour() == time->GetHour() && m_value.GetMinute() == time->GetMinute() &&
-                                        (ignoreSeconds || m_value.GetSecond() == time->GetSecond())
-                                  : m_value.GetHour() == 0 && m_value.GetMinute() == 0 && m_value.GetSecond() == 0;
-        if (sameTime) {
-            return false;
-        }
+    const Fields d = FieldsOrNone(date);
+    const Fields t = time != nullptr ? FieldsOrNone(*time) : Fields{};
+    const Fields v = FieldsOrNone(m_value);
+    if (m_value.IsValid() && v.year == d.year && v.month == d.month && v.day == d.day && v.hour == t.hour &&
+        v.minute == t.minute && ((time != nullptr && ignoreSeconds) || v.second == t.second)) {
+        return false;
     }
-    const int hour = time != nullptr ? time->GetHour() : 0;
-    const int minute = time != nullptr ? time->GetMinute() : 0;
-    const int second = time != nullptr && !ignoreSeconds ? time->GetSecond() : 0;
-    m_value.SetDateTime(date.GetYear(), date.GetMonth(), date.GetDay(), hour, minute, second);
+    m_value.SetDateTime(d.year, d.month, d.day, t.hour, t.minute, ignoreSeconds ? 0 : t.second);
     return true;
 }
 
@@ -406,7 +421,8 @@ COleDateTime CDateTimeTz::GetDatePart() const
     if (!m_value.IsValid()) {
         return COleDateTime(0.0, COleDateTime::null);
     }
-    return COleDateTime(m_value.GetYear(), m_value.GetMonth(), m_value.GetDay(), 0, 0, 0);
+    const Fields v = FieldsOrNone(m_value);
+    return COleDateTime(v.year, v.month, v.day, 0, 0, 0);
 }
 
 COleDateTime CDateTimeTz::GetTimePart() const
@@ -414,7 +430,8 @@ COleDateTime CDateTimeTz::GetTimePart() const
     if (!m_value.IsValid()) {
         return COleDateTime(0.0, COleDateTime::null);
     }
-    return COleDateTime(1899, 12, 30, m_value.GetHour(), m_value.GetMinute(), m_value.GetSecond());
+    const Fields v = FieldsOrNone(m_value);
+    return COleDateTime(1899, 12, 30, v.hour, v.minute, v.second);
 }
 
 std::int16_t GetCurrentUtcOffset()
@@ -619,9 +636,10 @@ std::u16string FormatDate(const COleDateTime& value, std::u16string_view pattern
         return {};
     }
     std::u16string text = pattern.empty() ? GetShortDatePattern() : std::u16string(pattern);
-    const int year = value.GetYear();
-    const int month = value.GetMonth();
-    const int day = value.GetDay();
+    const Fields f = FieldsOrNone(value);
+    const int year = f.year;
+    const int month = f.month;
+    const int day = f.day;
 
     if (text.find(u"yyyy") != std::u16string::npos) {
         ReplaceAll(text, u"yyyy", Format("%04d", year));

@@ -4,8 +4,25 @@
 // jump's date with its UTC offset, and their ISO-8601 and display texts.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+// A day of the proleptic Gregorian calendar.
+struct CCivilDate
+{
+    int year = 1970;
+    int month = 1;
+    int day = 1;
+
+    bool operator==(const CCivilDate&) const = default;
+};
+
+// Days since 1970-01-01 of a day, and back; exact for the years -32767 to 32767.
+std::int64_t DaysFromCivil(const CCivilDate& date);
+CCivilDate CivilFromDays(std::int64_t days);
+// Whether the month has the day (1900-02-29 does not exist, 2000-02-29 does).
+bool IsCivilDate(const CCivilDate& date);
 
 struct SYSTEMTIME
 {
@@ -67,6 +84,18 @@ public:
     void SetStatus(DateTimeStatus status) { m_status = status; }
     bool IsValid() const { return m_status == valid; }
 
+    // The calendar fields of a valid value, rounded to the nearest second.
+    struct Fields
+    {
+        int year;
+        int month;
+        int day;
+        int hour;
+        int minute;
+        int second;
+    };
+    std::optional<Fields> Split() const;
+
     // Fields of a valid value (rounded to the nearest second); -1 otherwise.
     int GetYear() const;
     int GetMonth() const;
@@ -76,6 +105,15 @@ public:
     int GetSecond() const;
 
     bool GetAsSystemTime(SYSTEMTIME& out) const;
+
+    // 00:00 of a valid value's day; a value that is not valid is returned as it is, and a count
+    // outside the calendar comes back invalid.
+    COleDateTime GetDatePart() const;
+
+    // The clock time the value shows, as seconds since 1970-01-01 00:00 of that clock; the count
+    // is read as it stands, whatever the status.
+    std::int64_t GetClockSeconds() const;
+    static COleDateTime FromClockSeconds(std::int64_t seconds);
 
     COleDateTimeSpan operator-(const COleDateTime& other) const;
     COleDateTime operator+(const COleDateTimeSpan& span) const;

@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 CVxComboBox::CVxComboBox(QWidget* parent) : QComboBox(parent)
 {
@@ -21,6 +22,11 @@ CVxComboBox::CVxComboBox(QWidget* parent) : QComboBox(parent)
     connect(this, &QComboBox::activated, this, [this] { lineEdit()->setCursorPosition(0); });
     // The list's entries too, cut at their end: a rig is told by its harness and main canopy.
     view()->setTextElideMode(Qt::ElideRight);
+}
+
+CVxComboBox::CVxComboBox(WithPad, QWidget* parent) : CVxComboBox(parent)
+{
+    m_hasPad = true;
 }
 
 bool CVxComboBox::SubclassDlgItem(int id, QWidget& parent)
@@ -77,4 +83,35 @@ bool CVxComboBox::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QComboBox::eventFilter(watched, event);
+}
+
+void CVxComboBox::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_hasPad) {
+        QComboBox::mousePressEvent(event);
+        return;
+    }
+    // The list never opens; the right edge is the pad's.
+    if (event->button() == Qt::LeftButton && event->position().x() >= width() - KeypadEdge) {
+        OpenKeypad();
+    }
+    event->accept();
+}
+
+void CVxComboBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!m_hasPad) {
+        QComboBox::mouseDoubleClickEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void CVxComboBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_hasPad) {
+        QComboBox::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
 }

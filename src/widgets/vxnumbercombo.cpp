@@ -32,8 +32,9 @@ long long PowerOfTen(int exponent)
 } // namespace
 
 CVxNumberCombo::CVxNumberCombo(int labelId, int decimals, QWidget* parent)
-    : CVxComboBox(parent), m_label(LoadString(static_cast<unsigned>(labelId))), m_decimalChar(GetDecimalSeparator()),
-      m_thousandSeparator(platform::ToQString(GetThousandSeparator())), m_decimals(std::clamp(decimals, 0, 9))
+    : CVxComboBox(WithPad{}, parent), m_label(LoadString(static_cast<unsigned>(labelId))),
+      m_decimalChar(GetDecimalSeparator()), m_thousandSeparator(platform::ToQString(GetThousandSeparator())),
+      m_decimals(std::clamp(decimals, 0, 9))
 {
     connect(lineEdit(), &QLineEdit::textEdited, this, &CVxNumberCombo::OnEditChange);
 }
@@ -214,25 +215,6 @@ void CVxNumberCombo::focusOutEvent(QFocusEvent* event)
         // The text stays as typed, so the user can mend it.
         platform::Beep(platform::BeepSound::Error);
     }
-}
-
-void CVxNumberCombo::mousePressEvent(QMouseEvent* event)
-{
-    // The list never opens; the right edge is the number pad's.
-    if (event->button() == Qt::LeftButton && event->position().x() >= width() - KeypadEdge) {
-        OpenKeypad();
-    }
-    event->accept();
-}
-
-void CVxNumberCombo::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    event->accept();
-}
-
-void CVxNumberCombo::mouseReleaseEvent(QMouseEvent* event)
-{
-    event->accept();
 }
 
 void CVxNumberCombo::OpenKeypad()

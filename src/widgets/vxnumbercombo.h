@@ -14,9 +14,6 @@ class CVxNumberCombo : public CVxComboBox
     Q_OBJECT
 
 public:
-    // The width at the right edge that opens the number pad.
-    static constexpr int KeypadEdge = 16;
-
     // labelId: the string shown as the number pad's title.
     CVxNumberCombo(int labelId, int decimals, QWidget* parent = nullptr);
 
@@ -38,7 +35,7 @@ public:
     QString FormatValue(int value) const;
 
     // Opens the number pad on the field's value and takes the result on OK (a tap on the right edge).
-    void OpenKeypad();
+    void OpenKeypad() override;
 
     // The trimmed text of the number field that most recently got the focus (shared by all).
     static const QString& GetSavedText() { return s_savedText; }
@@ -47,9 +44,6 @@ protected:
     bool PreTranslateKey(const QKeyEvent& event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QString Unseparated(const QString& text) const;

@@ -15,7 +15,7 @@
 QString CVxTimeCombo::s_savedText;
 
 CVxTimeCombo::CVxTimeCombo(int labelId, int kind, int maxHours, QWidget* parent)
-    : CVxComboBox(parent), m_kind(kind == Duration ? Duration : TimeOfDay), m_maxHours(maxHours),
+    : CVxComboBox(WithPad{}, parent), m_kind(kind == Duration ? Duration : TimeOfDay), m_maxHours(maxHours),
       m_label(LoadString(static_cast<unsigned>(labelId)))
 {
     connect(lineEdit(), &QLineEdit::textEdited, this, &CVxTimeCombo::OnEditChange);
@@ -144,25 +144,6 @@ void CVxTimeCombo::focusOutEvent(QFocusEvent* event)
     } else {
         platform::Beep(platform::BeepSound::Error);
     }
-}
-
-void CVxTimeCombo::mousePressEvent(QMouseEvent* event)
-{
-    // The list never opens; the right edge is the pad's.
-    if (event->button() == Qt::LeftButton && event->position().x() >= width() - KeypadEdge) {
-        OpenKeypad();
-    }
-    event->accept();
-}
-
-void CVxTimeCombo::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    event->accept();
-}
-
-void CVxTimeCombo::mouseReleaseEvent(QMouseEvent* event)
-{
-    event->accept();
 }
 
 bool CVxTimeCombo::AcceptsPadValue(int hours, int minutes, int seconds) const

@@ -21,9 +21,6 @@ public:
         Duration = 1
     };
 
-    // The width at the right edge that opens the pad.
-    static constexpr int KeypadEdge = 16;
-
     // labelId: the string shown as the pads' title. maxHours: the largest hour count the
     // duration pad may confirm (typed durations are not limited).
     CVxTimeCombo(int labelId, int kind, int maxHours, QWidget* parent = nullptr);
@@ -49,7 +46,7 @@ public:
     QString FormatValue() const;
 
     // Opens the matching pad on the field's value and takes the result on OK (a tap on the right edge).
-    void OpenKeypad();
+    void OpenKeypad() override;
 
     // The trimmed text of the time field that most recently got the focus (shared by all).
     static const QString& GetSavedText() { return s_savedText; }
@@ -57,9 +54,6 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // Reads text into the value; false (fields unchanged) when it is no time of the field's kind.

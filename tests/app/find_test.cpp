@@ -207,6 +207,35 @@ TEST_F(Find, TheRowsFoundFollowChangesOfTheBook)
     EXPECT_EQ(Numbers(), std::vector<int>{1});
 }
 
+TEST_F(Find, AJumpChangedInItsEditorSoThatItNoLongerMatchesLeavesTheFindOpen)
+{
+    // The editor covers the view, which the screen hides below it meanwhile.
+    Editors().jumpEditor = [this](CMainFrame& frame, const CJump* jump, bool) {
+        View().hide();
+        CJumpEdit edit = CJumpEdit::Of(*jump);
+        edit.aircraft = u"Cessna";
+        const bool changed = frame.GetLogbook().ChangeJump(jump, edit);
+        View().show();
+        return changed;
+    };
+    StartWithBook();
+    Frame().ExecuteCommand(commands::EditFind);
+    Type(QStringLiteral("twin"));
+    ASSERT_EQ(Numbers(), std::vector<int>{2});
+    Pump(); // the rows found laid out
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, RowRect(0).center());
+    EXPECT_EQ(Logbook().GetAt(1)->GetAircraft(), u"Cessna");
+    EXPECT_EQ(View().GetMode(), CMainView::JumpList);
+    EXPECT_TRUE(View().IsFinding());
+    EXPECT_EQ(RowCount(), 0);
+    EXPECT_EQ(Count(), QStringLiteral("0 of 6"));
+    // Escape then shows every jump, and Back leaves no field behind.
+    QTest::keyClick(&Field(), Qt::Key_Escape);
+    EXPECT_EQ(RowCount(), 6);
+    Frame().ExecuteCommand(commands::Back);
+    EXPECT_TRUE(Field().isHidden());
+}
+
 TEST_F(Find, TheEditMenuOffersFindOnlyWithJumps)
 {
     UseLogbook({});

@@ -47,7 +47,8 @@ TEST_F(ImportFlow, FilesFromTheMenuAreReviewedAndTheCheckedOnesAdded)
                EXPECT_FALSE(warmUp->data(0, Qt::CheckStateRole).isValid());
                QTreeWidgetItem* hop = list.topLevelItem(0);
                EXPECT_EQ(hop->checkState(0), Qt::Checked);
-               EXPECT_EQ(hop->text(CDlgTrackImport::TimeColumn), QStringLiteral("19:00")); // 17:00 UTC, summer time
+               // 17:00 UTC, summer time at the drop zone in Germany
+               EXPECT_EQ(hop->text(CDlgTrackImport::TimeColumn), QStringLiteral("19:00"));
                EXPECT_TRUE(hop->text(CDlgTrackImport::DelayColumn).endsWith(QStringLiteral(" s")));
                EXPECT_NEAR(hop->text(CDlgTrackImport::DelayColumn).chopped(2).toInt(), 6,
                            2); // four seconds and the opening

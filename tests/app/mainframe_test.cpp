@@ -194,11 +194,16 @@ TEST_F(MainFrame, ALongOpenShowsItsProgressAndCancelKeepsTheOpenBook)
     EXPECT_TRUE(fake.messages.shown.empty());
     EXPECT_EQ(fake.profile.GetString(u"General", u"LastFile", u""), first);
 
-    // Left alone, the window ends by itself once the book is read.
+    // Left alone, the window ends by itself once the book is read. Another program taking the
+    // foreground meanwhile saves nothing: the book being replaced was saved before the open.
     fake.fileDialogs.answers = {PathOf(QStringLiteral("large.vtz"))};
     bool pictured = false;
     platform::QueueModalStep([&](QWidget& modal) {
         auto& progress = dynamic_cast<CDlgProgress&>(modal);
+        Logbook().AddJump(
+            std::make_unique<CJump>(2, Logbook().GetAt(0)->GetDateTime(), COleDateTime::GetCurrentUtcTime()));
+        Frame().OnApplicationStateChanged(Qt::ApplicationInactive);
+        EXPECT_FALSE(Frame().GetFiles().IsSaving());
         auto* timer = new QTimer(&progress);
         QObject::connect(timer, &QTimer::timeout, [&] {
             ++ticks;
@@ -213,6 +218,7 @@ TEST_F(MainFrame, ALongOpenShowsItsProgressAndCancelKeepsTheOpenBook)
     EXPECT_GT(ticks, 0);
     EXPECT_EQ(Frame().GetBookFile().GetPath(), PathOf(QStringLiteral("large.vtz")));
     EXPECT_EQ(Logbook().GetJumps().size(), 20000u);
+    EXPECT_EQ(JumpsOnDisk(first), 1);
     for (const auto& message : fake.messages.shown) {
         EXPECT_NE(message.icon, platform::MessageIcon::Error); // the book's alarms, no failure
     }

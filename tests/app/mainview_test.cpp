@@ -1,6 +1,7 @@
 #include "app/picturefile.h"
 #include "apptest.h"
 #include "filedbook.h"
+#include "platform/core/textconv.h"
 #include "platform/qt/commandbar.h"
 #include "platform/qt/modalwindow.h"
 #include "platform/qt/popupmenu.h"
@@ -21,6 +22,8 @@
 #include <QTest>
 #include <QTreeView>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <sys/resource.h>
 #include <utility>
 
@@ -519,18 +522,29 @@ TEST_F(MainView, ContextMenuOffersWhatTheHeldRowAllows)
     using Entries = std::vector<MenuEntry>;
     // Signed: View instead of Change; the picture's file is missing.
     // None of these jumps has a profile.
-    EXPECT_EQ(HoldList(RowPoint(2)),
-              (Entries{{"View...", true}, {"Show picture...", false}, {"Show Profile...", false}, {"Delete", true}}));
+    EXPECT_EQ(HoldList(RowPoint(2)), (Entries{{"View...", true},
+                                              {"Show picture...", false},
+                                              {"Show Profile...", false},
+                                              {"Export Track...", false},
+                                              {"Delete", true}}));
     // Unsigned with a picture on disk.
-    EXPECT_EQ(HoldList(RowPoint(1)),
-              (Entries{{"Change...", true}, {"Show picture...", true}, {"Show Profile...", false}, {"Delete", true}}));
+    EXPECT_EQ(HoldList(RowPoint(1)), (Entries{{"Change...", true},
+                                              {"Show picture...", true},
+                                              {"Show Profile...", false},
+                                              {"Export Track...", false},
+                                              {"Delete", true}}));
     // Unsigned without a picture.
-    EXPECT_EQ(HoldList(RowPoint(3)),
-              (Entries{{"Change...", true}, {"Show picture...", false}, {"Show Profile...", false}, {"Delete", true}}));
+    EXPECT_EQ(HoldList(RowPoint(3)), (Entries{{"Change...", true},
+                                              {"Show picture...", false},
+                                              {"Show Profile...", false},
+                                              {"Export Track...", false},
+                                              {"Delete", true}}));
     // Below the last row only the greyed entries remain.
-    EXPECT_EQ(
-        HoldList(QPoint(20, List().viewport()->height() - 3)),
-        (Entries{{"Change...", false}, {"Show picture...", false}, {"Show Profile...", false}, {"Delete", false}}));
+    EXPECT_EQ(HoldList(QPoint(20, List().viewport()->height() - 3)), (Entries{{"Change...", false},
+                                                                              {"Show picture...", false},
+                                                                              {"Show Profile...", false},
+                                                                              {"Export Track...", false},
+                                                                              {"Delete", false}}));
 }
 
 TEST_F(MainView, ShowProfileIsOfferedForAJumpWithAProfile)
@@ -556,6 +570,36 @@ TEST_F(MainView, ShowProfileIsOfferedForAJumpWithAProfile)
     SelectRow(0);
     EXPECT_TRUE(View().OnCommand(commands::ShowProfile));
     EXPECT_EQ(shown, std::vector<int>{2});
+}
+
+TEST_F(MainView, ExportTrackWritesTheGpsProfileOfTheJumpHeld)
+{
+    UseLogbook({{1, "2008-06-01", "Gliwice"}});
+    Start();
+    CDateTimeTz date;
+    date.Set(COleDateTime(2008, 6, 2, 12, 0, 0), 120);
+    auto recorded = std::make_unique<CJump>(2, date, COleDateTime(2008, 6, 2, 12, 0, 0));
+    CProfile& profile = recorded->GetProfile();
+    profile.SetType(u"gps");
+    profile.AddWaypoint(4000.0, 0.0, 51.0, 7.0);
+    profile.AddWaypoint(3800.0, 5.0, 51.0001, 7.0002);
+    profile.AddWaypoint(0.0, 300.0, 51.01, 7.02);
+    profile.AddAnnotation({4000.0, 0.0, u"Exit"});
+    profile.AddAnnotation({0.0, 300.0, u"Landing"});
+    Logbook().AddJump(std::move(recorded));
+    OpenList();
+    EXPECT_EQ(HoldList(RowPoint(0))[3], (MenuEntry{"Export Track...", false}));
+    const std::u16string path = PathOf(QStringLiteral("jump.gpx"));
+    fake.fileDialogs.answers.push_back(path);
+    EXPECT_EQ(HoldList(RowPoint(1), commands::ExportTrack)[3], (MenuEntry{"Export Track...", true}));
+    ASSERT_EQ(fake.fileDialogs.calls.size(), 1u);
+    EXPECT_NE(fake.fileDialogs.calls[0].request.filter.find(u"*.kml"), std::u16string::npos);
+    std::ifstream in(platform::Utf16ToUtf8(path));
+    const std::string gpx((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(gpx.find("<trkpt lat=\"51.0001000\" lon=\"7.0002000\"><ele>3800.0</ele><time>2008-06-02T10:00:05.000Z"),
+              std::string::npos)
+        << gpx;
+    EXPECT_NE(gpx.find("<name>Landing</name>"), std::string::npos);
 }
 
 TEST_F(MainView, TheTapThatEndsTheMenuOpensNoJump)
@@ -913,7 +957,7 @@ TEST_F(MainView, ShowPictureNeverOpensWhatIsNotAPicture)
     OpenList();
     for (int row = 0; row < 3; ++row) {
         const std::vector<MenuEntry> entries = HoldList(RowPoint(row));
-        ASSERT_EQ(entries.size(), 4u);
+        ASSERT_EQ(entries.size(), 5u);
         EXPECT_EQ(entries[1], (MenuEntry{"Show picture...", false})) << row;
         // Even when asked directly.
         SelectRow(row);

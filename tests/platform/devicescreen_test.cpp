@@ -539,7 +539,7 @@ TEST_F(DeviceScreen, ContextMenuFromResourceReturnsTheChosenCommand)
     EXPECT_TRUE(RemoveMenuCommand(*menu, commands::ViewJump));
     EXPECT_FALSE(RemoveMenuCommand(*menu, commands::ViewJump));
     EXPECT_TRUE(EnableMenuCommand(*menu, commands::ShowPicture, false));
-    EXPECT_EQ(menu->actions().size(), 5); // Change, Show picture, Show Profile, separator, Delete
+    EXPECT_EQ(menu->actions().size(), 6); // Change, Show picture, Show Profile, Export Track, separator, Delete
 
     QueueModalStep([](QWidget& popup) {
         auto& shown = static_cast<QMenu&>(popup);

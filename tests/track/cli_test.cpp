@@ -108,7 +108,7 @@ TEST_F(Cli, TrackJsonHasExactlyTheKeysAndNumbersAsNumbers)
     ASSERT_EQ(json.items.size(), 3u); // CONFIG.TXT and the sensor file of the card are no recordings
     const std::vector<std::string> keys = {"file", "format",     "points",  "skipped",    "jump",
                                            "exit", "deployment", "landing", "freefall_s", "canopy_s",
-                                           "vmax", "vavg",       "reason"};
+                                           "vmax", "vavg",       "reason",  "warnings",   "jumps"};
     for (const Json& item : json.items) {
         ASSERT_EQ(item.fields.size(), keys.size());
         for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -132,6 +132,12 @@ TEST_F(Cli, TrackJsonHasExactlyTheKeysAndNumbersAsNumbers)
     EXPECT_EQ(fs1.Find("canopy_s")->kind, Json::Number);
     EXPECT_EQ(fs1.Find("vmax")->kind, Json::Number);
     EXPECT_EQ(fs1.Find("reason")->kind, Json::Null);
+    EXPECT_EQ(fs1.Find("warnings")->items.size(), 0u);
+    // Every jump in "jumps", the first one also at the top level.
+    const Json* jumps = fs1.Find("jumps");
+    ASSERT_EQ(jumps->items.size(), 1u);
+    EXPECT_EQ(jumps->items[0].fields.size(), keys.size() - 5);
+    EXPECT_EQ(jumps->items[0].Find("exit")->Find("t")->number, exit->Find("t")->number);
 
     EXPECT_EQ(json.items[1].Find("format")->text, "FlySight 2");
 
@@ -141,6 +147,27 @@ TEST_F(Cli, TrackJsonHasExactlyTheKeysAndNumbersAsNumbers)
         EXPECT_EQ(none.Find(key)->kind, Json::Null) << key;
     }
     EXPECT_EQ(none.Find("reason")->text.rfind("no freefall", 0), 0u);
+    EXPECT_EQ(none.Find("jumps")->items.size(), 0u);
+}
+
+TEST_F(Cli, TrackJsonListsRefusedFilesWithTheirErrorInValidUtf8)
+{
+    // A file name that is not UTF-8 (Latin-1 "é"), holding a recording cut short to nothing.
+    const std::filesystem::path odd = folder / std::string("caf\xe9.csv");
+    testfiles::WriteBytes(odd, "time,lat,lon,hMSL\n");
+    const CliRun run =
+        RunLine({"track", "--json", Fixture("binary.csv").string(), odd.string(), Fixture("hop-and-pop.csv").string()});
+    EXPECT_EQ(run.status, kCliRefused);
+    for (std::size_t i = 0; i < run.out.size(); ++i) {
+        ASSERT_NE(static_cast<unsigned char>(run.out[i]), 0xe9u) << "a byte that is no UTF-8 at " << i;
+    }
+    const Json json = ParseJson(run.out);
+    ASSERT_EQ(json.items.size(), 3u);
+    EXPECT_EQ(json.items[0].fields.size(), 2u);
+    EXPECT_NE(json.items[0].Find("error")->text.find("is a binary file"), std::string::npos);
+    EXPECT_EQ(json.items[1].Find("file")->text, (folder / "caf\xef\xbf\xbd.csv").string());
+    EXPECT_NE(json.items[1].Find("error")->text.find("holds no usable fix"), std::string::npos);
+    EXPECT_TRUE(json.items[2].Find("jump")->boolean);
 }
 
 TEST_F(Cli, TrackTextAndRefusedInputs)
@@ -238,6 +265,46 @@ TEST_F(Cli, TheProgramsExitStatus)
     EXPECT_EQ(status("track " + Fixture("base.csv").string()), 0);
     EXPECT_EQ(status("track " + Fixture("binary.csv").string()), 1);
     EXPECT_EQ(status("bogus"), 2);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(Cli, TrackWritesARecordingsJumpsAsKmlAndGpx)
+{
+    const std::string kml = (folder / "jumps.kml").string();
+    const CliRun written = RunLine({"track", Fixture("two-loads.csv").string(), "--kml", kml});
+    EXPECT_EQ(written.status, kCliOk) << written.err;
+    EXPECT_EQ(written.out, "Wrote the track of 2 jumps to " + kml + "\n");
+    const std::string text = testfiles::ReadBytes(kml);
+    EXPECT_EQ(text.rfind("<?xml", 0), 0u);
+    EXPECT_NE(text.find("<kml xmlns=\"http://www.opengis.net/kml/2.2\">"), std::string::npos);
+    std::size_t folders = 0, exits = 0;
+    for (std::size_t at = text.find("<Folder>"); at != std::string::npos; at = text.find("<Folder>", at + 1)) {
+        ++folders;
+    }
+    for (std::size_t at = text.find("<name>Exit</name>"); at != std::string::npos;
+         at = text.find("<name>Exit</name>", at + 1)) {
+        ++exits;
+    }
+    EXPECT_EQ(folders, 2u);
+    EXPECT_EQ(exits, 2u);
+    EXPECT_EQ(text.substr(text.size() - 19), "</Document>\n</kml>\n");
+
+    const std::string gpx = (folder / "jump.gpx").string();
+    EXPECT_EQ(RunLine({"track", Fixture("hop-and-pop.csv").string(), "--gpx", gpx}).status, kCliOk);
+    EXPECT_NE(testfiles::ReadBytes(gpx).find("<trkpt lat=\""), std::string::npos);
+
+    // Only one recording at a time, and only one holding a jump.
+    EXPECT_EQ(
+        RunLine({"track", Fixture("hop-and-pop.csv").string(), Fixture("base.csv").string(), "--gpx", gpx}).status,
+        kCliUsage);
+    EXPECT_EQ(RunLine({"track", Fixture("hop-and-pop.csv").string(), "--gpx"}).status, kCliUsage);
+    const CliRun none = RunLine({"track", Fixture("warm-up.csv").string(), "--kml", kml});
+    EXPECT_EQ(none.status, kCliRefused);
+    EXPECT_NE(none.err.find("no jump: no freefall"), std::string::npos) << none.err;
 }
 
 } // namespace

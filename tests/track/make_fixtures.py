@@ -363,6 +363,60 @@ def main():
     s.hold(30, 0.0, 0.5)
     write_fs1("no-usable-rows.csv", s, [fs1_row(s, f, fix=2) for f in s.fixes])
 
+    # A logger left on for two loads: a jump, the ground, the climb again and a second jump.
+    s = Sim(day(2024, 8, 14, 9, 0), 3500.0, seed=22)
+    s.ground = 100.0
+    s.hold(20, -4.0, 40.0)
+    skydive(s, 8)
+    s.marks = {f"{name} 1": t for name, t in s.marks.items()}
+    s.hold(120, 0.0, 0.5)
+    s.hold(400, -6.0, 42.0)
+    s.hold(10, -0.3, 40.0)
+    s.mark("exit 2")
+    s.freefall(30.0, 55.0)
+    s.mark("deployment 2")
+    open_canopy(s, 5.5, 9.0)
+    land(s, 5.5, 9.0)
+    write_fs1("two-loads.csv", s)
+
+    # The logger loses the sky in the aircraft and finds it again in freefall: the exit lies in the gap.
+    s = Sim(day(2024, 8, 15, 9, 0), 2500.0, seed=23)
+    s.ground = 100.0
+    s.hold(30, -6.0, 45.0)
+    keep, s.fixes = s.fixes, []
+    s.hold(240, -6.0, 45.0)
+    s.hold(10, -0.3, 40.0)
+    s.mark("exit")
+    s.freefall(8.0, 55.0)
+    s.fixes = keep
+    s.mark("fixes again")
+    s.freefall(30.0, 55.0)
+    open_canopy(s, 5.5, 9.0)
+    land(s, 5.5, 9.0)
+    write_fs1("gap-into-freefall.csv", s)
+
+    # On jump run the aircraft sinks at 7 m/s for 30 s and keeps 50 m/s over the ground.
+    s = Sim(day(2024, 8, 16, 9, 0), 3600.0, seed=24)
+    s.ground = 100.0
+    s.hold(40, -5.0, 45.0)
+    s.hold(30, 7.0, 50.0)
+    s.mark("exit")
+    s.freefall(45.0, 55.0, vh=5.0)
+    open_canopy(s, 5.5, 9.0)
+    land(s, 5.5, 9.0)
+    write_fs1("sinking-jump-run.csv", s)
+
+    # The recording starts in an aircraft diving at 24 m/s; the exit follows twelve seconds later.
+    s = Sim(day(2024, 8, 17, 9, 0), 4200.0, seed=25)
+    s.ground = 100.0
+    s.vz, s.vh = 24.0, 55.0
+    s.hold(12, 24.0, 55.0, tau=0.5)
+    s.mark("exit")
+    s.freefall(45.0, 55.0, vh=5.0)
+    open_canopy(s, 5.5, 9.0)
+    land(s, 5.5, 9.0)
+    write_fs1("dive-at-start.csv", s)
+
     # A picture renamed to .CSV.
     with open(os.path.join(OUT, "binary.csv"), "wb") as out:
         out.write(b"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\x00\x00\x00\x10\x00\x00\x00\x10\x08\x06\x00\x00\x00" + bytes(range(256)))

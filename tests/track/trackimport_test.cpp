@@ -6,6 +6,7 @@
 #include "platform/core/fakeservices.h"
 #include "platform/core/textconv.h"
 #include "resources/stringtable.h"
+#include "track/placetimezone.h"
 #include "track/trackimport.h"
 #include "track/trackreader.h"
 #include "tracktest.h"
@@ -87,7 +88,7 @@ TEST_F(TrackImport, BuildsAnImportJumpFromTheRecording)
 {
     const CTrackAnalysis analysis = Analyse("climb-after-apex.csv"); // 2024-06-15, from 10:00:00 UTC
     ASSERT_TRUE(analysis.HasJump());
-    const CJumpDetection& d = analysis.detection;
+    const CTrackJump& d = analysis.detection.jumps[0];
     CFiledBook book;
     CImportPlan plan = Plan(book, {analysis});
     ASSERT_EQ(plan.rows.size(), 1u);
@@ -232,7 +233,7 @@ TEST_F(TrackImport, RecognisesARecordingAlreadyImported)
 TEST_F(TrackImport, SameExitWithinTwoSecondsIsTheSameJump)
 {
     const CTrackAnalysis analysis = Analyse("hop-and-pop.csv");
-    const std::int64_t exitSeconds = (analysis.detection.exit.utcMs + 500) / 1000;
+    const std::int64_t exitSeconds = (analysis.detection.jumps[0].exit.utcMs + 500) / 1000;
     struct Case
     {
         int secondsApart;
@@ -415,6 +416,152 @@ TEST_F(TrackImport, NoNumberPastTheEditorsLargestIsGiven)
     ASSERT_EQ(Others(plan).size(), 1u);
     EXPECT_EQ(Others(plan)[0]->state, ImportRowState::Refused);
     EXPECT_EQ(Others(plan)[0]->reason, LoadString(strings::CsvNoNumberLeft));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(TrackImport, EachJumpOfARecordingIsARowOfItsOwnInExitOrder)
+{
+    // A recording of two loads after one of one jump made earlier the same morning.
+    const CTrackAnalysis twoLoads = Analyse("two-loads.csv"); // 2024-08-14 from 09:00 UTC
+    const CTrackAnalysis earlier =
+        Analyse("hop-and-pop.csv", twoLoads.firstUtcMs - Analyse("hop-and-pop.csv").firstUtcMs - 3600000);
+    ASSERT_EQ(twoLoads.detection.jumps.size(), 2u);
+    CLogbook book;
+    AddEarlierJump(book);
+    CImportPlan plan = Plan(book, {twoLoads, earlier});
+    const std::vector<const CImportRow*> added = Added(plan);
+    ASSERT_EQ(added.size(), 3u);
+    // Numbered by their exits; each knows the analysis it came from.
+    EXPECT_EQ(added[0]->number, 42);
+    EXPECT_EQ(added[0]->origin, 1u);
+    EXPECT_EQ(added[1]->origin, 0u);
+    EXPECT_EQ(added[2]->origin, 0u);
+    EXPECT_EQ(added[2]->number, 44);
+    EXPECT_LT(added[1]->GetDateTime().GetValue().GetDays(), added[2]->GetDateTime().GetValue().GetDays());
+    // Each with its own profile from its exit to its landing.
+    for (const CImportRow* row : {added[1], added[2]}) {
+        EXPECT_GT(row->profile.GetWaypointCount(), 150u);
+        EXPECT_TRUE(row->sessionId.empty()); // a session of two jumps names neither alone
+    }
+    // Imported again, both are in the book already, each found by its own exit.
+    ASSERT_EQ(ApplyImportPlan(book, plan), 3u);
+    EXPECT_EQ(Plan(book, {twoLoads}).CountToAdd(), 0u);
+}
+
+TEST_F(TrackImport, AJumpWithAMomentNotRecordedWaitsForTheJumpersTick)
+{
+    const CImportPlan plan = Plan(CLogbook(), {Analyse("gap-into-freefall.csv")});
+    ASSERT_EQ(plan.rows.size(), 1u);
+    const CImportRow& row = plan.rows[0];
+    EXPECT_EQ(row.state, ImportRowState::Add);
+    EXPECT_FALSE(row.chosen);
+    EXPECT_EQ(platform::Utf16ToUtf8(row.reason).rfind("exit not recorded: the fixes came back in freefall at ", 0), 0u)
+        << platform::Utf16ToUtf8(row.reason);
+    // In the book's units: feet in the first-run imperial preferences, metres in a metric book.
+    EXPECT_NE(platform::Utf16ToUtf8(row.reason).find(" ft"), std::string::npos);
+    CPreferences metric;
+    metric.Set(CPreferences::Metric, 0, 0);
+    const std::string metres =
+        platform::Utf16ToUtf8(PlanTrackImport(CLogbook(), {Analyse("gap-into-freefall.csv")}, metric).rows[0].reason);
+    EXPECT_NE(metres.find(" m"), std::string::npos) << metres;
+}
+
+} // namespace
+
+namespace
+{
+
+// A fixture moved to another place and day: its exit at exitUtcMs, its fixes around lat/lon.
+CTrackAnalysis AnalyseAt(const std::string& name, std::int64_t exitUtcMs, double lat, double lon, bool position = true)
+{
+    CTrackRecording rec;
+    std::string message;
+    EXPECT_TRUE(ReadTrackFile(Fixture(name), rec, message)) << message;
+    const CJumpDetection d = DetectJumps(rec);
+    EXPECT_TRUE(d.Found());
+    const std::int64_t shift = exitUtcMs - d.jumps.front().exit.utcMs;
+    const double lat0 = rec.fixes.front().lat, lon0 = rec.fixes.front().lon;
+    for (CTrackFix& fix : rec.fixes) {
+        fix.utcMs += shift;
+        fix.lat += lat - lat0;
+        fix.lon += lon - lon0;
+    }
+    rec.hasPosition = position;
+    return AnalyseTrack(rec);
+}
+
+std::int64_t UtcMs(int y, unsigned m, unsigned d, int hh, int mm, int ss)
+{
+    const double days = COleDateTime(y, static_cast<int>(m), static_cast<int>(d), hh, mm, ss).GetDays() - 25569.0;
+    return static_cast<std::int64_t>(std::llround(days * 86400.0)) * 1000;
+}
+
+TEST_F(TrackImport, TheJumpTakesTheTimeOfTheDropZone)
+{
+    if (!std::filesystem::exists(std::filesystem::path(CPlaceTimeZone::kSystemZoneInfo) / "zone1970.tab")) {
+        GTEST_SKIP() << "no time-zone data on this system";
+    }
+    struct Case
+    {
+        const char* place;
+        double lat, lon;
+        std::int64_t exitUtcMs;
+        int hour, minute, offset;
+    };
+    const Case cases[] = {
+        // Imported on a computer set to Central Europe.
+        {"Rochelle, Illinois, in summer time", 41.8927, -89.0739, UtcMs(2016, 10, 23, 21, 7, 38), 16, 7, -300},
+        {"Rochelle, Illinois, in winter", 41.8927, -89.0739, UtcMs(2016, 12, 3, 18, 30, 0), 12, 30, -360},
+        {"Spa, Belgium, in summer time", 50.4816, 5.9103, UtcMs(2024, 6, 15, 10, 2, 32), 12, 2, 120},
+        {"Picton, New South Wales, in its summer", -34.1790, 150.6110, UtcMs(2024, 1, 20, 1, 45, 0), 12, 45, 660},
+        {"Picton, New South Wales, in its winter", -34.1790, 150.6110, UtcMs(2024, 7, 20, 1, 45, 0), 11, 45, 600},
+    };
+    for (const Case& c : cases) {
+        const CTrackAnalysis analysis = AnalyseAt("hop-and-pop.csv", c.exitUtcMs, c.lat, c.lon);
+        const CDateTimeTz when = GetJumpLocalTime(analysis, 0, fake.timeZone);
+        EXPECT_EQ(when.GetOffset(), c.offset) << c.place;
+        EXPECT_EQ(when.GetValue().GetHour(), c.hour) << c.place;
+        EXPECT_EQ(when.GetValue().GetMinute(), c.minute) << c.place;
+        // The plan's row is the jump as the book will keep it.
+        const CImportPlan plan = Plan(CLogbook(), {analysis});
+        ASSERT_EQ(plan.rows.size(), 1u);
+        EXPECT_EQ(plan.rows[0].utcOffset, c.offset) << c.place;
+    }
+    // Without a position only the computer's zone is left.
+    const CTrackAnalysis nowhere =
+        AnalyseAt("hop-and-pop.csv", UtcMs(2016, 10, 23, 21, 7, 38), 41.8927, -89.0739, false);
+    EXPECT_EQ(GetJumpLocalTime(nowhere, 0, fake.timeZone).GetOffset(), 120);
+    EXPECT_EQ(GetJumpLocalTime(nowhere, 0, fake.timeZone).GetValue().GetHour(), 23);
+}
+
+TEST(PlaceTimeZone, RulesOfTheZoneFileAndOfItsClosingRule)
+{
+    const std::filesystem::path zoneinfo = CPlaceTimeZone::kSystemZoneInfo;
+    if (!std::filesystem::exists(zoneinfo / "America/Chicago")) {
+        GTEST_SKIP() << "no time-zone data on this system";
+    }
+    const auto chicago = CPlaceTimeZone::Load("America/Chicago");
+    ASSERT_TRUE(chicago);
+    EXPECT_EQ(chicago->UtcOffsetAt(UtcMs(2016, 10, 23, 21, 0, 0) / 1000), -300);
+    EXPECT_EQ(chicago->UtcOffsetAt(UtcMs(2016, 11, 6, 6, 59, 59) / 1000), -300); // the last second of summer time
+    EXPECT_EQ(chicago->UtcOffsetAt(UtcMs(2016, 11, 6, 7, 0, 0) / 1000), -360);
+    // Far past any listed change the zone's closing rule decides.
+    EXPECT_EQ(chicago->UtcOffsetAt(UtcMs(2090, 7, 1, 12, 0, 0) / 1000), -300);
+    EXPECT_EQ(chicago->UtcOffsetAt(UtcMs(2090, 1, 1, 12, 0, 0) / 1000), -360);
+    const auto sydney = CPlaceTimeZone::Load("Australia/Sydney");
+    ASSERT_TRUE(sydney);
+    EXPECT_EQ(sydney->UtcOffsetAt(UtcMs(2090, 1, 1, 12, 0, 0) / 1000), 660);
+    EXPECT_EQ(sydney->UtcOffsetAt(UtcMs(2090, 7, 1, 12, 0, 0) / 1000), 600);
+    // The nearest principal location picks the zone; names never leave the folder.
+    EXPECT_EQ(CPlaceTimeZone::Find(41.8927, -89.0739)->GetName(), "America/Chicago");
+    EXPECT_EQ(CPlaceTimeZone::Find(52.89, -0.91)->GetName(), "Europe/London");
+    EXPECT_FALSE(CPlaceTimeZone::Load("../../etc/passwd"));
+    EXPECT_FALSE(CPlaceTimeZone::Load("Nowhere/Atlantis"));
+    EXPECT_FALSE(CPlaceTimeZone::Find(123.0, 0.0));
 }
 
 } // namespace

@@ -40,6 +40,45 @@ std::string Narrow(std::u16string_view text)
 
 // --- Day count ---
 
+// --- Civil dates ---
+
+TEST(CivilDate, DayCountsSince1970)
+{
+    struct Case
+    {
+        CCivilDate date;
+        std::int64_t days;
+    };
+    const Case cases[] = {
+        {{1970, 1, 1}, 0},         {{1969, 12, 31}, -1},   {{1899, 12, 30}, -25569}, {{1900, 2, 28}, -25509},
+        {{1900, 3, 1}, -25508},    {{2000, 2, 29}, 11016}, {{2000, 3, 1}, 11017},    {{2100, 3, 1}, 47541},
+        {{9999, 12, 31}, 2932896}, {{100, 1, 1}, -683003}, {{1, 1, 1}, -719162},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.days);
+        EXPECT_EQ(DaysFromCivil(c.date), c.days);
+        EXPECT_EQ(CivilFromDays(c.days), c.date);
+    }
+}
+
+TEST(CivilDate, OnlyDaysOfTheMonthExist)
+{
+    struct Case
+    {
+        CCivilDate date;
+        bool exists;
+    };
+    const Case cases[] = {
+        {{1900, 2, 29}, false}, {{2000, 2, 29}, true},  {{2100, 2, 29}, false}, {{2024, 2, 29}, true},
+        {{2023, 2, 29}, false}, {{2024, 4, 31}, false}, {{2024, 12, 31}, true}, {{2024, 0, 1}, false},
+        {{2024, 13, 1}, false}, {{2024, 1, 0}, false},  {{2024, 1, 32}, false}, {{2024, -1, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.date.year << '-' << c.date.month << '-' << c.date.day);
+        EXPECT_EQ(IsCivilDate(c.date), c.exists);
+    }
+}
+
 TEST(OleDateTime, DayCountFollowsTheAutomationConvention)
 {
     struct Case
@@ -52,7 +91,9 @@ TEST(OleDateTime, DayCountFollowsTheAutomationConvention)
         {{1900, 1, 1, 0, 0, 0}, 2.0},         {{2008, 10, 5, 12, 0, 0}, 39726.5},
         {{1899, 12, 29, 0, 0, 0}, -1.0},      {{1899, 12, 29, 6, 0, 0}, -1.25}, // fraction counts forward
         {{1899, 12, 28, 18, 0, 0}, -2.75},    {{100, 1, 1, 0, 0, 0}, -657434.0},
-        {{9999, 12, 31, 0, 0, 0}, 2958465.0},
+        {{9999, 12, 31, 0, 0, 0}, 2958465.0}, {{1900, 2, 28, 0, 0, 0}, 60.0}, // 1900 has no 29 February
+        {{1900, 3, 1, 0, 0, 0}, 61.0},        {{2000, 2, 29, 0, 0, 0}, 36585.0},
+        {{2100, 3, 1, 0, 0, 0}, 73110.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.days);
@@ -112,6 +153,51 @@ TEST(OleDateTime, RawCountsOutsideTheCalendarHaveNoFields)
         SYSTEMTIME st;
         EXPECT_FALSE(v.GetAsSystemTime(st));
         EXPECT_EQ(FormatIsoUtc(v), u"");
+    }
+}
+
+TEST(OleDateTime, SplitGivesAllFieldsOfAValidValue)
+{
+    const auto fields = COleDateTime(2008, 10, 5, 14, 30, 15).Split();
+    ASSERT_TRUE(fields.has_value());
+    EXPECT_EQ(fields->year, 2008);
+    EXPECT_EQ(fields->month, 10);
+    EXPECT_EQ(fields->day, 5);
+    EXPECT_EQ(fields->hour, 14);
+    EXPECT_EQ(fields->minute, 30);
+    EXPECT_EQ(fields->second, 15);
+    EXPECT_FALSE(COleDateTime(39726.5, COleDateTime::null).Split().has_value());
+    EXPECT_FALSE(COleDateTime(3000000.0).Split().has_value());
+}
+
+TEST(OleDateTime, DatePartIsMidnightOfTheDay)
+{
+    ExpectFields(COleDateTime(2008, 10, 5, 14, 30, 15).GetDatePart(), {2008, 10, 5, 0, 0, 0});
+    // Before the epoch the day counts backwards: 1899-12-29 06:00 (-1.25) starts at -1.
+    EXPECT_DOUBLE_EQ(COleDateTime(1899, 12, 29, 6, 0, 0).GetDatePart().GetDays(), -1.0);
+    const COleDateTime null(39726.5, COleDateTime::null);
+    EXPECT_EQ(null.GetDatePart(), null);
+    EXPECT_EQ(COleDateTime(3000000.0).GetDatePart().GetStatus(), COleDateTime::invalid);
+}
+
+TEST(OleDateTime, ClockSecondsCountFrom1970)
+{
+    struct Case
+    {
+        Ymdhms fields;
+        std::int64_t seconds;
+    };
+    const Case cases[] = {
+        {{1970, 1, 1, 0, 0, 0}, 0},
+        {{1969, 12, 31, 23, 59, 59}, -1},
+        {{2008, 10, 5, 14, 30, 15}, 1223217015},
+        // The fraction of a day before 1899-12-30 still counts forward from midnight.
+        {{1899, 12, 29, 6, 0, 0}, -2209226400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(Make(c.fields).GetClockSeconds(), c.seconds);
+        ExpectFields(COleDateTime::FromClockSeconds(c.seconds), c.fields);
     }
 }
 

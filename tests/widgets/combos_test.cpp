@@ -433,6 +433,19 @@ TEST_F(Fields, NumberFieldTapOnTheRightEdgeOpensThePadAndNeverTheList)
     EXPECT_EQ(changes.count(), 1);
 }
 
+TEST_F(Fields, AFieldWithoutAPadOpensItsListAtTheRightEdge)
+{
+    CVxAutoCompleteCombo place;
+    ASSERT_TRUE(place.SubclassDlgItem(kFallrateField, host));
+    place.addItems({QStringLiteral("Eloy"), QStringLiteral("Emmen")});
+    InNextPad([](CDlgKeypad&) { FAIL() << "a text field has no pad"; });
+    TapFromRight(place, 3);
+    EXPECT_TRUE(place.view()->isVisible());
+    EXPECT_TRUE(HasModalSteps());
+    ClearModalSteps();
+    place.hidePopup();
+}
+
 TEST_F(Fields, NumberPadOnAFieldWithoutValueStartsAtZero)
 {
     CVxNumberCombo& field = MakeNumberField(1);
