@@ -43,3 +43,4 @@ int RunImportCommand(const std::vector<std::string>& args, CCliIo& io);
 int RunInfoCommand(const std::vector<std::string>& args, CCliIo& io);
 int RunNewCommand(const std::vector<std::string>& args, CCliIo& io);
 int RunExportCommand(const std::vector<std::string>& args, CCliIo& io);
+int RunMergeCommand(const std::vector<std::string>& args, CCliIo& io);

@@ -17,7 +17,7 @@ namespace
 {
 
 // One row per command; a new command is one more row and a file with its Run function.
-const std::array<CCliCommand, 5> kCommands = {{
+const std::array<CCliCommand, 6> kCommands = {{
     {"new", "BOOK", "make an empty log book (NAME.vtz or NAME.vtl) with the program's defaults", &RunNewCommand},
     {"track", "FILE|FOLDER... [--json] | FILE --kml OUT | FILE --gpx OUT",
      "read FlySight recordings and show the jumps found in each (exit, deployment, landing), or write "
@@ -34,6 +34,10 @@ const std::array<CCliCommand, 5> kCommands = {{
      "without a window",
      &RunExportCommand},
     {"info", "BOOK [--json] [--imperial]", "show the statistics of a log book's home screen", &RunInfoCommand},
+    {"merge", "BOOK OTHER [--dry-run] [--conflict ours|theirs]",
+     "merge the jumps and settings of another copy of a log book into it, saved with its backup; a jump changed "
+     "differently in both is a conflict, listed, and merged only as --conflict chooses",
+     &RunMergeCommand},
 }};
 
 void PrintHelp(std::ostream& out)

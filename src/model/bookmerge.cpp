@@ -204,46 +204,108 @@ std::string FieldText(const CJump& jump, int field)
     return Fragment([&](CXmlWriter& writer) { CJumpFields::Write(jump, field, writer); });
 }
 
-// Everything of the jump but its number and modification time.
-std::string BodyText(const CJump& jump)
-{
-    return Fragment([&](CXmlWriter& writer) {
-        for (int field = Field::DateTime; field < Field::Count; ++field) {
-            CJumpFields::Write(jump, field, writer);
-        }
-    });
-}
-
 std::string JumpText(const CJump& jump)
 {
     return Fragment([&](CXmlWriter& writer) { jump.Write(writer); });
 }
 
-bool SameJump(const CJump& a, const CJump& b)
+template <typename T> void AppendRaw(std::string& bytes, const T& value)
 {
-    return &a == &b || JumpText(a) == JumpText(b);
+    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-// What is known of one jump of a copy while matching.
+template <typename T> void AppendRaw(std::string& bytes, const std::vector<T>& values)
+{
+    AppendRaw(bytes, values.size());
+    bytes.append(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+}
+
+void AppendRaw(std::string& bytes, std::u16string_view text)
+{
+    AppendRaw(bytes, text.size());
+    bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+}
+
+// Everything of the jump but its number and modification time, for hashing: the fields as the file
+// writes them, but the profile and the signature as their values' bytes, which hash much faster than their text. Plain
+// values without padding only, so that equal values give equal bytes.
+std::string BodyBytes(const CJump& jump)
+{
+    static_assert(sizeof(CProfilePoint) == 2 * sizeof(double) && sizeof(CGpsProfilePoint) == 4 * sizeof(double));
+    static_assert(sizeof(CSignaturePoint) == 2 * sizeof(std::int32_t));
+    std::string bytes = Fragment([&](CXmlWriter& writer) {
+        for (int field = Field::DateTime; field < Field::Profile; ++field) {
+            CJumpFields::Write(jump, field, writer);
+        }
+    });
+    const CProfile& profile = jump.GetProfile();
+    AppendRaw(bytes, profile.GetType());
+    AppendRaw(bytes, profile.GetQne());
+    AppendRaw(bytes, profile.GetApply());
+    AppendRaw(bytes, profile.GetWaypoints());
+    AppendRaw(bytes, profile.GetGpsWaypoints());
+    AppendRaw(bytes, profile.GetAnnotations().size());
+    for (const CProfileAnnotation& annotation : profile.GetAnnotations()) {
+        AppendRaw(bytes, annotation.a);
+        AppendRaw(bytes, annotation.t);
+        AppendRaw(bytes, std::u16string_view(annotation.txt));
+    }
+    AppendRaw(bytes, profile.GetWinds().size());
+    for (const CProfileWind& wind : profile.GetWinds()) {
+        AppendRaw(bytes, wind.direction);
+        AppendRaw(bytes, wind.speed);
+        AppendRaw(bytes, wind.altitude);
+    }
+    const CSignature& signature = jump.GetSignature();
+    AppendRaw(bytes, std::u16string_view(signature.GetName()));
+    AppendRaw(bytes, std::u16string_view(signature.GetId()));
+    AppendRaw(bytes, signature.GetLines().size());
+    for (const SignatureLine& line : signature.GetLines()) {
+        AppendRaw(bytes, line);
+    }
+    return bytes;
+}
+
+// What is known of one jump of a copy while matching: its content as two hashes of what the file
+// writes of it, which tell two jumps apart as surely as the text would.
 struct Key
 {
-    std::size_t body = 0; // hash of BodyText
-    std::size_t full = 0; // body, number and modification time
+    std::uint64_t body = 0; // everything but the number and modification time
+    std::uint64_t check = 0;
+    std::uint64_t full = 0; // with the number and modification time
+    int number = 0;
+    COleDateTime modified;
     std::u16string numberAndTime;
 };
+
+bool SameBody(const Key& a, const Key& b)
+{
+    return a.body == b.body && a.check == b.check;
+}
+
+bool SameKey(const Key& a, const Key& b)
+{
+    return SameBody(a, b) && a.number == b.number && a.modified == b.modified;
+}
 
 std::vector<Key> KeysOf(const CLogbookContent::JumpStore& jumps)
 {
     std::vector<Key> keys(jumps.size());
-    const std::hash<std::string> hashText;
+    const std::hash<std::string_view> hashText;
     const std::hash<std::u16string> hashText16;
     for (std::size_t i = 0; i < jumps.size(); ++i) {
         const CJump& jump = *jumps[i];
         Key& key = keys[i];
-        key.body = hashText(BodyText(jump));
-        key.numberAndTime = IntToText(jump.GetNumber(), true) + u"@" + FormatIsoDateTime(jump.GetDateTime());
-        key.full =
-            key.body ^ (hashText16(key.numberAndTime + FormatIsoUtc(jump.GetModified())) * 0x9e3779b97f4a7c15ULL);
+        const std::string body = BodyBytes(jump);
+        // The halves hashed apart: a second hash, so that two contents must agree on both.
+        const std::string_view text(body);
+        key.body = hashText(text);
+        key.check =
+            hashText(text.substr(0, text.size() / 2)) * 0x9e3779b97f4a7c15ULL ^ hashText(text.substr(text.size() / 2));
+        key.number = jump.GetNumber();
+        key.modified = jump.GetModified();
+        key.numberAndTime = IntToText(key.number, true) + u"@" + FormatIsoDateTime(jump.GetDateTime());
+        key.full = key.body ^ (hashText16(key.numberAndTime + FormatIsoUtc(key.modified)) * 0x9e3779b97f4a7c15ULL);
     }
     return keys;
 }
@@ -273,7 +335,7 @@ std::vector<std::size_t> MatchJumps(const CLogbookContent::JumpStore& base, cons
             auto [at, end] = byKey.equal_range(keyOf(sideKeys[s]));
             for (; at != end; ++at) {
                 const std::size_t b = at->second;
-                if (!taken[b] && same(*base[b], *side[s])) {
+                if (!taken[b] && same(baseKeys[b], sideKeys[s])) {
                     match[s] = b;
                     taken[b] = true;
                     byKey.erase(at);
@@ -285,10 +347,9 @@ std::vector<std::size_t> MatchJumps(const CLogbookContent::JumpStore& base, cons
     if (base.empty() || side.empty()) {
         return match;
     }
-    pass([](const Key& k) { return k.full; }, [](const CJump& a, const CJump& b) { return SameJump(a, b); });
-    pass([](const Key& k) { return k.numberAndTime; }, [](const CJump&, const CJump&) { return true; });
-    pass([](const Key& k) { return k.body; },
-         [](const CJump& a, const CJump& b) { return &a == &b || BodyText(a) == BodyText(b); });
+    pass([](const Key& k) { return k.full; }, SameKey);
+    pass([](const Key& k) { return k.numberAndTime; }, [](const Key&, const Key&) { return true; });
+    pass([](const Key& k) { return k.body; }, SameBody);
 
     // The rest: the jump of the same day with most fields alike, and more than half of them.
     std::multimap<double, std::size_t> byDay;
@@ -493,6 +554,7 @@ CBookMerge PlanMerge(const CLogbookContent& base, const CLogbookContent& ours, c
 
     std::vector<const CJump*> ourOf(base.jumps.size(), nullptr);
     std::vector<std::shared_ptr<CJump>> theirOf(base.jumps.size());
+    std::vector<std::size_t> theirAt(base.jumps.size(), kNone);
     for (std::size_t i = 0; i < ourMatch.size(); ++i) {
         if (ourMatch[i] != kNone) {
             ourOf[ourMatch[i]] = ours.jumps[i].get();
@@ -501,6 +563,7 @@ CBookMerge PlanMerge(const CLogbookContent& base, const CLogbookContent& ours, c
     for (std::size_t i = 0; i < theirMatch.size(); ++i) {
         if (theirMatch[i] != kNone) {
             theirOf[theirMatch[i]] = theirs.jumps[i];
+            theirAt[theirMatch[i]] = i;
         }
     }
 
@@ -512,10 +575,12 @@ CBookMerge PlanMerge(const CLogbookContent& base, const CLogbookContent& ours, c
 
     // The jumps of ours in their order, each with what theirs made of it.
     std::vector<bool> placed(base.jumps.size(), false);
+    std::vector<std::pair<std::size_t, std::size_t>> addedByOurs; // (entry, jump of ours)
     for (std::size_t i = 0; i < ours.jumps.size(); ++i) {
         CBookMerge::Entry entry;
         entry.ours = ours.jumps[i];
         if (ourMatch[i] == kNone) {
+            addedByOurs.emplace_back(plan.entries.size(), i);
             plan.entries.push_back(std::move(entry));
             continue;
         }
@@ -527,14 +592,14 @@ CBookMerge PlanMerge(const CLogbookContent& base, const CLogbookContent& ours, c
         const CJump& bj = *entry.base;
         if (!entry.theirs) {
             // Deleted by theirs: gone when ours left it as it was.
-            if (!SameJump(o, bj)) {
+            if (!SameKey(ourKeys[i], baseKeys[b])) {
                 entry.open.emplace_back(-1, conflict(&o, nullptr, "deleted", JumpText(o), std::string()));
                 plan.entries.push_back(std::move(entry));
             }
             continue;
         }
         const CJump& t = *entry.theirs;
-        if (&t == &bj || SameJump(t, bj)) {
+        if (SameKey(theirKeys[theirAt[b]], baseKeys[b])) {
             entry.theirs = nullptr; // nothing of theirs to take
             entry.base = nullptr;
             plan.entries.push_back(std::move(entry));
@@ -542,7 +607,7 @@ CBookMerge PlanMerge(const CLogbookContent& base, const CLogbookContent& ours, c
         }
         if (o.IsSigned() || t.IsSigned()) {
             if (o.IsSigned() && t.IsSigned()) {
-                if (!SameJump(o, t)) {
+                if (!SameKey(ourKeys[i], theirKeys[theirAt[b]])) {
                     entry.open.emplace_back(-1, conflict(&o, &t, "signature", JumpText(o), JumpText(t)));
                 } else {
                     entry.theirs = nullptr;
@@ -585,7 +650,7 @@ CBookMerge PlanMerge(const CLogbookContent& base, const CLogbookContent& ours, c
 
     // Jumps of the base ours deleted, that theirs changed.
     for (std::size_t b = 0; b < base.jumps.size(); ++b) {
-        if (placed[b] || !theirOf[b] || SameJump(*theirOf[b], *base.jumps[b])) {
+        if (placed[b] || !theirOf[b] || SameKey(theirKeys[theirAt[b]], baseKeys[b])) {
             continue;
         }
         CBookMerge::Entry entry;
@@ -596,31 +661,54 @@ CBookMerge PlanMerge(const CLogbookContent& base, const CLogbookContent& ours, c
         plan.entries.push_back(std::move(entry));
     }
 
-    // Jumps theirs added; one that ours added just the same comes in once.
-    std::unordered_multimap<std::size_t, const CJump*> oursAdded;
-    for (std::size_t i = 0; i < ours.jumps.size(); ++i) {
-        if (ourMatch[i] == kNone) {
-            oursAdded.emplace(ourKeys[i].body, ours.jumps[i].get());
-        }
+    // Jumps theirs added. One that ours added just the same comes in once; one ours added under
+    // the same number, date and time is the same jump entered twice, and where they differ is a
+    // conflict.
+    std::unordered_multimap<std::uint64_t, std::pair<std::size_t, std::size_t>> oursAdded;
+    std::unordered_multimap<std::u16string, std::pair<std::size_t, std::size_t>> oursAddedAt;
+    for (const auto& added : addedByOurs) {
+        oursAdded.emplace(ourKeys[added.second].body, added);
+        oursAddedAt.emplace(ourKeys[added.second].numberAndTime, added);
     }
+    std::vector<bool> paired(plan.entries.size(), false);
+    const auto pair = [&](auto& byKey, const auto& key, auto same) -> CBookMerge::Entry* {
+        auto [at, end] = byKey.equal_range(key);
+        for (; at != end; ++at) {
+            const auto [e, o] = at->second;
+            if (!paired[e] && same(ourKeys[o])) {
+                paired[e] = true;
+                return &plan.entries[e];
+            }
+        }
+        return nullptr;
+    };
     for (std::size_t i = 0; i < theirs.jumps.size(); ++i) {
         if (theirMatch[i] != kNone) {
             continue;
         }
         const CJump& t = *theirs.jumps[i];
-        bool known = false;
-        auto [at, end] = oursAdded.equal_range(theirKeys[i].body);
-        for (; at != end; ++at) {
-            if (BodyText(*at->second) == BodyText(t)) {
-                known = true;
-                oursAdded.erase(at);
-                break;
-            }
+        if (pair(oursAdded, theirKeys[i].body, [&](const Key& o) { return SameBody(o, theirKeys[i]); })) {
+            continue;
         }
-        if (!known) {
+        CBookMerge::Entry* twice = pair(oursAddedAt, theirKeys[i].numberAndTime, [](const Key&) { return true; });
+        if (!twice) {
             CBookMerge::Entry entry;
             entry.theirs = theirs.jumps[i];
             plan.entries.push_back(std::move(entry));
+            continue;
+        }
+        const CJump& o = *twice->ours;
+        twice->theirs = theirs.jumps[i];
+        if (o.IsSigned() || t.IsSigned()) {
+            twice->open.emplace_back(-1, conflict(&o, &t, "signature", JumpText(o), JumpText(t)));
+            continue;
+        }
+        for (int field = 0; field < Field::Count; ++field) {
+            const std::string ov = FieldText(o, field);
+            const std::string tv = FieldText(t, field);
+            if (ov != tv) {
+                twice->open.emplace_back(field, conflict(&o, &t, CJumpFields::Name(field), ov, tv));
+            }
         }
     }
 
@@ -752,22 +840,19 @@ CLogbookContent CommonBase(const CLogbookContent& ours, const CLogbookContent& t
 {
     // The settings of a new book: a setting both books changed differently is a conflict.
     CLogbookContent base;
-    std::unordered_multimap<std::size_t, std::size_t> byText;
-    const std::hash<std::string> hashText;
-    std::vector<std::string> ourTexts;
-    ourTexts.reserve(ours.jumps.size());
+    const std::vector<Key> ourKeys = KeysOf(ours.jumps);
+    const std::vector<Key> theirKeys = KeysOf(theirs.jumps);
+    std::unordered_multimap<std::uint64_t, std::size_t> byKey;
     for (std::size_t i = 0; i < ours.jumps.size(); ++i) {
-        ourTexts.push_back(JumpText(*ours.jumps[i]));
-        byText.emplace(hashText(ourTexts.back()), i);
+        byKey.emplace(ourKeys[i].full, i);
     }
     std::vector<bool> common(ours.jumps.size(), false);
-    for (const std::shared_ptr<CJump>& jump : theirs.jumps) {
-        const std::string text = JumpText(*jump);
-        auto [at, end] = byText.equal_range(hashText(text));
+    for (const Key& key : theirKeys) {
+        auto [at, end] = byKey.equal_range(key.full);
         for (; at != end; ++at) {
-            if (ourTexts[at->second] == text) {
+            if (SameKey(ourKeys[at->second], key)) {
                 common[at->second] = true;
-                byText.erase(at);
+                byKey.erase(at);
                 break;
             }
         }

@@ -627,4 +627,54 @@ TEST_F(ExchangeCli, ADryRunOfRecordingsAddsNothing)
     EXPECT_FALSE(std::filesystem::exists(folder / "book.bak"));
 }
 
+// ventari-cli merge: the other book's jumps come in; a jump changed differently in both waits
+// for --conflict, and the book stays as it was until then.
+TEST_F(ExchangeCli, MergeTakesTheOtherBooksJumpsAndAsksOnAConflict)
+{
+    CFiledBook other;
+    ASSERT_TRUE(other.file.Open(PathOf("book.vtz")));
+    AddJump(other, 3, {.date = kDay, .exit = 4000, .open = 1000, .place = u"Eloy"});
+    ASSERT_TRUE(other.file.SaveAs(PathOf("other.vtz")));
+
+    EXPECT_EQ(Run({"merge", Path("book.vtz"), Path("other.vtz"), "--dry-run"}), kCliOk) << err.str();
+    EXPECT_EQ(JumpsOnDisk(), 2u);
+    EXPECT_EQ(Run({"merge", Path("book.vtz"), Path("other.vtz")}), kCliOk) << err.str();
+    EXPECT_NE(out.str().find("1 jump, 0 changes from " + Path("other.vtz") + " merged"), std::string::npos)
+        << out.str();
+    EXPECT_EQ(JumpsOnDisk(), 3u);
+    // Merged again, nothing new comes in.
+    EXPECT_EQ(Run({"merge", Path("book.vtz"), Path("other.vtz")}), kCliOk) << err.str();
+    EXPECT_EQ(JumpsOnDisk(), 3u);
+
+    // Jump 3 given another place in each book.
+    const auto placeOf3 = [this](const char* name, std::u16string place) {
+        CFiledBook copy;
+        ASSERT_TRUE(copy.file.Open(PathOf(name)));
+        CJumpEdit edit = CJumpEdit::Of(*copy.GetAt(2));
+        edit.place = std::move(place);
+        ASSERT_TRUE(copy.ChangeJump(copy.GetAt(2), edit));
+        ASSERT_TRUE(copy.file.Save());
+    };
+    placeOf3("book.vtz", u"Mine");
+    placeOf3("other.vtz", u"Theirs");
+    const std::string before = testfiles::ReadBytes(folder / "book.vtz");
+    EXPECT_EQ(Run({"merge", Path("book.vtz"), Path("other.vtz")}), kCliRefused);
+    EXPECT_NE(out.str().find("conflict: jump 3 place"), std::string::npos) << out.str();
+    EXPECT_EQ(testfiles::ReadBytes(folder / "book.vtz"), before);
+    {
+        const LockHolder program(Path("book.vtz"));
+        ASSERT_TRUE(program.IsReady());
+        EXPECT_EQ(Run({"merge", Path("book.vtz"), Path("other.vtz"), "--conflict", "theirs"}), kCliRefused);
+        EXPECT_EQ(testfiles::ReadBytes(folder / "book.vtz"), before);
+    }
+    EXPECT_EQ(Run({"merge", Path("book.vtz"), Path("other.vtz"), "--conflict", "theirs"}), kCliOk) << err.str();
+    CFiledBook reread;
+    ASSERT_TRUE(reread.file.Open(PathOf("book.vtz")));
+    ASSERT_EQ(reread.GetJumps().size(), 3u);
+    EXPECT_EQ(reread.GetAt(2)->GetPlace(), u"Theirs");
+
+    EXPECT_EQ(Run({"merge", Path("book.vtz")}), kCliUsage);
+    EXPECT_EQ(Run({"merge", Path("book.vtz"), Path("other.vtz"), "--conflict", "mine"}), kCliUsage);
+}
+
 } // namespace

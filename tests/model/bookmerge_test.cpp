@@ -123,6 +123,11 @@ std::vector<Case> Cases()
          0,
          0,
          true},
+        {"add/add, same number, date and time",
+         [](auto& s) { Add(s, MakeJump(4, 10, u"Left")); },
+         [](auto& s) { Add(s, MakeJump(4, 10, u"Right")); },
+         {"1 Base/Cessna", "2 Base/Cessna", "3 Base/Cessna", "4 Left/Cessna"},
+         1},
         {"add/add, the same jump",
          [](auto& s) { Add(s, MakeJump(4, 10, u"Both")); },
          [](auto& s) { Add(s, MakeJump(4, 10, u"Both")); },
@@ -319,11 +324,15 @@ TEST(BookMerge, CommonBaseOfAnotherBookHoldsTheJumpsBothHave)
     Add(theirs, MakeJump(4, 10, u"Theirs"));
     const CLogbookContent base = CommonBase(ours, theirs);
     EXPECT_EQ(Jumps(base, true), (std::multiset<std::string>{"1 Base/Cessna", "3 Base/Cessna"}));
-    // Both hold a jump 2 of their own: theirs comes in beside ours, renumbered.
-    const CMergedBook merged = BuildMerge(PlanMerge(base, ours, theirs));
+    // Jump 2 is in both under the same number, date and time: one jump, whose place is a conflict.
+    CBookMerge plan = PlanMerge(base, ours, theirs);
+    ASSERT_EQ(plan.conflicts.size(), 1u);
+    EXPECT_EQ(plan.conflicts[0].field, "place");
+    plan.DecideAll(MergeChoice::Theirs);
+    const CMergedBook merged = BuildMerge(plan);
     EXPECT_EQ(Jumps(merged.content, true),
-              (std::multiset<std::string>{"1 Base/Cessna", "2 Base/Cessna", "3 Base/Cessna", "4 Theirs/Cessna",
-                                          "5 Theirs/Cessna"}));
+              (std::multiset<std::string>{"1 Base/Cessna", "2 Theirs/Cessna", "3 Base/Cessna", "4 Theirs/Cessna"}));
+    EXPECT_TRUE(merged.renumbered.empty());
 }
 
 } // namespace
