@@ -1,9 +1,9 @@
 #include "app/headlessexport.h"
 
-#include "cli/exportcommand.h"
-#include "cli/shownstream.h"
 #include "exchange/exportfile.h"
+#include "exchange/exportoptions.h"
 #include "exchange/logpages.h"
+#include "exchange/shownstream.h"
 #include "logprint/logpagepainter.h"
 #include "model/logbook.h"
 #include "model/preferences.h"

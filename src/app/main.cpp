@@ -1,6 +1,6 @@
 #include "app/headlessexport.h"
 #include "app/logbookapp.h"
-#include "cli/exportcommand.h"
+#include "exchange/exportoptions.h"
 
 #include <QApplication>
 #include <QIcon>

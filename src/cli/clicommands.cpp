@@ -1,7 +1,7 @@
 #include "buildinfo.h"
 #include "cli/clicommand.h"
 #include "cli/exportcommand.h"
-#include "cli/shownstream.h"
+#include "exchange/shownstream.h"
 #include "model/logbook.h"
 #include "platform/core/services.h"
 #include "platform/core/textconv.h"
@@ -66,12 +66,6 @@ bool TakeFlag(std::vector<std::string>& args, const char* flag)
     return true;
 }
 
-int UsageError(CCliIo& io, const std::string& message)
-{
-    io.err << "ventari-cli: " << message << "\nTry 'ventari-cli --help'.\n";
-    return kCliUsage;
-}
-
 std::vector<CImportFile> CollectCliInputs(const std::vector<std::string>& names, CCliIo& io, int& status,
                                           bool tablesToo)
 {
@@ -98,22 +92,6 @@ std::vector<CImportFile> CollectCliInputs(const std::vector<std::string>& names,
     return files;
 }
 
-bool OpenCliBook(const std::string& path, CBookFile& file, CCliIo& io, FileAccess access)
-{
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        io.err << "ventari-cli: the log book \"" << path << "\" does not exist. Make one with 'ventari-cli new " << path
-               << "' or with File New in the program.\n";
-        return false;
-    }
-    const FileResult result = file.Open(platform::Utf8ToUtf16(path), access);
-    if (!result) {
-        ReportFileProblem(io, path, result);
-        return false;
-    }
-    return true;
-}
-
 bool SaveCliBook(CBookFile& file, const std::string& path, CCliIo& io)
 {
     const FileResult saved = file.Save();
@@ -125,18 +103,6 @@ bool SaveCliBook(CBookFile& file, const std::string& path, CCliIo& io)
         ReportFileProblem(io, path, saved);
     }
     return true;
-}
-
-void ReportFileProblem(CCliIo& io, const std::string& path, const FileResult& result)
-{
-    std::u16string text = DescribeProblem(result);
-    // A lock another computer wrote stays until it is removed there or by hand: say how to go on.
-    if (result.problem == FileProblem::Locked && !result.holder.host.empty() &&
-        result.holder.host != CBookLock::HostName()) {
-        text += u' ';
-        text += FormatString(strings::LockOfOtherHostCli, platform::Utf8ToUtf16(result.holder.host), result.lockPath);
-    }
-    io.err << "ventari-cli: " << path << ": " << platform::Utf16ToUtf8(text) << "\n";
 }
 
 int RunCli(const std::vector<std::string>& args, std::ostream& data, std::ostream& error)

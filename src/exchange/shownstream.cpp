@@ -1,4 +1,4 @@
-#include "cli/shownstream.h"
+#include "exchange/shownstream.h"
 
 #include <cstdio>
 
