@@ -282,8 +282,9 @@ bool CBookFiles::ReportOpenFailure(const FileResult& result, OpenOrigin origin)
     }
     bool wantsBackup = false;
     if (origin == OpenOrigin::Menu) {
-        if (!result.message.empty()) {
-            ShowError(result.message);
+        // The reason first (a damaged file has no reader's message of its own), then what it means.
+        if (const std::u16string reason = DescribeProblem(result); !reason.empty()) {
+            ShowError(reason);
         }
         ShowError(LoadString(strings::OpenError));
         wantsBackup = result.backup && AskYesNo(BackupQuestion(*result.backup));
@@ -312,8 +313,8 @@ bool CBookFiles::ReportOpenFailure(const FileResult& result, OpenOrigin origin)
     if (restored.problem == FileProblem::Cancelled) {
         return false;
     }
-    if (!restored.message.empty()) {
-        ShowError(restored.message);
+    if (const std::u16string reason = DescribeProblem(restored); !reason.empty()) {
+        ShowError(reason);
     }
     ShowError(LoadString(strings::OpenError));
     return false;

@@ -91,6 +91,11 @@ void CDlgTrackImport::OnInitDialog()
         m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_list->setTextElideMode(Qt::ElideRight);
         connect(m_list, &QTreeWidget::currentItemChanged, this, [this] { ShowDetail(); });
+        connect(m_list->header(), &QHeaderView::sectionResized, this, [this](int section) {
+            if (section == DateColumn) {
+                FitDates();
+            }
+        });
     }
     m_rows.clear();
     LayOut();
@@ -123,6 +128,51 @@ void CDlgTrackImport::LayOut()
     // The list spans the screen, so that a whole date fits beside the four figures.
     m_list->setGeometry(1, listTop, this->width() - 2, listHeight);
     detail->setGeometry(margin, listTop + listHeight + 4, width, detailHeight);
+}
+
+// The date column takes what the figures and the scroll bar leave: when that is too little for a
+// whole date (wide figures, many rows), the rows are set a step smaller rather than the date cut.
+void CDlgTrackImport::FitDates()
+{
+    if (m_list == nullptr || m_fitting) {
+        return;
+    }
+    m_fitting = true;
+    const QFont base = font();
+    QFont rows = base;
+    for (int step = 0; step <= 2; ++step) {
+        if (base.pixelSize() > 0) {
+            rows.setPixelSize(base.pixelSize() - step);
+        } else {
+            rows.setPointSizeF(base.pointSizeF() - step);
+        }
+        if (m_list->font() != rows) {
+            m_list->setFont(rows);
+            m_list->header()->setFont(base);
+        }
+        if (DateWidthNeeded() <= m_list->columnWidth(DateColumn)) {
+            break;
+        }
+    }
+    m_fitting = false;
+}
+
+int CDlgTrackImport::DateWidthNeeded() const
+{
+    // The tick box and the date, each with the margins the item view gives them; greyed rows span
+    // the whole row and do not count.
+    const QStyle& style = *m_list->style();
+    const int margin = 2 * (style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1);
+    const QFontMetrics metrics(m_list->font());
+    int widest = 0;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = m_list->topLevelItem(i);
+        if (!item->isFirstColumnSpanned()) {
+            widest = std::max(widest, metrics.horizontalAdvance(item->text(DateColumn)));
+        }
+    }
+    const int indent = m_list->rootIsDecorated() ? m_list->indentation() : 0;
+    return indent + style.pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_list) + 2 * margin + widest;
 }
 
 void CDlgTrackImport::StartReading()
@@ -212,6 +262,7 @@ void CDlgTrackImport::OnFinished()
         ShowRow(static_cast<int>(i));
     }
     ShowProgress();
+    FitDates();
     if (m_list != nullptr && m_list->topLevelItemCount() > 0 && m_list->currentItem() == nullptr) {
         m_list->setCurrentItem(m_list->topLevelItem(0));
     }

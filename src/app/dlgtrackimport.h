@@ -48,6 +48,8 @@ public:
 
     bool IsReading() const { return m_reading; }
     QTreeWidget* GetList() const { return m_list; }
+    // The width a whole date of the list takes, its tick box included.
+    int DateWidthNeeded() const;
     // Jumps added by OK.
     std::size_t GetAdded() const { return m_added; }
 
@@ -79,6 +81,7 @@ private:
     void ShowProgress();
     void ShowDetail();
     void LayOut();
+    void FitDates();
 
     CLogbook& m_book;
     const CPreferences& m_preferences;
@@ -90,5 +93,6 @@ private:
     CWorkerRun m_worker;
     std::atomic<bool> m_stop{false};
     bool m_reading = false;
+    bool m_fitting = false;
     std::size_t m_added = 0;
 };

@@ -15,6 +15,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
@@ -92,6 +93,27 @@ TEST_F(ImportFlow, AFolderIsWalkedAndWhatIsThereAlreadyIsGreyed)
                QTest::keyClick(&dialog, Qt::Key_Return);
            });
     EXPECT_EQ(Logbook().GetJumps().size(), 4u) << "never doubled";
+}
+
+// Every date is read whole, also when a long list's scroll bar and wide figures leave the date
+// column less than the screen's width would give it.
+TEST_F(ImportFlow, DatesStayWholeBesideTheScrollBar)
+{
+    StartWithBook();
+    Frame().SetZoom(1);
+    for (const bool landscape : {false, true}) {
+        Frame().SetLandscape(landscape);
+        fake.fileDialogs.answers.push_back(platform::Utf8ToUtf16(Track("")));
+        Review([this] { Frame().ExecuteCommand(commands::FileImportFolder); },
+               [landscape](CDlgTrackImport& dialog) {
+                   QTreeWidget& list = *dialog.GetList();
+                   ASSERT_TRUE(list.verticalScrollBar()->isVisible()) << "enough rows to scroll";
+                   EXPECT_GT(list.topLevelItem(0)->text(CDlgTrackImport::DateColumn).size(), 7);
+                   EXPECT_LE(dialog.DateWidthNeeded(), list.columnWidth(CDlgTrackImport::DateColumn))
+                       << (landscape ? "landscape" : "portrait");
+               });
+    }
+    Frame().SetLandscape(false);
 }
 
 TEST_F(ImportFlow, DroppedFilesOpenTheReviewAndCancelAddsNothing)

@@ -818,11 +818,13 @@ TEST_F(MainFrame, FileOpenOfADamagedBookOffersTheBackupAfterItsMessages)
     fake.profile.WriteString(u"General", u"LastFile", u"");
     Start();
     fake.fileDialogs.answers = {path};
-    fake.messages.answers = {platform::MessageResult::Ok, platform::MessageResult::Yes};
+    fake.messages.answers = {platform::MessageResult::Ok, platform::MessageResult::Ok, platform::MessageResult::Yes};
     EXPECT_TRUE(Frame().ExecuteCommand(commands::FileOpen));
-    ASSERT_EQ(fake.messages.shown.size(), 2u);
-    EXPECT_EQ(fake.messages.shown[0].text, u"The file could not be opened.");
-    EXPECT_EQ(fake.messages.shown[1].text.substr(0, 26), u"Open the backup copy from ");
+    // Why first, as the start-up names it, then what it means, then the way out.
+    ASSERT_EQ(fake.messages.shown.size(), 3u);
+    EXPECT_EQ(fake.messages.shown[0].text, u"The file is damaged.");
+    EXPECT_EQ(fake.messages.shown[1].text, u"The file could not be opened.");
+    EXPECT_EQ(fake.messages.shown[2].text.substr(0, 26), u"Open the backup copy from ");
     EXPECT_EQ(Logbook().GetJumps().size(), 3u);
     EXPECT_EQ(View().GetMode(), CMainView::Buttons);
 }
