@@ -1,16 +1,19 @@
 #include "app/mainview.h"
 
+#include "app/appcontext.h"
 #include "app/editorhooks.h"
 #include "app/exchangecommands.h"
 #include "app/importflow.h"
 #include "app/jumplistmodel.h"
-#include "app/mainframe.h"
 #include "app/picturefile.h"
+#include "model/bookfile.h"
 #include "model/logbook.h"
+#include "model/preferences.h"
 #include "model/profileseries.h"
 #include "platform/core/services.h"
 #include "platform/core/textconv.h"
 #include "platform/core/uiservices.h"
+#include "platform/qt/devicescreen.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/popupmenu.h"
 #include "platform/qt/qstrings.h"
@@ -125,7 +128,7 @@ void Draw3dRect(QPainter& painter, const QRect& r, QColor topLeft, QColor bottom
 
 } // namespace
 
-CMainView::CMainView(CMainFrame& frame)
+CMainView::CMainView(CAppContext& frame)
     : m_frame(frame), m_labelFont(platform::MakeFont(u"Tahoma", 11, false)),
       m_valueFont(platform::MakeFont(u"Tahoma", 16, true))
 {
@@ -158,7 +161,8 @@ bool CMainView::Create(QWidget* parent)
     m_frame.GetLogbook().AddObserver(*this);
 
     // Recordings, memory cards and tables of jumps dropped anywhere on the window go to their review.
-    new CImportDropTarget(m_frame, [this](std::vector<std::filesystem::path> paths) { ImportFiles(paths); });
+    new CImportDropTarget(m_frame.GetWindow(),
+                          [this](std::vector<std::filesystem::path> paths) { ImportFiles(paths); });
 
     m_list = new QTreeView(this);
     m_list->setObjectName(QStringLiteral("jumpList"));
@@ -231,7 +235,7 @@ CVxButton* CMainView::MakeButton(int command)
     button->setObjectName(QStringLiteral("button%1").arg(command));
     button->setProperty("command", command);
     button->setFocusPolicy(Qt::NoFocus);
-    connect(button, &QAbstractButton::clicked, this, [this, command] { m_frame.ExecuteCommand(command); });
+    connect(button, &QAbstractButton::clicked, this, [this, command] { m_frame.GetWindow().ExecuteCommand(command); });
     return button;
 }
 
@@ -467,7 +471,7 @@ void CMainView::mouseReleaseEvent(QMouseEvent* event)
     m_panelPressed = false;
     QWidget::mouseReleaseEvent(event);
     if (tapped) {
-        m_frame.ExecuteCommand(resources::commands::Statistics);
+        m_frame.GetWindow().ExecuteCommand(resources::commands::Statistics);
     }
 }
 
@@ -808,7 +812,7 @@ bool CMainView::OnCommand(int id)
         PrintJumps(m_frame);
         return true;
     case AppExit:
-        m_frame.close();
+        m_frame.GetWindow().close();
         return true;
     case Back:
         SetMode(Buttons);

@@ -19,7 +19,7 @@
 
 class CJump;
 class CJumpListModel;
-class CMainFrame;
+class CAppContext;
 class CVxButton;
 class QLabel;
 class QLineEdit;
@@ -42,7 +42,7 @@ public:
     static constexpr int ListId = 1188;
     static constexpr int StatisticsRows = BookSummaryRows;
 
-    explicit CMainView(CMainFrame& frame);
+    explicit CMainView(CAppContext& frame);
     ~CMainView() override;
 
     // Makes the list and the circular buttons as children of the view. False when the view
@@ -142,7 +142,7 @@ private:
     void OnJumpChanged(int position) noexcept override;
     void OnSettingsChanged() noexcept override;
 
-    CMainFrame& m_frame;
+    CAppContext& m_frame;
     QFont m_labelFont;
     QFont m_valueFont;
     bool m_landscape = false;
