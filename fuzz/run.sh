@@ -40,7 +40,15 @@ command -v ninja >/dev/null && generator=(-G Ninja)
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$here" -B "$build" "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 fi
-cmake --build "$build" --target "${targets[@]}" -j "${JOBS:-$(nproc)}" >/dev/null
+# The build's output is shown only when it fails, so that a broken target says why.
+buildLog="$(mktemp)"
+if ! cmake --build "$build" --target "${targets[@]}" -j "${JOBS:-$(nproc)}" >"$buildLog" 2>&1; then
+    grep -E 'error|FAILED' "$buildLog" | head -n 40 >&2
+    echo "the fuzz targets did not build" >&2
+    rm -f "$buildLog"
+    exit 1
+fi
+rm -f "$buildLog"
 
 max_len() {
     case "$1" in

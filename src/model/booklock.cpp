@@ -181,7 +181,7 @@ CBookLock& CBookLock::operator=(CBookLock&& other) noexcept
     return *this;
 }
 
-std::string CBookLock::LockPathOf(const std::string& bookPath)
+std::string CBookLock::LockPathOf(const std::filesystem::path& bookPath)
 {
     return JoinPath(fileio::FolderOf(bookPath), "." + fileio::NameOf(bookPath) + ".lock");
 }
@@ -195,14 +195,14 @@ std::string CBookLock::HostName()
     return name;
 }
 
-CBookLock::Outcome CBookLock::Acquire(const std::string& bookPath, bool takeOver, LockHolder& holder)
+CBookLock::Outcome CBookLock::Acquire(const std::filesystem::path& bookPath, bool takeOver, LockHolder& holder)
 {
     Release();
     holder = LockHolder{};
     m_error = 0;
     // Everything that needs memory is made first: once the lock is taken nothing may fail and leave
     // it held by nobody.
-    std::string book = bookPath;
+    std::string book = bookPath.native();
     std::string lockPath = LockPathOf(bookPath);
     const std::string ours = HolderText();
     const std::string host = HostName();
@@ -318,14 +318,15 @@ void CBookLock::Release()
     m_lockPath.clear();
 }
 
-int CBookLock::RemoveLeftovers(const std::string& backupPath) const
+int CBookLock::RemoveLeftovers(const std::filesystem::path& backupPath) const
 {
     if (m_fd < 0) {
         return 0;
     }
     const std::string folder = fileio::FolderOf(m_bookPath);
     const std::string bookPrefix = CSaveFile::TemporaryPrefix(m_bookPath);
-    const std::string backupPrefix = backupPath.empty() ? std::string() : CSaveFile::TemporaryPrefix(backupPath);
+    const std::string backupPrefix =
+        backupPath.empty() ? std::string() : CSaveFile::TemporaryPrefix(backupPath.native());
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
         return 0;

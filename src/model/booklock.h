@@ -9,6 +9,7 @@
 // over without a question.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 struct LockHolder
@@ -43,7 +44,7 @@ public:
     // Locks the book at bookPath (links already followed). With takeOver (the user chose to open it
     // anyway) a lock that no running program of this host holds is taken even when it names another
     // host, and a lock a running program holds is joined.
-    Outcome Acquire(const std::string& bookPath, bool takeOver, LockHolder& holder);
+    Outcome Acquire(const std::filesystem::path& bookPath, bool takeOver, LockHolder& holder);
     // Removes the lock file unless another program still holds a claim on it.
     void Release();
     // Why the last Acquire gave Unavailable (an errno: ELOOP for a link, EISDIR for a folder or
@@ -59,9 +60,9 @@ public:
 
     // With the lock held: removes the temporary files an interrupted save of this book (or of its
     // backup) left beside it. Returns how many were removed.
-    int RemoveLeftovers(const std::string& backupPath) const;
+    int RemoveLeftovers(const std::filesystem::path& backupPath) const;
 
-    static std::string LockPathOf(const std::string& bookPath);
+    static std::string LockPathOf(const std::filesystem::path& bookPath);
     // The name of this host as written into lock files.
     static std::string HostName();
 

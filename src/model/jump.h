@@ -63,6 +63,8 @@ struct CJumpEdit
 class CJumpContent
 {
     friend class CJump;
+    // The merge of copies of a book compares and takes the fields one by one.
+    friend struct CJumpFields;
 
     int number = 0;
     CDateTimeTz date;
@@ -83,6 +85,8 @@ class CJumpContent
 
 class CJump : public CXmlHandler
 {
+    friend struct CJumpFields;
+
 public:
     // A negative number is 0; a date or modification time without a text in the file is the
     // calendar's first day, 1899-12-30 00:00, as a jump must have both.

@@ -142,6 +142,9 @@ public:
     // Any other change of the settings (keywords, presets: books built by importers and tests):
     // change runs on a copy and says whether it changed anything; one step when it did.
     bool ChangeSettings(const std::function<bool(CLogSettings&)>& change);
+    // Puts the merge of another copy of the book in place of what the book holds, settings and
+    // jumps (ascending numbers) alike, as one step; observers hear of a replaced book.
+    void Merge(CLogbookContent merged);
 
     // ---- the history: every change since the book was opened, created or cleared
 
@@ -186,6 +189,7 @@ private:
     class CPlacement;
     class CContentSwap;
     class CSettingsSwap;
+    class CBookSwap;
 
     static constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
 

@@ -479,3 +479,31 @@ void CLogbook::NotifyReplaced() const noexcept
         observer->OnBookReplaced();
     }
 }
+
+// A merge of another copy: the settings and the list of jumps the book does not have now.
+class CLogbook::CBookSwap final : public CStep
+{
+public:
+    explicit CBookSwap(CLogbookContent other) : m_other(std::move(other)) {}
+
+    void Toggle(CLogbook& book) override
+    {
+        std::swap(book.m_settings, m_other.settings);
+        book.m_jumps.swap(m_other.jumps);
+        book.RecomputeTotals();
+    }
+
+    void Notify(const CLogbook& book) const noexcept override { book.NotifyReplaced(); }
+
+private:
+    CLogbookContent m_other;
+};
+
+void CLogbook::Merge(CLogbookContent merged)
+{
+    ReserveStep();
+    auto step = std::make_unique<CBookSwap>(std::move(merged));
+    step->SetName(strings::StepMerge, 0);
+    step->Toggle(*this);
+    Commit(std::move(step));
+}

@@ -112,6 +112,7 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::StepProfile, u"User Profile Change"},
         {strings::StepEquipment, u"Equipment Change"},
         {strings::StepSettings, u"Settings Change"},
+        {strings::StepMerge, u"Merge of Another Copy"},
         {strings::UndoNamed, u"&Undo %1"},
         {strings::RedoNamed, u"&Redo %1"},
         {strings::UndoPlain, u"&Undo"},

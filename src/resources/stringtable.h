@@ -95,6 +95,7 @@ enum Id : unsigned
     StepProfile = 5047,
     StepEquipment = 5048,
     StepSettings = 5049,
+    StepMerge = 5072,
     UndoNamed = 5050,
     RedoNamed = 5051,
     UndoPlain = 5052,

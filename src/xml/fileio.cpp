@@ -37,7 +37,7 @@ FileIdentity IdentityOf(int fd)
     return fd >= 0 && ::fstat(fd, &st) == 0 ? IdentityOfStat(st) : FileIdentity{};
 }
 
-FileIdentity IdentityOf(const std::string& path)
+FileIdentity IdentityOf(const std::filesystem::path& path)
 {
     struct stat st
     {
@@ -45,9 +45,10 @@ FileIdentity IdentityOf(const std::string& path)
     return !path.empty() && ::stat(path.c_str(), &st) == 0 ? IdentityOfStat(st) : FileIdentity{};
 }
 
-bool IsSameFile(const std::string& first, const std::string& second)
+bool IsSameFile(const std::filesystem::path& first, const std::filesystem::path& second)
 {
-    if (first == second) {
+    // The same text, not the same elements: "a//b" and "a/b" are told apart by their inodes.
+    if (first.native() == second.native()) {
         return !first.empty();
     }
     const FileIdentity a = IdentityOf(first);
@@ -55,7 +56,7 @@ bool IsSameFile(const std::string& first, const std::string& second)
     return a.Exists() && b.Exists() && a.device == b.device && a.inode == b.inode;
 }
 
-int OpenRegularForReading(const std::string& path, OpenError& error, int& systemError, bool followLinks)
+int OpenRegularForReading(const std::filesystem::path& path, OpenError& error, int& systemError, bool followLinks)
 {
     error = OpenError::None;
     systemError = 0;
@@ -94,8 +95,9 @@ int OpenRegularForReading(const std::string& path, OpenError& error, int& system
     return fd;
 }
 
-std::string ResolveLinks(const std::string& path)
+std::string ResolveLinks(const std::filesystem::path& file)
 {
+    const std::string& path = file.native();
     std::string current = path;
     for (int hop = 0; hop < kMaxLinks; ++hop) {
         struct stat st
@@ -119,8 +121,9 @@ std::string ResolveLinks(const std::string& path)
     return path;
 }
 
-std::string FolderOf(const std::string& path)
+std::string FolderOf(const std::filesystem::path& file)
 {
+    const std::string& path = file.native();
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
         return ".";
@@ -128,8 +131,9 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-std::string NameOf(const std::string& path)
+std::string NameOf(const std::filesystem::path& file)
 {
+    const std::string& path = file.native();
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -168,7 +172,7 @@ bool Close(int fd)
     return ::close(fd) == 0 || errno == EINTR;
 }
 
-FolderSync SyncFolder(const std::string& folder)
+FolderSync SyncFolder(const std::filesystem::path& folder)
 {
     int fd;
     do {

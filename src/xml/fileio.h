@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace fileio
@@ -28,10 +29,10 @@ struct FileIdentity
 // The identity of an open file, or of the file at path (following links); a default identity
 // when there is none.
 FileIdentity IdentityOf(int fd);
-FileIdentity IdentityOf(const std::string& path);
+FileIdentity IdentityOf(const std::filesystem::path& path);
 
 // Whether two paths name one file: the same text, or the same inode.
-bool IsSameFile(const std::string& first, const std::string& second);
+bool IsSameFile(const std::filesystem::path& first, const std::filesystem::path& second);
 
 // Why opening for reading failed.
 enum class OpenError
@@ -46,16 +47,17 @@ enum class OpenError
 // Opens path for reading without blocking on a pipe or a device, and refuses anything but a
 // regular file, checked on the opened descriptor itself. Without followLinks a symbolic link is
 // refused too (NotRegular). -1 with the reason on failure.
-int OpenRegularForReading(const std::string& path, OpenError& error, int& systemError, bool followLinks = true);
+int OpenRegularForReading(const std::filesystem::path& path, OpenError& error, int& systemError,
+                          bool followLinks = true);
 
 // The path with every symbolic link of its last component followed, so that a save replaces the
 // file the link points to and keeps the link. A link that points nowhere gives the path it names.
 // The path itself when it is no link or the links go round in circles.
-std::string ResolveLinks(const std::string& path);
+std::string ResolveLinks(const std::filesystem::path& path);
 
 // The folder part of path ("." when there is none, "/" for the root) and the name after it.
-std::string FolderOf(const std::string& path);
-std::string NameOf(const std::string& path);
+std::string FolderOf(const std::filesystem::path& path);
+std::string NameOf(const std::filesystem::path& path);
 
 // Every byte of data to fd; false on a failure (errno set).
 bool WriteAll(int fd, const char* data, std::size_t length);
@@ -72,7 +74,7 @@ enum class FolderSync
     Unsupported, // the file system cannot sync folders; the rename is as safe as it gets there
     Failed       // the rename happened but may not survive a power cut (errno set)
 };
-FolderSync SyncFolder(const std::string& folder);
+FolderSync SyncFolder(const std::filesystem::path& folder);
 
 // A record lock on one byte of an open file, held by the open file description (not the process), so
 // two descriptors of one program exclude each other as two programs do, and the system drops it when

@@ -286,7 +286,7 @@ int CParallelGzipSink::DefaultThreadCount()
     return std::clamp(count, 1, kMaxThreads);
 }
 
-std::unique_ptr<IXmlSink> CreateParallelGzipFileSink(const std::string& path, int threads)
+std::unique_ptr<IXmlSink> CreateParallelGzipFileSink(const std::filesystem::path& path, int threads)
 {
     std::unique_ptr<IXmlSink> file = CreatePlainFileSink(path);
     if (!file) {

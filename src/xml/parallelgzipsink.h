@@ -48,4 +48,4 @@ private:
 
 // A parallel gzip stream into a new (truncated) file at a UTF-8 path; nullptr when the file
 // cannot be created.
-std::unique_ptr<IXmlSink> CreateParallelGzipFileSink(const std::string& path, int threads = 0);
+std::unique_ptr<IXmlSink> CreateParallelGzipFileSink(const std::filesystem::path& path, int threads = 0);

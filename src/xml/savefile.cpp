@@ -48,8 +48,8 @@ bool TakeOwnerAndMode(int fd, const struct stat& of, mode_t mode)
 
 } // namespace
 
-CSaveFile::CSaveFile(const std::string& path, bool followLinks, int mode)
-    : m_target(followLinks ? fileio::ResolveLinks(path) : path), m_mode(mode)
+CSaveFile::CSaveFile(const std::filesystem::path& path, bool followLinks, int mode)
+    : m_target(followLinks ? fileio::ResolveLinks(path) : path.native()), m_mode(mode)
 {}
 
 CSaveFile::~CSaveFile()

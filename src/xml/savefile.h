@@ -34,7 +34,7 @@ public:
 
     // path as the user named it. With followLinks a symbolic link keeps pointing at the file it
     // names and that file is replaced; otherwise the link itself is.
-    explicit CSaveFile(const std::string& path, bool followLinks = true, int mode = kTargetMode);
+    explicit CSaveFile(const std::filesystem::path& path, bool followLinks = true, int mode = kTargetMode);
     virtual ~CSaveFile();
     CSaveFile(const CSaveFile&) = delete;
     CSaveFile& operator=(const CSaveFile&) = delete;

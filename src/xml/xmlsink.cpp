@@ -10,7 +10,7 @@
 namespace
 {
 
-int OpenForWriting(const std::string& path)
+int OpenForWriting(const std::filesystem::path& path)
 {
     if (path.empty()) {
         return -1;
@@ -92,7 +92,7 @@ std::unique_ptr<IXmlSink> CreateMemorySink(std::string& bytes)
     return std::make_unique<CMemorySink>(bytes);
 }
 
-std::unique_ptr<IXmlSink> CreatePlainFileSink(const std::string& path)
+std::unique_ptr<IXmlSink> CreatePlainFileSink(const std::filesystem::path& path)
 {
     const int fd = OpenForWriting(path);
     if (fd < 0) {
@@ -106,7 +106,7 @@ std::unique_ptr<IXmlSink> CreateDescriptorSink(int fd)
     return fd >= 0 ? std::make_unique<CDescriptorSink>(fd) : nullptr;
 }
 
-std::unique_ptr<IXmlSink> CreateGzipFileSink(const std::string& path)
+std::unique_ptr<IXmlSink> CreateGzipFileSink(const std::filesystem::path& path)
 {
     // On every core: a single level-9 stream would freeze the program for seconds on a large book.
     return CreateParallelGzipFileSink(path);

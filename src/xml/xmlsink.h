@@ -4,6 +4,7 @@
 // reached the disk on Close, so that a failed save is never taken for a successful one.
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,7 @@ public:
 };
 
 // Creates (truncating) a plain file at a UTF-8 path; nullptr when it cannot be created.
-std::unique_ptr<IXmlSink> CreatePlainFileSink(const std::string& path);
+std::unique_ptr<IXmlSink> CreatePlainFileSink(const std::filesystem::path& path);
 // Writes through an open descriptor that stays the caller's: Close neither syncs nor closes it
 // (CSaveFile does both when it commits).
 std::unique_ptr<IXmlSink> CreateDescriptorSink(int fd);
@@ -26,4 +27,4 @@ std::unique_ptr<IXmlSink> CreateDescriptorSink(int fd);
 std::unique_ptr<IXmlSink> CreateMemorySink(std::string& bytes);
 // Creates a gzip file of members compressed on every core (CParallelGzipSink) at a UTF-8 path;
 // nullptr when it cannot be created.
-std::unique_ptr<IXmlSink> CreateGzipFileSink(const std::string& path);
+std::unique_ptr<IXmlSink> CreateGzipFileSink(const std::filesystem::path& path);

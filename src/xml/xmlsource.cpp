@@ -37,7 +37,7 @@ CFileSource::~CFileSource()
     }
 }
 
-bool CFileSource::Open(const std::string& path)
+bool CFileSource::Open(const std::filesystem::path& path)
 {
     if (m_fd >= 0) {
         ::close(m_fd);

@@ -63,7 +63,7 @@ public:
     CFileSource& operator=(const CFileSource&) = delete;
 
     // Opens without blocking on a pipe and refuses anything but a regular file.
-    bool Open(const std::string& path);
+    bool Open(const std::filesystem::path& path);
     bool IsOpen() const { return m_fd >= 0; }
     const fileio::FileIdentity& GetIdentity() const { return m_identity; }
 
