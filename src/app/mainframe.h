@@ -7,6 +7,7 @@
 
 #include "app/appcontext.h"
 #include "app/bookfiles.h"
+#include "app/filecommands.h"
 #include "app/mainview.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
@@ -62,5 +63,6 @@ private:
     CBookFile m_bookFile;
     CBookFiles m_files;
     CMainView m_view;
+    CFileCommands m_fileCommands;
     bool m_saveOnDeactivate = true;
 };
