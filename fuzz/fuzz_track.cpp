@@ -49,14 +49,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail("times do not rise");
         }
     }
-    const CJumpDetection d = DetectJump(whole);
-    if (d.found) {
-        if (!(d.exit.index < d.deployment.index) || d.deployment.index >= whole.fixes.size()) {
+    const CJumpDetection d = DetectJumps(whole);
+    std::size_t previousLanding = 0;
+    for (const CTrackJump& jump : d.jumps) {
+        if (!(jump.exit.index < jump.deployment.index) || jump.deployment.index >= whole.fixes.size()) {
             Fail("exit not before deployment");
         }
-        if (d.landing && !(d.landing->index >= d.deployment.index && d.landing->index < whole.fixes.size())) {
+        if (jump.landing &&
+            !(jump.landing->index >= jump.deployment.index && jump.landing->index < whole.fixes.size())) {
             Fail("landing not after deployment");
         }
+        if (jump.exit.index < previousLanding) {
+            Fail("jumps of one recording overlap or are out of order");
+        }
+        previousLanding = jump.landing ? jump.landing->index : jump.deployment.index;
     }
     return 0;
 }
