@@ -1,32 +1,35 @@
 #include "app/editorhooks.h"
 
+#include "app/appcontext.h"
 #include "app/dlgstatistics.h"
 #include "app/exchangecommands.h"
-#include "app/mainframe.h"
 #include "editors/dlgequipments.h"
 #include "editors/dlgjump.h"
 #include "editors/dlgpreferences.h"
 #include "editors/dlguser.h"
+#include "model/bookfile.h"
+#include "model/preferences.h"
+#include "platform/qt/devicescreen.h"
 
-bool RunUserProfile(CMainFrame& frame, bool navigation)
+bool RunUserProfile(CAppContext& frame, bool navigation)
 {
     CDlgUser sheet(nullptr, frame.GetLogbook(), navigation);
     return sheet.RunModal() == platform::IDOK;
 }
 
-bool RunEquipments(CMainFrame& frame)
+bool RunEquipments(CAppContext& frame)
 {
     CDlgEquipments sheet(nullptr, frame.GetLogbook());
     return sheet.RunModal() == platform::IDOK;
 }
 
-bool RunPreferences(CMainFrame& frame)
+bool RunPreferences(CAppContext& frame)
 {
     CDlgPreferences dialog(nullptr, frame.GetPreferences(), frame.GetLogbook());
     return dialog.RunModal() == platform::IDOK;
 }
 
-bool RunJumpEditor(CMainFrame& frame, const CJump* jump, bool signing)
+bool RunJumpEditor(CAppContext& frame, const CJump* jump, bool signing)
 {
     // A new jump is created, added and numbered by the sheet itself.
     const CJump* slot = jump;
@@ -35,7 +38,7 @@ bool RunJumpEditor(CMainFrame& frame, const CJump* jump, bool signing)
     return sheet.RunModal() == platform::IDOK;
 }
 
-bool RunJumpProfile(CMainFrame& frame, const CJump* jump)
+bool RunJumpProfile(CAppContext& frame, const CJump* jump)
 {
     const CJump* slot = jump;
     CDlgJump sheet(nullptr, frame.GetLogbook(), frame.GetPreferences(), slot, false);
@@ -46,7 +49,7 @@ bool RunJumpProfile(CMainFrame& frame, const CJump* jump)
     return sheet.RunModal() == platform::IDOK;
 }
 
-bool RunStatistics(CMainFrame& frame)
+bool RunStatistics(CAppContext& frame)
 {
     CDlgStatistics sheet(nullptr, frame.GetLogbook(), frame.GetPreferences(), COleDateTime::GetCurrentTime());
     return sheet.RunModal() == platform::IDOK;

@@ -7,30 +7,30 @@
 #include <functional>
 
 class CJump;
-class CMainFrame;
+class CAppContext;
 
 // The user profile sheet; navigation leads on to the next page instead of ending on each page.
-bool RunUserProfile(CMainFrame& frame, bool navigation);
+bool RunUserProfile(CAppContext& frame, bool navigation);
 // The equipment sheet.
-bool RunEquipments(CMainFrame& frame);
+bool RunEquipments(CAppContext& frame);
 // The preferences dialog.
-bool RunPreferences(CMainFrame& frame);
+bool RunPreferences(CAppContext& frame);
 // The jump editor: jump null for a new jump; signing opens it on the signature page.
-bool RunJumpEditor(CMainFrame& frame, const CJump* jump, bool signing);
+bool RunJumpEditor(CAppContext& frame, const CJump* jump, bool signing);
 // The jump editor on the Profile page of a jump with a profile.
-bool RunJumpProfile(CMainFrame& frame, const CJump* jump);
+bool RunJumpProfile(CAppContext& frame, const CJump* jump);
 // The Statistics screen; it changes nothing.
-bool RunStatistics(CMainFrame& frame);
+bool RunStatistics(CAppContext& frame);
 
 // What the windows call. It starts out with the functions above; tests put stand-ins in its place.
 struct EditorHooks
 {
-    std::function<bool(CMainFrame&, bool navigation)> userProfile = RunUserProfile;
-    std::function<bool(CMainFrame&)> equipments = RunEquipments;
-    std::function<bool(CMainFrame&)> preferences = RunPreferences;
-    std::function<bool(CMainFrame&, const CJump*, bool signing)> jumpEditor = RunJumpEditor;
-    std::function<bool(CMainFrame&, const CJump*)> jumpProfile = RunJumpProfile;
-    std::function<bool(CMainFrame&)> statistics = RunStatistics;
+    std::function<bool(CAppContext&, bool navigation)> userProfile = RunUserProfile;
+    std::function<bool(CAppContext&)> equipments = RunEquipments;
+    std::function<bool(CAppContext&)> preferences = RunPreferences;
+    std::function<bool(CAppContext&, const CJump*, bool signing)> jumpEditor = RunJumpEditor;
+    std::function<bool(CAppContext&, const CJump*)> jumpProfile = RunJumpProfile;
+    std::function<bool(CAppContext&)> statistics = RunStatistics;
 };
 
 EditorHooks& Editors();

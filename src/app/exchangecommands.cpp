@@ -1,16 +1,19 @@
 #include "app/exchangecommands.h"
 
+#include "app/appcontext.h"
 #include "app/bookfiles.h"
 #include "app/dlgcsvimport.h"
 #include "app/dlgexport.h"
 #include "app/dlgprogress.h"
-#include "app/mainframe.h"
 #include "exchange/csvexport.h"
 #include "exchange/exportfile.h"
 #include "exchange/logpages.h"
+#include "model/bookfile.h"
+#include "model/preferences.h"
 #include "platform/core/services.h"
 #include "platform/core/textconv.h"
 #include "platform/core/uiservices.h"
+#include "platform/qt/devicescreen.h"
 #include "platform/qt/modalwindow.h"
 #include "platform/qt/qstrings.h"
 #include "resources/stringtable.h"
@@ -45,7 +48,7 @@ bool IsPdfPath(const std::u16string& path)
     return ToQString(path).endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
 }
 
-bool CanExport(CMainFrame& frame)
+bool CanExport(CAppContext& frame)
 {
     return frame.GetBookFile().HasPath() && !frame.GetLogbook().GetJumps().empty();
 }
@@ -62,10 +65,10 @@ std::u16string DocumentTitle(const CDlgExport& options, const CBookFile& file)
 }
 
 // Draws the pages on the worker of a progress window; false when the user stopped it or it failed.
-bool RunPages(CMainFrame& frame, unsigned caption, const CDlgProgress::Job& job,
+bool RunPages(CAppContext& frame, unsigned caption, const CDlgProgress::Job& job,
               const std::function<std::u16string()>& failure)
 {
-    CDlgProgress progress(&frame, LoadString(caption), job);
+    CDlgProgress progress(&frame.GetWindow(), LoadString(caption), job);
     progress.RunModal();
     if (progress.GetResult() == LogPrintResult::Failed) {
         ShowError(failure());
@@ -74,7 +77,7 @@ bool RunPages(CMainFrame& frame, unsigned caption, const CDlgProgress::Job& job,
 }
 
 // The file an export goes to, beside the book, where the book's own dialogs start too.
-bool AskExportPath(CMainFrame& frame, std::u16string filter, std::u16string extension, const std::u16string& stem,
+bool AskExportPath(CAppContext& frame, std::u16string filter, std::u16string extension, const std::u16string& stem,
                    std::u16string& path)
 {
     platform::FileDialogRequest request;
@@ -89,7 +92,7 @@ bool AskExportPath(CMainFrame& frame, std::u16string filter, std::u16string exte
 
 } // namespace
 
-bool ExportJumpTrack(CMainFrame& frame, const CJump& jump)
+bool ExportJumpTrack(CAppContext& frame, const CJump& jump)
 {
     const CTrackExport track = MakeTrackExport(jump);
     if (!track.HasTrack()) {
@@ -110,7 +113,7 @@ bool ExportJumpTrack(CMainFrame& frame, const CJump& jump)
     return true;
 }
 
-bool ExportJumps(CMainFrame& frame)
+bool ExportJumps(CAppContext& frame)
 {
     CLogbook& book = frame.GetLogbook();
     if (!CanExport(frame)) {
@@ -123,7 +126,7 @@ bool ExportJumps(CMainFrame& frame)
     }
 
     const bool pdf = IsPdfPath(path);
-    CDlgExport options(&frame, book, pdf ? CDlgExport::Target::Pdf : CDlgExport::Target::Table);
+    CDlgExport options(&frame.GetWindow(), book, pdf ? CDlgExport::Target::Pdf : CDlgExport::Target::Table);
     if (options.RunModal() != platform::IDOK) {
         return false;
     }
@@ -169,13 +172,13 @@ bool ExportJumps(CMainFrame& frame)
         [&] { return DescribeExportProblem(written, shownPath); });
 }
 
-bool PrintJumps(CMainFrame& frame)
+bool PrintJumps(CAppContext& frame)
 {
     CLogbook& book = frame.GetLogbook();
     if (!CanExport(frame)) {
         return false;
     }
-    CDlgExport options(&frame, book, CDlgExport::Target::Printer);
+    CDlgExport options(&frame.GetWindow(), book, CDlgExport::Target::Printer);
     if (options.RunModal() != platform::IDOK) {
         return false;
     }
@@ -183,7 +186,7 @@ bool PrintJumps(CMainFrame& frame)
     printer.setPageSize(QPageSize(GetLocalePaper() == LogPaper::Letter ? QPageSize::Letter : QPageSize::A4));
     printer.setFullPage(true);
     printer.setDocName(ToQString(DocumentTitle(options, frame.GetBookFile())));
-    QPrintDialog dialog(&printer, &frame);
+    QPrintDialog dialog(&printer, &frame.GetWindow());
     // The range was chosen already; the pages go out whole.
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
@@ -202,7 +205,7 @@ bool PrintJumps(CMainFrame& frame)
         [] { return LoadString(strings::PrintError); });
 }
 
-bool ImportTableFile(CMainFrame& frame, const std::u16string& path)
+bool ImportTableFile(CAppContext& frame, const std::u16string& path)
 {
     CLogbook& book = frame.GetLogbook();
     if (!frame.GetBookFile().HasPath()) {
@@ -231,6 +234,6 @@ bool ImportTableFile(CMainFrame& frame, const std::u16string& path)
             return false;
         }
     }
-    CDlgCsvImport review(&frame, book, import, QFileInfo(ToQString(path)).fileName().toStdU16String());
+    CDlgCsvImport review(&frame.GetWindow(), book, import, QFileInfo(ToQString(path)).fileName().toStdU16String());
     return review.RunModal() == platform::IDOK;
 }

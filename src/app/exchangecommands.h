@@ -8,13 +8,13 @@
 #include <string>
 
 class CJump;
-class CMainFrame;
+class CAppContext;
 
-bool ExportJumps(CMainFrame& frame);
+bool ExportJumps(CAppContext& frame);
 // The GPS track of an imported jump as KML (Google Earth) or GPX, chosen by the file dialog's type.
-bool ExportJumpTrack(CMainFrame& frame, const CJump& jump);
-bool PrintJumps(CMainFrame& frame);
+bool ExportJumpTrack(CAppContext& frame, const CJump& jump);
+bool PrintJumps(CAppContext& frame);
 
 // Reads the table at path and shows its review; OK adds the readable rows to the log book at once.
 // True when it did; the caller brings the home screen up to date, as after recordings.
-bool ImportTableFile(CMainFrame& frame, const std::u16string& path);
+bool ImportTableFile(CAppContext& frame, const std::u16string& path);

@@ -1,11 +1,14 @@
 #include "app/importflow.h"
 
+#include "app/appcontext.h"
 #include "app/dlgtrackimport.h"
 #include "app/exchangecommands.h"
-#include "app/mainframe.h"
 #include "app/workerrun.h"
+#include "model/bookfile.h"
+#include "model/preferences.h"
 #include "platform/core/services.h"
 #include "platform/core/textconv.h"
+#include "platform/qt/devicescreen.h"
 #include "resources/stringtable.h"
 #include "track/importfile.h"
 #include "values/numbers.h"
@@ -47,7 +50,7 @@ std::vector<CImportFile> CollectOffThread(const std::vector<std::filesystem::pat
 
 } // namespace
 
-bool RunImport(CMainFrame& frame, const std::vector<std::filesystem::path>& paths)
+bool RunImport(CAppContext& frame, const std::vector<std::filesystem::path>& paths)
 {
     if (paths.empty()) {
         return false;

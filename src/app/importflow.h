@@ -8,13 +8,13 @@
 #include <functional>
 #include <vector>
 
-class CMainFrame;
+class CAppContext;
 class QWidget;
 
 // Reviews what paths hold (recordings, or one table of jumps) and adds the chosen jumps to the
 // frame's log book; true when any were added. Without an open log book, and for a table together
 // with other files or several tables, it says so and adds nothing.
-bool RunImport(CMainFrame& frame, const std::vector<std::filesystem::path>& paths);
+bool RunImport(CAppContext& frame, const std::vector<std::filesystem::path>& paths);
 
 // Lets window take dropped local files and folders; onDrop gets them once the drop is over, so the
 // review it opens does not run inside the drag and drop.

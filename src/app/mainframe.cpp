@@ -39,7 +39,8 @@ std::u16string AlarmText(const CDateAlarm& alarm)
 }
 } // namespace
 
-CMainFrame::CMainFrame() : m_bookFile(m_logbook), m_files(m_bookFile, this), m_view(*this)
+CMainFrame::CMainFrame()
+    : m_bookFile(m_logbook), m_files(m_bookFile, this), m_view(*this), m_fileCommands(*this, m_view)
 {
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &CMainFrame::OnApplicationStateChanged);
 }
@@ -185,7 +186,7 @@ bool CMainFrame::OnCommand(int id)
         }
         return true;
     default:
-        return CDeviceScreen::OnCommand(id);
+        return m_fileCommands.OnCommand(id) || CDeviceScreen::OnCommand(id);
     }
 }
 
@@ -211,7 +212,10 @@ void CMainFrame::OnUpdateCommand(platform::CCmdUI& cmdUI)
         break;
     }
     default:
-        CDeviceScreen::OnUpdateCommand(cmdUI);
+        m_fileCommands.OnUpdateCommand(cmdUI);
+        if (!cmdUI.IsAnswered()) {
+            CDeviceScreen::OnUpdateCommand(cmdUI);
+        }
         break;
     }
 }

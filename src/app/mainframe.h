@@ -5,13 +5,15 @@
 // open log book and the view for the whole run, saves the log book when another program comes to
 // the front, and raises the membership, currency and inspection alarms.
 
+#include "app/appcontext.h"
 #include "app/bookfiles.h"
+#include "app/filecommands.h"
 #include "app/mainview.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
 #include "platform/qt/devicescreen.h"
 
-class CMainFrame : public platform::CDeviceScreen
+class CMainFrame : public platform::CDeviceScreen, public CAppContext
 {
     Q_OBJECT
 
@@ -22,28 +24,20 @@ public:
     // Creates the splash, the view and the command bar. False when the view could not be made.
     bool LoadFrame();
 
-    CPreferences& GetPreferences() { return m_preferences; }
-    CLogbook& GetLogbook() { return m_logbook; }
-    // The log book's file: its path, its lock, the reading and writing.
-    CBookFile& GetBookFile() { return m_bookFile; }
+    // CAppContext
+    CPreferences& GetPreferences() override { return m_preferences; }
+    CLogbook& GetLogbook() override { return m_logbook; }
+    CBookFile& GetBookFile() override { return m_bookFile; }
     CMainView& GetView() { return m_view; }
-    // The File commands' work and every message about the log book's file.
-    CBookFiles& GetFiles() { return m_files; }
+    CBookFiles& GetFiles() override { return m_files; }
+    platform::CDeviceScreen& GetWindow() override { return *this; }
 
     void RefreshView();
-    // Until the frame is active again, losing the foreground saves nothing: the program is about
-    // to hand a file to another one, which must not find the log book being written.
-    void SuppressAutoSave();
-    // The hand-over did not happen after all: the next loss of the foreground saves again.
-    void ResumeAutoSave();
+    void SuppressAutoSave() override;
+    void ResumeAutoSave() override;
     bool IsAutoSaveSuppressed() const { return !m_saveOnDeactivate; }
-    // The membership, currency and inspection warnings for today.
-    void CheckAlarms();
-
-    // Saves a modified log book before it is closed or replaced. When the save fails the user is
-    // told and the caller stops (false), so the user can still save it elsewhere; the same request
-    // once more, with nothing changed in between, goes ahead.
-    bool SaveBeforeLeaving(CBookFiles::LeaveRequest request);
+    void CheckAlarms() override;
+    bool SaveBeforeLeaving(CBookFiles::LeaveRequest request) override;
 
     bool OnCommand(int id) override;
     void OnUpdateCommand(platform::CCmdUI& cmdUI) override;
@@ -69,5 +63,6 @@ private:
     CBookFile m_bookFile;
     CBookFiles m_files;
     CMainView m_view;
+    CFileCommands m_fileCommands;
     bool m_saveOnDeactivate = true;
 };

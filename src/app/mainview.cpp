@@ -1,16 +1,19 @@
 #include "app/mainview.h"
 
+#include "app/appcontext.h"
 #include "app/editorhooks.h"
 #include "app/exchangecommands.h"
 #include "app/importflow.h"
 #include "app/jumplistmodel.h"
-#include "app/mainframe.h"
 #include "app/picturefile.h"
+#include "model/bookfile.h"
 #include "model/logbook.h"
+#include "model/preferences.h"
 #include "model/profileseries.h"
 #include "platform/core/services.h"
 #include "platform/core/textconv.h"
 #include "platform/core/uiservices.h"
+#include "platform/qt/devicescreen.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/popupmenu.h"
 #include "platform/qt/qstrings.h"
@@ -24,8 +27,6 @@
 #include "widgets/vxbutton.h"
 #include "widgets/vxscrollbar.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -125,7 +126,7 @@ void Draw3dRect(QPainter& painter, const QRect& r, QColor topLeft, QColor bottom
 
 } // namespace
 
-CMainView::CMainView(CMainFrame& frame)
+CMainView::CMainView(CAppContext& frame)
     : m_frame(frame), m_labelFont(platform::MakeFont(u"Tahoma", 11, false)),
       m_valueFont(platform::MakeFont(u"Tahoma", 16, true))
 {
@@ -158,7 +159,8 @@ bool CMainView::Create(QWidget* parent)
     m_frame.GetLogbook().AddObserver(*this);
 
     // Recordings, memory cards and tables of jumps dropped anywhere on the window go to their review.
-    new CImportDropTarget(m_frame, [this](std::vector<std::filesystem::path> paths) { ImportFiles(paths); });
+    new CImportDropTarget(m_frame.GetWindow(),
+                          [this](std::vector<std::filesystem::path> paths) { ImportFiles(paths); });
 
     m_list = new QTreeView(this);
     m_list->setObjectName(QStringLiteral("jumpList"));
@@ -231,7 +233,7 @@ CVxButton* CMainView::MakeButton(int command)
     button->setObjectName(QStringLiteral("button%1").arg(command));
     button->setProperty("command", command);
     button->setFocusPolicy(Qt::NoFocus);
-    connect(button, &QAbstractButton::clicked, this, [this, command] { m_frame.ExecuteCommand(command); });
+    connect(button, &QAbstractButton::clicked, this, [this, command] { m_frame.GetWindow().ExecuteCommand(command); });
     return button;
 }
 
@@ -467,7 +469,7 @@ void CMainView::mouseReleaseEvent(QMouseEvent* event)
     m_panelPressed = false;
     QWidget::mouseReleaseEvent(event);
     if (tapped) {
-        m_frame.ExecuteCommand(resources::commands::Statistics);
+        m_frame.GetWindow().ExecuteCommand(resources::commands::Statistics);
     }
 }
 
@@ -785,30 +787,8 @@ void CMainView::OnListGesture(const QPoint& pos)
 bool CMainView::OnCommand(int id)
 {
     switch (id) {
-    case FileNew:
-        OnFileNew();
-        return true;
-    case FileOpen:
-        OnFileOpen();
-        return true;
-    case FileSave:
-        m_frame.GetFiles().Save();
-        return true;
-    case FileSaveAs:
-        OnFileSaveAs();
-        return true;
-    case FileImport:
-    case FileImportFolder:
-        OnFileImport(id == FileImportFolder);
-        return true;
-    case FileExport:
-        ExportJumps(m_frame);
-        return true;
-    case FilePrint:
-        PrintJumps(m_frame);
-        return true;
     case AppExit:
-        m_frame.close();
+        m_frame.GetWindow().close();
         return true;
     case Back:
         SetMode(Buttons);
@@ -853,21 +833,9 @@ void CMainView::OnUpdateCommand(platform::CCmdUI& cmdUI)
     const CLogbook& logbook = m_frame.GetLogbook();
     const bool open = m_frame.GetBookFile().HasPath();
     switch (cmdUI.GetId()) {
-    case FileSave:
-        cmdUI.Enable(open && logbook.IsModified());
-        break;
-    case FileSaveAs:
-    case FileImport:
-    case FileImportFolder:
-        cmdUI.Enable(open);
-        break;
-    case FileExport:
-    case FilePrint:
     case EditFind:
         cmdUI.Enable(open && !logbook.GetJumps().empty());
         break;
-    case FileNew:
-    case FileOpen:
     case AppExit:
     case Back:
     case NewJump:
@@ -876,122 +844,6 @@ void CMainView::OnUpdateCommand(platform::CCmdUI& cmdUI)
     default:
         break;
     }
-}
-
-bool CMainView::AskForFile(bool save, std::u16string& path)
-{
-    CBookFiles& files = m_frame.GetFiles();
-    const platform::FileDialogRequest request = files.DialogRequest();
-    if (!(save ? platform::FileDialogs().GetSaveFileName(request, path)
-               : platform::FileDialogs().GetOpenFileName(request, path))) {
-        return false;
-    }
-    files.RememberFolder(path);
-    return true;
-}
-
-void CMainView::OnFileNew()
-{
-    std::u16string path;
-    if (!AskForFile(true, path)) {
-        return;
-    }
-    if (!m_frame.SaveBeforeLeaving(CBookFiles::LeaveRequest::NewFile)) {
-        return;
-    }
-    const QString file = platform::ToQString(path);
-    // A file the user chose to replace stays when the new one cannot be written.
-    const bool existed = QFileInfo::exists(file);
-    const std::u16string previous = m_frame.GetBookFile().GetPath();
-    m_frame.GetBookFile().New();
-    const bool saved = m_frame.GetFiles().SaveAs(path, CBookFiles::SaveOrigin::New);
-    Refresh();
-    if (!saved) {
-        if (!existed) {
-            QFile::remove(file);
-        }
-        return;
-    }
-    EditorHooks& editors = Editors();
-    if (!(editors.userProfile(m_frame, true) && editors.equipments(m_frame) && editors.preferences(m_frame))) {
-        AbandonNewBook(path, existed, previous);
-        return;
-    }
-    UpdateButtons();
-    update();
-}
-
-// The new book is cancelled: its file goes, a file it replaced comes back from the backup copy
-// its save made, and the book open before is open again.
-void CMainView::AbandonNewBook(const std::u16string& path, bool replaced, const std::u16string& previous)
-{
-    CBookFiles& files = m_frame.GetFiles();
-    files.FinishRunningSave();
-    m_frame.GetBookFile().New();
-    const QString file = platform::ToQString(path);
-    QFile::remove(file);
-    if (replaced) {
-        const QString backup = QString::fromStdString(CBookFile::BackupPathOf(file.toStdString()));
-        if (!backup.isEmpty()) {
-            QFile::rename(backup, file);
-        }
-    }
-    if (!previous.empty()) {
-        files.Open(previous, CBookFiles::OpenOrigin::StartUp);
-    }
-    Refresh();
-}
-
-void CMainView::OnFileOpen()
-{
-    std::u16string path;
-    if (!AskForFile(false, path)) {
-        return;
-    }
-    if (!m_frame.SaveBeforeLeaving(CBookFiles::LeaveRequest::OpenFile)) {
-        return;
-    }
-    const bool opened = m_frame.GetFiles().Open(path, CBookFiles::OpenOrigin::Menu);
-    Refresh();
-    if (opened) {
-        m_frame.CheckAlarms();
-    }
-}
-
-void CMainView::OnFileSaveAs()
-{
-    if (!m_frame.GetBookFile().HasPath()) {
-        return;
-    }
-    std::u16string path;
-    if (AskForFile(true, path)) {
-        m_frame.GetFiles().SaveAs(path, CBookFiles::SaveOrigin::SaveAs);
-    }
-}
-
-void CMainView::OnFileImport(bool folder)
-{
-    if (!m_frame.GetBookFile().HasPath()) {
-        return;
-    }
-    std::vector<std::filesystem::path> paths;
-    if (folder) {
-        std::u16string path;
-        if (platform::FileDialogs().GetFolderName(LoadString(strings::ImportFolderTitle), path)) {
-            paths.emplace_back(platform::Utf16ToUtf8(path));
-        }
-    } else {
-        platform::FileDialogRequest request;
-        request.filter = LoadString(strings::ImportFilter);
-        request.options = platform::FileDialogOption::FileMustExist;
-        std::vector<std::u16string> names;
-        if (platform::FileDialogs().GetOpenFileNames(request, names)) {
-            for (const std::u16string& name : names) {
-                paths.emplace_back(platform::Utf16ToUtf8(name));
-            }
-        }
-    }
-    ImportFiles(paths);
 }
 
 void CMainView::ImportFiles(const std::vector<std::filesystem::path>& paths)

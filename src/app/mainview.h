@@ -2,7 +2,7 @@
 
 // The home screen in the frame's client area. Without a file it offers New and Open; with one it
 // shows the circular Jump, Sign, List and Exit buttons over the sky with the statistics panel, the
-// list of all jumps, or the list of the jumps still to be signed. It carries the File commands.
+// list of all jumps, or the list of the jumps still to be signed.
 // It follows the log book: its buttons, statistics and lists show every change the moment it is
 // made, whether by an editor, a delete or an undo.
 
@@ -19,7 +19,7 @@
 
 class CJump;
 class CJumpListModel;
-class CMainFrame;
+class CAppContext;
 class CVxButton;
 class QLabel;
 class QLineEdit;
@@ -42,7 +42,7 @@ public:
     static constexpr int ListId = 1188;
     static constexpr int StatisticsRows = BookSummaryRows;
 
-    explicit CMainView(CMainFrame& frame);
+    explicit CMainView(CAppContext& frame);
     ~CMainView() override;
 
     // Makes the list and the circular buttons as children of the view. False when the view
@@ -116,13 +116,6 @@ private:
     int SelectedRow() const;
     const CJump* SelectedJump() const;
 
-    // The file dialog for log books; remembers the folder of the file chosen.
-    bool AskForFile(bool save, std::u16string& path);
-    void OnFileNew();
-    void AbandonNewBook(const std::u16string& path, bool replaced, const std::u16string& previous);
-    void OnFileOpen();
-    void OnFileSaveAs();
-    void OnFileImport(bool folder);
     void OnNewJump();
     void OnSign();
     void OnList();
@@ -142,7 +135,7 @@ private:
     void OnJumpChanged(int position) noexcept override;
     void OnSettingsChanged() noexcept override;
 
-    CMainFrame& m_frame;
+    CAppContext& m_frame;
     QFont m_labelFont;
     QFont m_valueFont;
     bool m_landscape = false;

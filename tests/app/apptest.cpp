@@ -76,12 +76,12 @@ AppTest::AppTest() : m_savedEditors(Editors())
     // The editors are tested on their own; here they end at once, the settings' ones with OK and
     // nothing changed (a new book is kept), the others as if cancelled, and a test that needs
     // more puts its own stand-in in place.
-    Editors().userProfile = [](CMainFrame&, bool) { return true; };
-    Editors().equipments = [](CMainFrame&) { return true; };
-    Editors().preferences = [](CMainFrame&) { return true; };
-    Editors().jumpEditor = [](CMainFrame&, const CJump*, bool) { return false; };
-    Editors().jumpProfile = [](CMainFrame&, const CJump*) { return false; };
-    Editors().statistics = [](CMainFrame&) { return false; };
+    Editors().userProfile = [](CAppContext&, bool) { return true; };
+    Editors().equipments = [](CAppContext&) { return true; };
+    Editors().preferences = [](CAppContext&) { return true; };
+    Editors().jumpEditor = [](CAppContext&, const CJump*, bool) { return false; };
+    Editors().jumpProfile = [](CAppContext&, const CJump*) { return false; };
+    Editors().statistics = [](CAppContext&) { return false; };
 }
 
 AppTest::~AppTest()

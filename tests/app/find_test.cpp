@@ -210,7 +210,7 @@ TEST_F(Find, TheRowsFoundFollowChangesOfTheBook)
 TEST_F(Find, AJumpChangedInItsEditorSoThatItNoLongerMatchesLeavesTheFindOpen)
 {
     // The editor covers the view, which the screen hides below it meanwhile.
-    Editors().jumpEditor = [this](CMainFrame& frame, const CJump* jump, bool) {
+    Editors().jumpEditor = [this](CAppContext& frame, const CJump* jump, bool) {
         View().hide();
         CJumpEdit edit = CJumpEdit::Of(*jump);
         edit.aircraft = u"Cessna";

@@ -91,15 +91,15 @@ TEST_F(MainFrame, FirstStartShowsTheStartScreenWithTheToolbarDisabled)
 TEST_F(MainFrame, ToolbarCommandsNeedAFileAndReachTheEditors)
 {
     std::vector<std::string> opened;
-    Editors().userProfile = [&](CMainFrame&, bool navigation) {
+    Editors().userProfile = [&](CAppContext&, bool navigation) {
         opened.push_back(navigation ? "profile+navigation" : "profile");
         return false;
     };
-    Editors().equipments = [&](CMainFrame&) {
+    Editors().equipments = [&](CAppContext&) {
         opened.push_back("equipment");
         return false;
     };
-    Editors().preferences = [&](CMainFrame&) {
+    Editors().preferences = [&](CAppContext&) {
         opened.push_back("preferences");
         return false;
     };

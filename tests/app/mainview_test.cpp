@@ -126,15 +126,15 @@ protected:
 TEST_F(MainView, NewWithAChosenFileWritesAnEmptyLogbook)
 {
     std::vector<std::string> steps;
-    Editors().userProfile = [&](CMainFrame&, bool navigation) {
+    Editors().userProfile = [&](CAppContext&, bool navigation) {
         steps.push_back(navigation ? "profile+navigation" : "profile");
         return true;
     };
-    Editors().equipments = [&](CMainFrame&) {
+    Editors().equipments = [&](CAppContext&) {
         steps.push_back("equipment");
         return true;
     };
-    Editors().preferences = [&](CMainFrame&) {
+    Editors().preferences = [&](CAppContext&) {
         steps.push_back("preferences");
         return true;
     };
@@ -225,13 +225,13 @@ TEST_F(MainView, CancellingAnEditorOfNewLeavesNothingBehind)
             steps.push_back(at);
             return at != c.cancelAt;
         };
-        Editors().userProfile = [&](CMainFrame& frame, bool) {
+        Editors().userProfile = [&](CAppContext& frame, bool) {
             // What was entered so far goes with the book.
             frame.GetLogbook().SetPreferences(200.0, 42, 0);
             return step(0);
         };
-        Editors().equipments = [&](CMainFrame&) { return step(1); };
-        Editors().preferences = [&](CMainFrame&) { return step(2); };
+        Editors().equipments = [&](CAppContext&) { return step(1); };
+        Editors().preferences = [&](CAppContext&) { return step(2); };
         const std::u16string open = c.bookOpen ? UseLogbook({{1, "2008-06-01", "Gliwice"}}) : std::u16string();
         const std::string replaced = LogbookXml({{7, "2009-01-01", "Eloy"}});
         const std::u16string path =
@@ -413,7 +413,7 @@ TEST_F(MainView, NoShapedButtonShowsItsCutColourAtAnyZoom)
 TEST_F(MainView, ATapBesideACircularButtonDoesNotPressIt)
 {
     int jumps = 0;
-    Editors().jumpEditor = [&](CMainFrame&, const CJump*, bool) { return ++jumps, false; };
+    Editors().jumpEditor = [&](CAppContext&, const CJump*, bool) { return ++jumps, false; };
     UseLogbook({{1, "2008-06-01", "Gliwice"}});
     Start();
     CVxButton* jump = Button(commands::NewJump);
@@ -550,7 +550,7 @@ TEST_F(MainView, ContextMenuOffersWhatTheHeldRowAllows)
 TEST_F(MainView, ShowProfileIsOfferedForAJumpWithAProfile)
 {
     std::vector<int> shown;
-    Editors().jumpProfile = [&](CMainFrame&, const CJump* jump) {
+    Editors().jumpProfile = [&](CAppContext&, const CJump* jump) {
         shown.push_back(jump->GetNumber());
         return false;
     };
@@ -605,7 +605,7 @@ TEST_F(MainView, ExportTrackWritesTheGpsProfileOfTheJumpHeld)
 TEST_F(MainView, TheTapThatEndsTheMenuOpensNoJump)
 {
     std::vector<int> opened;
-    Editors().jumpEditor = [&](CMainFrame&, const CJump* jump, bool) {
+    Editors().jumpEditor = [&](CAppContext&, const CJump* jump, bool) {
         opened.push_back(jump->GetNumber());
         return false;
     };
@@ -628,7 +628,7 @@ TEST_F(MainView, TheTapThatEndsTheMenuOpensNoJump)
 TEST_F(MainView, ViewAndChangeOpenTheHeldJump)
 {
     std::vector<std::pair<int, bool>> opened;
-    Editors().jumpEditor = [&](CMainFrame&, const CJump* jump, bool signing) {
+    Editors().jumpEditor = [&](CAppContext&, const CJump* jump, bool signing) {
         opened.emplace_back(jump->GetNumber(), signing);
         return false;
     };
@@ -641,7 +641,7 @@ TEST_F(MainView, ViewAndChangeOpenTheHeldJump)
 
 TEST_F(MainView, AChangedJumpIsWrittenBackIntoItsRow)
 {
-    Editors().jumpEditor = [](CMainFrame& frame, const CJump* jump, bool) {
+    Editors().jumpEditor = [](CAppContext& frame, const CJump* jump, bool) {
         return SignJump(frame.GetLogbook(), jump);
     };
     StartWithJumps();
@@ -776,7 +776,7 @@ TEST_F(MainView, TheListsFollowARenumberedJump)
 {
     std::vector<int> opened;
     int renumberTo = 0;
-    Editors().jumpEditor = [&](CMainFrame& frame, const CJump* jump, bool) {
+    Editors().jumpEditor = [&](CAppContext& frame, const CJump* jump, bool) {
         opened.push_back(jump->GetNumber());
         if (renumberTo == 0) {
             return true;
@@ -822,7 +822,7 @@ TEST_F(MainView, SignWithTwoUnsignedJumpsListsThem)
     // The tap-and-hold gesture shows nothing here, and lifting the stylus after it opens no jump.
     EXPECT_TRUE(HoldList(RowPoint(0)).empty());
     std::vector<int> opened;
-    Editors().jumpEditor = [&](CMainFrame&, const CJump* jump, bool) {
+    Editors().jumpEditor = [&](CAppContext&, const CJump* jump, bool) {
         opened.push_back(jump->GetNumber());
         return false;
     };
@@ -837,7 +837,7 @@ TEST_F(MainView, SignWithTwoUnsignedJumpsListsThem)
 TEST_F(MainView, SigningFromTheSignListUntilNoneIsLeft)
 {
     std::vector<std::pair<int, bool>> opened;
-    Editors().jumpEditor = [&](CMainFrame& frame, const CJump* jump, bool signing) {
+    Editors().jumpEditor = [&](CAppContext& frame, const CJump* jump, bool signing) {
         opened.emplace_back(jump->GetNumber(), signing);
         return SignJump(frame.GetLogbook(), jump);
     };
@@ -856,7 +856,7 @@ TEST_F(MainView, SigningFromTheSignListUntilNoneIsLeft)
 TEST_F(MainView, SignWithOneUnsignedJumpOpensItForSigning)
 {
     std::vector<std::pair<int, bool>> opened;
-    Editors().jumpEditor = [&](CMainFrame&, const CJump* jump, bool signing) {
+    Editors().jumpEditor = [&](CAppContext&, const CJump* jump, bool signing) {
         opened.emplace_back(jump != nullptr ? jump->GetNumber() : 0, signing);
         return false;
     };

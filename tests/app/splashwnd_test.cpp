@@ -151,7 +151,7 @@ TEST_F(Splash, TheTapThatClosesAboutDoesNothingElse)
     UseLogbook({{1, "2008-06-01", "Gliwice"}});
     Start();
     int jumps = 0;
-    Editors().jumpEditor = [&](CMainFrame&, const CJump*, bool) { return ++jumps, false; };
+    Editors().jumpEditor = [&](CAppContext&, const CJump*, bool) { return ++jumps, false; };
     platform::QueueModalStep([this](QWidget&) {
         CVxButton* jump = Button(commands::NewJump);
         QTest::mouseClick(Frame().GetSurface(), Qt::LeftButton, {}, jump->mapTo(Frame().GetSurface(), QPoint(25, 25)));

@@ -319,7 +319,7 @@ TEST_F(Statistics, OpensFromTheCommandBarAndFromTheHomeScreensPanel)
 {
     StartWithHandMadeBook();
     int opened = 0;
-    Editors().statistics = [&](CMainFrame&) {
+    Editors().statistics = [&](CAppContext&) {
         ++opened;
         return true;
     };
@@ -373,7 +373,7 @@ TEST_F(Statistics, NeedsAnOpenFile)
 {
     Start();
     bool opened = false;
-    Editors().statistics = [&](CMainFrame&) { return opened = true; };
+    Editors().statistics = [&](CAppContext&) { return opened = true; };
     Frame().UpdateCommandUI();
     EXPECT_FALSE(Frame().GetCommandBar()->FindButton(commands::Statistics)->isEnabled());
     Frame().ExecuteCommand(commands::Statistics);
