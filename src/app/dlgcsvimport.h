@@ -6,6 +6,7 @@
 // assigned or left out). Every answer reviews the file again; OK adds all readable rows to the log
 // book at once, and Cancel adds nothing.
 
+#include "app/csvimportreview.h"
 #include "app/dlgcsvimportpagecolumns.h"
 #include "app/dlgcsvimportpagefile.h"
 #include "app/dlgcsvimportpagejumps.h"
@@ -15,7 +16,7 @@
 
 class CLogbook;
 
-class CDlgCsvImport : public CVxPropertySheet
+class CDlgCsvImport : public CVxPropertySheet, public ICsvImportReview
 {
     Q_OBJECT
 
@@ -31,18 +32,17 @@ public:
     // import must hold a file that was read; the sheet reviews it against the book.
     CDlgCsvImport(QWidget* parent, CLogbook& book, const CCsvImport& import, std::u16string fileName);
 
-    const CsvImportReview& GetReview() const { return m_review; }
-    const CsvImportAnswers& GetAnswers() const { return m_answers; }
-    const std::u16string& GetFileName() const { return m_fileName; }
-    int GetRowCount() const { return m_import.GetRowCount(); }
+    const CsvImportReview& GetReview() const override { return m_review; }
+    const CsvImportAnswers& GetAnswers() const override { return m_answers; }
+    const std::u16string& GetFileName() const override { return m_fileName; }
+    int GetRowCount() const override { return m_import.GetRowCount(); }
 
     // The pages change the answers through these; each reviews the file again.
-    void SetDuplicates(ImportNumbers duplicates);
-    void SetUnits(std::optional<CsvUnit> units);
-    void SetDateOrder(std::optional<DateOrder> order);
-    void AssignColumn(int header, std::optional<CsvColumn> column);
-    // The header's values go to each jump's note as "Header: value".
-    void KeepColumnInNote(int header);
+    void SetDuplicates(ImportNumbers duplicates) override;
+    void SetUnits(std::optional<CsvUnit> units) override;
+    void SetDateOrder(std::optional<DateOrder> order) override;
+    void AssignColumn(int header, std::optional<CsvColumn> column) override;
+    void KeepColumnInNote(int header) override;
 
     CDlgCsvImportPageFile& GetFilePage() { return m_filePage; }
     CDlgCsvImportPageJumps& GetJumpsPage() { return m_jumpsPage; }

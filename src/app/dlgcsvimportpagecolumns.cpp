@@ -1,9 +1,10 @@
 #include "app/dlgcsvimportpagecolumns.h"
 
-#include "app/dlgcsvimport.h"
+#include "app/csvimportreview.h"
 #include "platform/qt/qstrings.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
+#include "widgets/vxpropertysheet.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -45,9 +46,9 @@ QString Describe(const CsvHeaderInfo& header, std::optional<CsvUnit> answeredUni
 
 CDlgCsvImportPageColumns::CDlgCsvImportPageColumns() : CVxPropertyPage(resources::dialogs::ImportColumns) {}
 
-CDlgCsvImport* CDlgCsvImportPageColumns::GetImportSheet() const
+ICsvImportReview* CDlgCsvImportPageColumns::GetImportSheet() const
 {
-    return dynamic_cast<CDlgCsvImport*>(GetSheet());
+    return dynamic_cast<ICsvImportReview*>(GetSheet());
 }
 
 QListWidget* CDlgCsvImportPageColumns::GetList() const
@@ -88,7 +89,7 @@ void CDlgCsvImportPageColumns::OnInitDialog()
 
 void CDlgCsvImportPageColumns::Refill()
 {
-    CDlgCsvImport* sheet = GetImportSheet();
+    ICsvImportReview* sheet = GetImportSheet();
     QListWidget* list = IsCreated() ? GetList() : nullptr;
     if (list == nullptr || sheet == nullptr) {
         return;
@@ -121,7 +122,7 @@ void CDlgCsvImportPageColumns::SelectHeader(int header)
 
 void CDlgCsvImportPageColumns::ShowSelection()
 {
-    CDlgCsvImport* sheet = GetImportSheet();
+    ICsvImportReview* sheet = GetImportSheet();
     QComboBox* readAs = IsCreated() ? GetReadAs() : nullptr;
     if (readAs == nullptr || sheet == nullptr) {
         return;
@@ -137,7 +138,7 @@ void CDlgCsvImportPageColumns::ShowSelection()
 
 void CDlgCsvImportPageColumns::OnReadAs(int index)
 {
-    CDlgCsvImport* sheet = GetImportSheet();
+    ICsvImportReview* sheet = GetImportSheet();
     if (sheet == nullptr || index < 0 || m_filling) {
         return;
     }

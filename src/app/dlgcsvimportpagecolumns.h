@@ -7,7 +7,7 @@
 #include "exchange/csvcolumns.h"
 #include "widgets/vxpropertypage.h"
 
-class CDlgCsvImport;
+class ICsvImportReview;
 class QComboBox;
 class QListWidget;
 
@@ -35,7 +35,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    CDlgCsvImport* GetImportSheet() const;
+    ICsvImportReview* GetImportSheet() const;
     void ShowSelection();
     void OnReadAs(int index);
 

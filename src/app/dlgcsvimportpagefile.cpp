@@ -1,10 +1,11 @@
 #include "app/dlgcsvimportpagefile.h"
 
-#include "app/dlgcsvimport.h"
+#include "app/csvimportreview.h"
 #include "platform/qt/dialogbuilder.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
 #include "values/numbers.h"
+#include "widgets/vxpropertysheet.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -43,9 +44,9 @@ void AddLine(std::u16string& text, const std::u16string& line)
 
 CDlgCsvImportPageFile::CDlgCsvImportPageFile() : CVxPropertyPage(resources::dialogs::ImportFile) {}
 
-CDlgCsvImport* CDlgCsvImportPageFile::GetImportSheet() const
+ICsvImportReview* CDlgCsvImportPageFile::GetImportSheet() const
 {
-    return dynamic_cast<CDlgCsvImport*>(GetSheet());
+    return dynamic_cast<ICsvImportReview*>(GetSheet());
 }
 
 void CDlgCsvImportPageFile::OnInitDialog()
@@ -56,14 +57,14 @@ void CDlgCsvImportPageFile::OnInitDialog()
     auto* dates = qobject_cast<QComboBox*>(GetDlgItem(DatesId));
     if (duplicates != nullptr) {
         connect(duplicates, &QComboBox::activated, this, [this](int index) {
-            if (CDlgCsvImport* sheet = GetImportSheet(); sheet != nullptr && !m_filling) {
+            if (ICsvImportReview* sheet = GetImportSheet(); sheet != nullptr && !m_filling) {
                 sheet->SetDuplicates(index == 1 ? ImportNumbers::AfterLast : ImportNumbers::SkipTaken);
             }
         });
     }
     if (units != nullptr) {
         connect(units, &QComboBox::activated, this, [this](int index) {
-            if (CDlgCsvImport* sheet = GetImportSheet(); sheet != nullptr && !m_filling) {
+            if (ICsvImportReview* sheet = GetImportSheet(); sheet != nullptr && !m_filling) {
                 sheet->SetUnits(index == 1   ? std::optional(CsvUnit::Metres)
                                 : index == 2 ? std::optional(CsvUnit::Feet)
                                              : std::nullopt);
@@ -76,7 +77,7 @@ void CDlgCsvImportPageFile::OnInitDialog()
     }
     if (dates != nullptr) {
         connect(dates, &QComboBox::activated, this, [this](int index) {
-            if (CDlgCsvImport* sheet = GetImportSheet(); sheet != nullptr && !m_filling) {
+            if (ICsvImportReview* sheet = GetImportSheet(); sheet != nullptr && !m_filling) {
                 sheet->SetDateOrder(index == 1   ? std::optional(DateOrder::DayFirst)
                                     : index == 2 ? std::optional(DateOrder::MonthFirst)
                                                  : std::nullopt);
@@ -88,7 +89,7 @@ void CDlgCsvImportPageFile::OnInitDialog()
 
 void CDlgCsvImportPageFile::Refill()
 {
-    CDlgCsvImport* sheet = GetImportSheet();
+    ICsvImportReview* sheet = GetImportSheet();
     if (!IsCreated() || sheet == nullptr) {
         return;
     }

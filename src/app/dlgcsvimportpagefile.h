@@ -6,7 +6,7 @@
 
 #include "widgets/vxpropertypage.h"
 
-class CDlgCsvImport;
+class ICsvImportReview;
 
 class CDlgCsvImportPageFile : public CVxPropertyPage
 {
@@ -32,7 +32,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    CDlgCsvImport* GetImportSheet() const;
+    ICsvImportReview* GetImportSheet() const;
     // Summary, the questions asked and the notices one under the other, over the page's width.
     void Layout();
 

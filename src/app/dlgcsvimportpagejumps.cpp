@@ -1,10 +1,11 @@
 #include "app/dlgcsvimportpagejumps.h"
 
-#include "app/dlgcsvimport.h"
+#include "app/csvimportreview.h"
 #include "platform/qt/dialogbuilder.h"
 #include "platform/qt/qstrings.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
+#include "widgets/vxpropertysheet.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -122,9 +123,9 @@ CDlgCsvImportPageJumps::CDlgCsvImportPageJumps() : CVxPropertyPage(resources::di
 
 CDlgCsvImportPageJumps::~CDlgCsvImportPageJumps() = default;
 
-CDlgCsvImport* CDlgCsvImportPageJumps::GetImportSheet() const
+ICsvImportReview* CDlgCsvImportPageJumps::GetImportSheet() const
 {
-    return dynamic_cast<CDlgCsvImport*>(GetSheet());
+    return dynamic_cast<ICsvImportReview*>(GetSheet());
 }
 
 void CDlgCsvImportPageJumps::OnInitDialog()
@@ -147,7 +148,7 @@ void CDlgCsvImportPageJumps::OnInitDialog()
 
 void CDlgCsvImportPageJumps::Refill()
 {
-    CDlgCsvImport* sheet = GetImportSheet();
+    ICsvImportReview* sheet = GetImportSheet();
     if (m_model == nullptr || sheet == nullptr) {
         return;
     }

@@ -6,7 +6,7 @@
 
 #include "widgets/vxpropertypage.h"
 
-class CDlgCsvImport;
+class ICsvImportReview;
 class QTreeView;
 
 class CDlgCsvImportPageJumps : public CVxPropertyPage
@@ -29,7 +29,7 @@ protected:
 private:
     class CModel;
 
-    CDlgCsvImport* GetImportSheet() const;
+    ICsvImportReview* GetImportSheet() const;
 
     QTreeView* m_list = nullptr;
     CModel* m_model = nullptr;

@@ -1,18 +1,19 @@
 #include "app/dlgcsvimportpagerefused.h"
 
-#include "app/dlgcsvimport.h"
+#include "app/csvimportreview.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
 #include "values/numbers.h"
+#include "widgets/vxpropertysheet.h"
 
 #include <QListWidget>
 #include <QResizeEvent>
 
 CDlgCsvImportPageRefused::CDlgCsvImportPageRefused() : CVxPropertyPage(resources::dialogs::ImportRefused) {}
 
-CDlgCsvImport* CDlgCsvImportPageRefused::GetImportSheet() const
+ICsvImportReview* CDlgCsvImportPageRefused::GetImportSheet() const
 {
-    return dynamic_cast<CDlgCsvImport*>(GetSheet());
+    return dynamic_cast<ICsvImportReview*>(GetSheet());
 }
 
 QListWidget* CDlgCsvImportPageRefused::GetList() const
@@ -35,7 +36,7 @@ void CDlgCsvImportPageRefused::OnInitDialog()
 
 void CDlgCsvImportPageRefused::Refill()
 {
-    CDlgCsvImport* sheet = GetImportSheet();
+    ICsvImportReview* sheet = GetImportSheet();
     QListWidget* list = IsCreated() ? GetList() : nullptr;
     if (list == nullptr || sheet == nullptr) {
         return;

@@ -5,7 +5,7 @@
 
 #include "widgets/vxpropertypage.h"
 
-class CDlgCsvImport;
+class ICsvImportReview;
 class QListWidget;
 
 class CDlgCsvImportPageRefused : public CVxPropertyPage
@@ -26,5 +26,5 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    CDlgCsvImport* GetImportSheet() const;
+    ICsvImportReview* GetImportSheet() const;
 };

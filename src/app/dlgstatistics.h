@@ -8,7 +8,7 @@
 #include "app/dlgstatisticspageranking.h"
 #include "app/dlgstatisticspagerigs.h"
 #include "app/dlgstatisticspageyears.h"
-#include "model/statistics.h"
+#include "app/statisticsview.h"
 #include "widgets/vxpropertysheet.h"
 
 #include <QString>
@@ -16,7 +16,7 @@
 class CLogbook;
 class CPreferences;
 
-class CDlgStatistics : public CVxPropertySheet
+class CDlgStatistics : public CVxPropertySheet, public CStatisticsView
 {
     Q_OBJECT
 
@@ -35,13 +35,6 @@ public:
     CDlgStatistics(QWidget* parent, const CLogbook& logbook, const CPreferences& preferences,
                    const COleDateTime& today);
 
-    // The statistics sheet a page was added to; null for a page of another sheet.
-    static CDlgStatistics* FromPage(const CVxPropertyPage& page);
-
-    const CLogbook& GetLogbook() const { return m_logbook; }
-    const CPreferences& GetPreferences() const { return m_preferences; }
-    const CStatistics& GetStatistics() const { return m_statistics; }
-
     CDlgStatisticsPageYears& GetYearsPage() { return m_years; }
     CDlgStatisticsPageMonths& GetMonthsPage() { return m_months; }
     CDlgStatisticsPageRanking& GetPlacesPage() { return m_places; }
@@ -49,25 +42,10 @@ public:
     CDlgStatisticsPageRanking& GetTypesPage() { return m_types; }
     CDlgStatisticsPageRigs& GetRigsPage() { return m_rigs; }
 
-    // Figures as the screen shows them: counts and distances with the user's separators (the
-    // distances in km or mi to a tenth), durations as H:MM:SS, dates in the short date format.
-    static QString FormatCount(long long count);
-    QString FormatDistance(double metres) const;
-    // A distance already in km or mi, as the home screen shows it.
-    static QString FormatShownDistance(double shown);
-    QString GetDistanceUnit() const; // " [km]" or " [mi]"
-    static QString FormatSeconds(long long seconds);
-    static QString FormatDay(const COleDateTime& date);
-    // "Aug 2008".
-    static QString FormatMonth(int year, int month);
-
 protected:
     void CommitChanges() override;
 
 private:
-    const CLogbook& m_logbook;
-    const CPreferences& m_preferences;
-    CStatistics m_statistics;
     CDlgStatisticsPageYears m_years;
     CDlgStatisticsPageMonths m_months;
     CDlgStatisticsPageRanking m_places;

@@ -1,11 +1,12 @@
 #include "app/dlgstatisticspagemonths.h"
 
-#include "app/dlgstatistics.h"
+#include "app/statisticsview.h"
 #include "platform/qt/dialogbuilder.h"
 #include "platform/qt/qstrings.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
 #include "widgets/vxbarchart.h"
+#include "widgets/vxpropertysheet.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -24,15 +25,15 @@ constexpr int kCountWidth = 30;
 
 CDlgStatisticsPageMonths::CDlgStatisticsPageMonths() : CVxPropertyPage(resources::dialogs::StatisticsMonths) {}
 
-CDlgStatistics* CDlgStatisticsPageMonths::GetStatisticsSheet() const
+const CStatisticsView* CDlgStatisticsPageMonths::GetStatisticsSheet() const
 {
-    return CDlgStatistics::FromPage(*this);
+    return CStatisticsView::FromPage(*this);
 }
 
 void CDlgStatisticsPageMonths::OnInitDialog()
 {
     CVxPropertyPage::OnInitDialog();
-    const CDlgStatistics* sheet = GetStatisticsSheet();
+    const CStatisticsView* sheet = GetStatisticsSheet();
     if (sheet == nullptr) {
         return;
     }
@@ -84,8 +85,8 @@ QString CDlgStatisticsPageMonths::GetPeriodText() const
     }
     const CMonthCount& first = m_chart->GetMonths()[static_cast<std::size_t>(m_chart->GetFirstVisible())];
     const CMonthCount& last = m_chart->GetMonths()[static_cast<std::size_t>(m_chart->GetLastVisible())];
-    return CDlgStatistics::FormatMonth(first.year, first.month) + QStringLiteral(" \u2013 ") +
-           CDlgStatistics::FormatMonth(last.year, last.month);
+    return CStatisticsView::FormatMonth(first.year, first.month) + QStringLiteral(" \u2013 ") +
+           CStatisticsView::FormatMonth(last.year, last.month);
 }
 
 QString CDlgStatisticsPageMonths::GetSelectionText() const
@@ -96,14 +97,14 @@ QString CDlgStatisticsPageMonths::GetSelectionText() const
     const std::vector<CMonthCount>& months = m_chart->GetMonths();
     if (const int selected = m_chart->GetSelected(); selected >= 0) {
         const CMonthCount& month = months[static_cast<std::size_t>(selected)];
-        return FormatQString(strings::JumpsInMonth, CDlgStatistics::FormatMonth(month.year, month.month),
-                             CDlgStatistics::FormatCount(month.jumps));
+        return FormatQString(strings::JumpsInMonth, CStatisticsView::FormatMonth(month.year, month.month),
+                             CStatisticsView::FormatCount(month.jumps));
     }
     long long shown = 0;
     for (int i = m_chart->GetFirstVisible(); i <= m_chart->GetLastVisible(); ++i) {
         shown += months[static_cast<std::size_t>(i)].jumps;
     }
-    return FormatQString(strings::JumpsInMonthsShown, CDlgStatistics::FormatCount(shown));
+    return FormatQString(strings::JumpsInMonthsShown, CStatisticsView::FormatCount(shown));
 }
 
 void CDlgStatisticsPageMonths::UpdateTexts()

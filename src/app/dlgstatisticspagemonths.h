@@ -6,7 +6,7 @@
 
 #include "widgets/vxpropertypage.h"
 
-class CDlgStatistics;
+class CStatisticsView;
 class CVxBarChart;
 class QPushButton;
 
@@ -37,7 +37,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    CDlgStatistics* GetStatisticsSheet() const;
+    const CStatisticsView* GetStatisticsSheet() const;
     void UpdateTexts();
     void LayoutPage();
 

@@ -1,10 +1,11 @@
 #include "app/dlgstatisticspageranking.h"
 
-#include "app/dlgstatistics.h"
+#include "app/statisticsview.h"
 #include "model/statistics.h"
 #include "platform/qt/qstrings.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
+#include "widgets/vxpropertysheet.h"
 #include "widgets/vxtable.h"
 
 using platform::LoadQString;
@@ -20,14 +21,14 @@ CDlgStatisticsPageRanking::CDlgStatisticsPageRanking(Kind kind)
     : CVxPropertyPage(resources::dialogs::StatisticsRanking), m_kind(kind)
 {}
 
-CDlgStatistics* CDlgStatisticsPageRanking::GetStatisticsSheet() const
+const CStatisticsView* CDlgStatisticsPageRanking::GetStatisticsSheet() const
 {
-    return CDlgStatistics::FromPage(*this);
+    return CStatisticsView::FromPage(*this);
 }
 
 const CRanking* CDlgStatisticsPageRanking::GetRanking() const
 {
-    const CDlgStatistics* sheet = GetStatisticsSheet();
+    const CStatisticsView* sheet = GetStatisticsSheet();
     if (sheet == nullptr) {
         return nullptr;
     }
@@ -67,26 +68,26 @@ void CDlgStatisticsPageRanking::FillTable()
     std::vector<CVxTableModel::Row> rows;
     long long total = 0;
     for (const CRankedName& name : ranking->top) {
-        rows.push_back({{QString::fromStdU16String(name.name), CDlgStatistics::FormatCount(name.jumps),
-                         CDlgStatistics::FormatDay(name.lastDate)}});
+        rows.push_back({{QString::fromStdU16String(name.name), CStatisticsView::FormatCount(name.jumps),
+                         CStatisticsView::FormatDay(name.lastDate)}});
         total += name.jumps;
     }
     if (ranking->otherNames > 0) {
         rows.push_back({{QString::fromStdU16String(FormatString(
-                             strings::RowOthers, CDlgStatistics::FormatCount(ranking->otherNames).toStdU16String())),
-                         CDlgStatistics::FormatCount(ranking->otherJumps), QString()},
+                             strings::RowOthers, CStatisticsView::FormatCount(ranking->otherNames).toStdU16String())),
+                         CStatisticsView::FormatCount(ranking->otherJumps), QString()},
                         false,
                         true});
         total += ranking->otherJumps;
     }
     if (ranking->unnamedJumps > 0) {
         rows.push_back(
-            {{LoadQString(strings::RowNotEntered), CDlgStatistics::FormatCount(ranking->unnamedJumps), QString()},
+            {{LoadQString(strings::RowNotEntered), CStatisticsView::FormatCount(ranking->unnamedJumps), QString()},
              false,
              true});
         total += ranking->unnamedJumps;
     }
-    rows.push_back({{LoadQString(strings::RowTotal), CDlgStatistics::FormatCount(total), QString()}, true});
+    rows.push_back({{LoadQString(strings::RowTotal), CStatisticsView::FormatCount(total), QString()}, true});
     m_model->SetRows(std::move(rows));
     m_table->setModel(m_model);
     m_table->FitColumns(NameColumn);

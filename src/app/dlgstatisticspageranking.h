@@ -6,7 +6,7 @@
 
 #include "widgets/vxpropertypage.h"
 
-class CDlgStatistics;
+class CStatisticsView;
 class CVxTableModel;
 class CVxTableView;
 struct CRanking;
@@ -43,7 +43,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    CDlgStatistics* GetStatisticsSheet() const;
+    const CStatisticsView* GetStatisticsSheet() const;
     const CRanking* GetRanking() const;
     void FillTable();
 

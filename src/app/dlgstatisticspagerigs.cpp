@@ -1,10 +1,11 @@
 #include "app/dlgstatisticspagerigs.h"
 
-#include "app/dlgstatistics.h"
+#include "app/statisticsview.h"
 #include "model/statistics.h"
 #include "platform/qt/qstrings.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
+#include "widgets/vxpropertysheet.h"
 #include "widgets/vxtable.h"
 #include "widgets/vxvaluelist.h"
 
@@ -22,9 +23,9 @@ const QString kNone = QStringLiteral("\u2013");
 
 CDlgStatisticsPageRigs::CDlgStatisticsPageRigs() : CVxPropertyPage(resources::dialogs::StatisticsRigs) {}
 
-CDlgStatistics* CDlgStatisticsPageRigs::GetStatisticsSheet() const
+const CStatisticsView* CDlgStatisticsPageRigs::GetStatisticsSheet() const
 {
-    return CDlgStatistics::FromPage(*this);
+    return CStatisticsView::FromPage(*this);
 }
 
 void CDlgStatisticsPageRigs::OnInitDialog()
@@ -44,7 +45,7 @@ void CDlgStatisticsPageRigs::OnInitDialog()
 
 void CDlgStatisticsPageRigs::FillTable()
 {
-    const CDlgStatistics* sheet = GetStatisticsSheet();
+    const CStatisticsView* sheet = GetStatisticsSheet();
     const std::vector<CRigUsage>& rigs = sheet->GetStatistics().GetRigs();
     m_model = new CVxTableModel(
         {LoadQString(strings::ColumnRig), LoadQString(strings::ColumnSinceInspection), LoadQString(strings::RowTotal)},
@@ -52,8 +53,8 @@ void CDlgStatisticsPageRigs::FillTable()
     std::vector<CVxTableModel::Row> rows;
     for (const CRigUsage& rig : rigs) {
         rows.push_back({{QString::fromStdU16String(rig.displayName),
-                         rig.sinceInspection >= 0 ? CDlgStatistics::FormatCount(rig.sinceInspection) : kNone,
-                         CDlgStatistics::FormatCount(rig.GetTotal())},
+                         rig.sinceInspection >= 0 ? CStatisticsView::FormatCount(rig.sinceInspection) : kNone,
+                         CStatisticsView::FormatCount(rig.GetTotal())},
                         false,
                         !rig.active});
     }
@@ -70,7 +71,7 @@ void CDlgStatisticsPageRigs::FillTable()
 
 void CDlgStatisticsPageRigs::ShowDetail(int row)
 {
-    const CDlgStatistics* sheet = GetStatisticsSheet();
+    const CStatisticsView* sheet = GetStatisticsSheet();
     if (m_detail == nullptr || sheet == nullptr) {
         return;
     }
@@ -85,11 +86,11 @@ void CDlgStatisticsPageRigs::ShowDetail(int row)
     m_detail->SetTitle(QString::fromStdU16String(rig.displayName));
     const bool inspected = rig.inspectionDate.IsValid();
     m_detail->SetItems({
-        {LoadQString(strings::Inspection), inspected ? CDlgStatistics::FormatDay(rig.inspectionDate) : kNone},
-        {LoadQString(strings::SinceInspection), inspected ? CDlgStatistics::FormatCount(rig.sinceInspection) : kNone},
-        {LoadQString(strings::LoggedJumps), CDlgStatistics::FormatCount(rig.logged)},
-        {LoadQString(strings::RowPrevious), CDlgStatistics::FormatCount(rig.previous)},
-        {LoadQString(strings::RowTotal), CDlgStatistics::FormatCount(rig.GetTotal())},
+        {LoadQString(strings::Inspection), inspected ? CStatisticsView::FormatDay(rig.inspectionDate) : kNone},
+        {LoadQString(strings::SinceInspection), inspected ? CStatisticsView::FormatCount(rig.sinceInspection) : kNone},
+        {LoadQString(strings::LoggedJumps), CStatisticsView::FormatCount(rig.logged)},
+        {LoadQString(strings::RowPrevious), CStatisticsView::FormatCount(rig.previous)},
+        {LoadQString(strings::RowTotal), CStatisticsView::FormatCount(rig.GetTotal())},
     });
     LayoutPage();
 }

@@ -6,7 +6,7 @@
 
 #include "widgets/vxpropertypage.h"
 
-class CDlgStatistics;
+class CStatisticsView;
 class CVxTableModel;
 class CVxTableView;
 class CVxValueList;
@@ -38,7 +38,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    CDlgStatistics* GetStatisticsSheet() const;
+    const CStatisticsView* GetStatisticsSheet() const;
     void FillTable();
     void ShowDetail(int row);
     void LayoutPage();

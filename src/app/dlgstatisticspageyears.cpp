@@ -1,11 +1,12 @@
 #include "app/dlgstatisticspageyears.h"
 
-#include "app/dlgstatistics.h"
+#include "app/statisticsview.h"
 #include "model/logbook.h"
 #include "model/preferences.h"
 #include "platform/qt/qstrings.h"
 #include "resources/dialogtemplates.h"
 #include "resources/stringtable.h"
+#include "widgets/vxpropertysheet.h"
 #include "widgets/vxtable.h"
 #include "widgets/vxvaluelist.h"
 
@@ -38,9 +39,9 @@ constexpr std::array kKinds = {
 
 CDlgStatisticsPageYears::CDlgStatisticsPageYears() : CVxPropertyPage(resources::dialogs::StatisticsYears) {}
 
-CDlgStatistics* CDlgStatisticsPageYears::GetStatisticsSheet() const
+const CStatisticsView* CDlgStatisticsPageYears::GetStatisticsSheet() const
 {
-    return CDlgStatistics::FromPage(*this);
+    return CStatisticsView::FromPage(*this);
 }
 
 int CDlgStatisticsPageYears::GetTotalRow() const
@@ -64,7 +65,7 @@ void CDlgStatisticsPageYears::OnInitDialog()
 
 void CDlgStatisticsPageYears::FillCurrency()
 {
-    const CDlgStatistics* sheet = GetStatisticsSheet();
+    const CStatisticsView* sheet = GetStatisticsSheet();
     if (m_currency == nullptr || sheet == nullptr) {
         return;
     }
@@ -73,13 +74,13 @@ void CDlgStatisticsPageYears::FillCurrency()
     const bool lapsed = IsCurrencyLapsed(currency, within);
     std::vector<CVxValueList::Item> items;
     items.push_back({LoadQString(strings::DaysSinceLastJump),
-                     currency.HasLastJump() ? CDlgStatistics::FormatCount(currency.daysSinceLastJump)
+                     currency.HasLastJump() ? CStatisticsView::FormatCount(currency.daysSinceLastJump)
                                             : LoadQString(strings::NoJumpYet),
                      lapsed});
     items.push_back({LoadQString(strings::JumpsWithinDays),
-                     CDlgStatistics::FormatCount(currency.within30) + QStringLiteral(" / ") +
-                         CDlgStatistics::FormatCount(currency.within90) + QStringLiteral(" / ") +
-                         CDlgStatistics::FormatCount(currency.within365)});
+                     CStatisticsView::FormatCount(currency.within30) + QStringLiteral(" / ") +
+                         CStatisticsView::FormatCount(currency.within90) + QStringLiteral(" / ") +
+                         CStatisticsView::FormatCount(currency.within365)});
     if (within > 0) {
         m_currency->SetTitle(FormatQString(lapsed ? strings::NotCurrent : strings::Current, QString::number(within)),
                              lapsed);
@@ -89,7 +90,7 @@ void CDlgStatisticsPageYears::FillCurrency()
 
 void CDlgStatisticsPageYears::FillTable()
 {
-    const CDlgStatistics* sheet = GetStatisticsSheet();
+    const CStatisticsView* sheet = GetStatisticsSheet();
     if (m_table == nullptr || sheet == nullptr) {
         return;
     }
@@ -107,10 +108,11 @@ void CDlgStatisticsPageYears::FillTable()
     const std::vector<CYearTotals>& years = statistics.GetYears();
     for (std::size_t i = 0; i < years.size(); ++i) {
         const CJumpTotals& totals = years[i].totals;
-        rows.push_back({{years[i].year != 0 ? QString::number(years[i].year) : LoadQString(strings::RowNoDate),
-                         CDlgStatistics::FormatCount(totals.jumps), CDlgStatistics::FormatSeconds(totals.freefallTime),
-                         sheet->FormatDistance(static_cast<double>(totals.freefallDistance)),
-                         sheet->FormatDistance(static_cast<double>(totals.canopyDistance))}});
+        rows.push_back(
+            {{years[i].year != 0 ? QString::number(years[i].year) : LoadQString(strings::RowNoDate),
+              CStatisticsView::FormatCount(totals.jumps), CStatisticsView::FormatSeconds(totals.freefallTime),
+              sheet->FormatDistance(static_cast<double>(totals.freefallDistance)),
+              sheet->FormatDistance(static_cast<double>(totals.canopyDistance))}});
         m_rows.push_back({YearRow, i});
     }
 
@@ -122,17 +124,17 @@ void CDlgStatisticsPageYears::FillTable()
     const double earlierCanopy = logbook.GetTotalCanopyDistance() - static_cast<double>(logged.canopyDistance);
     if (settings.GetPreviousJumps() != 0 || settings.GetPreviousDelay() != 0 || std::abs(earlierFreefall) >= 0.5 ||
         std::abs(earlierCanopy) >= 0.5) {
-        rows.push_back({{LoadQString(strings::RowPrevious), CDlgStatistics::FormatCount(settings.GetPreviousJumps()),
-                         CDlgStatistics::FormatSeconds(settings.GetPreviousDelay()),
+        rows.push_back({{LoadQString(strings::RowPrevious), CStatisticsView::FormatCount(settings.GetPreviousJumps()),
+                         CStatisticsView::FormatSeconds(settings.GetPreviousDelay()),
                          sheet->FormatDistance(earlierFreefall), sheet->FormatDistance(earlierCanopy)}});
         m_rows.push_back({PreviousRow, 0});
     }
 
     rows.push_back(
-        {{LoadQString(strings::RowTotal), CDlgStatistics::FormatCount(logbook.GetLastNumber()),
-          CDlgStatistics::FormatSeconds(logbook.GetTotalFreefallTime()),
-          CDlgStatistics::FormatShownDistance(preferences.DistanceToDisplay(logbook.GetTotalFreefallDistance())),
-          CDlgStatistics::FormatShownDistance(preferences.DistanceToDisplay(logbook.GetTotalCanopyDistance()))},
+        {{LoadQString(strings::RowTotal), CStatisticsView::FormatCount(logbook.GetLastNumber()),
+          CStatisticsView::FormatSeconds(logbook.GetTotalFreefallTime()),
+          CStatisticsView::FormatShownDistance(preferences.DistanceToDisplay(logbook.GetTotalFreefallDistance())),
+          CStatisticsView::FormatShownDistance(preferences.DistanceToDisplay(logbook.GetTotalCanopyDistance()))},
          true});
     m_rows.push_back({TotalRow, 0});
 
@@ -149,7 +151,7 @@ void CDlgStatisticsPageYears::FillTable()
 // The jumps of the row picked by fallrate kind; the jumps before the log book have none.
 void CDlgStatisticsPageYears::ShowSplit(int row)
 {
-    const CDlgStatistics* sheet = GetStatisticsSheet();
+    const CStatisticsView* sheet = GetStatisticsSheet();
     if (m_split == nullptr || sheet == nullptr || row < 0 || row >= static_cast<int>(m_rows.size())) {
         return;
     }
@@ -164,7 +166,7 @@ void CDlgStatisticsPageYears::ShowSplit(int row)
     std::vector<CVxValueList::Item> items;
     for (const KindName& kind : kKinds) {
         items.push_back({LoadQString(kind.name), totals != nullptr
-                                                     ? CDlgStatistics::FormatCount(totals->GetKindCount(kind.kind))
+                                                     ? CStatisticsView::FormatCount(totals->GetKindCount(kind.kind))
                                                      : QStringLiteral("\u2013")});
     }
     m_split->SetItems(std::move(items), m_split->GetColumns());

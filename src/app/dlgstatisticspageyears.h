@@ -9,7 +9,7 @@
 
 #include <vector>
 
-class CDlgStatistics;
+class CStatisticsView;
 class CVxTableModel;
 class CVxTableView;
 class CVxValueList;
@@ -60,7 +60,7 @@ private:
         std::size_t year; // into the statistics' years
     };
 
-    CDlgStatistics* GetStatisticsSheet() const;
+    const CStatisticsView* GetStatisticsSheet() const;
     void FillCurrency();
     void FillTable();
     void ShowSplit(int row);

@@ -1,6 +1,7 @@
 # Reads the layer table of docs/architecture.md and every #include of src/, and fails when a file
 # includes from a folder its row does not list, or a row lists a folder nothing includes: the table
-# is then exactly the include graph. A layer whose row does not name Qt includes no Qt header.
+# is then exactly the include graph. A layer whose row does not name Qt includes no Qt header, and
+# no two units of src/app include each other.
 #
 #   cmake -DSOURCE_DIR=<project> -P checklayers.cmake
 #
@@ -79,6 +80,28 @@ foreach(layer IN LISTS layers)
     endforeach()
 endforeach()
 
+# The windows' units (a header with its source) never include each other: a unit that needs
+# another's services gets them through an interface or the context it is given.
+file(GLOB appSources "${SOURCE_DIR}/src/app/*.h" "${SOURCE_DIR}/src/app/*.cpp")
+foreach(source IN LISTS appSources)
+    get_filename_component(unit "${source}" NAME_WE)
+    file(STRINGS "${source}" includes REGEX "^#include \"app/[a-z]+\\.h\"")
+    foreach(line IN LISTS includes)
+        string(REGEX REPLACE "^#include \"app/([a-z]+)\\.h\".*" "\\1" other "${line}")
+        if(NOT other STREQUAL unit)
+            list(APPEND "appIncludes_${unit}" "${other}")
+        endif()
+    endforeach()
+endforeach()
+foreach(source IN LISTS appSources)
+    get_filename_component(unit "${source}" NAME_WE)
+    foreach(other IN LISTS appIncludes_${unit})
+        if(unit STRLESS other AND unit IN_LIST appIncludes_${other})
+            string(APPEND problems "\n  src/app/${unit} and src/app/${other} include each other")
+        endif()
+    endforeach()
+endforeach()
+
 file(GLOB tops LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}/src" "${SOURCE_DIR}/src/*")
 foreach(top IN LISTS tops)
     if(IS_DIRECTORY "${SOURCE_DIR}/src/${top}" AND NOT top IN_LIST layers AND NOT top STREQUAL "platform")
@@ -90,7 +113,7 @@ if(problems)
     string(REPLACE "\n" ";" problems "${problems}")
     list(REMOVE_DUPLICATES problems)
     list(JOIN problems "\n" problems)
-    message(FATAL_ERROR "The layer table of docs/architecture.md and the includes of src/ disagree:${problems}")
+    message(FATAL_ERROR "The includes of src/ break the layering of docs/architecture.md:${problems}")
 endif()
 list(LENGTH layers count)
 message(STATUS "${count} layers: every include follows the table")
