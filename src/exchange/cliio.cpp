@@ -32,6 +32,10 @@ bool OpenCliBook(const std::string& path, CBookFile& file, CCliIo& io, FileAcces
 void ReportFileProblem(CCliIo& io, const std::string& path, const FileResult& result)
 {
     std::u16string text = DescribeProblem(result);
+    // The holder alone ("another program") would not say what stopped the command.
+    if (result.problem == FileProblem::Locked) {
+        text = FormatString(strings::BookInUseCli, text);
+    }
     // A lock another computer wrote stays until it is removed there or by hand: say how to go on.
     if (result.problem == FileProblem::Locked && !result.holder.host.empty() &&
         result.holder.host != CBookLock::HostName()) {

@@ -77,6 +77,7 @@ const std::map<unsigned, std::u16string>& Table()
         {strings::OpenReadOnlyQuestion, u"Open the log book read-only?"},
         {strings::NoSpaceLeft, u"There is not enough space on the disk."},
         {strings::FileBusy, u"Another program is using the file at this moment. Try again in a moment."},
+        {strings::BookInUseCli, u"The log book is open in %1: close it there first."},
         {strings::MediumReadOnly, u"The medium is read-only."},
         {strings::DiskError, u"The disk reported an error."},
         {strings::NameTooLong, u"The name is too long for the disk."},

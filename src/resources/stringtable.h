@@ -74,6 +74,7 @@ enum Id : unsigned
     LockOfOtherHostCli = 4166,
     LockUnavailableSave = 4167,
     FileBusy = 4168,
+    BookInUseCli = 4169,
 
     // Alarms and questions
     MembershipExpires = 5005,

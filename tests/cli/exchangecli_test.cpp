@@ -436,7 +436,9 @@ TEST_F(ExchangeCli, ATableIsNotAddedToABookAnotherProgramHasOpen)
         ASSERT_TRUE(program.IsReady());
         // Its next save would overwrite what the command line added.
         EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliRefused);
-        EXPECT_FALSE(err.str().empty());
+        EXPECT_NE(err.str().find(Path("book.vtz") + ": The log book is open in another Ventari (process "),
+                  std::string::npos)
+            << err.str();
         EXPECT_EQ(testfiles::ReadBytes(folder / "book.vtz"), before);
         // A dry run changes nothing, so it needs no lock.
         EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv"), "--dry-run"}), kCliOk) << err.str();
@@ -456,6 +458,11 @@ TEST_F(ExchangeCli, ABookIsRefusedWhileAProgramThatOpenedItAnywayStillHasIt)
     // overwrite what the command line added.
     first.reset();
     EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliRefused);
+    // The lock names the program that is gone: the one left is not known by name, but what stops
+    // the command is said.
+    EXPECT_NE(err.str().find(Path("book.vtz") + ": The log book is open in another program: close it there first."),
+              std::string::npos)
+        << err.str();
     EXPECT_EQ(JumpsOnDisk(), 2u);
     second.file.New();
     EXPECT_EQ(Run({"import", Path("book.vtz"), Path("table.csv")}), kCliOk) << err.str();
