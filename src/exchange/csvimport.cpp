@@ -37,6 +37,15 @@ std::u16string WithoutFormulaGuard(std::u16string text)
     return text;
 }
 
+// A header or cell kept in a note without its control characters (tab and line ends stay): copied
+// into every jump's note, a few stray ones of a damaged header would make the book's own export
+// read as no text at all.
+std::u16string WithoutControls(std::u16string text)
+{
+    std::erase_if(text, [](char16_t c) { return (c < u' ' && c != u'\t' && c != u'\n' && c != u'\r') || c == 0x7F; });
+    return text;
+}
+
 // "\n" and lone "\r" as the note's "\r\n".
 std::u16string NoteLines(std::u16string_view text)
 {
@@ -469,9 +478,10 @@ private:
             if (index >= record.fields.size()) {
                 continue;
             }
-            const std::u16string value = WithoutFormulaGuard(Trimmed(platform::Utf8ToUtf16(record.fields[index])));
+            const std::u16string value =
+                WithoutControls(WithoutFormulaGuard(Trimmed(platform::Utf8ToUtf16(record.fields[index]))));
             if (!value.empty()) {
-                const std::u16string line = m_headers[index].text + u": " + NoteLines(value);
+                const std::u16string line = WithoutControls(m_headers[index].text) + u": " + NoteLines(value);
                 row.values.noteText = row.values.noteText.empty() ? line : row.values.noteText + u"\r\n" + line;
             }
         }

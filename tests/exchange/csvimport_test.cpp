@@ -259,8 +259,15 @@ TEST_F(CsvImport, ColumnsThatMatchNothingAreKeptInTheNoteUntilTheUserDecides)
     EXPECT_EQ(Note(*review.jumps[0].jump), u"Hop\r\nJumpmaster: Tom\r\nDate: 2026-01-01");
     EXPECT_EQ(Note(*review.jumps[1].jump), u"Date: 2026-01-02");
 
+    // A damaged header's control characters stay out of every note, or the book's own export would
+    // no longer read as text.
+    review = Review("Jump,Date,Place,Jump\x01\x18master\r\n1,2026-04-12," + std::string(300, 'E') + ",T\x02om\r\n");
+    ASSERT_EQ(review.jumps.size(), 1u);
+    EXPECT_EQ(Note(*review.jumps[0].jump), u"Jumpmaster: Tom");
+
     // Kept in the note by choice, even a column that names one of ours.
     review = Review(csv, {.keptInNote = {4}});
+    ASSERT_EQ(review.jumps.size(), 2u);
     EXPECT_EQ(review.jumps[0].jump->GetPlace(), u"");
     EXPECT_EQ(Note(*review.jumps[0].jump), u"Hop\r\nJumpmaster: Tom\r\nDate: 2026-01-01\r\nPlace: Eloy");
 
